@@ -1,0 +1,133 @@
+// The guest register file and the flat, big-endian guest memory with its
+// six accessors. Everything that touches the guest goes through these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/amiga_hw.h"
+
+// The one guest register file. Translated code keeps only X N Z V C
+// (bits 4-0) of SR; exec's Supervisor, SuperState, UserState and SetSR
+// also set and clear the supervisor bit 13.
+struct GuestRegisters {
+    uint32_t D[8];
+    uint32_t A[8]; // A[7] is the guest stack pointer
+    uint16_t SR;
+};
+
+extern GuestRegisters g_cpu;
+
+// Status register bits.
+constexpr uint16_t SR_C = 0x0001;
+constexpr uint16_t SR_V = 0x0002;
+constexpr uint16_t SR_Z = 0x0004;
+constexpr uint16_t SR_N = 0x0008;
+constexpr uint16_t SR_X = 0x0010;
+constexpr uint16_t SR_S = 0x2000;
+
+// 256 MB of guest memory, zero-filled, indexed by guest address.
+constexpr uint32_t AMIGA_MEM_DIMENSIONE = 0x10000000u;
+extern uint8_t *g_amiga_mem;
+extern uint32_t g_amiga_mem_size;
+
+// Reserves the guest memory (pages the host zero-fills on first touch).
+// Called once by start-up before the game's start hook; later calls keep
+// the block. Returns false when the host refuses the reservation.
+bool amiga_memoria_alloca();
+// Gives every page of guest memory back to the host, so that it reads as
+// zero again. For tests.
+void amiga_memoria_azzera();
+
+// Frame length: guest cycles per emulated frame are factor x 142,102.
+constexpr uint32_t AMIGA_CICLI_QUADRO = 142102;
+extern uint32_t g_amiga_cpu_x;
+extern uint32_t g_vblank_threshold;
+extern uint32_t g_cycle_accumulator;
+
+// Sets the CPU factor (below 2: 0 gives 1, anything else 12), rescales the
+// cycles already counted in this frame and returns the new frame length.
+uint32_t imposta_cpu(int x);
+// The game's wish for the CPU factor; AMIGA_CPU in the environment wins.
+void amiga_cpu_del_gioco(int x);
+
+// Write watch: a guest address whose four bytes are watched, -1 when off.
+extern int64_t s_guardia;
+// Native writers of guest memory report each byte they write.
+void os_guardia_c(uint32_t indirizzo, const char *scrittore);
+
+// Observed addresses: one bit per guest byte below $100000 (bit a % 8 of
+// byte a / 8), filled by the debugging tools.
+constexpr uint32_t AMIGA_OSSERVATI_LIMITE = 0x100000u;
+extern uint8_t g_debug_osservati[AMIGA_OSSERVATI_LIMITE / 8];
+int amiga_debug_osservato(uint32_t indirizzo);
+
+// Reports to the debugging tools (runtime/debug).
+void amiga_debug_scrittura(uint32_t indirizzo, int dimensione, uint32_t vecchio, uint32_t nuovo);
+
+// Out-of-line half of the write watch: reports a write of dimensione bytes
+// when it overlaps the watched longword.
+void amiga_guardia_scrittura(uint32_t indirizzo, int dimensione, uint32_t valore);
+
+// RAM: below $A00000, and the high zone $8000000-$FFFFFFF.
+inline bool os_e_ram(uint32_t a) { return a < 0xA00000u || a - 0x8000000u < 0x8000000u; }
+
+namespace amiga_memoria_dettaglio {
+// Both bytes of a word are RAM.
+inline bool parola_in_ram(uint32_t a) { return a < 0x9FFFFFu || a - 0x8000000u < 0x7FFFFFFu; }
+// All four bytes of a longword are RAM.
+inline bool lunga_in_ram(uint32_t a) { return a < 0x9FFFFDu || a - 0x8000000u < 0x7FFFFFDu; }
+inline bool osservato(uint32_t a) {
+    return a < AMIGA_OSSERVATI_LIMITE && ((g_debug_osservati[a >> 3] >> (a & 7)) & 1);
+}
+} // namespace amiga_memoria_dettaglio
+
+inline uint32_t m68k_read8(uint32_t a) {
+    if (os_e_ram(a)) return g_amiga_mem[a];
+    if (a <= 0xFFFFFFu) return amiga_hw_read8(a);
+    return 0;
+}
+
+inline uint32_t m68k_read16(uint32_t a) {
+    if (amiga_memoria_dettaglio::parola_in_ram(a))
+        return (uint32_t(g_amiga_mem[a]) << 8) | g_amiga_mem[a + 1];
+    if (a <= 0xFFFFFFu) return amiga_hw_read16(a);
+    return 0;
+}
+
+inline uint32_t m68k_read32(uint32_t a) {
+    if (amiga_memoria_dettaglio::lunga_in_ram(a)) {
+        const uint8_t *p = g_amiga_mem + a;
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    }
+    return (m68k_read16(a) << 16) | m68k_read16(a + 2);
+}
+
+inline void m68k_write8(uint32_t a, uint32_t v) {
+    if (s_guardia >= 0) amiga_guardia_scrittura(a, 1, v & 0xFF);
+    if (os_e_ram(a)) {
+        if (amiga_memoria_dettaglio::osservato(a))
+            amiga_debug_scrittura(a, 1, g_amiga_mem[a], v & 0xFF);
+        g_amiga_mem[a] = uint8_t(v);
+    } else if (a <= 0xFFFFFFu) {
+        amiga_hw_write8(a, uint8_t(v));
+    }
+}
+
+inline void m68k_write16(uint32_t a, uint32_t v) {
+    if (s_guardia >= 0) amiga_guardia_scrittura(a, 2, v & 0xFFFF);
+    if (amiga_memoria_dettaglio::parola_in_ram(a)) {
+        if (amiga_memoria_dettaglio::osservato(a) || amiga_memoria_dettaglio::osservato(a + 1))
+            amiga_debug_scrittura(a, 2, (uint32_t(g_amiga_mem[a]) << 8) | g_amiga_mem[a + 1],
+                                  v & 0xFFFF);
+        g_amiga_mem[a] = uint8_t(v >> 8);
+        g_amiga_mem[a + 1] = uint8_t(v);
+    } else if (a <= 0xFFFFFFu) {
+        amiga_hw_write16(a, uint16_t(v));
+    }
+}
+
+inline void m68k_write32(uint32_t a, uint32_t v) {
+    m68k_write16(a, v >> 16);
+    m68k_write16(a + 2, v & 0xFFFF);
+}
