@@ -1,0 +1,129 @@
+// The runtime settings file: defaults, ranges, the written form, and a
+// write that never damages the file it replaces.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/amiga_impostazioni.h"
+#include "tests/common/prova_processo.h"
+
+namespace {
+
+amiga_impostazioni leggi_testo(const std::string &testo) {
+    prova::CartellaTemporanea c;
+    std::string f = c.file("impostazioni.ini");
+    EXPECT_TRUE(prova::scrivi_file(f, testo));
+    amiga_impostazioni imp;
+    amiga_impostazioni_leggi_file(&imp, f.c_str());
+    return imp;
+}
+
+amiga_impostazioni predefinite() {
+    amiga_impostazioni imp;
+    amiga_impostazioni_predefinite(&imp);
+    return imp;
+}
+
+TEST(Impostazioni, DefaultsAndMissingFile) {
+    amiga_impostazioni imp = predefinite();
+    EXPECT_EQ(imp.scala, 0);
+    EXPECT_EQ(imp.scala_intera, 1);
+    EXPECT_EQ(imp.audio, 1);
+    EXPECT_EQ(imp.volume, 80);
+    EXPECT_EQ(imp.lingua, 0);
+    EXPECT_STREQ(imp.pacchetto, "");
+
+    amiga_impostazioni letto;
+    memset(&letto, 0x55, sizeof letto);
+    amiga_impostazioni_leggi_file(&letto, "/non/esiste/impostazioni.ini");
+    EXPECT_EQ(0, memcmp(&letto, &imp, sizeof imp));
+}
+
+TEST(Impostazioni, EachKeyWithItsRange) {
+    struct Caso {
+        const char *riga;
+        int amiga_impostazioni::*campo;
+        int atteso;
+    } casi[] = {
+        {"filtro=4", &amiga_impostazioni::filtro, 4},
+        {"filtro=9", &amiga_impostazioni::filtro, 0},
+        {"volume=101", &amiga_impostazioni::volume, 80},
+        {"volume=abc", &amiga_impostazioni::volume, 0},
+        {"volume=-1", &amiga_impostazioni::volume, 80},
+        {"volume=100", &amiga_impostazioni::volume, 100},
+        {"volume=99999999999999999999", &amiga_impostazioni::volume, 80},
+        {"scala_intera=0", &amiga_impostazioni::scala_intera, 0},
+        {"scala=8", &amiga_impostazioni::scala, 8},
+        {"scala=9", &amiga_impostazioni::scala, 0},
+        {"schermo=4", &amiga_impostazioni::schermo, 4},
+        {"schermo=5", &amiga_impostazioni::schermo, 0},
+        {"aspetto=5", &amiga_impostazioni::aspetto, 5},
+        {"aspetto=6", &amiga_impostazioni::aspetto, 0},
+        {"schermo_intero=7", &amiga_impostazioni::schermo_intero, 1},
+        {"audio=0", &amiga_impostazioni::audio, 0},
+        {"salta_launcher=2x", &amiga_impostazioni::salta_launcher, 1},
+        {"lingua=31", &amiga_impostazioni::lingua, 31},
+        {"lingua=32", &amiga_impostazioni::lingua, 0},
+        {"lingua=12\r", &amiga_impostazioni::lingua, 12},
+        {"volume 50", &amiga_impostazioni::volume, 80},   // no "=": skipped
+        {"Volume=50", &amiga_impostazioni::volume, 80},   // keys are exact
+        {"volume=10\nvolume=20", &amiga_impostazioni::volume, 20}, // the later line wins
+    };
+    for (const Caso &c : casi) EXPECT_EQ(leggi_testo(c.riga).*c.campo, c.atteso) << c.riga;
+
+    // Only the language line: everything else keeps its default.
+    amiga_impostazioni imp = leggi_testo("lingua=12\n");
+    amiga_impostazioni atteso = predefinite();
+    atteso.lingua = 12;
+    EXPECT_EQ(0, memcmp(&imp, &atteso, sizeof imp));
+}
+
+TEST(Impostazioni, LongLinesAndLongPaths) {
+    // Only the first 699 characters of a line count, and what follows them
+    // is not read as a line of its own.
+    std::string lunga = "pacchetto=" + std::string(689, 'a') + "\nvolume=5";
+    std::string troppo = "pacchetto=" + std::string(700, 'b') + "volume=7\nlingua=3\n";
+    amiga_impostazioni imp = leggi_testo(lunga);
+    EXPECT_EQ(strlen(imp.pacchetto), 511u);
+    EXPECT_EQ(imp.volume, 5);
+    imp = leggi_testo(troppo);
+    EXPECT_EQ(imp.volume, 80);
+    EXPECT_EQ(imp.lingua, 3);
+}
+
+TEST(Impostazioni, WriteKeepsTheOrderAndReadsBack) {
+    prova::CartellaTemporanea c;
+    std::string f = c.file("impostazioni.ini");
+    amiga_impostazioni imp = predefinite();
+    imp.scala = 3;
+    imp.filtro = 2;
+    imp.volume = 55;
+    imp.lingua = 7;
+    strcpy(imp.pacchetto, "/home/io/giochi/a=b/GrandBrumeAGAr6.lha");
+    ASSERT_TRUE(amiga_impostazioni_scrivi_file(&imp, f.c_str()));
+    EXPECT_EQ(prova::leggi_file(f),
+              "scala=3\nschermo_intero=0\nfiltro=2\nscala_intera=1\nschermo=0\naspetto=0\n"
+              "audio=1\nvolume=55\nsalta_launcher=0\nlingua=7\n"
+              "pacchetto=/home/io/giochi/a=b/GrandBrumeAGAr6.lha\n");
+    amiga_impostazioni letto;
+    amiga_impostazioni_leggi_file(&letto, f.c_str());
+    EXPECT_EQ(0, memcmp(&letto, &imp, sizeof imp));
+    EXPECT_FALSE(prova::esiste(f + ".nuovo"));
+}
+
+TEST(Impostazioni, AFailedWriteLeavesTheOldFile) {
+    // Tests may run as root, who writes into read-only folders: a folder
+    // standing where the new file would go makes the write fail instead.
+    prova::CartellaTemporanea c;
+    std::string f = c.file("impostazioni.ini");
+    ASSERT_TRUE(prova::scrivi_file(f, "volume=33\n"));
+    ASSERT_EQ(mkdir((f + ".nuovo").c_str(), 0700), 0);
+    amiga_impostazioni imp = predefinite();
+    EXPECT_FALSE(amiga_impostazioni_scrivi_file(&imp, f.c_str()));
+    EXPECT_EQ(prova::leggi_file(f), "volume=33\n");
+}
+
+} // namespace
