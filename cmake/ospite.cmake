@@ -35,12 +35,22 @@ function(_amiga_ospite_compila cartella uscita)
     get_filename_component(assoluto ${sorgente} ABSOLUTE)
     get_filename_component(base ${sorgente} NAME)
     set(oggetto ${cartella}/${base}.o)
-    add_custom_command(OUTPUT ${oggetto}
-      COMMAND ${AMIGA_M68K_GCC} ${AMIGA_OSPITE_OPZIONI} -MD -MF ${oggetto}.d -c ${assoluto} -o ${oggetto}
-      DEPENDS ${assoluto}
-      DEPFILE ${oggetto}.d
-      COMMENT "m68k ${base}"
-      VERBATIM)
+    get_filename_component(estensione ${sorgente} LAST_EXT)
+    if(estensione STREQUAL ".s")
+      # Plain assembly is not preprocessed: no header dependencies.
+      add_custom_command(OUTPUT ${oggetto}
+        COMMAND ${AMIGA_M68K_GCC} ${AMIGA_OSPITE_OPZIONI} -c ${assoluto} -o ${oggetto}
+        DEPENDS ${assoluto}
+        COMMENT "m68k ${base}"
+        VERBATIM)
+    else()
+      add_custom_command(OUTPUT ${oggetto}
+        COMMAND ${AMIGA_M68K_GCC} ${AMIGA_OSPITE_OPZIONI} -MD -MF ${oggetto}.d -c ${assoluto} -o ${oggetto}
+        DEPENDS ${assoluto}
+        DEPFILE ${oggetto}.d
+        COMMENT "m68k ${base}"
+        VERBATIM)
+    endif()
     list(APPEND oggetti ${oggetto})
   endforeach()
   set(${uscita} ${oggetti} PARENT_SCOPE)
