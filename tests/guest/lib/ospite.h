@@ -1,0 +1,66 @@
+/* What guest test programs may use: fixed-size types, the tiny C library
+   of ours, and the AmigaOS calls the stubs cover. No floating point: the
+   core runs no FPU instructions. */
+#ifndef OSPITE_H
+#define OSPITE_H
+
+typedef __UINT8_TYPE__ uint8_t;
+typedef __INT8_TYPE__ int8_t;
+typedef __UINT16_TYPE__ uint16_t;
+typedef __INT16_TYPE__ int16_t;
+typedef __UINT32_TYPE__ uint32_t;
+typedef __INT32_TYPE__ int32_t;
+typedef __UINT64_TYPE__ uint64_t;
+typedef __INT64_TYPE__ int64_t;
+typedef __SIZE_TYPE__ size_t;
+
+typedef uint32_t ULONG;
+typedef int32_t LONG;
+typedef uint32_t BPTR;
+struct Library;
+struct Task;
+
+/* Memory requirements for AllocMem. */
+#define MEMF_ANY 0UL
+#define MEMF_PUBLIC (1UL << 0)
+#define MEMF_CHIP (1UL << 1)
+#define MEMF_FAST (1UL << 2)
+#define MEMF_CLEAR (1UL << 16)
+
+/* Open modes for dos Open. */
+#define MODE_OLDFILE 1005
+#define MODE_NEWFILE 1006
+
+/* Data or buffers that must sit in chip memory: the tool puts these
+   sections in hunks of their own with the chip flag. */
+#define OSPITE_CHIP __attribute__((section(".data_chip")))
+#define OSPITE_CHIP_BSS __attribute__((section(".bss_chip")))
+
+/* Set by the start-up file from address 4. */
+extern struct Library *SysBase;
+/* Set by the program from OpenLibrary("dos.library", ...). */
+extern struct Library *DOSBase;
+
+struct Library *OpenLibrary(const char *name, ULONG version);
+void CloseLibrary(struct Library *library);
+void *AllocMem(ULONG size, ULONG requirements);
+void FreeMem(void *memory, ULONG size);
+struct Task *FindTask(const char *name);
+
+BPTR Output(void);
+BPTR Open(const char *name, LONG mode);
+LONG Close(BPTR file);
+LONG Read(BPTR file, void *buffer, LONG length);
+LONG Write(BPTR file, const void *buffer, LONG length);
+
+void *memcpy(void *d, const void *s, size_t n);
+void *memmove(void *d, const void *s, size_t n);
+void *memset(void *d, int c, size_t n);
+int memcmp(const void *a, const void *b, size_t n);
+size_t strlen(const char *s);
+int strcmp(const char *a, const char *b);
+int strncmp(const char *a, const char *b, size_t n);
+char *strcpy(char *d, const char *s);
+char *strchr(const char *s, int c);
+
+#endif
