@@ -142,10 +142,6 @@ constexpr uint32_t SALTA_A0 = 0x200E00;       // JMP (A0)
 constexpr uint32_t ULTIMA_BASSA = 0x2C9B25;   // RTS
 constexpr uint32_t ALTA = 0x8000100;          // MOVE.L #$55,D5; RTS (in the high RAM zone)
 
-// The sites of the calls whose stack checks the tests provoke.
-constexpr uint32_t SITO_SCARTA = 0x200C00;
-constexpr uint32_t SITO_A0 = 0x200D00;
-
 // The return address the descriptor's call hook for the tools waits for.
 constexpr uint32_t RITORNO_AGGANCIATO = 0x200102;
 } // namespace ospite

@@ -60,7 +60,14 @@ TEST_F(Contratto, PlainCallReturnsAndTheCallerPops) {
 }
 
 TEST_F(Contratto, PushedAddressAndRtsReachTheTargetAndTheCallCompletes) {
+    os_traccia = 1;
+    testing::internal::CaptureStderr();
     prova_recomp::entra(ospite::CHIAMA_R);
+    const std::string err = testing::internal::GetCapturedStderr();
+    os_traccia = 0;
+    // The caller's slot is at $1FEFF4; the pushed address lay just below it.
+    EXPECT_EQ(err, "[cpu] ritorno a mano: $200400 tornata con A7=$1FEFF4 (slot $1FEFF4) "
+                   "D0=00000007 rte=0\n");
     // T ran (with its own nested call to B), then the caller went on.
     EXPECT_EQ(g_tracce.ordine, "TB");
     EXPECT_EQ(g_cpu.D[0], 7u);
