@@ -5,3 +5,9 @@
 
 // Number of the current frame; the frame function adds one first.
 extern uint64_t g_os_quadri;
+
+// Called by translated code when the cycle accumulator reaches the frame
+// length: runs the frame nested in the routine.
+void glue_check_vblank();
+// Called at the back edges of long loops: the frame check.
+void glue_yield_for_interrupt_poll();
