@@ -23,3 +23,7 @@ uint64_t amiga_debug_scritture_riportate(DebugScrittura *ultima) {
 }
 
 void amiga_debug_scritture_azzera() { s_debug = {}; }
+
+// TODO(debug tools): the examination report is off until the debug window
+// exists, so nothing is written.
+void amiga_esame(const char *, ...) {}

@@ -14,3 +14,7 @@ struct DebugScrittura {
 };
 uint64_t amiga_debug_scritture_riportate(DebugScrittura *ultima);
 void amiga_debug_scritture_azzera();
+
+// The examination report: one printf-style line per call, when the report
+// is on (debug mode with the debug window).
+void amiga_esame(const char *formato, ...) __attribute__((format(printf, 1, 2)));
