@@ -42,6 +42,9 @@ constexpr uintptr_t GUARDIA_PILA_PRINCIPALE = 1024 * 1024;
 // A second crashing thread waits this long for the first one's report and
 // save to end the process before it lets its own signal kill it.
 constexpr int ATTESA_SECONDO_CRASH_MS = 30000;
+// The filter waits at most this long for another thread's first-chance
+// lines to be out.
+constexpr int ATTESA_PRIMA_OCCASIONE_MS = 2000;
 
 const int SEGNALI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
@@ -73,6 +76,9 @@ struct StatoCrash {
     std::atomic<int> subito_fatale;
     std::atomic<int> subito_altro;
     std::atomic<int> filtro;
+    // First-chance reports being written right now, on any thread: the
+    // filter waits for them so that the lines of two threads do not mix.
+    std::atomic<int> in_corso;
 };
 StatoCrash s_crash;
 // Serialises the writers of the guard-zone table (never the handler).
@@ -236,9 +242,15 @@ void metti_pila(Riga &r, void *const *pila, int n) {
     }
 }
 
+void dormi_ms(int ms) {
+    timespec t{ms / 1000, long(ms % 1000) * 1000 * 1000};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
 // First chance: said the moment it happens, before anything else can go
 // wrong, and only for the first fault of each kind.
-void prima_occasione(uint32_t codice, uintptr_t indirizzo) {
+void riporta_subito(uint32_t codice, uintptr_t indirizzo) {
     const bool fatale = codice == ECC_ACCESSO || codice == ECC_PILA || codice == ECC_ISTRUZIONE;
     if (fatale) {
         if (s_crash.subito_fatale.fetch_add(1) != 0) return;
@@ -270,6 +282,12 @@ void prima_occasione(uint32_t codice, uintptr_t indirizzo) {
     }
 }
 
+void prima_occasione(uint32_t codice, uintptr_t indirizzo) {
+    s_crash.in_corso.fetch_add(1);
+    riporta_subito(codice, indirizzo);
+    s_crash.in_corso.fetch_sub(1);
+}
+
 // Lets the signal end the process as it would have without us: the
 // default action comes back and the signal is raised again; it arrives as
 // soon as the handler returns (or the faulting instruction runs again).
@@ -289,13 +307,12 @@ void filtro(int segnale, uint32_t codice, uintptr_t indirizzo, const siginfo_t *
         // Another thread is reporting and saving; its signal will end the
         // whole process. Passing ours on at once would cut its emergency
         // save short, so wait for it, within reason.
-        for (int i = 0; i < ATTESA_SECONDO_CRASH_MS / 10; ++i) {
-            timespec t{0, 10 * 1000 * 1000};
-            nanosleep(&t, nullptr);
-        }
+        dormi_ms(ATTESA_SECONDO_CRASH_MS);
         passa_oltre(segnale);
         return;
     }
+    for (int i = 0; i < ATTESA_PRIMA_OCCASIONE_MS / 10 && s_crash.in_corso.load() > 0; ++i)
+        dormi_ms(10);
 
     // The module lookup may use the loader here (best effort): a module
     // loaded after start-up is not in our own table.
@@ -306,15 +323,16 @@ void filtro(int segnale, uint32_t codice, uintptr_t indirizzo, const siginfo_t *
             base = uintptr_t(dl.dli_fbase);
     }
     const unsigned long long scarto = base ? indirizzo - base : 0;
-    amiga_diag("[crash]", "eccezione $%08lX all'indirizzo %p (modulo %p, +$%llX)",
-               (unsigned long)codice, reinterpret_cast<void *>(indirizzo),
-               reinterpret_cast<void *>(base), scarto);
+    char riga[256];
+    int n = snprintf(riga, sizeof riga, "eccezione $%08lX all'indirizzo %p (modulo %p, +$%llX)",
+                     (unsigned long)codice, reinterpret_cast<void *>(indirizzo),
+                     reinterpret_cast<void *>(base), scarto);
     // An access violation names the access, unless the signal was sent by
     // another process rather than raised by a fault.
-    if (codice == ECC_ACCESSO && info->si_code > 0)
-        amiga_diag(nullptr, ", %s di %p", in_scrittura(contesto) ? "scrittura" : "lettura",
-                   info->si_addr);
-    amiga_diag(nullptr, "\n");
+    if (codice == ECC_ACCESSO && info->si_code > 0 && n > 0 && size_t(n) < sizeof riga)
+        snprintf(riga + n, sizeof riga - size_t(n), ", %s di %p",
+                 in_scrittura(contesto) ? "scrittura" : "lettura", info->si_addr);
+    amiga_diag("[crash]", "%s\n", riga);
 
     char testo[128];
     snprintf(testo, sizeof testo, "crash del programma: eccezione $%08lX a +$%llX del modulo",

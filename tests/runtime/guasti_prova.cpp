@@ -3,7 +3,7 @@
 // death tests can watch the lines, files and exit status it leaves.
 //
 // Faults: miss ADDRESS (hex), trap N, illegale, segv, bus, ill, fpe,
-// overflow, guardia, due_thread, uscita.
+// overflow, guardia [tolta], due_thread, uscita.
 // With AMIGA_PROVA_LEGGERO set, the crash filter's last chance only prints
 // its text instead of making the 256 MB emergency save.
 #include <dlfcn.h>
@@ -79,6 +79,8 @@ __attribute__((noinline)) int ricorri(int n) {
     return ricorri(n + 1) + spazio[0];
 }
 
+bool g_togli_guardia = false;
+
 __attribute__((noinline)) void scrivi_nella_guardia() {
     const long pagina = sysconf(_SC_PAGESIZE);
     auto *p = static_cast<uint8_t *>(
@@ -86,6 +88,8 @@ __attribute__((noinline)) void scrivi_nella_guardia() {
     if (p == MAP_FAILED) exit(92);
     mprotect(p + pagina, size_t(pagina), PROT_READ | PROT_WRITE);
     if (!amiga_crash_zona_guardia(p, p + pagina)) exit(93);
+    // A freed fiber's zone no longer counts.
+    if (g_togli_guardia) amiga_crash_zona_togli(p);
     // A fiber stack growing down past its lowest page.
     *reinterpret_cast<volatile uint8_t *>(p + pagina - 8) = 1;
 }
@@ -164,6 +168,7 @@ int main(int argc, char **argv) {
     } else if (!strcmp(guasto, "overflow")) {
         return ricorri(0) & 1;
     } else if (!strcmp(guasto, "guardia")) {
+        g_togli_guardia = !strcmp(argomento, "tolta");
         annuncia("guardia", scrivi_nella_guardia);
         scrivi_nella_guardia();
     } else if (!strcmp(guasto, "due_thread")) {
