@@ -65,7 +65,8 @@ bool salva_bmp(const char *percorso) {
     uint8_t riga[OS_VIDEO_LARGHEZZA * 4];
     for (int y = altezza - 1; y >= 0 && ok; --y) {
         const uint32_t *pixel = quadro + size_t(y) * size_t(larghezza);
-        for (int x = 0; x < larghezza; ++x) le32(riga + 4 * x, pixel[x]);
+        for (int x = 0; x < larghezza; ++x)
+            le32(riga + 4 * x, pixel[x]);
         ok = fwrite(riga, 1, riga_byte, f) == riga_byte;
     }
     if (fclose(f) != 0) ok = false;

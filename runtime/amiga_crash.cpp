@@ -20,24 +20,26 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_log.h"
 
+namespace {
+
 // Windows exception codes: the reports keep the format the tools that read
 // them know, so each fatal signal is printed as the exception that means
 // the same.
-constexpr uint32_t ECC_ACCESSO = 0xC0000005u;     // access violation
-constexpr uint32_t ECC_PILA = 0xC00000FDu;        // stack overflow
-constexpr uint32_t ECC_ISTRUZIONE = 0xC000001Du;  // illegal instruction
-constexpr uint32_t ECC_DIVISIONE = 0xC0000094u;   // integer divide by zero
-constexpr uint32_t ECC_ASSERZIONE = 0xC0000420u;  // assertion failure: never reported early
-
-namespace {
+constexpr uint32_t ECC_ACCESSO = 0xC0000005u;    // access violation
+constexpr uint32_t ECC_PILA = 0xC00000FDu;       // stack overflow
+constexpr uint32_t ECC_ISTRUZIONE = 0xC000001Du; // illegal instruction
+constexpr uint32_t ECC_DIVISIONE = 0xC0000094u;  // integer divide by zero
+constexpr uint32_t ECC_ASSERZIONE = 0xC0000420u; // assertion failure: never reported early
 
 constexpr size_t PILA_ALTERNATIVA = 64 * 1024;
 constexpr int MAX_MODULI = 128;
 constexpr int MAX_ZONE_GUARDIA = 64;
 constexpr int MAX_PILA_USCITA = 24;
 constexpr int MAX_PILA_CRASH = 40;
-// Below the lowest address the main stack may grow to, the kernel keeps a
-// gap of 256 pages; a fault there or just above is the stack running out.
+// The main stack's guard: a megabyte on either side of the lowest address
+// the host lets it grow to. Under a stack limit the fault lands just below
+// that address; without one the stack runs into the kernel's gap of 256
+// pages above the mapping beneath, just above it.
 constexpr uintptr_t GUARDIA_PILA_PRINCIPALE = 1024 * 1024;
 // A second crashing thread waits this long for the first one's report and
 // save to end the process before it lets its own signal kill it.
@@ -91,7 +93,8 @@ struct Riga {
     size_t n = 0;
 
     void metti(const char *s) {
-        while (*s && n < sizeof testo) testo[n++] = *s++;
+        while (*s && n < sizeof testo)
+            testo[n++] = *s++;
     }
     void esa(uint64_t v, int cifre_minime = 1, bool minuscole = false) {
         const char *cifre = minuscole ? "0123456789abcdef" : "0123456789ABCDEF";
@@ -101,8 +104,10 @@ struct Riga {
             b[k++] = cifre[v & 15];
             v >>= 4;
         } while (v && k < 16);
-        while (k < cifre_minime && k < 16) b[k++] = '0';
-        while (k > 0 && n < sizeof testo) testo[n++] = b[--k];
+        while (k < cifre_minime && k < 16)
+            b[k++] = '0';
+        while (k > 0 && n < sizeof testo)
+            testo[n++] = b[--k];
     }
     void dec(uint64_t v) {
         char b[20];
@@ -111,7 +116,8 @@ struct Riga {
             b[k++] = char('0' + v % 10);
             v /= 10;
         } while (v);
-        while (k > 0 && n < sizeof testo) testo[n++] = b[--k];
+        while (k > 0 && n < sizeof testo)
+            testo[n++] = b[--k];
     }
     // glibc's %p: 0x and lower-case digits.
     void puntatore(const void *p) {
@@ -194,7 +200,7 @@ void guardia_pila_principale() {
     uintptr_t basso = uintptr_t(base);
     uintptr_t inizio = basso > GUARDIA_PILA_PRINCIPALE ? basso - GUARDIA_PILA_PRINCIPALE : 1;
     bool fatto;
-    registra_zona(inizio, basso + uintptr_t(getpagesize()), &fatto);
+    registra_zona(inizio, basso + GUARDIA_PILA_PRINCIPALE, &fatto);
 }
 
 uint32_t codice_di(int segnale, const siginfo_t *info) {
@@ -416,8 +422,10 @@ void amiga_crash_init(void (*ultima)(const char *testo)) {
     sigemptyset(&sa.sa_mask);
     // One report at a time per thread: a second fault inside the handler
     // is blocked, and the host then ends the process with it.
-    for (int s : SEGNALI) sigaddset(&sa.sa_mask, s);
-    for (int s : SEGNALI) sigaction(s, &sa, nullptr);
+    for (int s : SEGNALI)
+        sigaddset(&sa.sa_mask, s);
+    for (int s : SEGNALI)
+        sigaction(s, &sa, nullptr);
 }
 
 bool amiga_crash_zona_guardia(const void *inizio, const void *fine) {
@@ -438,14 +446,26 @@ void amiga_crash_zona_togli(const void *inizio) {
     }
 }
 
-FILE *lp_fopen(const char *percorso, const char *modo) { return fopen(percorso, modo); }
+FILE *lp_fopen(const char *percorso, const char *modo) {
+    return fopen(percorso, modo);
+}
 
-int lp_remove(const char *percorso) { return remove(percorso); }
+int lp_remove(const char *percorso) {
+    return remove(percorso);
+}
 
-int lp_rename(const char *vecchio, const char *nuovo) { return rename(vecchio, nuovo); }
+int lp_rename(const char *vecchio, const char *nuovo) {
+    return rename(vecchio, nuovo);
+}
 
-int lp_stat(const char *percorso, struct stat *stato) { return stat(percorso, stato); }
+int lp_stat(const char *percorso, struct stat *stato) {
+    return stat(percorso, stato);
+}
 
-DIR *lp_opendir(const char *percorso) { return opendir(percorso); }
+DIR *lp_opendir(const char *percorso) {
+    return opendir(percorso);
+}
 
-int lp_mkdir(const char *percorso) { return mkdir(percorso, 0777); }
+int lp_mkdir(const char *percorso) {
+    return mkdir(percorso, 0777);
+}

@@ -32,8 +32,9 @@ constexpr int USCITA_CPU = 3;
 void cartella_eseguibile(char *cartella, size_t dimensione) {
     cartella[0] = '\0';
     char percorso[PERCORSO_MAX];
-    ssize_t n = readlink("/proc/self/exe", percorso, sizeof percorso - 1);
-    if (n <= 0) return;
+    ssize_t n = readlink("/proc/self/exe", percorso, sizeof percorso);
+    // A full buffer may be a cut path: then the folder is unknown.
+    if (n <= 0 || size_t(n) >= sizeof percorso) return;
     percorso[n] = '\0';
     char *barra = strrchr(percorso, '/');
     if (!barra) return;
@@ -86,8 +87,8 @@ void salva_emergenza(const char *testo) {
 
     amiga_diag("[errore]", "%s al quadro %llu, task $%06X\n", testo,
                (unsigned long long)g_os_quadri, os_task);
-    amiga_esame("[errore] %s, task $%06X, A7=$%06X (errore_quadro.bmp, errore_memoria.bin)",
-                testo, os_task, g_cpu.A[7]);
+    amiga_esame("[errore] %s, task $%06X, A7=$%06X (errore_quadro.bmp, errore_memoria.bin)", testo,
+                os_task, g_cpu.A[7]);
     for (int i = 0; i < 8; ++i)
         amiga_diag(nullptr, "  D%d=%08X A%d=%08X\n", i, g_cpu.D[i], i, g_cpu.A[i]);
     amiga_diag(nullptr, "  salvati errore_quadro.bmp ed errore_memoria.bin\n");
@@ -114,7 +115,8 @@ void genesis_log_dispatch_miss(uint32_t indirizzo) {
                "D0-D3 %08X %08X %08X %08X  A0-A6 %08X %08X %08X %08X %08X %08X %08X\n", r.D[0],
                r.D[1], r.D[2], r.D[3], r.A[0], r.A[1], r.A[2], r.A[3], r.A[4], r.A[5], r.A[6]);
     amiga_diag("[DISPATCH MISS]", "pila:");
-    for (int i = 0; i < LUNGHE_PILA; ++i) amiga_diag(nullptr, " %08X", m68k_read32(r.A[7] + 4 * i));
+    for (int i = 0; i < LUNGHE_PILA; ++i)
+        amiga_diag(nullptr, " %08X", m68k_read32(r.A[7] + 4 * i));
     amiga_diag(nullptr, "\n");
     amiga_esame("[DISPATCH MISS] $%06X: A5=$%08X A6=$%08X, ritorno $%08X", indirizzo, r.A[5],
                 r.A[6], m68k_read32(r.A[7]));
@@ -136,7 +138,9 @@ void m68k_illegal_trap(uint32_t indirizzo, uint32_t opcode) {
     exit(USCITA_CPU);
 }
 
-void hybrid_call_interpret(uint32_t indirizzo) { genesis_log_dispatch_miss(indirizzo); }
+void hybrid_call_interpret(uint32_t indirizzo) {
+    genesis_log_dispatch_miss(indirizzo);
+}
 
 void genesis_stop_until_interrupt() {
     if (os_quadro) os_quadro();
@@ -144,6 +148,8 @@ void genesis_stop_until_interrupt() {
 
 void genesis_reset_devices() {}
 
-uint32_t m68k_movec_read(int) { return 0; }
+uint32_t m68k_movec_read(int) {
+    return 0;
+}
 
 void m68k_movec_write(int, uint32_t) {}

@@ -9,7 +9,8 @@ namespace prova {
 
 inline uint32_t bmp_le(const std::string &b, size_t o, int n) {
     uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | uint8_t(b[o + size_t(i)]);
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | uint8_t(b[o + size_t(i)]);
     return v;
 }
 

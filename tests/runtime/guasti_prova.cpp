@@ -54,7 +54,9 @@ __attribute__((noinline)) void scrivi_a_nulla() {
     *reinterpret_cast<volatile uint32_t *>(g_indirizzo_nullo) = 0xDEADBEEF;
 }
 
-__attribute__((noinline)) void istruzione_illegale() { __builtin_trap(); }
+__attribute__((noinline)) void istruzione_illegale() {
+    __builtin_trap();
+}
 
 __attribute__((noinline)) void dividi_per_zero() {
     volatile int r = 7 / g_zero;
@@ -116,7 +118,9 @@ __attribute__((noinline)) void esci(int profondita) {
     if (!g_zero) exit(0);
 }
 
-void esci_in_fondo() { esci(30); }
+void esci_in_fondo() {
+    esci(30);
+}
 
 // A guest state whose every value the tests can recognise.
 void prepara_ospite() {
@@ -143,6 +147,13 @@ int main(int argc, char **argv) {
     // The tests want the signal, not a core file in their folder.
     rlimit niente{0, 0};
     setrlimit(RLIMIT_CORE, &niente);
+    // The overflow test recurses until the main stack runs out: keep that
+    // at most 8 MB whatever limit the shell gave.
+    rlimit pila;
+    if (getrlimit(RLIMIT_STACK, &pila) == 0 && pila.rlim_cur > 8u * 1024 * 1024) {
+        pila.rlim_cur = 8u * 1024 * 1024;
+        setrlimit(RLIMIT_STACK, &pila);
+    }
     if (argc < 2) return 64;
     const char *guasto = argv[1];
     const char *argomento = argc > 2 ? argv[2] : "0";
@@ -150,7 +161,8 @@ int main(int argc, char **argv) {
     prepara_ospite();
     amiga_crash_init(getenv("AMIGA_PROVA_LEGGERO") ? ultima_leggera : salva_emergenza);
 
-    if (!strcmp(guasto, "miss")) genesis_log_dispatch_miss(uint32_t(strtoul(argomento, nullptr, 16)));
+    if (!strcmp(guasto, "miss"))
+        genesis_log_dispatch_miss(uint32_t(strtoul(argomento, nullptr, 16)));
     if (!strcmp(guasto, "trap")) m68k_trap_vector(32 + atoi(argomento));
     if (!strcmp(guasto, "illegale")) m68k_illegal_trap(0x23A010, 0x4AFC);
     if (!strcmp(guasto, "segv")) {

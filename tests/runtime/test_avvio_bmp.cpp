@@ -17,7 +17,9 @@ TEST(SalvaBmp, WritesTheComposedFrameAsA32BitPicture) {
 }
 
 int s_quadri_finiti = 0;
-void fine_quadro() { ++s_quadri_finiti; }
+void fine_quadro() {
+    ++s_quadri_finiti;
+}
 
 TEST(Stop, EndsTheFrameThroughTheHookOnlyWhenOneIsSet) {
     void (*prima)(void) = os_quadro;

@@ -52,7 +52,8 @@ struct Programma {
 std::vector<std::string> righe(const std::string &testo) {
     std::vector<std::string> r;
     std::istringstream s(testo);
-    for (std::string riga; std::getline(s, riga);) r.push_back(riga);
+    for (std::string riga; std::getline(s, riga);)
+        r.push_back(riga);
     return r;
 }
 
@@ -90,7 +91,8 @@ bool dentro(uint64_t scarto, uint64_t funzione) {
 
 int conta_inizi(const std::vector<std::string> &r, const std::string &inizio) {
     int n = 0;
-    for (const auto &riga : r) n += riga.rfind(inizio, 0) == 0;
+    for (const auto &riga : r)
+        n += riga.rfind(inizio, 0) == 0;
     return n;
 }
 
@@ -151,16 +153,17 @@ TEST(GuastiOspite, DispatchMissLeavesTheRecordTheDumpAndTheSave) {
     std::string prima, uscita;
     separa_uscita(r.err, &prima, &uscita);
     // Above $A00000 the stack dump reads unmapped space: FFFFFFFF.
-    EXPECT_EQ(prima, std::string("[DISPATCH MISS] $300000 al quadro 42 (A7=$9FFFF0): vedi "
-                                 "dispatch_misses.toml\n"
-                                 "[DISPATCH MISS] D0-D3 D0D0D000 D0D0D001 D0D0D002 D0D0D003  "
-                                 "A0-A6 A0A0A000 A0A0A001 A0A0A002 A0A0A003 A0A0A004 A0A0A005 "
-                                 "A0A0A006\n"
-                                 "[DISPATCH MISS] pila: 0023A456 11223344 55667788 99AABBCC "
-                                 "FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF "
-                                 "FFFFFFFF\n"
-                                 "[errore] salto a codice non tradotto al quadro 42, task $001234\n") +
-                         REGISTRI);
+    EXPECT_EQ(prima,
+              std::string("[DISPATCH MISS] $300000 al quadro 42 (A7=$9FFFF0): vedi "
+                          "dispatch_misses.toml\n"
+                          "[DISPATCH MISS] D0-D3 D0D0D000 D0D0D001 D0D0D002 D0D0D003  "
+                          "A0-A6 A0A0A000 A0A0A001 A0A0A002 A0A0A003 A0A0A004 A0A0A005 "
+                          "A0A0A006\n"
+                          "[DISPATCH MISS] pila: 0023A456 11223344 55667788 99AABBCC "
+                          "FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF "
+                          "FFFFFFFF\n"
+                          "[errore] salto a codice non tradotto al quadro 42, task $001234\n") +
+                  REGISTRI);
     EXPECT_TRUE(std::regex_match(uscita, USCITA_42)) << uscita;
 
     // The record goes to the current folder, the save beside the program.
@@ -190,8 +193,9 @@ TEST(GuastiOspite, TrapAndIllegalInstructionSaveAndExitWith3) {
          "[cpu] trap, vettore 37, al quadro 42\n[errore] trap al quadro 42, task $001234\n"},
         {{"trap", "300"},
          "[cpu] trap, vettore 76, al quadro 42\n[errore] trap al quadro 42, task $001234\n"},
-        {{"illegale"}, "[cpu] istruzione illegale $4AFC a $23A010\n"
-                       "[errore] istruzione illegale al quadro 42, task $001234\n"},
+        {{"illegale"},
+         "[cpu] istruzione illegale $4AFC a $23A010\n"
+         "[errore] istruzione illegale al quadro 42, task $001234\n"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.argomenti[0]);
@@ -251,8 +255,8 @@ TEST(Crash, EachFatalSignalCarriesItsExceptionCode) {
     struct Caso {
         std::vector<std::string> argomenti;
         const char *codice;
-        bool subito;          // reported at once as fatal
-        const char *accesso;  // the access part of the filter line
+        bool subito;         // reported at once as fatal
+        const char *accesso; // the access part of the filter line
         int segnale;
     };
     const Caso casi[] = {
@@ -276,7 +280,8 @@ TEST(Crash, EachFatalSignalCarriesItsExceptionCode) {
                 l[i++], std::regex(std::string(R"(\[crash\] \(subito\) eccezione \$)") + c.codice +
                                    R"( a \+\$[0-9A-F]+ del modulo, pila 0x[0-9a-f]+\r)")))
                 << l[0];
-            EXPECT_TRUE(std::regex_match(l[i++], std::regex(R"(\[crash\] pila:( \+[0-9A-F]+){1,40}\r)")));
+            EXPECT_TRUE(
+                std::regex_match(l[i++], std::regex(R"(\[crash\] pila:( \+[0-9A-F]+){1,40}\r)")));
         } else {
             EXPECT_EQ(l[i++], std::string("[crash] eccezione $") + c.codice +
                                   " (non fatale finche' nessuno la ferma)\r");
@@ -326,7 +331,8 @@ TEST(Crash, ExitReportGivesTheFrameAndTheExitingStack) {
         r.err, std::regex(R"(\[uscita\] exit al quadro 7, pila:( \+[0-9A-F]+){24}\r\n)")))
         << r.err;
     int nella_funzione = 0;
-    for (uint64_t s : scarti(r.err)) nella_funzione += dentro(s, a.funzione);
+    for (uint64_t s : scarti(r.err))
+        nella_funzione += dentro(s, a.funzione);
     EXPECT_GE(nella_funzione, 20) << r.err;
 }
 
@@ -374,7 +380,8 @@ TEST(Console, DebugTitleOnlyOnATerminal) {
         char buf[256];
         for (int fd : {padrone, tubo[0]}) {
             ssize_t n;
-            while ((n = read(fd, buf, sizeof buf)) > 0) letto.append(buf, size_t(n));
+            while ((n = read(fd, buf, sizeof buf)) > 0)
+                letto.append(buf, size_t(n));
             close(fd);
         }
         EXPECT_EQ(letto, c.atteso);
