@@ -11,3 +11,7 @@ extern uint64_t g_os_quadri;
 void glue_check_vblank();
 // Called at the back edges of long loops: the frame check.
 void glue_yield_for_interrupt_poll();
+
+// Composes the host frame and writes it to percorso as a 32-bit BMP of
+// 640 x 512 pixels. Returns false when the file cannot be written.
+bool salva_bmp(const char *percorso);

@@ -5,7 +5,31 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdio>
+
+// The console. When the standard output already goes to a file or a pipe,
+// nothing changes. A process started from a terminal already writes to it,
+// so there is nothing to attach to and no console of our own to open; in
+// debug mode, when the standard error stream is a terminal, its title
+// becomes titolo (or "Amiga" when null) followed by " - debug".
+void amiga_console_prepara(int debug, const char *titolo);
+
+// Crash reporting, installed once early in start-up: remembers the
+// last-chance function (the program passes salva_emergenza), registers the
+// exit report, gives the calling thread a 64 KB alternate signal stack,
+// records the main thread's stack guard and installs the handlers for
+// SIGSEGV, SIGBUS, SIGILL and SIGFPE. A later call only replaces the
+// last-chance function.
+void amiga_crash_init(void (*ultima)(const char *testo));
+
+// Guard zones: a fault whose address lies in [inizio, fine) is reported as
+// a stack overflow. The fiber layer registers the guard page below each
+// fiber stack, and takes it away when the stack is freed. Returns false
+// when the table is full (the fault is then reported as an access
+// violation).
+bool amiga_crash_zona_guardia(const void *inizio, const void *fine);
+void amiga_crash_zona_togli(const void *inizio);
 
 // The host's fopen, remove, rename, stat, opendir and mkdir, results
 // unchanged. The host has no path length limit to work around, so paths
