@@ -17,6 +17,8 @@ namespace {
 
 // Function codes of the stream.
 constexpr uint32_t FN_DIFF0 = 0;
+constexpr uint32_t FN_DIFF1 = 1;
+constexpr uint32_t FN_DIFF2 = 2;
 constexpr uint32_t FN_DIFF3 = 3;
 constexpr uint32_t FN_QUIT = 4;
 constexpr uint32_t FN_BLOCKSIZE = 5;
@@ -222,10 +224,10 @@ bool blocco_canale(Decodifica *d, uint32_t codice, int c) {
     case FN_DIFF0:
         for (uint32_t i = 0; i < n; ++i) x[i] = int32_t(uint32_t(rice_segno(b, k1)) + uint32_t(offset));
         break;
-    case FN_DIFF0 + 1:
+    case FN_DIFF1:
         for (uint32_t i = 0; i < n; ++i) x[i] = int32_t(uint32_t(rice_segno(b, k1)) + uint32_t(x[int(i) - 1]));
         break;
-    case FN_DIFF0 + 2:
+    case FN_DIFF2:
         for (uint32_t i = 0; i < n; ++i) {
             int j = int(i);
             uint32_t p = 2 * uint32_t(x[j - 1]) - uint32_t(x[j - 2]);
