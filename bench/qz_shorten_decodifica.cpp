@@ -69,10 +69,15 @@ int main(int argc, char **argv) {
     }
     FILE *f = lp_fopen(argv[1], "rb");
     if (!f) return 1;
+    // Read whole in one block, as the installer reads its members.
     std::vector<uint8_t> dati;
-    uint8_t buf[65536];
-    size_t k;
-    while ((k = fread(buf, 1, sizeof buf, f)) > 0) dati.insert(dati.end(), buf, buf + k);
+    if (fseek(f, 0, SEEK_END) == 0) {
+        long dimensione = ftell(f);
+        if (dimensione > 0 && fseek(f, 0, SEEK_SET) == 0) {
+            dati.resize(size_t(dimensione));
+            dati.resize(fread(dati.data(), 1, dati.size(), f));
+        }
+    }
     fclose(f);
     uint8_t *o = nullptr;
     size_t n = 0;

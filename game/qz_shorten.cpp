@@ -76,6 +76,19 @@ inline uint32_t bit_leggi(Bit *b, int k) {
 // Unsigned Rice value with k low bits (k 0..32): a run of 0 bits ended by
 // a 1 is the high part, then k bits. The value wraps to 32 bits.
 inline uint32_t rice(Bit *b, int k) {
+    // Nearly every code fits in the bits in hand: take it in one go.
+    if (b->n >= 40) {
+        int zeri = std::countl_zero(b->cache);
+        if (zeri + 1 + k <= b->n) {
+            uint64_t c = b->cache << zeri << 1;
+            uint32_t basso = k ? uint32_t(c >> (64 - k)) : 0;
+            b->cache = c << k;
+            b->n -= zeri + 1 + k;
+            return uint32_t((uint64_t(zeri) << k) | basso);
+        }
+    } else {
+        bit_riempi(b);
+    }
     uint32_t alto = 0;
     for (;;) {
         if (b->n == 0) {
