@@ -127,7 +127,7 @@ const std::vector<uint32_t> kFissi = {shn::DIFF1, shn::DIFF2, shn::DIFF3, shn::D
 
 std::vector<Caso> casi() {
     return {
-        {"v0 s16le mono, fixed predictors", formato(0, 5, 1, 256, 0, 0), kFissi, 2048},
+        {"v0 s16le mono, fixed predictors", formato(0, 5, 1, 256, 0, 0), kFissi, 2048, 0, 100},
         {"v0 u8 stereo", formato(0, 2, 2, 256, 0, 0), {shn::DIFF1, shn::DIFF2, shn::DIFF3, shn::ZERO}, 1536},
         {"v0 u8 DIFF0 around 128", formato(0, 2, 1, 256, 0, 0), kFissi, 1280, 0, 0, false},
         {"v2 every command, short", formato(2, 5, 1, 16, 3, 4), kTutti, 96, 1, 5},
