@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Times our Shorten decoding beside ffmpeg's on the same large stream and
+# prints the ratio ffmpeg time / our time (above 1: we are faster). Both
+# read the stream and write the PCM to /dev/null; best of a few runs each.
+#   bench/velocita_shorten.sh [SECONDS_OF_AUDIO] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+secondi=${1:-300}
+giri=${2:-5}
+
+cmake --build build --target qz_shorten_decodifica >/dev/null
+driver=build/bin/qz_shorten_decodifica
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$driver" --crea "$tmp/grande.shn" "$secondi"
+
+# Same samples from both first (ours carry the 44-byte WAVE header).
+"$driver" "$tmp/grande.shn" "$tmp/nostro.raw"
+ffmpeg -nostdin -v error -f shn -i "$tmp/grande.shn" -f s16le -y "$tmp/ffmpeg.raw"
+if ! cmp -s <(tail -c +45 "$tmp/nostro.raw") "$tmp/ffmpeg.raw"; then
+  echo "velocita_shorten: i campioni differiscono da quelli di ffmpeg" >&2
+  exit 1
+fi
+rm -f "$tmp/nostro.raw" "$tmp/ffmpeg.raw"
+
+migliore() {
+  local meglio=""
+  for _ in $(seq "$giri"); do
+    local t0 t1
+    t0=$(date +%s%N)
+    "$@" >/dev/null
+    t1=$(date +%s%N)
+    local d=$((t1 - t0))
+    if [ -z "$meglio" ] || [ "$d" -lt "$meglio" ]; then meglio=$d; fi
+  done
+  echo "$meglio"
+}
+
+nostro=$(migliore "$driver" "$tmp/grande.shn" /dev/null)
+loro=$(migliore ffmpeg -nostdin -v error -f shn -i "$tmp/grande.shn" -f s16le -y /dev/null)
+awk -v n="$nostro" -v f="$loro" -v s="$secondi" 'BEGIN {
+  printf "Shorten, %d s stereo 16-bit: nostro %.3f s, ffmpeg %.3f s, rapporto ffmpeg/nostro %.2f\n", s, n / 1e9, f / 1e9, f / n
+}'
