@@ -15,7 +15,8 @@ namespace {
 // reader has already refused paths that would leave the folder.
 int scrivi(void *contesto, const char *percorso, const uint8_t *dati, size_t dimensione) {
     std::string destinazione = *static_cast<const std::string *>(contesto) + "/" + percorso;
-    for (size_t i = destinazione.find('/', 1); i != std::string::npos; i = destinazione.find('/', i + 1)) {
+    for (size_t i = destinazione.find('/', 1); i != std::string::npos;
+         i = destinazione.find('/', i + 1)) {
         std::string cartella = destinazione.substr(0, i);
         if (lp_mkdir(cartella.c_str()) != 0 && errno != EEXIST) return -1;
     }

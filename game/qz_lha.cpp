@@ -29,7 +29,8 @@ struct TabellaCrc16 {
     constexpr TabellaCrc16() : v() {
         for (int b = 0; b < 256; ++b) {
             uint16_t c = uint16_t(b);
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? uint16_t((c >> 1) ^ 0xA001) : uint16_t(c >> 1);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? uint16_t((c >> 1) ^ 0xA001) : uint16_t(c >> 1);
             v[b] = c;
         }
     }
@@ -139,10 +140,12 @@ bool leggi_intestazione(Lettore *l, size_t p, Intestazione *h) {
 // that omit the folder's trailing $FF would otherwise glue the two names.
 void componi_percorso(const Intestazione *h, char *percorso) {
     size_t k = 0;
-    for (const char *c = h->cartella; *c; ++c) percorso[k++] = *c;
+    for (const char *c = h->cartella; *c; ++c)
+        percorso[k++] = *c;
     auto separatore = [](char c) { return c == '/' || c == '\\' || uint8_t(c) == 0xFF; };
     if (k > 0 && h->nome[0] && !separatore(percorso[k - 1])) percorso[k++] = '/';
-    for (const char *c = h->nome; *c; ++c) percorso[k++] = *c;
+    for (const char *c = h->nome; *c; ++c)
+        percorso[k++] = *c;
     percorso[k] = '\0';
     for (size_t i = 0; i < k; ++i)
         if (separatore(percorso[i])) percorso[i] = '/';
@@ -182,7 +185,8 @@ int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRich
         free(dati);
         return -1;
     }
-    int contati = lha_estrai_memoria(dati, n, archivio, solo_nome, LHA_MASSIMO_MEMBRO, contesto, richiamo);
+    int contati =
+        lha_estrai_memoria(dati, n, archivio, solo_nome, LHA_MASSIMO_MEMBRO, contesto, richiamo);
     free(dati);
     return contati;
 }
@@ -192,12 +196,13 @@ int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRich
 uint16_t crc16(const void *dati, size_t n) {
     const uint8_t *p = static_cast<const uint8_t *>(dati);
     uint16_t crc = 0;
-    for (size_t i = 0; i < n; ++i) crc = uint16_t((crc >> 8) ^ kCrc16.v[(crc ^ p[i]) & 0xFF]);
+    for (size_t i = 0; i < n; ++i)
+        crc = uint16_t((crc >> 8) ^ kCrc16.v[(crc ^ p[i]) & 0xFF]);
     return crc;
 }
 
-int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool solo_nome, size_t massimo,
-                       void *contesto, LhaRichiamo richiamo) {
+int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool solo_nome,
+                       size_t massimo, void *contesto, LhaRichiamo richiamo) {
     int contati = 0;
     size_t p = 0;
     Intestazione h;
@@ -209,7 +214,8 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
 
         componi_percorso(&h, percorso);
         size_t lunghezza = strlen(percorso);
-        if (strcmp(h.metodo, "-lhd-") == 0 || (lunghezza > 0 && percorso[lunghezza - 1] == '/')) continue;
+        if (strcmp(h.metodo, "-lhd-") == 0 || (lunghezza > 0 && percorso[lunghezza - 1] == '/'))
+            continue;
 
         const uint8_t *compressi = dati + h.inizio_dati;
         bool memorizzato = strcmp(h.metodo, "-lh0-") == 0 || strcmp(h.metodo, "-lz4-") == 0;
@@ -220,8 +226,8 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
         // Refused before any work: unknown methods, names that would land
         // outside the destination folder, and sizes past the cap (a header
         // could otherwise make us allocate up to 4 GB per member).
-        if ((!memorizzato && bit_dizionario == 0) || !percorso_resta_dentro(percorso) || h.originale > massimo ||
-            (memorizzato && h.compresso < h.originale)) {
+        if ((!memorizzato && bit_dizionario == 0) || !percorso_resta_dentro(percorso) ||
+            h.originale > massimo || (memorizzato && h.compresso < h.originale)) {
             non_estratto(nome, percorso, h.metodo);
             continue;
         }
@@ -268,7 +274,8 @@ int lha_crea(const char *archivio, const char *nome, const void *dati, size_t di
     size_t s = n_nome + 22;
     uint8_t testa[MAX_NOME_SCRITTO + 24];
     auto le32 = [&](size_t a, uint32_t v) {
-        for (int k = 0; k < 4; ++k) testa[a + k] = uint8_t(v >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            testa[a + k] = uint8_t(v >> (8 * k));
     };
     testa[0] = uint8_t(s);
     memcpy(testa + 2, "-lh0-", 5);
@@ -283,13 +290,15 @@ int lha_crea(const char *archivio, const char *nome, const void *dati, size_t di
     testa[22 + n_nome] = uint8_t(crc);
     testa[23 + n_nome] = uint8_t(crc >> 8);
     uint8_t somma = 0;
-    for (size_t i = 2; i < s + 2; ++i) somma = uint8_t(somma + testa[i]);
+    for (size_t i = 2; i < s + 2; ++i)
+        somma = uint8_t(somma + testa[i]);
     testa[1] = somma;
 
     FILE *f = lp_fopen(archivio, "wb");
     if (!f) return -1;
     const uint8_t fine = 0;
-    bool scritto = fwrite(testa, 1, s + 2, f) == s + 2 && (dimensione == 0 || fwrite(dati, 1, dimensione, f) == dimensione) &&
+    bool scritto = fwrite(testa, 1, s + 2, f) == s + 2 &&
+                   (dimensione == 0 || fwrite(dati, 1, dimensione, f) == dimensione) &&
                    fwrite(&fine, 1, 1, f) == 1;
     // A full disc often shows only at close.
     if (fclose(f) != 0) scritto = false;

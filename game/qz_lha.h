@@ -22,7 +22,8 @@ constexpr size_t LHA_MASSIMO_MEMBRO = size_t(256) << 20;
 // lha_estrai), its bytes and their count. The data belong to the reader and
 // are freed when the callback returns. Answer 0 to count the member; any
 // other answer reports it as not extracted.
-using LhaRichiamo = int (*)(void *contesto, const char *percorso, const uint8_t *dati, size_t dimensione);
+using LhaRichiamo = int (*)(void *contesto, const char *percorso, const uint8_t *dati,
+                            size_t dimensione);
 
 // Reads the archive whole and hands every file member to the callback with
 // its full path ("folder/name"). Returns the number of members the callback
@@ -36,8 +37,8 @@ int lha_estrai(const char *archivio, void *contesto, LhaRichiamo richiamo);
 // solo_nome chooses the bare file name, and no member larger than massimo
 // bytes is allocated (the file entry points pass LHA_MASSIMO_MEMBRO; tests
 // and the fuzzer pass less). Returns the count of accepted members.
-int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool solo_nome, size_t massimo,
-                       void *contesto, LhaRichiamo richiamo);
+int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool solo_nome,
+                       size_t massimo, void *contesto, LhaRichiamo richiamo);
 
 // Writes an archive holding one stored member (level-0 header, -lh0-) with
 // the name cut to 200 characters. Returns 0, or -1 when the file cannot be

@@ -97,7 +97,8 @@ inline uint32_t prendi(DecodificaLh *d, int n) {
 // shorter codes take the lower values, symbols of one length in order. The
 // lengths must describe a complete code (their Kraft sum exactly 2^16);
 // anything else is a corrupt stream.
-bool fa_tabella(DecodificaLh *d, int n_simboli, const uint8_t *lunghezze, int bit_tabella, uint16_t *tabella) {
+bool fa_tabella(DecodificaLh *d, int n_simboli, const uint8_t *lunghezze, int bit_tabella,
+                uint16_t *tabella) {
     uint32_t conta[17] = {};
     for (int s = 0; s < n_simboli; ++s) {
         if (lunghezze[s] > 16) return false;
@@ -105,11 +106,13 @@ bool fa_tabella(DecodificaLh *d, int n_simboli, const uint8_t *lunghezze, int bi
     }
     uint32_t inizio[18];
     inizio[1] = 0;
-    for (int l = 1; l <= 16; ++l) inizio[l + 1] = inizio[l] + (conta[l] << (16 - l));
+    for (int l = 1; l <= 16; ++l)
+        inizio[l + 1] = inizio[l] + (conta[l] << (16 - l));
     if (inizio[17] != (1u << 16)) return false;
 
     int dimensione = 1 << bit_tabella;
-    for (int k = 0; k < dimensione; ++k) tabella[k] = VUOTO;
+    for (int k = 0; k < dimensione; ++k)
+        tabella[k] = VUOTO;
     const int salto = 16 - bit_tabella;
     uint32_t libero = uint32_t(n_simboli);
     for (int s = 0; s < n_simboli; ++s) {
@@ -120,7 +123,8 @@ bool fa_tabella(DecodificaLh *d, int n_simboli, const uint8_t *lunghezze, int bi
         if (l <= bit_tabella) {
             uint32_t da = codice >> salto;
             uint32_t a = da + (1u << (bit_tabella - l));
-            for (uint32_t k = da; k < a; ++k) tabella[k] = uint16_t(s);
+            for (uint32_t k = da; k < a; ++k)
+                tabella[k] = uint16_t(s);
             continue;
         }
         uint16_t *p = &tabella[codice >> salto];
@@ -166,7 +170,8 @@ void leggi_lunghezze_p(DecodificaLh *d, int n, int bit_conta, int speciale) {
             return;
         }
         memset(d->lunghezze_p, 0, sizeof d->lunghezze_p);
-        for (uint16_t &t : d->tabella_p) t = uint16_t(unico);
+        for (uint16_t &t : d->tabella_p)
+            t = uint16_t(unico);
         return;
     }
     if (k > n) {
@@ -188,10 +193,12 @@ void leggi_lunghezze_p(DecodificaLh *d, int n, int bit_conta, int speciale) {
         d->lunghezze_p[i++] = uint8_t(c);
         if (i == speciale) {
             uint32_t zeri = prendi(d, 2);
-            while (zeri-- > 0 && i < k) d->lunghezze_p[i++] = 0;
+            while (zeri-- > 0 && i < k)
+                d->lunghezze_p[i++] = 0;
         }
     }
-    for (; i < NT; ++i) d->lunghezze_p[i] = 0;
+    for (; i < NT; ++i)
+        d->lunghezze_p[i] = 0;
     if (!fa_tabella(d, n, d->lunghezze_p, BIT_TABELLA_P, d->tabella_p)) d->errore = true;
 }
 
@@ -206,7 +213,8 @@ void leggi_lunghezze_c(DecodificaLh *d) {
             return;
         }
         memset(d->lunghezze_c, 0, sizeof d->lunghezze_c);
-        for (uint16_t &t : d->tabella_c) t = uint16_t(unico);
+        for (uint16_t &t : d->tabella_c)
+            t = uint16_t(unico);
         return;
     }
     if (k > NC) {
@@ -320,7 +328,8 @@ int lh_decodifica(const uint8_t *ingresso, size_t n_ingresso, uint8_t *uscita, s
             memset(a, *da, lunghezza);
             continue;
         }
-        while (lunghezza-- > 0) *a++ = *da++;
+        while (lunghezza-- > 0)
+            *a++ = *da++;
     }
     int riuscito = !d.errore && i == dimensione;
     free(stato);

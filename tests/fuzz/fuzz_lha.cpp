@@ -14,7 +14,8 @@ namespace {
 int controlla(void *, const char *percorso, const uint8_t *dati, size_t n) {
     if (!percorso_resta_dentro(percorso)) abort();
     volatile uint8_t s = 0;
-    for (size_t i = 0; i < n; ++i) s = s + dati[i];
+    for (size_t i = 0; i < n; ++i)
+        s = s + dati[i];
     return 0;
 }
 
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dati, size_t n) {
     if (n < 1) return 0;
     // Members are capped at 1 MB so that every input runs quickly.
     if (dati[0] < 0xC0) {
-        lha_estrai_memoria(dati + 1, n - 1, "fuzz", dati[0] & 1, size_t(1) << 20, nullptr, controlla);
+        lha_estrai_memoria(dati + 1, n - 1, "fuzz", dati[0] & 1, size_t(1) << 20, nullptr,
+                           controlla);
         return 0;
     }
     if (n < 3) return 0;

@@ -52,20 +52,21 @@ struct Esito {
     std::string err;
 };
 
-Esito leggi(const std::string &archivio, bool solo_nome = false, size_t massimo = LHA_MASSIMO_MEMBRO,
-            std::vector<std::string> rifiuta = {}) {
+Esito leggi(const std::string &archivio, bool solo_nome = false,
+            size_t massimo = LHA_MASSIMO_MEMBRO, std::vector<std::string> rifiuta = {}) {
     Raccolta r;
     r.rifiuta = std::move(rifiuta);
     testing::internal::CaptureStderr();
-    int n = lha_estrai_memoria(reinterpret_cast<const uint8_t *>(archivio.data()), archivio.size(), "prova.lha",
-                               solo_nome, massimo, &r, raccogli);
+    int n = lha_estrai_memoria(reinterpret_cast<const uint8_t *>(archivio.data()), archivio.size(),
+                               "prova.lha", solo_nome, massimo, &r, raccogli);
     std::string err = testing::internal::GetCapturedStderr();
     return {n, r.membri, err};
 }
 
 std::string elenco(const std::vector<Consegnato> &m) {
     std::string s;
-    for (const auto &c : m) s += c.percorso + " (" + std::to_string(c.dati.size()) + ") ";
+    for (const auto &c : m)
+        s += c.percorso + " (" + std::to_string(c.dati.size()) + ") ";
     return s;
 }
 
@@ -90,12 +91,12 @@ struct Estensione {
 struct Membro {
     int livello = 0;
     std::string metodo = "-lh0-";
-    std::string nome;           // in the base header (levels 0 and 1)
-    std::string compressi;      // the data area
-    int64_t originale = -1;     // unpacked size; -1: the data area's size
-    int32_t crc = -1;           // CRC-16 of the data; -1: of compressi
+    std::string nome;       // in the base header (levels 0 and 1)
+    std::string compressi;  // the data area
+    int64_t originale = -1; // unpacked size; -1: the data area's size
+    int32_t crc = -1;       // CRC-16 of the data; -1: of compressi
     std::vector<Estensione> estensioni;
-    std::string coda_base;      // extra bytes at the end of a level-0 header
+    std::string coda_base; // extra bytes at the end of a level-0 header
 };
 
 std::string intestazione(const Membro &m) {
@@ -142,14 +143,16 @@ std::string intestazione(const Membro &m) {
     }
     h[0] = char(h.size() - 2);
     uint8_t somma = 0;
-    for (size_t i = 2; i < h.size(); ++i) somma = uint8_t(somma + uint8_t(h[i]));
+    for (size_t i = 2; i < h.size(); ++i)
+        somma = uint8_t(somma + uint8_t(h[i]));
     h[1] = char(somma);
     return m.livello == 1 ? h + est : h;
 }
 
 std::string archivio(const std::vector<Membro> &membri) {
     std::string a;
-    for (const auto &m : membri) a += intestazione(m) + m.compressi;
+    for (const auto &m : membri)
+        a += intestazione(m) + m.compressi;
     return a + std::string(1, '\0');
 }
 
@@ -201,7 +204,8 @@ int decodifica(const std::string &ingresso, std::string &uscita, size_t dimensio
 
 std::string casuale(std::mt19937 &g, size_t n) {
     std::string s(n, '\0');
-    for (auto &c : s) c = char(g());
+    for (auto &c : s)
+        c = char(g());
     return s;
 }
 
@@ -213,20 +217,24 @@ std::map<std::string, std::string> contenuti() {
     std::mt19937 g(1234);
     std::map<std::string, std::string> f;
     std::string testo;
-    const char *parole[] = {"nebbia", "grande", "brume", "castello", "mare", "esercito", "oro", "torre"};
-    while (testo.size() < 120000) testo += std::string(parole[g() % 8]) + ((g() % 9) ? " " : ".\n");
+    const char *parole[] = {"nebbia", "grande",   "brume", "castello",
+                            "mare",   "esercito", "oro",   "torre"};
+    while (testo.size() < 120000)
+        testo += std::string(parole[g() % 8]) + ((g() % 9) ? " " : ".\n");
     f["testo.txt"] = testo;
     f["casuale.bin"] = casuale(g, 70000);
     std::string blocco = casuale(g, 40000);
     f["ripetuto.bin"] = blocco + casuale(g, 1000) + blocco;
     std::string corse;
-    while (corse.size() < 300000) corse += std::string(1 + g() % 3000, char(g()));
+    while (corse.size() < 300000)
+        corse += std::string(1 + g() % 3000, char(g()));
     f["corse.bin"] = corse;
     f["vuoto.txt"] = "";
     std::string sbilanciato;
     while (sbilanciato.size() < 150000) {
         int k = 0;
-        while (k < 40 && (g() & 1)) ++k;
+        while (k < 40 && (g() & 1))
+            ++k;
         sbilanciato += char('a' + k);
     }
     f["sbilanciato.bin"] = sbilanciato;
@@ -240,7 +248,8 @@ class ArchiviJlha : public ::testing::Test {
         cartella_ = new prova::CartellaTemporanea();
         file_ = new std::map<std::string, std::string>(contenuti());
         fs::create_directory(cartella_->file("cartella"));
-        for (const auto &[nome, dati] : *file_) ASSERT_TRUE(prova::scrivi_file(cartella_->file(nome), dati));
+        for (const auto &[nome, dati] : *file_)
+            ASSERT_TRUE(prova::scrivi_file(cartella_->file(nome), dati));
     }
     static void TearDownTestSuite() {
         delete cartella_;
@@ -281,7 +290,8 @@ class ArchiviJlha : public ::testing::Test {
         std::map<std::string, std::string> estratti;
         for (const auto &v : fs::recursive_directory_iterator(uscita))
             if (v.is_regular_file())
-                estratti[fs::relative(v.path(), uscita).string()] = prova::leggi_file(v.path().string());
+                estratti[fs::relative(v.path(), uscita).string()] =
+                    prova::leggi_file(v.path().string());
         return estratti;
     }
 
@@ -296,7 +306,8 @@ std::map<std::string, std::string> *ArchiviJlha::file_;
 // byte for byte as the source file and as lhasa extracts it, and nothing is
 // reported.
 TEST_F(ArchiviJlha, EveryMethodAndLevelMatchesSourceAndLhasa) {
-    ASSERT_TRUE(prova::esiste(kJlha) && prova::esiste(kLhasa)) << "tools/prepara.sh installs jlha-utils and lhasa";
+    ASSERT_TRUE(prova::esiste(kJlha) && prova::esiste(kLhasa))
+        << "tools/prepara.sh installs jlha-utils and lhasa";
     const struct {
         const char *opzione;
         const char *metodo;
@@ -315,17 +326,21 @@ TEST_F(ArchiviJlha, EveryMethodAndLevelMatchesSourceAndLhasa) {
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.contati, int(file_->size())) << elenco(r.membri);
             std::map<std::string, std::string> nostri;
-            for (const auto &c : r.membri) nostri[c.percorso] = c.dati;
+            for (const auto &c : r.membri)
+                nostri[c.percorso] = c.dati;
             std::map<std::string, std::string> loro = estrai_lhasa(nome);
             ASSERT_EQ(loro.size(), file_->size());
             for (const auto &[percorso, dati] : *file_) {
                 ASSERT_EQ(nostri.count(percorso), 1u) << percorso << " in " << elenco(r.membri);
-                EXPECT_TRUE(nostri[percorso] == dati) << percorso << " differs from the source file";
-                EXPECT_TRUE(nostri[percorso] == loro[percorso]) << percorso << " differs from lhasa's";
+                EXPECT_TRUE(nostri[percorso] == dati)
+                    << percorso << " differs from the source file";
+                EXPECT_TRUE(nostri[percorso] == loro[percorso])
+                    << percorso << " differs from lhasa's";
             }
             // The file entry point reads the same archive the same way.
             Raccolta da_file;
-            EXPECT_EQ(lha_estrai_tutto(cartella_->file(nome).c_str(), &da_file, raccogli), int(file_->size()));
+            EXPECT_EQ(lha_estrai_tutto(cartella_->file(nome).c_str(), &da_file, raccogli),
+                      int(file_->size()));
         }
     }
 }
@@ -359,14 +374,16 @@ TEST_F(ArchiviJlha, CorruptPackedDataIsNeverDeliveredWrong) {
     std::mt19937 g(99);
     for (const char *o : {"2o5", "2o6", "2o7"}) {
         std::string a = crea(o, std::string("guasto") + o + ".lzh");
-        size_t testa = uint8_t(a[0]) | (uint8_t(a[1]) << 8); // level 2: the first member is the text
+        size_t testa =
+            uint8_t(a[0]) | (uint8_t(a[1]) << 8); // level 2: the first member is the text
         for (int prova = 0; prova < 150; ++prova) {
             std::string b = a;
             size_t dove = testa + g() % 4000;
             b[dove] = char(b[dove] ^ (1 << (g() % 8)));
             Esito r = leggi(b);
             for (const auto &c : r.membri)
-                ASSERT_TRUE(c.dati == file_->at(c.percorso)) << o << ": flip at " << dove << " gave wrong " << c.percorso;
+                ASSERT_TRUE(c.dati == file_->at(c.percorso))
+                    << o << ": flip at " << dove << " gave wrong " << c.percorso;
         }
     }
 }
@@ -381,7 +398,8 @@ TEST(Crc16, MatchesCheckValueAndBitwiseDefinition) {
     uint16_t atteso = 0;
     for (unsigned char c : d) {
         atteso ^= c;
-        for (int k = 0; k < 8; ++k) atteso = (atteso & 1) ? uint16_t((atteso >> 1) ^ 0xA001) : uint16_t(atteso >> 1);
+        for (int k = 0; k < 8; ++k)
+            atteso = (atteso & 1) ? uint16_t((atteso >> 1) ^ 0xA001) : uint16_t(atteso >> 1);
     }
     EXPECT_EQ(crc16(d.data(), d.size()), atteso);
 }
@@ -401,7 +419,8 @@ TEST(LhaCrea, ThreeCharacterNameAndFiveBytes) {
     atteso += std::string("\x00\x00\x21\x5C\x20\x00\x03", 7) + "abc";
     le16(atteso, crc16("ciao!", 5));
     uint8_t somma = 0;
-    for (size_t i = 2; i < atteso.size(); ++i) somma = uint8_t(somma + uint8_t(atteso[i]));
+    for (size_t i = 2; i < atteso.size(); ++i)
+        somma = uint8_t(somma + uint8_t(atteso[i]));
     atteso[1] = char(somma);
     atteso += std::string("ciao!") + '\0';
     EXPECT_TRUE(a == atteso);
@@ -454,8 +473,14 @@ TEST(LhaLettura, MemberPathsAtEveryLevel) {
     } casi[] = {
         {"level 0 backslash", memorizzato("sub\\h.txt", "x"), "sub/h.txt"},
         {"level 0 $FF", memorizzato("sub\xFFh.txt", "x"), "sub/h.txt"},
-        {"level 0 comment after NUL", memorizzato(std::string("nome.txt\0un commento", 20), "x"), "nome.txt"},
-        {"level 0 extra header bytes", [] { Membro m = memorizzato("u.txt", "x"); m.coda_base = "UXYZ"; return m; }(),
+        {"level 0 comment after NUL", memorizzato(std::string("nome.txt\0un commento", 20), "x"),
+         "nome.txt"},
+        {"level 0 extra header bytes",
+         [] {
+             Membro m = memorizzato("u.txt", "x");
+             m.coda_base = "UXYZ";
+             return m;
+         }(),
          "u.txt"},
         {"level 1 folder with $FF",
          [] {
@@ -481,7 +506,8 @@ TEST(LhaLettura, MemberPathsAtEveryLevel) {
         {"level 2 folder with $FF",
          [] {
              Membro m = memorizzato("hello.txt", "x", 2);
-             m.estensioni.insert(m.estensioni.begin(), Estensione{2, "a\xFF" "b\xFF"});
+             m.estensioni.insert(m.estensioni.begin(), Estensione{2, "a\xFF"
+                                                                     "b\xFF"});
              return m;
          }(),
          "a/b/hello.txt"},
@@ -505,7 +531,8 @@ TEST(LhaLettura, MemberPathsAtEveryLevel) {
     }
     // lha_estrai hands over the bare name.
     Membro m = memorizzato("hello.txt", "x", 2);
-    m.estensioni.push_back({2, "a\xFF" "b\xFF"});
+    m.estensioni.push_back({2, "a\xFF"
+                               "b\xFF"});
     Esito r = leggi(archivio({m}), true);
     ASSERT_EQ(r.membri.size(), 1u);
     EXPECT_EQ(r.membri[0].percorso, "hello.txt");
@@ -572,7 +599,8 @@ TEST(LhaLettura, CrcChecksAndStoredSizes) {
 }
 
 TEST(LhaLettura, CallbackRefusalIsReportedAndNotCounted) {
-    Esito r = leggi(archivio({memorizzato("no", "1"), memorizzato("si", "2")}), false, LHA_MASSIMO_MEMBRO, {"no"});
+    Esito r = leggi(archivio({memorizzato("no", "1"), memorizzato("si", "2")}), false,
+                    LHA_MASSIMO_MEMBRO, {"no"});
     EXPECT_EQ(r.contati, 1);
     EXPECT_EQ(r.err, "[lha] prova.lha: no (-lh0-) non estratto\n");
 }
@@ -598,9 +626,15 @@ TEST(LhaLettura, NamesThatClimbOutAreRefused) {
         {memorizzato("C:\\Windows\\x", "male"), "C:/Windows/x"},
         {memorizzato("C:x", "male"), "C:x"},
         {memorizzato("..", "male"), ".."},
-        {memorizzato("\xFF" "etc", "male", 1), "/etc"},
+        {memorizzato("\xFF"
+                     "etc",
+                     "male", 1),
+         "/etc"},
         {cartella("..\xFF", "x"), "../x"},
-        {cartella("\xFF" "abs\xFF", "x"), "/abs/x"},
+        {cartella("\xFF"
+                  "abs\xFF",
+                  "x"),
+         "/abs/x"},
         {cartella("ok\xFF..\xFF", "x"), "ok/../x"},
         {cartella("a", ".."), "a/.."},
         {memorizzato("", "male", 0), ""},
@@ -620,13 +654,15 @@ TEST(Percorsi, RestaDentro) {
         const char *percorso;
         bool dentro;
     } casi[] = {
-        {"a", true},          {"a/b/c.txt", true}, {"a/./b", true},      {"..a", true},     {"a..", true},
-        {"a/..b/c", true},    {"a//b", true},      {"...", true},        {"", false},       {"/a", false},
-        {"\\a", false},       {"..", false},       {"../a", false},      {"a/..", false},   {"a/../b", false},
-        {"a\\..\\b", false},  {"..\\a", false},    {"C:a", false},       {"c:\\a", false},  {"a/b:c", false},
-        {"a/../../b", false}, {"a/b/..", false},   {"./../a", false},    {"a\\..", false},
+        {"a", true},          {"a/b/c.txt", true}, {"a/./b", true},   {"..a", true},
+        {"a..", true},        {"a/..b/c", true},   {"a//b", true},    {"...", true},
+        {"", false},          {"/a", false},       {"\\a", false},    {"..", false},
+        {"../a", false},      {"a/..", false},     {"a/../b", false}, {"a\\..\\b", false},
+        {"..\\a", false},     {"C:a", false},      {"c:\\a", false},  {"a/b:c", false},
+        {"a/../../b", false}, {"a/b/..", false},   {"./../a", false}, {"a\\..", false},
     };
-    for (const auto &c : casi) EXPECT_EQ(percorso_resta_dentro(c.percorso), c.dentro) << '"' << c.percorso << '"';
+    for (const auto &c : casi)
+        EXPECT_EQ(percorso_resta_dentro(c.percorso), c.dentro) << '"' << c.percorso << '"';
     EXPECT_FALSE(percorso_resta_dentro(nullptr));
     EXPECT_TRUE(percorso_resta_dentro_n("ab/..", 3));
     EXPECT_FALSE(percorso_resta_dentro_n("a\0b", 3));
@@ -647,7 +683,8 @@ TEST(LhaLettura, SizesAboveTheCapAreRefused) {
                      "[lha] prova.lha: massimo (-lh5-) non estratto\n");
 
     std::string dieci(10, 'd');
-    r = leggi(archivio({memorizzato("dieci", dieci), memorizzato("undici", dieci + "u")}), false, 10);
+    r = leggi(archivio({memorizzato("dieci", dieci), memorizzato("undici", dieci + "u")}), false,
+              10);
     ASSERT_EQ(r.contati, 1);
     EXPECT_EQ(r.membri[0].percorso, "dieci");
     EXPECT_EQ(r.err, "[lha] prova.lha: undici (-lh0-) non estratto\n");
@@ -748,7 +785,8 @@ TEST(LhDecodifica, SingleCodeBlocksAndMatches) {
     c.scrivi(0, 5);
     c.scrivi(3, 5);
     c.scrivi(0, 2); // distance 4 + 0 + 1 = 5: one more than written
-    for (int bit : {15, 16}) ASSERT_EQ(decodifica(c.s, uscita, 8, bit), 0) << bit;
+    for (int bit : {15, 16})
+        ASSERT_EQ(decodifica(c.s, uscita, 8, bit), 0) << bit;
 }
 
 TEST(LhDecodifica, Failures) {
