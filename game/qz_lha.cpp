@@ -1,0 +1,306 @@
+// LHA archives: headers, member paths, stored members, the CRC-16 and the
+// one-member writer. The -lh5-/-lh6-/-lh7- decoder is in qz_lha_decodifica.cpp.
+#include "game/qz_lha.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/amiga_crash.h"
+#include "runtime/amiga_log.h"
+#include "runtime/amiga_percorsi.h"
+#include "runtime/lettore.h"
+
+namespace {
+
+// Longest folder or file name taken from a header; longer ones are cut.
+constexpr size_t MAX_NOME = 511;
+// Longest name lha_crea stores.
+constexpr size_t MAX_NOME_SCRITTO = 200;
+// Extension header types that carry names.
+constexpr uint8_t EST_NOME_FILE = 1;
+constexpr uint8_t EST_NOME_CARTELLA = 2;
+
+// One entry per byte of the bitwise CRC-16 below, made at compile time.
+struct TabellaCrc16 {
+    uint16_t v[256];
+    constexpr TabellaCrc16() : v() {
+        for (int b = 0; b < 256; ++b) {
+            uint16_t c = uint16_t(b);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? uint16_t((c >> 1) ^ 0xA001) : uint16_t(c >> 1);
+            v[b] = c;
+        }
+    }
+};
+constexpr TabellaCrc16 kCrc16;
+
+// A member header as the reader needs it.
+struct Intestazione {
+    char metodo[6];
+    size_t compresso;   // packed bytes after the header (extensions taken off)
+    size_t originale;   // unpacked size
+    uint16_t crc;       // CRC-16 of the unpacked data
+    size_t inizio_dati; // where the packed bytes start
+    char cartella[MAX_NOME + 1];
+    char nome[MAX_NOME + 1];
+};
+
+// Copies a name field, cut at its first NUL (Amiga LhA stores a file
+// comment after a NUL in the level-0/1 name) and at MAX_NOME bytes.
+void copia_nome(char *destinazione, const uint8_t *da, size_t n) {
+    size_t k = 0;
+    while (k < n && k < MAX_NOME && da[k] != 0) {
+        destinazione[k] = char(da[k]);
+        ++k;
+    }
+    destinazione[k] = '\0';
+}
+
+// Walks an extension header chain starting with the size field at
+// posizione, within [.., fine). Takes the names it carries and returns the
+// position after the chain, or 0 when the chain is broken (a header too
+// short to hold its type and next size, or one that runs past fine).
+size_t leggi_estensioni(Lettore *l, size_t posizione, size_t fine, Intestazione *h) {
+    if (!lettore_vai(l, posizione)) return 0;
+    uint16_t dimensione = lettore_le16(l);
+    if (l->errore) return 0;
+    posizione += 2;
+    // Each step moves at least 3 bytes on toward fine, so the walk ends.
+    while (dimensione != 0 && posizione < fine) {
+        if (dimensione < 3 || dimensione > fine - posizione) return 0;
+        lettore_vai(l, posizione);
+        uint8_t tipo = lettore_u8(l);
+        size_t n_dati = size_t(dimensione) - 3;
+        const uint8_t *dati = lettore_prendi(l, n_dati);
+        uint16_t prossima = lettore_le16(l);
+        if (l->errore) return 0;
+        if (tipo == EST_NOME_FILE) copia_nome(h->nome, dati, n_dati);
+        if (tipo == EST_NOME_CARTELLA) copia_nome(h->cartella, dati, n_dati);
+        posizione += dimensione;
+        dimensione = prossima;
+    }
+    return posizione;
+}
+
+// Reads the header at p. False when the archive ends there: a level other
+// than 0, 1 and 2, or a header or data area that does not fit the file.
+bool leggi_intestazione(Lettore *l, size_t p, Intestazione *h) {
+    const size_t n = l->lunghezza;
+    h->cartella[0] = h->nome[0] = '\0';
+    lettore_vai(l, p);
+    uint8_t primo = lettore_u8(l);
+    uint16_t totale = uint16_t(primo | (lettore_u8(l) << 8));
+    lettore_copia(l, h->metodo, 5);
+    h->metodo[5] = '\0';
+    uint32_t compresso = lettore_le32(l);
+    h->originale = lettore_le32(l);
+    lettore_salta(l, 5); // time stamp and attribute
+    uint8_t livello = lettore_u8(l);
+    if (l->errore) return false;
+
+    size_t inizio_dati;
+    if (livello == 0 || livello == 1) {
+        size_t n_nome = lettore_u8(l);
+        if (l->errore || n - p < n_nome + 24) return false;
+        copia_nome(h->nome, lettore_prendi(l, n_nome), n_nome);
+        h->crc = lettore_le16(l);
+        // The header is S + 2 bytes; it must at least hold the name and the
+        // CRC, and at level 1 the first extension size as its last 2 bytes.
+        size_t s = primo;
+        if (s + 2 < n_nome + (livello == 0 ? 24 : 26) || s + 2 > n - p) return false;
+        inizio_dati = p + s + 2;
+        if (livello == 1) {
+            size_t fine = leggi_estensioni(l, p + s, n, h);
+            if (fine == 0) return false;
+            // The packed size counts the extension headers.
+            size_t estensioni = fine - inizio_dati;
+            if (compresso < estensioni) return false;
+            compresso -= uint32_t(estensioni);
+            inizio_dati = fine;
+        }
+    } else if (livello == 2) {
+        h->crc = lettore_le16(l);
+        if (l->errore || totale < 26 || totale > n - p) return false;
+        if (leggi_estensioni(l, p + 24, p + totale, h) == 0) return false;
+        inizio_dati = p + totale;
+    } else {
+        return false;
+    }
+    if (compresso > n - inizio_dati) return false;
+    h->compresso = compresso;
+    h->inizio_dati = inizio_dati;
+    return true;
+}
+
+// The member's path: folder, a "/" between when the folder does not end in
+// one, and the file name; $FF and backslashes become "/". Amiga archivers
+// that omit the folder's trailing $FF would otherwise glue the two names.
+void componi_percorso(const Intestazione *h, char *percorso) {
+    size_t k = 0;
+    for (const char *c = h->cartella; *c; ++c)
+        percorso[k++] = *c;
+    auto separatore = [](char c) { return c == '/' || c == '\\' || uint8_t(c) == 0xFF; };
+    if (k > 0 && h->nome[0] && !separatore(percorso[k - 1])) percorso[k++] = '/';
+    for (const char *c = h->nome; *c; ++c)
+        percorso[k++] = *c;
+    percorso[k] = '\0';
+    for (size_t i = 0; i < k; ++i)
+        if (separatore(percorso[i])) percorso[i] = '/';
+}
+
+// A copy for messages: archive names may hold control characters that
+// would drive the terminal.
+void stampabile(const char *da, char *a, size_t n) {
+    size_t k = 0;
+    for (; da[k] && k + 1 < n; ++k) {
+        uint8_t c = uint8_t(da[k]);
+        a[k] = (c < 0x20 || c == 0x7F) ? '?' : char(c);
+    }
+    a[k] = '\0';
+}
+
+void non_estratto(const char *archivio, const char *percorso, const char *metodo) {
+    char p[2 * MAX_NOME + 2], m[6];
+    stampabile(percorso, p, sizeof p);
+    stampabile(metodo, m, sizeof m);
+    amiga_diag("[lha]", "%s: %s (%s) non estratto\n", archivio, p, m);
+}
+
+int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRichiamo richiamo) {
+    FILE *f = lp_fopen(archivio, "rb");
+    if (!f) return -1;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fclose(f);
+        return -1;
+    }
+    size_t n = size_t(st.st_size);
+    uint8_t *dati = static_cast<uint8_t *>(malloc(n ? n : 1));
+    bool letto = dati && fread(dati, 1, n, f) == n;
+    fclose(f);
+    if (!letto) {
+        free(dati);
+        return -1;
+    }
+    int contati =
+        lha_estrai_memoria(dati, n, archivio, solo_nome, LHA_MASSIMO_MEMBRO, contesto, richiamo);
+    free(dati);
+    return contati;
+}
+
+} // namespace
+
+uint16_t crc16(const void *dati, size_t n) {
+    const uint8_t *p = static_cast<const uint8_t *>(dati);
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; ++i)
+        crc = uint16_t((crc >> 8) ^ kCrc16.v[(crc ^ p[i]) & 0xFF]);
+    return crc;
+}
+
+int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool solo_nome,
+                       size_t massimo, void *contesto, LhaRichiamo richiamo) {
+    int contati = 0;
+    size_t p = 0;
+    Intestazione h;
+    char percorso[2 * MAX_NOME + 2];
+    while (n - p >= 22 && dati[p] != 0) {
+        Lettore l = lettore_crea(dati, n);
+        if (!leggi_intestazione(&l, p, &h)) break;
+        p = h.inizio_dati + h.compresso;
+
+        componi_percorso(&h, percorso);
+        size_t lunghezza = strlen(percorso);
+        if (strcmp(h.metodo, "-lhd-") == 0 || (lunghezza > 0 && percorso[lunghezza - 1] == '/'))
+            continue;
+
+        const uint8_t *compressi = dati + h.inizio_dati;
+        bool memorizzato = strcmp(h.metodo, "-lh0-") == 0 || strcmp(h.metodo, "-lz4-") == 0;
+        int bit_dizionario = strcmp(h.metodo, "-lh5-") == 0   ? 13
+                             : strcmp(h.metodo, "-lh6-") == 0 ? 15
+                             : strcmp(h.metodo, "-lh7-") == 0 ? 16
+                                                              : 0;
+        // Refused before any work: unknown methods, names that would land
+        // outside the destination folder, and sizes past the cap (a header
+        // could otherwise make us allocate up to 4 GB per member).
+        if ((!memorizzato && bit_dizionario == 0) || !percorso_resta_dentro(percorso) ||
+            h.originale > massimo || (memorizzato && h.compresso < h.originale)) {
+            non_estratto(nome, percorso, h.metodo);
+            continue;
+        }
+        uint8_t *uscita = static_cast<uint8_t *>(malloc(h.originale ? h.originale : 1));
+        if (!uscita) continue;
+        bool riuscito;
+        if (memorizzato) {
+            if (h.originale) memcpy(uscita, compressi, h.originale);
+            riuscito = true;
+        } else {
+            riuscito = lh_decodifica(compressi, h.compresso, uscita, h.originale, bit_dizionario);
+        }
+        if (riuscito && crc16(uscita, h.originale) != h.crc) {
+            char stampa[sizeof percorso];
+            stampabile(percorso, stampa, sizeof stampa);
+            amiga_diag("[lha]", "%s: CRC sbagliato in %s\n", nome, stampa);
+            riuscito = false;
+        }
+        if (riuscito) {
+            const char *barra = strrchr(percorso, '/');
+            const char *dato = solo_nome && barra ? barra + 1 : percorso;
+            riuscito = richiamo(contesto, dato, uscita, h.originale) == 0;
+        }
+        free(uscita);
+        if (riuscito)
+            contati++;
+        else
+            non_estratto(nome, percorso, h.metodo);
+    }
+    return contati;
+}
+
+int lha_estrai_tutto(const char *archivio, void *contesto, LhaRichiamo richiamo) {
+    return leggi_archivio(archivio, false, contesto, richiamo);
+}
+
+int lha_estrai(const char *archivio, void *contesto, LhaRichiamo richiamo) {
+    return leggi_archivio(archivio, true, contesto, richiamo);
+}
+
+int lha_crea(const char *archivio, const char *nome, const void *dati, size_t dimensione) {
+    if (dimensione > 0xFFFFFFFFu) return -1;
+    size_t n_nome = strnlen(nome, MAX_NOME_SCRITTO);
+    size_t s = n_nome + 22;
+    uint8_t testa[MAX_NOME_SCRITTO + 24];
+    auto le32 = [&](size_t a, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            testa[a + k] = uint8_t(v >> (8 * k));
+    };
+    testa[0] = uint8_t(s);
+    memcpy(testa + 2, "-lh0-", 5);
+    le32(7, uint32_t(dimensione));
+    le32(11, uint32_t(dimensione));
+    le32(15, 0x5C210000); // MS-DOS time and date: 1 January 2026, 00:00:00
+    testa[19] = 0x20;     // attribute: archive
+    testa[20] = 0;        // header level
+    testa[21] = uint8_t(n_nome);
+    memcpy(testa + 22, nome, n_nome);
+    uint16_t crc = crc16(dati, dimensione);
+    testa[22 + n_nome] = uint8_t(crc);
+    testa[23 + n_nome] = uint8_t(crc >> 8);
+    uint8_t somma = 0;
+    for (size_t i = 2; i < s + 2; ++i)
+        somma = uint8_t(somma + testa[i]);
+    testa[1] = somma;
+
+    FILE *f = lp_fopen(archivio, "wb");
+    if (!f) return -1;
+    const uint8_t fine = 0;
+    bool scritto = fwrite(testa, 1, s + 2, f) == s + 2 &&
+                   (dimensione == 0 || fwrite(dati, 1, dimensione, f) == dimensione) &&
+                   fwrite(&fine, 1, 1, f) == 1;
+    // A full disc often shows only at close.
+    if (fclose(f) != 0) scritto = false;
+    return scritto ? 0 : -1;
+}
