@@ -215,5 +215,31 @@ TEST_F(Decodificatore, AvanzamentoDelPcUgualeAllaLunghezza) {
     EXPECT_EQ(n, 0) << errori.str();
 }
 
+TEST_F(Decodificatore, AvanzamentoConOgniEstensione) {
+    // TST.L (A0,ext) and MOVE.L (A0,ext),(A1,ext) with every extension
+    // word that is not reserved: the handler consumes exactly the words the
+    // decoder counts.
+    int n = 0;
+    std::ostringstream errori;
+    for (uint32_t ext = 0; ext < 0x10000; ext++) {
+        if (estensione_riservata(ext)) continue;
+        for (uint16_t op : {uint16_t(0x4AB0), uint16_t(0x23B0)}) {
+            scrivi_parole(CODICE, {op, uint16_t(ext), 0x0010, 0x0020, 0x0030, 0x0040, uint16_t(ext), 0, 0, 0, 0, 0});
+            g_cpu = {};
+            g_cpu.A[0] = DATI;
+            g_cpu.A[1] = DATI + 0x400;
+            g_cpu.A[7] = 0x80000;
+            corsa = M68kCorsa{};
+            corsa.memoria = &RAM_SOLA;
+            const int lunghezza = m68k_lunghezza(CODICE);
+            passo();
+            if ((lunghezza == 0 || corsa.pc != CODICE + uint32_t(lunghezza)) && n++ < 20)
+                errori << esadecimale(op) << " " << esadecimale(ext) << ": length " << lunghezza << ", PC advance "
+                       << corsa.pc - CODICE << "\n";
+        }
+    }
+    EXPECT_EQ(n, 0) << errori.str();
+}
+
 } // namespace
 } // namespace prova_m68k

@@ -129,6 +129,65 @@ TEST_F(Esecuzione, ProgrammaConSottoprogrammi) {
     EXPECT_EQ(g_cpu.A[4], 0x5050u);
 }
 
+TEST_F(Esecuzione, IstruzioniInMemoria) {
+    // CAS that fails loads Dc; CAS2 that succeeds writes both; PACK and
+    // UNPK through -(An); MOVEM -(An) storing its own An stores the value
+    // minus the size; MOVEP; ABCD -(An) with a carry.
+    const char *programma = R"(
+        lea 0x41000,%a0
+        move.l #0x11111111,(%a0)
+        move.l #0x22222222,%d1
+        move.l #0x33333333,%d2
+        cas.l %d1,%d2,(%a0)
+        lea 0x41010,%a1
+        lea 0x41020,%a2
+        move.w #0x1234,(%a1)
+        move.w #0x5678,(%a2)
+        move.w #0x1234,%d3
+        move.w #0x5678,%d4
+        move.w #0xAAAA,%d5
+        move.w #0xBBBB,%d6
+        cas2.w %d3:%d4,%d5:%d6,(%a1):(%a2)
+        lea 0x41032,%a3
+        move.w #0x0304,0x41030
+        lea 0x41041,%a4
+        pack -(%a3),-(%a4),#0
+        lea 0x41051,%a3
+        move.b #0x56,0x41050
+        lea 0x41062,%a4
+        unpk -(%a3),-(%a4),#0x3030
+        lea 0x41080,%a5
+        movem.l %d0/%a5,-(%a5)
+        move.l #0x11223344,%d7
+        lea 0x41090,%a6
+        movep.l %d7,(1,%a6)
+        move.b #0x99,0x410A0
+        move.b #0x01,0x410A1
+        lea 0x410A1,%a6
+        lea 0x410A2,%a2
+        and.b #0,%ccr
+        abcd -(%a2),-(%a6)
+    )";
+    esegui_sorgente(programma);
+    EXPECT_EQ(g_cpu.D[1], 0x11111111u);           // CAS failed: Dc loaded
+    EXPECT_EQ(m68k_read32(0x41000), 0x11111111u); // and memory kept
+    EXPECT_EQ(m68k_read16(0x41010), 0xAAAAu);     // CAS2 wrote both
+    EXPECT_EQ(m68k_read16(0x41020), 0xBBBBu);
+    EXPECT_EQ(m68k_read8(0x41040), 0x34u);        // PACK
+    EXPECT_EQ(g_cpu.A[3], 0x41050u);
+    EXPECT_EQ(m68k_read16(0x41060), 0x3536u);     // UNPK
+    EXPECT_EQ(g_cpu.A[4], 0x41060u);
+    EXPECT_EQ(g_cpu.A[5], 0x41078u);
+    EXPECT_EQ(m68k_read32(0x4107C), 0x41080u - 4); // the 68020 stores An - 4
+    EXPECT_EQ(m68k_read8(0x41091), 0x11u);        // MOVEP: every other byte
+    EXPECT_EQ(m68k_read8(0x41093), 0x22u);
+    EXPECT_EQ(m68k_read8(0x41095), 0x33u);
+    EXPECT_EQ(m68k_read8(0x41097), 0x44u);
+    EXPECT_EQ(m68k_read8(0x41092), 0u);
+    EXPECT_EQ(m68k_read8(0x410A0), 0x00u);        // 01 + 99 = 100
+    EXPECT_TRUE((g_cpu.SR & (SR_X | SR_C)) == (SR_X | SR_C));
+}
+
 TEST_F(Esecuzione, RteTogliSrEPc) {
     // The stack holds SR, then the PC; nothing else (no format word).
     g_cpu.A[7] = 0x7FFF0;
