@@ -6,15 +6,20 @@
 namespace m68k_interno {
 namespace {
 
-// One handler per opcode and memory policy; every slot starts as the
-// illegal handler and m68k_inizializza registers the legal patterns.
-Gestore s_veloce[65536];
-Gestore s_verificata[65536];
-// Extension layout per opcode, for m68k_lunghezza.
-Forma s_forme[65536];
-// 1 for opcodes registered as possibly leaving sequential flow.
-uint8_t s_flusso[65536];
-bool s_pronta = false;
+// The decoder, built once by m68k_inizializza from opcode patterns; it
+// never changes afterwards, so every run and every task shares it.
+struct Decodificatore {
+    // One handler per opcode and memory policy; every slot starts as the
+    // illegal handler.
+    Gestore veloce[65536];
+    Gestore verificata[65536];
+    // Extension layout per opcode, for m68k_lunghezza.
+    Forma forme[65536];
+    // 1 for opcodes that may leave sequential flow (illegal ones included).
+    uint8_t flusso[65536];
+    bool pronto;
+};
+Decodificatore s_dec;
 
 template <class P> void h_illegale(M68kCorsa &c, uint32_t) { illegale(c); }
 
@@ -31,10 +36,10 @@ void estensione_illegale(M68kCorsa &c) { illegale(c); }
 
 void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso) {
     opcode &= 0xFFFF;
-    s_veloce[opcode] = veloce;
-    s_verificata[opcode] = verificata;
-    s_forme[opcode] = forma;
-    s_flusso[opcode] = flusso;
+    s_dec.veloce[opcode] = veloce;
+    s_dec.verificata[opcode] = verificata;
+    s_dec.forme[opcode] = forma;
+    s_dec.flusso[opcode] = flusso;
 }
 
 namespace {
@@ -86,17 +91,17 @@ int lunghezza_ea(uint32_t ea, int dim, uint32_t a) {
 using namespace m68k_interno;
 
 void m68k_inizializza() {
-    if (s_pronta) return;
+    if (s_dec.pronto) return;
     for (uint32_t i = 0; i < 65536; i++) {
-        s_veloce[i] = &h_illegale<MemVeloce>;
-        s_verificata[i] = &h_illegale<MemVerificata>;
-        s_forme[i] = Forma{};
-        s_flusso[i] = 1;
+        s_dec.veloce[i] = &h_illegale<MemVeloce>;
+        s_dec.verificata[i] = &h_illegale<MemVerificata>;
+        s_dec.forme[i] = Forma{};
+        s_dec.flusso[i] = 1;
     }
     registra_68000();
     registra_68000_bis();
     registra_020();
-    s_pronta = true;
+    s_dec.pronto = true;
 }
 
 bool m68k_tipo_cpu(int tipo) { return tipo == M68K_CPU_68020; }
@@ -110,9 +115,9 @@ void m68k_reimposta(M68kCorsa *corsa) {
 }
 
 int m68k_esegui(M68kCorsa *corsa, int cicli) {
-    if (!s_pronta) m68k_inizializza();
-    if (corsa->memoria) return esegui<MemVerificata>(*corsa, s_verificata, cicli);
-    return esegui<MemVeloce>(*corsa, s_veloce, cicli);
+    if (!s_dec.pronto) m68k_inizializza();
+    if (corsa->memoria) return esegui<MemVerificata>(*corsa, s_dec.verificata, cicli);
+    return esegui<MemVeloce>(*corsa, s_dec.veloce, cicli);
 }
 
 void m68k_fine_fetta(M68kCorsa *corsa) {
@@ -145,10 +150,10 @@ void m68k_ripristina_contesto(M68kCorsa *corsa, const void *sorgente) {
 }
 
 int m68k_lunghezza(uint32_t pc) {
-    if (!s_pronta) m68k_inizializza();
+    if (!s_dec.pronto) m68k_inizializza();
     const uint32_t opcode = m68k_read16(pc);
-    if (s_veloce[opcode] == &h_illegale<MemVeloce>) return 0;
-    const Forma &f = s_forme[opcode];
+    if (s_dec.veloce[opcode] == &h_illegale<MemVeloce>) return 0;
+    const Forma &f = s_dec.forme[opcode];
     int n = 2 + 2 * f.prima;
     if (f.bcc) {
         const uint32_t d8 = opcode & 0xFF;
@@ -169,6 +174,6 @@ int m68k_lunghezza(uint32_t pc) {
 }
 
 bool m68k_cambia_flusso(uint32_t opcode) {
-    if (!s_pronta) m68k_inizializza();
-    return s_flusso[opcode & 0xFFFF] != 0;
+    if (!s_dec.pronto) m68k_inizializza();
+    return s_dec.flusso[opcode & 0xFFFF] != 0;
 }

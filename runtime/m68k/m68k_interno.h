@@ -229,7 +229,7 @@ template <int S> inline int tempo_ea(uint32_t ea) {
 
 // d8(An,Xn), d8(PC,Xn) and the 68020 full format; base is An, or the
 // address of the extension word for the PC forms.
-template <class P> uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
+template <class P> [[gnu::noinline]] uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t xr = (ext >> 12) & 7;
     if (!(ext & 0x100))
@@ -254,7 +254,7 @@ template <class P> uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
 }
 
 // The address of a memory operand (modes 2-7 except #imm).
-template <class P, int S> inline uint32_t indirizzo_ea(M68kCorsa &c, uint32_t ea) {
+template <class P, int S> [[gnu::always_inline]] inline uint32_t indirizzo_ea(M68kCorsa &c, uint32_t ea) {
     const uint32_t reg = ea & 7;
     switch ((ea >> 3) & 7) {
     case 2: return g_cpu.A[reg];
@@ -287,7 +287,7 @@ struct Luogo {
     uint32_t a; // address, or the immediate's value
 };
 
-template <class P, int S> inline Luogo luogo(M68kCorsa &c, uint32_t ea) {
+template <class P, int S> [[gnu::always_inline]] inline Luogo luogo(M68kCorsa &c, uint32_t ea) {
     const uint32_t modo = (ea >> 3) & 7;
     if (modo == 0) return {L_DN, uint8_t(ea & 7), 0};
     if (modo == 1) return {L_AN, uint8_t(ea & 7), 0};
@@ -311,7 +311,7 @@ template <class P, int S> inline void scrivi(M68kCorsa &c, const Luogo &l, uint3
 }
 
 // Source operand read in one go.
-template <class P, int S> inline uint32_t leggi_ea(M68kCorsa &c, uint32_t ea) {
+template <class P, int S> [[gnu::always_inline]] inline uint32_t leggi_ea(M68kCorsa &c, uint32_t ea) {
     const uint32_t modo = (ea >> 3) & 7;
     if (modo == 0) return g_cpu.D[ea & 7] & MASCHERA<S>;
     if (modo == 1) return g_cpu.A[ea & 7] & MASCHERA<S>;
