@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "runtime/recomp_campi.h"
 #include "tests/runtime/m68k/m68k_prova.h"
 
 namespace prova_m68k {
@@ -186,6 +188,87 @@ TEST_F(Esecuzione, IstruzioniInMemoria) {
     EXPECT_EQ(m68k_read8(0x41092), 0u);
     EXPECT_EQ(m68k_read8(0x410A0), 0x00u);        // 01 + 99 = 100
     EXPECT_TRUE((g_cpu.SR & (SR_X | SR_C)) == (SR_X | SR_C));
+}
+
+TEST_F(Esecuzione, Cmp2LimitiConESenzaSegno) {
+    // CMP2.B (A0),D0 and CMP2.W (A0),A1 over bound pairs that are ordered
+    // unsigned, or wrap (a signed pair such as -5..5).
+    struct Caso {
+        uint16_t basso, alto;
+        uint32_t valore;
+        bool registro_a, z, c;
+    } casi[] = {
+        {2, 8, 5, false, false, false},     {2, 8, 2, false, true, false},
+        {2, 8, 9, false, false, true},      {2, 8, 1, false, false, true},
+        {0xFB, 5, 0xFD, false, false, false}, {0xFB, 5, 6, false, false, true},
+        {0xFB, 5, 0xFA, false, false, true},  {0xFB, 5, 0xFB, false, true, false},
+        {0xFFFB, 5, 0xFFFFFFFD, true, false, false}, {0xFFFB, 5, 0x0000FFFD, true, false, true},
+    };
+    for (const Caso &k : casi) {
+        g_cpu.A[0] = DATI;
+        g_cpu.SR = SR_N | SR_V;
+        if (k.registro_a) {
+            m68k_write16(DATI, k.basso);
+            m68k_write16(DATI + 2, k.alto);
+            g_cpu.A[1] = k.valore;
+            passo({0x02D0, 0x9000}); // CMP2.W (A0),A1
+        } else {
+            m68k_write8(DATI, k.basso);
+            m68k_write8(DATI + 1, k.alto);
+            g_cpu.D[0] = 0xFFFFFF00u | k.valore;
+            passo({0x00D0, 0x0000}); // CMP2.B (A0),D0
+        }
+        SCOPED_TRACE(testing::Message() << std::hex << k.basso << ".." << k.alto << " value " << k.valore);
+        EXPECT_EQ((g_cpu.SR & SR_Z) != 0, k.z);
+        EXPECT_EQ((g_cpu.SR & SR_C) != 0, k.c);
+        EXPECT_EQ(g_cpu.SR & (SR_N | SR_V), SR_N | SR_V); // undefined: kept
+    }
+}
+
+// Checked memory that is plain RAM, so both memory paths can be compared.
+uint32_t r8_ram(M68kCorsa *, uint32_t a) { return g_amiga_mem[a]; }
+uint32_t r16_ram(M68kCorsa *c, uint32_t a) { return r8_ram(c, a) << 8 | r8_ram(c, a + 1); }
+uint32_t r32_ram(M68kCorsa *c, uint32_t a) { return r16_ram(c, a) << 16 | r16_ram(c, a + 2); }
+void w8_ram(M68kCorsa *, uint32_t a, uint32_t v) { g_amiga_mem[a] = uint8_t(v); }
+void w16_ram(M68kCorsa *c, uint32_t a, uint32_t v) { w8_ram(c, a, v >> 8), w8_ram(c, a + 1, v); }
+void w32_ram(M68kCorsa *c, uint32_t a, uint32_t v) { w16_ram(c, a, v >> 16), w16_ram(c, a + 2, v); }
+
+TEST_F(Esecuzione, CampiDiBitInMemoriaSuEntrambiIPercorsi) {
+    // BFINS, BFCHG, BFEXTS and BFFFO on memory with register offsets
+    // (negative included) and widths, against the helper called directly.
+    const M68kMemoria ram = {r8_ram, r16_ram, r32_ram, w8_ram, w16_ram, w32_ram};
+    const int32_t offsets[] = {-29, -4, 0, 5, 37};
+    const uint32_t larghezze[] = {1, 12, 32};
+    for (int modo = 0; modo < 2; modo++)
+        for (int32_t off : offsets)
+            for (uint32_t w : larghezze) {
+                for (uint32_t i = 0; i < 32; i++) m68k_write8(DATI - 16 + i, (i * 73 + 5) & 0xFF);
+                uint8_t prima[32];
+                memcpy(prima, g_amiga_mem + DATI - 16, 32);
+                // BFINS D1,(A0){D2:D3}; BFCHG (A0){D2:D3}; BFEXTS (A0){D2:D3},D4; BFFFO (A0){D2:D3},D5
+                scrivi_parole(CODICE, {0xEFD0, 0x18A3, 0xEAD0, 0x08A3, 0xEBD0, 0x48A3, 0xEDD0, 0x58A3});
+                g_cpu.A[0] = DATI;
+                g_cpu.D[1] = 0xF0F0A5A5u;
+                g_cpu.D[2] = uint32_t(off);
+                g_cpu.D[3] = w;
+                corsa = M68kCorsa{};
+                corsa.memoria = modo ? &ram : nullptr;
+                corsa.pc = CODICE;
+                m68k_esegui(&corsa, 4 * (16 + 8)); // four bit-field instructions on (A0)
+                const uint32_t d4 = g_cpu.D[4], d5 = g_cpu.D[5];
+                uint8_t dopo[32];
+                memcpy(dopo, g_amiga_mem + DATI - 16, 32);
+                memcpy(g_amiga_mem + DATI - 16, prima, 32);
+                m68k_bitfield(BF_INS, -1, DATI, off, w, 0xF0F0A5A5u);
+                m68k_bitfield(BF_CHG, -1, DATI, off, w, 0);
+                const uint32_t e4 = m68k_bitfield(BF_EXTS, -1, DATI, off, w, 0);
+                const uint32_t e5 = m68k_bitfield(BF_FFO, -1, DATI, off, w, 0);
+                SCOPED_TRACE(testing::Message() << "offset " << off << " width " << w << (modo ? " checked" : " fast"));
+                EXPECT_EQ(corsa.istruzioni, 4u);
+                EXPECT_EQ(d4, e4);
+                EXPECT_EQ(d5, e5);
+                EXPECT_EQ(memcmp(dopo, g_amiga_mem + DATI - 16, 32), 0);
+            }
 }
 
 TEST_F(Esecuzione, RteTogliSrEPc) {
