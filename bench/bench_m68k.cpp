@@ -16,7 +16,8 @@ void prepara() {
         // ADDQ.L #1,D0; MOVE.L D0,(A0); ADD.L (A0),D1; LSL.L #1,D1;
         // DBF D7,start; BRA.S start.
         const uint16_t parole[] = {0x5280, 0x2080, 0xD290, 0xE389, 0x51CF, 0xFFF6, 0x60F2};
-        for (uint32_t i = 0; i < sizeof parole / 2; i++) m68k_write16(CODICE + 2 * i, parole[i]);
+        for (uint32_t i = 0; i < sizeof parole / 2; i++)
+            m68k_write16(CODICE + 2 * i, parole[i]);
         return true;
     }();
     (void)fatto;
@@ -32,15 +33,20 @@ void corri(benchmark::State &stato, M68kAggancio aggancio) {
     M68kCorsa corsa{};
     corsa.pc = CODICE;
     corsa.aggancio = aggancio;
-    for (auto _ : stato) m68k_esegui(&corsa, 1000000);
+    for (auto _ : stato)
+        m68k_esegui(&corsa, 1000000);
     benchmark::DoNotOptimize(g_cpu.D[1]);
     stato.SetItemsProcessed(int64_t(corsa.istruzioni));
 }
 
-void BM_CicloStretto(benchmark::State &stato) { corri(stato, nullptr); }
+void BM_CicloStretto(benchmark::State &stato) {
+    corri(stato, nullptr);
+}
 BENCHMARK(BM_CicloStretto);
 
-void BM_CicloStrettoConAggancio(benchmark::State &stato) { corri(stato, &nessun_effetto); }
+void BM_CicloStrettoConAggancio(benchmark::State &stato) {
+    corri(stato, &nessun_effetto);
+}
 BENCHMARK(BM_CicloStrettoConAggancio);
 
 } // namespace

@@ -21,7 +21,8 @@ uint32_t m68k_bitfield(int operazione, int registro, uint32_t indirizzo, int32_t
         primo = indirizzo + uint32_t(offset >> 3);
         const int dentro = offset & 7;
         n_byte = int((w + uint32_t(dentro) + 7) / 8);
-        for (int i = 0; i < n_byte; i++) contenitore = (contenitore << 8) | m68k_read8(primo + i);
+        for (int i = 0; i < n_byte; i++)
+            contenitore = (contenitore << 8) | m68k_read8(primo + i);
         spostamento = n_byte * 8 - dentro - int(w);
         campo = uint32_t((contenitore >> spostamento) & maschera);
     }
@@ -29,11 +30,21 @@ uint32_t m68k_bitfield(int operazione, int registro, uint32_t indirizzo, int32_t
     uint32_t nuovo = campo;
     bool scrive = true;
     switch (operazione & 7) {
-    case BF_CHG: nuovo = uint32_t(~campo & maschera); break;
-    case BF_CLR: nuovo = 0; break;
-    case BF_SET: nuovo = uint32_t(maschera); break;
-    case BF_INS: nuovo = uint32_t(inserto & maschera); break;
-    default: scrive = false; break;
+    case BF_CHG:
+        nuovo = uint32_t(~campo & maschera);
+        break;
+    case BF_CLR:
+        nuovo = 0;
+        break;
+    case BF_SET:
+        nuovo = uint32_t(maschera);
+        break;
+    case BF_INS:
+        nuovo = uint32_t(inserto & maschera);
+        break;
+    default:
+        scrive = false;
+        break;
     }
 
     // Flags come from the field as it was, or from the inserted value.
@@ -52,21 +63,24 @@ uint32_t m68k_bitfield(int operazione, int registro, uint32_t indirizzo, int32_t
             g_cpu.D[registro & 7] =
                 rotazione ? (ruotato >> rotazione) | (ruotato << (32 - rotazione)) : ruotato;
         } else {
-            contenitore = (contenitore & ~(maschera << spostamento)) |
-                          (uint64_t(nuovo) << spostamento);
+            contenitore =
+                (contenitore & ~(maschera << spostamento)) | (uint64_t(nuovo) << spostamento);
             for (int i = 0; i < n_byte; i++)
                 m68k_write8(primo + i, uint32_t(contenitore >> (8 * (n_byte - 1 - i))) & 0xFF);
         }
     }
 
     switch (operazione & 7) {
-    case BF_EXTU: return campo;
-    case BF_EXTS: return w == 32 ? campo : uint32_t(int32_t(campo << (32 - w)) >> (32 - w));
+    case BF_EXTU:
+        return campo;
+    case BF_EXTS:
+        return w == 32 ? campo : uint32_t(int32_t(campo << (32 - w)) >> (32 - w));
     case BF_FFO: {
         if (campo == 0) return uint32_t(offset) + w;
         uint32_t zeri = uint32_t(__builtin_clz(campo)) - (32 - w);
         return uint32_t(offset) + zeri;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }

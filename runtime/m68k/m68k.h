@@ -31,14 +31,14 @@ using M68kAggancio = void (*)(M68kCorsa *corsa, uint32_t pc);
 
 // The state of one run.
 struct M68kCorsa {
-    uint32_t pc;            // address of the next instruction
-    uint32_t pc_istruzione; // address of the instruction being executed
-    int32_t cicli;          // cycles left in the current slice
-    int32_t fine;           // nonzero: the slice ends after this instruction
-    uint64_t istruzioni;    // instructions executed by this run
-    M68kAggancio aggancio;  // null: no hook
+    uint32_t pc;                // address of the next instruction
+    uint32_t pc_istruzione;     // address of the instruction being executed
+    int32_t cicli;              // cycles left in the current slice
+    int32_t fine;               // nonzero: the slice ends after this instruction
+    uint64_t istruzioni;        // instructions executed by this run
+    M68kAggancio aggancio;      // null: no hook
     const M68kMemoria *memoria; // null: the inline accessors (hybrid mode)
-    void *utente;           // the owner's data, for the hook and callbacks
+    void *utente;               // the owner's data, for the hook and callbacks
 };
 
 // CPU models the core accepts; only the 68020 instruction set is offered.
@@ -46,9 +46,24 @@ constexpr int M68K_CPU_68020 = 2;
 
 // Registers for m68k_registro / m68k_imposta_registro.
 enum M68kRegistro : int {
-    M68K_D0 = 0, M68K_D1, M68K_D2, M68K_D3, M68K_D4, M68K_D5, M68K_D6, M68K_D7,
-    M68K_A0, M68K_A1, M68K_A2, M68K_A3, M68K_A4, M68K_A5, M68K_A6, M68K_A7,
-    M68K_PC, M68K_SR,
+    M68K_D0 = 0,
+    M68K_D1,
+    M68K_D2,
+    M68K_D3,
+    M68K_D4,
+    M68K_D5,
+    M68K_D6,
+    M68K_D7,
+    M68K_A0,
+    M68K_A1,
+    M68K_A2,
+    M68K_A3,
+    M68K_A4,
+    M68K_A5,
+    M68K_A6,
+    M68K_A7,
+    M68K_PC,
+    M68K_SR,
 };
 
 // Builds the decode tables once; later calls do nothing.

@@ -16,10 +16,15 @@ namespace k = m68k_costi;
 // code: by zero, N Z V C are cleared and the destination is kept; when the
 // quotient does not fit, V and N are set, Z and C cleared, and the
 // destination is kept.
-inline void divisione_per_zero() { g_cpu.SR &= uint16_t(~NZVC); }
-inline void divisione_traboccata() { g_cpu.SR = uint16_t((g_cpu.SR & ~NZVC) | SR_N | SR_V); }
+inline void divisione_per_zero() {
+    g_cpu.SR &= uint16_t(~NZVC);
+}
+inline void divisione_traboccata() {
+    g_cpu.SR = uint16_t((g_cpu.SR & ~NZVC) | SR_N | SR_V);
+}
 
-template <class P, bool SEGNO> void h_div_w(M68kCorsa &c, uint32_t op) {
+template <class P, bool SEGNO>
+void h_div_w(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 2>(c, ea);
     uint32_t &d = g_cpu.D[(op >> 9) & 7];
@@ -52,7 +57,8 @@ namespace {
 // DIVU.L, DIVS.L (32 / 32), DIVUL.L/DIVSL.L (remainder in Dr) and the
 // 64 / 32 forms (Dr:Dq). The remainder is written first, so Dr = Dq keeps
 // the quotient.
-template <class P> void h_div_l(M68kCorsa &c, uint32_t op) {
+template <class P>
+void h_div_l(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 4>(c, ea);
@@ -85,7 +91,8 @@ template <class P> void h_div_l(M68kCorsa &c, uint32_t op) {
 
 // MULU.L, MULS.L: 32 x 32 into Dl (V when the product does not fit) or
 // into Dh:Dl (high written last).
-template <class P> void h_mul_l(M68kCorsa &c, uint32_t op) {
+template <class P>
+void h_mul_l(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 4>(c, ea);
@@ -111,19 +118,23 @@ template <class P> void h_mul_l(M68kCorsa &c, uint32_t op) {
     g_cpu.SR = sr;
 }
 
-template <class P, int S> void h_cas(M68kCorsa &c, uint32_t op) {
+template <class P, int S>
+void h_cas(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t a = indirizzo_ea<P, S>(c, ea);
     const uint32_t dc = ext & 7, du = (ext >> 6) & 7;
     const uint32_t m = leggi_mem<P, S>(c, a);
     differenza<S, false, true>(m, g_cpu.D[dc]);
-    if (g_cpu.SR & SR_Z) scrivi_mem<P, S>(c, a, g_cpu.D[du]);
-    else scrivi_d<S>(dc, m);
+    if (g_cpu.SR & SR_Z)
+        scrivi_mem<P, S>(c, a, g_cpu.D[du]);
+    else
+        scrivi_d<S>(dc, m);
     c.cicli -= k::CAS + tempo_ea<S>(ea);
 }
 
-template <class P, int S> void h_cas2(M68kCorsa &c, uint32_t) {
+template <class P, int S>
+void h_cas2(M68kCorsa &c, uint32_t) {
     const uint32_t e1 = preleva16<P>(c), e2 = preleva16<P>(c);
     const uint32_t a1 = (e1 & 0x8000) ? g_cpu.A[(e1 >> 12) & 7] : g_cpu.D[(e1 >> 12) & 7];
     const uint32_t a2 = (e2 & 0x8000) ? g_cpu.A[(e2 >> 12) & 7] : g_cpu.D[(e2 >> 12) & 7];
@@ -147,7 +158,8 @@ template <class P, int S> void h_cas2(M68kCorsa &c, uint32_t) {
 // pair is taken as a range that may wrap (lower above upper), which is how
 // one comparison serves signed and unsigned bounds alike. An is compared
 // whole against sign-extended bounds. N and V keep their values.
-template <class P, int S> void h_chk2(M68kCorsa &c, uint32_t op) {
+template <class P, int S>
+void h_chk2(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t a = indirizzo_ea<P, S>(c, ea);
@@ -169,7 +181,8 @@ template <class P, int S> void h_chk2(M68kCorsa &c, uint32_t op) {
     if (fuori && (ext & 0x800)) m68k_trap_vector(6);
 }
 
-template <class P, bool MEM> void h_pack(M68kCorsa &c, uint32_t op) {
+template <class P, bool MEM>
+void h_pack(M68kCorsa &c, uint32_t op) {
     const uint32_t adj = preleva16<P>(c);
     const uint32_t x = op & 7, y = (op >> 9) & 7;
     uint32_t src;
@@ -192,7 +205,8 @@ template <class P, bool MEM> void h_pack(M68kCorsa &c, uint32_t op) {
     c.cicli -= MEM ? k::PACK_MEM : k::PACK_REG;
 }
 
-template <class P, bool MEM> void h_unpk(M68kCorsa &c, uint32_t op) {
+template <class P, bool MEM>
+void h_unpk(M68kCorsa &c, uint32_t op) {
     const uint32_t adj = preleva16<P>(c);
     const uint32_t x = op & 7, y = (op >> 9) & 7;
     uint32_t b;
@@ -215,7 +229,8 @@ template <class P, bool MEM> void h_unpk(M68kCorsa &c, uint32_t op) {
 }
 
 // BFTST ... BFINS through the shared bit-field helper.
-template <class P, int OP> void h_campo(M68kCorsa &c, uint32_t op) {
+template <class P, int OP>
+void h_campo(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const int32_t offset =
         (ext & 0x800) ? int32_t(g_cpu.D[(ext >> 6) & 7]) : int32_t((ext >> 6) & 31);
@@ -249,7 +264,8 @@ template <class P, int OP> void h_campo(M68kCorsa &c, uint32_t op) {
     if constexpr (OP == BF_EXTU || OP == BF_EXTS || OP == BF_FFO) g_cpu.D[reg] = r;
 }
 
-template <int OP> void registra_campo() {
+template <int OP>
+void registra_campo() {
     constexpr bool scrive = OP == BF_CHG || OP == BF_CLR || OP == BF_SET || OP == BF_INS;
     per_ea(uint16_t((scrive ? EA_CONTROLLO_ALT : EA_CONTROLLO) | 1), [&](uint32_t ea) {
         M68K_REGISTRA(0xE8C0 | uint32_t(OP) << 8 | ea, (Forma{1, 4, 0, 0}), false, h_campo, OP);

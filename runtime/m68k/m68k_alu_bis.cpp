@@ -6,28 +6,49 @@
 namespace m68k_interno {
 
 // Shared with the 68020 file: DIVU.W and DIVS.W.
-template <class P, bool SEGNO> void h_div_w(M68kCorsa &c, uint32_t op);
+template <class P, bool SEGNO>
+void h_div_w(M68kCorsa &c, uint32_t op);
 
 namespace {
 
 namespace k = m68k_costi;
 
-template <int S> constexpr Forma ea_di() { return Forma{0, uint8_t(S), 0, 0}; }
-template <int S> constexpr uint32_t campo_dim() { return S == 1 ? 0 : S == 2 ? 1 : 2; }
+template <int S>
+constexpr Forma ea_di() {
+    return Forma{0, uint8_t(S), 0, 0};
+}
+template <int S>
+constexpr uint32_t campo_dim() {
+    return S == 1 ? 0 : S == 2 ? 1 : 2;
+}
 
 enum { OP_OR, OP_AND, OP_SUB, OP_ADD, OP_CMP, OP_EOR };
 
-template <int OP, int S> inline uint32_t alu(uint32_t d, uint32_t s) {
-    if constexpr (OP == OP_OR) { d |= s; flag_logici<S>(d); return d; }
-    else if constexpr (OP == OP_AND) { d &= s; flag_logici<S>(d); return d; }
-    else if constexpr (OP == OP_EOR) { d ^= s; flag_logici<S>(d); return d; }
-    else if constexpr (OP == OP_SUB) return differenza<S>(d, s);
-    else if constexpr (OP == OP_ADD) return somma<S>(d, s);
-    else return differenza<S, false, true>(d, s);
+template <int OP, int S>
+inline uint32_t alu(uint32_t d, uint32_t s) {
+    if constexpr (OP == OP_OR) {
+        d |= s;
+        flag_logici<S>(d);
+        return d;
+    } else if constexpr (OP == OP_AND) {
+        d &= s;
+        flag_logici<S>(d);
+        return d;
+    } else if constexpr (OP == OP_EOR) {
+        d ^= s;
+        flag_logici<S>(d);
+        return d;
+    } else if constexpr (OP == OP_SUB)
+        return differenza<S>(d, s);
+    else if constexpr (OP == OP_ADD)
+        return somma<S>(d, s);
+    else
+        return differenza<S, false, true>(d, s);
 }
 
 // <ea>,Dn
-template <class P, int OP, int S> void h_alu_dn(M68kCorsa &c, uint32_t op) {
+template <class P, int OP, int S>
+void h_alu_dn(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, S>(c, ea);
     const uint32_t n = (op >> 9) & 7;
@@ -35,24 +56,30 @@ template <class P, int OP, int S> void h_alu_dn(M68kCorsa &c, uint32_t op) {
     if constexpr (OP != OP_CMP) scrivi_d<S>(n, r);
     const int i = indice_modo(ea);
     if constexpr (S == 4)
-        c.cicli -= (OP == OP_CMP ? k::ALU_EA_DN_L
-                                 : (i <= 1 || i == 11) ? k::ALU_EA_DN_L_REG : k::ALU_EA_DN_L) +
+        c.cicli -= (OP == OP_CMP          ? k::ALU_EA_DN_L
+                    : (i <= 1 || i == 11) ? k::ALU_EA_DN_L_REG
+                                          : k::ALU_EA_DN_L) +
                    tempo_ea<S>(ea);
-    else c.cicli -= k::ALU_EA_DN_BW + tempo_ea<S>(ea);
+    else
+        c.cicli -= k::ALU_EA_DN_BW + tempo_ea<S>(ea);
 }
 
 // Dn,<ea> (EOR also on Dn)
-template <class P, int OP, int S> void h_alu_ea(M68kCorsa &c, uint32_t op) {
+template <class P, int OP, int S>
+void h_alu_ea(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const Luogo l = luogo<P, S>(c, ea);
     const uint32_t r = alu<OP, S>(leggi<P, S>(c, l), g_cpu.D[(op >> 9) & 7]);
     scrivi<P, S>(c, l, r);
-    if (l.tipo == L_DN) c.cicli -= S == 4 ? k::ALU_EA_DN_L_REG : k::ALU_EA_DN_BW;
-    else c.cicli -= (S == 4 ? k::ALU_DN_EA_L : k::ALU_DN_EA_BW) + tempo_ea<S>(ea);
+    if (l.tipo == L_DN)
+        c.cicli -= S == 4 ? k::ALU_EA_DN_L_REG : k::ALU_EA_DN_BW;
+    else
+        c.cicli -= (S == 4 ? k::ALU_DN_EA_L : k::ALU_DN_EA_BW) + tempo_ea<S>(ea);
 }
 
 // ADDA, SUBA, CMPA: the source sign-extended to 32 bits.
-template <class P, int OP, int S> void h_alu_an(M68kCorsa &c, uint32_t op) {
+template <class P, int OP, int S>
+void h_alu_an(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const uint32_t s = estendi<S>(leggi_ea<P, S>(c, ea));
     uint32_t &a = g_cpu.A[(op >> 9) & 7];
@@ -62,13 +89,16 @@ template <class P, int OP, int S> void h_alu_an(M68kCorsa &c, uint32_t op) {
         c.cicli -= k::CMPA + tempo_ea<S>(ea);
     } else {
         a = OP == OP_ADD ? a + s : a - s;
-        c.cicli -= (S == 2 ? k::ADDA_W : (i <= 1 || i == 11) ? k::ADDA_L_REG : k::ADDA_L) +
+        c.cicli -= (S == 2                ? k::ADDA_W
+                    : (i <= 1 || i == 11) ? k::ADDA_L_REG
+                                          : k::ADDA_L) +
                    tempo_ea<S>(ea);
     }
 }
 
 // ADDX, SUBX, ABCD, SBCD between data registers or -(Ax),-(Ay).
-template <class P, int OP, int S, bool MEM> void h_estesa(M68kCorsa &c, uint32_t op) {
+template <class P, int OP, int S, bool MEM>
+void h_estesa(M68kCorsa &c, uint32_t op) {
     const uint32_t rx = op & 7, ry = (op >> 9) & 7;
     uint32_t s, d, a = 0;
     if constexpr (MEM) {
@@ -83,16 +113,23 @@ template <class P, int OP, int S, bool MEM> void h_estesa(M68kCorsa &c, uint32_t
     }
     const uint32_t x = (g_cpu.SR >> 4) & 1;
     uint32_t r;
-    if constexpr (OP == 0) r = somma<S, true>(d, s, x);
-    else if constexpr (OP == 1) r = differenza<S, true>(d, s, x);
-    else if constexpr (OP == 2) r = bcd_somma(d, s);
-    else r = bcd_differenza(d, s);
-    if constexpr (MEM) scrivi_mem<P, S>(c, a, r);
-    else scrivi_d<S>(ry, r);
+    if constexpr (OP == 0)
+        r = somma<S, true>(d, s, x);
+    else if constexpr (OP == 1)
+        r = differenza<S, true>(d, s, x);
+    else if constexpr (OP == 2)
+        r = bcd_somma(d, s);
+    else
+        r = bcd_differenza(d, s);
+    if constexpr (MEM)
+        scrivi_mem<P, S>(c, a, r);
+    else
+        scrivi_d<S>(ry, r);
     c.cicli -= MEM ? (S == 4 ? k::X_MEM_L : k::X_MEM_BW) : (S == 4 ? k::X_REG_L : k::BCD_REG);
 }
 
-template <class P, int S> void h_cmpm(M68kCorsa &c, uint32_t op) {
+template <class P, int S>
+void h_cmpm(M68kCorsa &c, uint32_t op) {
     const uint32_t ry = op & 7, rx = (op >> 9) & 7;
     const uint32_t s = leggi_mem<P, S>(c, g_cpu.A[ry]);
     g_cpu.A[ry] += (S == 1 && ry == 7) ? 2 : S;
@@ -102,16 +139,19 @@ template <class P, int S> void h_cmpm(M68kCorsa &c, uint32_t op) {
     c.cicli -= S == 4 ? k::CMPM_L : k::CMPM_BW;
 }
 
-template <class P, bool SEGNO> void h_mul_w(M68kCorsa &c, uint32_t op) {
+template <class P, bool SEGNO>
+void h_mul_w(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 2>(c, ea);
     uint32_t &d = g_cpu.D[(op >> 9) & 7];
-    d = SEGNO ? uint32_t(int32_t(int16_t(s)) * int32_t(int16_t(d & 0xFFFF))) : (s & 0xFFFF) * (d & 0xFFFF);
+    d = SEGNO ? uint32_t(int32_t(int16_t(s)) * int32_t(int16_t(d & 0xFFFF)))
+              : (s & 0xFFFF) * (d & 0xFFFF);
     flag_logici<4>(d);
     c.cicli -= k::MUL + tempo_ea<2>(ea);
 }
 
-template <class P, int MODO> void h_exg(M68kCorsa &c, uint32_t op) {
+template <class P, int MODO>
+void h_exg(M68kCorsa &c, uint32_t op) {
     const uint32_t x = (op >> 9) & 7, y = op & 7;
     uint32_t &a = MODO == 1 ? g_cpu.A[x] : g_cpu.D[x];
     uint32_t &b = MODO == 0 ? g_cpu.D[y] : g_cpu.A[y];
@@ -124,7 +164,8 @@ template <class P, int MODO> void h_exg(M68kCorsa &c, uint32_t op) {
 // ---- shifts and rotates ----
 // TIPO 0 AS, 1 LS, 2 ROX, 3 RO; SINISTRA left. Returns the result and
 // sets every flag (X is kept by RO, and by everything on a zero count).
-template <int TIPO, bool SINISTRA, int S> inline uint32_t sposta(uint32_t d, uint32_t n) {
+template <int TIPO, bool SINISTRA, int S>
+inline uint32_t sposta(uint32_t d, uint32_t n) {
     constexpr uint32_t B = BIT<S>;
     d &= MASCHERA<S>;
     uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
@@ -214,18 +255,21 @@ void h_sposta_reg(M68kCorsa &c, uint32_t op) {
     c.cicli -= (S == 4 ? k::SHIFT_L : k::SHIFT_BW) + 2 * int(n);
 }
 
-template <class P, int TIPO, bool SINISTRA> void h_sposta_mem(M68kCorsa &c, uint32_t op) {
+template <class P, int TIPO, bool SINISTRA>
+void h_sposta_mem(M68kCorsa &c, uint32_t op) {
     const Luogo l = luogo<P, 2>(c, op & 0x3F);
     scrivi<P, 2>(c, l, sposta<TIPO, SINISTRA, 2>(leggi<P, 2>(c, l), 1));
     c.cicli -= k::SHIFT_MEM + tempo_ea<2>(op & 0x3F);
 }
 
-template <int OP, int S> void registra_riga(uint32_t linea, uint16_t classe_dn, uint16_t classe_ea) {
+template <int OP, int S>
+void registra_riga(uint32_t linea, uint16_t classe_dn, uint16_t classe_ea) {
     for (uint32_t n = 0; n < 8; n++) {
         if (classe_dn)
             per_ea(classe_dn, [&](uint32_t ea) {
                 if (S == 1 && (ea >> 3) == 1) return;
-                M68K_REGISTRA(linea | n << 9 | campo_dim<S>() << 6 | ea, ea_di<S>(), false, h_alu_dn, OP, S);
+                M68K_REGISTRA(linea | n << 9 | campo_dim<S>() << 6 | ea, ea_di<S>(), false,
+                              h_alu_dn, OP, S);
             });
         if (classe_ea)
             per_ea(classe_ea, [&](uint32_t ea) {
@@ -235,7 +279,8 @@ template <int OP, int S> void registra_riga(uint32_t linea, uint16_t classe_dn, 
     }
 }
 
-template <int OP> void registra_an(uint32_t linea) {
+template <int OP>
+void registra_an(uint32_t linea) {
     for (uint32_t n = 0; n < 8; n++)
         per_ea(EA_TUTTI, [&](uint32_t ea) {
             M68K_REGISTRA(linea | n << 9 | 0x0C0 | ea, ea_di<2>(), false, h_alu_an, OP, 2);
@@ -243,7 +288,8 @@ template <int OP> void registra_an(uint32_t linea) {
         });
 }
 
-template <int OP, int S> void registra_estesa(uint32_t base) {
+template <int OP, int S>
+void registra_estesa(uint32_t base) {
     for (uint32_t y = 0; y < 8; y++)
         for (uint32_t x = 0; x < 8; x++) {
             const uint32_t op = base | y << 9 | campo_dim<S>() << 6 | x;
@@ -252,7 +298,8 @@ template <int OP, int S> void registra_estesa(uint32_t base) {
         }
 }
 
-template <int TIPO, bool SINISTRA, int S> void registra_sposta() {
+template <int TIPO, bool SINISTRA, int S>
+void registra_sposta() {
     for (uint32_t campo = 0; campo < 8; campo++)
         for (uint32_t r = 0; r < 8; r++) {
             const uint32_t op = 0xE000 | campo << 9 | (SINISTRA ? 0x100 : 0) | campo_dim<S>() << 6 |
@@ -262,7 +309,8 @@ template <int TIPO, bool SINISTRA, int S> void registra_sposta() {
         }
 }
 
-template <int TIPO> void registra_sposte() {
+template <int TIPO>
+void registra_sposte() {
     registra_sposta<TIPO, false, 1>();
     registra_sposta<TIPO, false, 2>();
     registra_sposta<TIPO, false, 4>();
@@ -270,8 +318,10 @@ template <int TIPO> void registra_sposte() {
     registra_sposta<TIPO, true, 2>();
     registra_sposta<TIPO, true, 4>();
     per_ea(EA_MEM_ALT, [&](uint32_t ea) {
-        M68K_REGISTRA(0xE0C0 | uint32_t(TIPO) << 9 | ea, ea_di<2>(), false, h_sposta_mem, TIPO, false);
-        M68K_REGISTRA(0xE1C0 | uint32_t(TIPO) << 9 | ea, ea_di<2>(), false, h_sposta_mem, TIPO, true);
+        M68K_REGISTRA(0xE0C0 | uint32_t(TIPO) << 9 | ea, ea_di<2>(), false, h_sposta_mem, TIPO,
+                      false);
+        M68K_REGISTRA(0xE1C0 | uint32_t(TIPO) << 9 | ea, ea_di<2>(), false, h_sposta_mem, TIPO,
+                      true);
     });
 }
 

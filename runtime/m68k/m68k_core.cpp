@@ -21,7 +21,10 @@ struct Decodificatore {
 };
 Decodificatore s_dec;
 
-template <class P> void h_illegale(M68kCorsa &c, uint32_t) { illegale(c); }
+template <class P>
+void h_illegale(M68kCorsa &c, uint32_t) {
+    illegale(c);
+}
 
 } // namespace
 
@@ -32,7 +35,9 @@ void illegale(M68kCorsa &c) {
     m68k_illegal_trap(c.pc_istruzione, opcode);
 }
 
-void estensione_illegale(M68kCorsa &c) { illegale(c); }
+void estensione_illegale(M68kCorsa &c) {
+    illegale(c);
+}
 
 void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso) {
     opcode &= 0xFFFF;
@@ -44,7 +49,8 @@ void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, 
 
 namespace {
 
-template <class P> int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
+template <class P>
+int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     c.cicli = cicli;
     c.fine = 0;
     while (c.cicli > 0 && !c.fine) {
@@ -67,9 +73,12 @@ int lunghezza_ea(uint32_t ea, int dim, uint32_t a) {
     switch (indice_modo(ea)) {
     case 5:
     case 7:
-    case 9: return 2;
-    case 8: return 4;
-    case 11: return dim == 4 ? 4 : 2;
+    case 9:
+        return 2;
+    case 8:
+        return 4;
+    case 11:
+        return dim == 4 ? 4 : 2;
     case 6:
     case 10: {
         const uint32_t ext = m68k_read16(a);
@@ -77,11 +86,14 @@ int lunghezza_ea(uint32_t ea, int dim, uint32_t a) {
         const uint32_t bd = (ext >> 4) & 3, iis = ext & 7;
         if ((ext & 8) || bd == 0 || ((ext & 0x40) ? iis >= 4 : iis == 4)) return -1;
         int n = 2 + (bd == 2 ? 2 : bd == 3 ? 4 : 0);
-        if ((iis & 3) == 2) n += 2;
-        else if ((iis & 3) == 3) n += 4;
+        if ((iis & 3) == 2)
+            n += 2;
+        else if ((iis & 3) == 3)
+            n += 4;
         return n;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -104,7 +116,9 @@ void m68k_inizializza() {
     s_dec.pronto = true;
 }
 
-bool m68k_tipo_cpu(int tipo) { return tipo == M68K_CPU_68020; }
+bool m68k_tipo_cpu(int tipo) {
+    return tipo == M68K_CPU_68020;
+}
 
 void m68k_reimposta(M68kCorsa *corsa) {
     m68k_inizializza();
@@ -133,13 +147,19 @@ uint32_t m68k_registro(const M68kCorsa *corsa, M68kRegistro registro) {
 }
 
 void m68k_imposta_registro(M68kCorsa *corsa, M68kRegistro registro, uint32_t valore) {
-    if (registro >= M68K_D0 && registro <= M68K_D7) g_cpu.D[registro - M68K_D0] = valore;
-    else if (registro >= M68K_A0 && registro <= M68K_A7) g_cpu.A[registro - M68K_A0] = valore;
-    else if (registro == M68K_PC) corsa->pc = valore;
-    else if (registro == M68K_SR) g_cpu.SR = uint16_t(valore);
+    if (registro >= M68K_D0 && registro <= M68K_D7)
+        g_cpu.D[registro - M68K_D0] = valore;
+    else if (registro >= M68K_A0 && registro <= M68K_A7)
+        g_cpu.A[registro - M68K_A0] = valore;
+    else if (registro == M68K_PC)
+        corsa->pc = valore;
+    else if (registro == M68K_SR)
+        g_cpu.SR = uint16_t(valore);
 }
 
-unsigned m68k_dimensione_contesto() { return sizeof(M68kCorsa); }
+unsigned m68k_dimensione_contesto() {
+    return sizeof(M68kCorsa);
+}
 
 void m68k_salva_contesto(const M68kCorsa *corsa, void *destinazione) {
     memcpy(destinazione, corsa, sizeof *corsa);

@@ -37,52 +37,81 @@ struct MemVerificata {
 using Gestore = void (*)(M68kCorsa &, uint32_t);
 
 // ---- sizes: S is the operand size in bytes (1, 2, 4) ----
-template <int S> constexpr uint32_t MASCHERA = S == 1 ? 0xFFu : S == 2 ? 0xFFFFu : 0xFFFFFFFFu;
-template <int S> constexpr uint32_t MSB = S == 1 ? 0x80u : S == 2 ? 0x8000u : 0x80000000u;
-template <int S> constexpr int BIT = S * 8;
+template <int S>
+constexpr uint32_t MASCHERA = S == 1   ? 0xFFu
+                              : S == 2 ? 0xFFFFu
+                                       : 0xFFFFFFFFu;
+template <int S>
+constexpr uint32_t MSB = S == 1   ? 0x80u
+                         : S == 2 ? 0x8000u
+                                  : 0x80000000u;
+template <int S>
+constexpr int BIT = S * 8;
 
-template <int S> inline uint32_t estendi(uint32_t v) {
-    if constexpr (S == 1) return uint32_t(int32_t(int8_t(uint8_t(v))));
-    else if constexpr (S == 2) return uint32_t(int32_t(int16_t(uint16_t(v))));
-    else return v;
+template <int S>
+inline uint32_t estendi(uint32_t v) {
+    if constexpr (S == 1)
+        return uint32_t(int32_t(int8_t(uint8_t(v))));
+    else if constexpr (S == 2)
+        return uint32_t(int32_t(int16_t(uint16_t(v))));
+    else
+        return v;
 }
 
-template <int S> inline void scrivi_d(int n, uint32_t v) {
-    if constexpr (S == 4) g_cpu.D[n] = v;
-    else g_cpu.D[n] = (g_cpu.D[n] & ~MASCHERA<S>) | (v & MASCHERA<S>);
+template <int S>
+inline void scrivi_d(int n, uint32_t v) {
+    if constexpr (S == 4)
+        g_cpu.D[n] = v;
+    else
+        g_cpu.D[n] = (g_cpu.D[n] & ~MASCHERA<S>) | (v & MASCHERA<S>);
 }
 
-template <class P, int S> inline uint32_t leggi_mem(M68kCorsa &c, uint32_t a) {
-    if constexpr (S == 1) return P::r8(c, a);
-    else if constexpr (S == 2) return P::r16(c, a);
-    else return P::r32(c, a);
+template <class P, int S>
+inline uint32_t leggi_mem(M68kCorsa &c, uint32_t a) {
+    if constexpr (S == 1)
+        return P::r8(c, a);
+    else if constexpr (S == 2)
+        return P::r16(c, a);
+    else
+        return P::r32(c, a);
 }
-template <class P, int S> inline void scrivi_mem(M68kCorsa &c, uint32_t a, uint32_t v) {
-    if constexpr (S == 1) P::w8(c, a, v & 0xFF);
-    else if constexpr (S == 2) P::w16(c, a, v & 0xFFFF);
-    else P::w32(c, a, v);
+template <class P, int S>
+inline void scrivi_mem(M68kCorsa &c, uint32_t a, uint32_t v) {
+    if constexpr (S == 1)
+        P::w8(c, a, v & 0xFF);
+    else if constexpr (S == 2)
+        P::w16(c, a, v & 0xFFFF);
+    else
+        P::w32(c, a, v);
 }
 
-template <class P> inline uint32_t preleva16(M68kCorsa &c) {
+template <class P>
+inline uint32_t preleva16(M68kCorsa &c) {
     uint32_t v = P::r16(c, c.pc);
     c.pc += 2;
     return v;
 }
-template <class P> inline uint32_t preleva32(M68kCorsa &c) {
+template <class P>
+inline uint32_t preleva32(M68kCorsa &c) {
     uint32_t v = P::r32(c, c.pc);
     c.pc += 4;
     return v;
 }
-template <class P, int S> inline uint32_t preleva_imm(M68kCorsa &c) {
-    if constexpr (S == 1) return preleva16<P>(c) & 0xFF;
-    else if constexpr (S == 2) return preleva16<P>(c);
-    else return preleva32<P>(c);
+template <class P, int S>
+inline uint32_t preleva_imm(M68kCorsa &c) {
+    if constexpr (S == 1)
+        return preleva16<P>(c) & 0xFF;
+    else if constexpr (S == 2)
+        return preleva16<P>(c);
+    else
+        return preleva32<P>(c);
 }
 
 // ---- flags ----
 constexpr uint16_t NZVC = SR_N | SR_Z | SR_V | SR_C;
 
-template <int S> inline void flag_logici(uint32_t r) {
+template <int S>
+inline void flag_logici(uint32_t r) {
     uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
     r &= MASCHERA<S>;
     if (r == 0) sr |= SR_Z;
@@ -101,7 +130,7 @@ inline uint32_t somma(uint32_t d, uint32_t s, uint32_t xin = 0) {
     uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_N | SR_V | SR_C | (ESTESA ? 0 : SR_Z)));
     if (r & MSB<S>) sr |= SR_N;
     if ((~(d ^ s) & (d ^ r)) & MSB<S>) sr |= SR_V;
-    if ((r64 >> BIT<S>) & 1) sr |= SR_C | SR_X;
+    if ((r64 >> BIT<S>)&1) sr |= SR_C | SR_X;
     if constexpr (ESTESA) {
         if (r) sr &= uint16_t(~SR_Z);
     } else if (r == 0) {
@@ -122,7 +151,7 @@ inline uint32_t differenza(uint32_t d, uint32_t s, uint32_t xin = 0) {
     uint16_t sr = g_cpu.SR & uint16_t(~via);
     if (r & MSB<S>) sr |= SR_N;
     if (((d ^ s) & (d ^ r)) & MSB<S>) sr |= SR_V;
-    if ((r64 >> BIT<S>) & 1) sr |= CONFRONTO ? SR_C : (SR_C | SR_X);
+    if ((r64 >> BIT<S>)&1) sr |= CONFRONTO ? SR_C : (SR_C | SR_X);
     if constexpr (ESTESA) {
         if (r) sr &= uint16_t(~SR_Z);
     } else if (r == 0) {
@@ -169,35 +198,67 @@ constexpr uint16_t tabella_condizione(int cc) {
         const bool c = f & 1, v = f & 2, z = f & 4, n = f & 8;
         bool r = false;
         switch (cc) {
-        case 0: r = true; break;
-        case 1: r = false; break;
-        case 2: r = !c && !z; break;
-        case 3: r = c || z; break;
-        case 4: r = !c; break;
-        case 5: r = c; break;
-        case 6: r = !z; break;
-        case 7: r = z; break;
-        case 8: r = !v; break;
-        case 9: r = v; break;
-        case 10: r = !n; break;
-        case 11: r = n; break;
-        case 12: r = n == v; break;
-        case 13: r = n != v; break;
-        case 14: r = !z && n == v; break;
-        default: r = z || n != v; break;
+        case 0:
+            r = true;
+            break;
+        case 1:
+            r = false;
+            break;
+        case 2:
+            r = !c && !z;
+            break;
+        case 3:
+            r = c || z;
+            break;
+        case 4:
+            r = !c;
+            break;
+        case 5:
+            r = c;
+            break;
+        case 6:
+            r = !z;
+            break;
+        case 7:
+            r = z;
+            break;
+        case 8:
+            r = !v;
+            break;
+        case 9:
+            r = v;
+            break;
+        case 10:
+            r = !n;
+            break;
+        case 11:
+            r = n;
+            break;
+        case 12:
+            r = n == v;
+            break;
+        case 13:
+            r = n != v;
+            break;
+        case 14:
+            r = !z && n == v;
+            break;
+        default:
+            r = z || n != v;
+            break;
         }
         if (r) t |= uint16_t(1u << f);
     }
     return t;
 }
 inline constexpr uint16_t CONDIZIONI[16] = {
-    tabella_condizione(0),  tabella_condizione(1),  tabella_condizione(2),
-    tabella_condizione(3),  tabella_condizione(4),  tabella_condizione(5),
-    tabella_condizione(6),  tabella_condizione(7),  tabella_condizione(8),
-    tabella_condizione(9),  tabella_condizione(10), tabella_condizione(11),
-    tabella_condizione(12), tabella_condizione(13), tabella_condizione(14),
-    tabella_condizione(15)};
-inline bool condizione(uint32_t cc) { return (CONDIZIONI[cc & 15] >> (g_cpu.SR & 15)) & 1; }
+    tabella_condizione(0),  tabella_condizione(1),  tabella_condizione(2),  tabella_condizione(3),
+    tabella_condizione(4),  tabella_condizione(5),  tabella_condizione(6),  tabella_condizione(7),
+    tabella_condizione(8),  tabella_condizione(9),  tabella_condizione(10), tabella_condizione(11),
+    tabella_condizione(12), tabella_condizione(13), tabella_condizione(14), tabella_condizione(15)};
+inline bool condizione(uint32_t cc) {
+    return (CONDIZIONI[cc & 15] >> (g_cpu.SR & 15)) & 1;
+}
 
 // ---- effective addresses ----
 // Mode index: 0 Dn, 1 An, 2 (An), 3 (An)+, 4 -(An), 5 d16(An), 6 d8(An,Xn),
@@ -220,7 +281,8 @@ constexpr uint16_t EA_DATI_NO_IMM = 0x7FD; // data modes PC-relative included
 constexpr uint16_t EA_MOVEM_A_MEM = 0x1F4;
 constexpr uint16_t EA_MOVEM_DA_MEM = 0x7EC;
 
-template <int S> inline int tempo_ea(uint32_t ea) {
+template <int S>
+inline int tempo_ea(uint32_t ea) {
     const int i = indice_modo(ea);
     return S == 4 ? m68k_costi::EA_L[i] : m68k_costi::EA_BW[i];
 }
@@ -229,7 +291,8 @@ template <int S> inline int tempo_ea(uint32_t ea) {
 
 // d8(An,Xn), d8(PC,Xn) and the 68020 full format; base is An, or the
 // address of the extension word for the PC forms.
-template <class P> [[gnu::noinline]] uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
+template <class P>
+[[gnu::noinline]] uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t xr = (ext >> 12) & 7;
     if (!(ext & 0x100))
@@ -240,10 +303,14 @@ template <class P> [[gnu::noinline]] uint32_t indicizzato(M68kCorsa &c, uint32_t
     if ((ext & 8) || bd_dim == 0 || ((ext & 0x40) ? iis >= 4 : iis == 4)) estensione_illegale(c);
     c.cicli -= m68k_costi::FULL_EXT;
     uint32_t bd = 0, od = 0;
-    if (bd_dim == 2) bd = estendi<2>(preleva16<P>(c));
-    else if (bd_dim == 3) bd = preleva32<P>(c);
-    if ((iis & 3) == 2) od = estendi<2>(preleva16<P>(c));
-    else if ((iis & 3) == 3) od = preleva32<P>(c);
+    if (bd_dim == 2)
+        bd = estendi<2>(preleva16<P>(c));
+    else if (bd_dim == 3)
+        bd = preleva32<P>(c);
+    if ((iis & 3) == 2)
+        od = estendi<2>(preleva16<P>(c));
+    else if ((iis & 3) == 3)
+        od = preleva32<P>(c);
     const uint32_t indice =
         (ext & 0x40) ? 0 : m68k_brief_index_value(ext, g_cpu.D[xr], g_cpu.A[xr]);
     const uint32_t b = ((ext & 0x80) ? 0 : base) + bd;
@@ -254,27 +321,36 @@ template <class P> [[gnu::noinline]] uint32_t indicizzato(M68kCorsa &c, uint32_t
 }
 
 // The address of a memory operand (modes 2-7 except #imm).
-template <class P, int S> [[gnu::always_inline]] inline uint32_t indirizzo_ea(M68kCorsa &c, uint32_t ea) {
+template <class P, int S>
+[[gnu::always_inline]] inline uint32_t indirizzo_ea(M68kCorsa &c, uint32_t ea) {
     const uint32_t reg = ea & 7;
     switch ((ea >> 3) & 7) {
-    case 2: return g_cpu.A[reg];
+    case 2:
+        return g_cpu.A[reg];
     case 3: {
         const uint32_t a = g_cpu.A[reg];
         g_cpu.A[reg] += (S == 1 && reg == 7) ? 2 : S;
         return a;
     }
-    case 4: g_cpu.A[reg] -= (S == 1 && reg == 7) ? 2 : S; return g_cpu.A[reg];
-    case 5: return g_cpu.A[reg] + estendi<2>(preleva16<P>(c));
-    case 6: return indicizzato<P>(c, g_cpu.A[reg]);
+    case 4:
+        g_cpu.A[reg] -= (S == 1 && reg == 7) ? 2 : S;
+        return g_cpu.A[reg];
+    case 5:
+        return g_cpu.A[reg] + estendi<2>(preleva16<P>(c));
+    case 6:
+        return indicizzato<P>(c, g_cpu.A[reg]);
     default:
         switch (reg) {
-        case 0: return estendi<2>(preleva16<P>(c));
-        case 1: return preleva32<P>(c);
+        case 0:
+            return estendi<2>(preleva16<P>(c));
+        case 1:
+            return preleva32<P>(c);
         case 2: {
             const uint32_t base = c.pc;
             return base + estendi<2>(preleva16<P>(c));
         }
-        default: return indicizzato<P>(c, c.pc);
+        default:
+            return indicizzato<P>(c, c.pc);
         }
     }
 }
@@ -287,7 +363,8 @@ struct Luogo {
     uint32_t a; // address, or the immediate's value
 };
 
-template <class P, int S> [[gnu::always_inline]] inline Luogo luogo(M68kCorsa &c, uint32_t ea) {
+template <class P, int S>
+[[gnu::always_inline]] inline Luogo luogo(M68kCorsa &c, uint32_t ea) {
     const uint32_t modo = (ea >> 3) & 7;
     if (modo == 0) return {L_DN, uint8_t(ea & 7), 0};
     if (modo == 1) return {L_AN, uint8_t(ea & 7), 0};
@@ -295,23 +372,33 @@ template <class P, int S> [[gnu::always_inline]] inline Luogo luogo(M68kCorsa &c
     return {L_MEM, 0, indirizzo_ea<P, S>(c, ea)};
 }
 
-template <class P, int S> inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
+template <class P, int S>
+inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
     switch (l.tipo) {
-    case L_DN: return g_cpu.D[l.reg] & MASCHERA<S>;
-    case L_AN: return g_cpu.A[l.reg] & MASCHERA<S>;
-    case L_MEM: return leggi_mem<P, S>(c, l.a);
-    default: return l.a & MASCHERA<S>;
+    case L_DN:
+        return g_cpu.D[l.reg] & MASCHERA<S>;
+    case L_AN:
+        return g_cpu.A[l.reg] & MASCHERA<S>;
+    case L_MEM:
+        return leggi_mem<P, S>(c, l.a);
+    default:
+        return l.a & MASCHERA<S>;
     }
 }
 
-template <class P, int S> inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
-    if (l.tipo == L_DN) scrivi_d<S>(l.reg, v);
-    else if (l.tipo == L_MEM) scrivi_mem<P, S>(c, l.a, v);
-    else if (l.tipo == L_AN) g_cpu.A[l.reg] = v;
+template <class P, int S>
+inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
+    if (l.tipo == L_DN)
+        scrivi_d<S>(l.reg, v);
+    else if (l.tipo == L_MEM)
+        scrivi_mem<P, S>(c, l.a, v);
+    else if (l.tipo == L_AN)
+        g_cpu.A[l.reg] = v;
 }
 
 // Source operand read in one go.
-template <class P, int S> [[gnu::always_inline]] inline uint32_t leggi_ea(M68kCorsa &c, uint32_t ea) {
+template <class P, int S>
+[[gnu::always_inline]] inline uint32_t leggi_ea(M68kCorsa &c, uint32_t ea) {
     const uint32_t modo = (ea >> 3) & 7;
     if (modo == 0) return g_cpu.D[ea & 7] & MASCHERA<S>;
     if (modo == 1) return g_cpu.A[ea & 7] & MASCHERA<S>;
@@ -320,16 +407,19 @@ template <class P, int S> [[gnu::always_inline]] inline uint32_t leggi_ea(M68kCo
 }
 
 // Stack.
-template <class P> inline void spingi32(M68kCorsa &c, uint32_t v) {
+template <class P>
+inline void spingi32(M68kCorsa &c, uint32_t v) {
     g_cpu.A[7] -= 4;
     P::w32(c, g_cpu.A[7], v);
 }
-template <class P> inline uint32_t togli32(M68kCorsa &c) {
+template <class P>
+inline uint32_t togli32(M68kCorsa &c) {
     const uint32_t v = P::r32(c, g_cpu.A[7]);
     g_cpu.A[7] += 4;
     return v;
 }
-template <class P> inline uint32_t togli16(M68kCorsa &c) {
+template <class P>
+inline uint32_t togli16(M68kCorsa &c) {
     const uint32_t v = P::r16(c, g_cpu.A[7]);
     g_cpu.A[7] += 2;
     return v;
@@ -352,7 +442,8 @@ struct Forma {
 void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso);
 
 // Calls fn(ea) for every effective-address field of the class.
-template <class F> inline void per_ea(uint16_t classe, F fn) {
+template <class F>
+inline void per_ea(uint16_t classe, F fn) {
     for (uint32_t ea = 0; ea < 64; ea++) {
         const int i = indice_modo(ea);
         if (i >= 0 && ((classe >> i) & 1)) fn(ea);
@@ -371,7 +462,7 @@ void registra_020();
 
 // Both instantiations of a handler template (the memory policy is its first
 // parameter), registered at one opcode.
-#define M68K_REGISTRA(opcode, forma, flusso, gestore, ...)                                  \
-    ::m68k_interno::registra(                                                                \
-        (opcode), &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>,            \
+#define M68K_REGISTRA(opcode, forma, flusso, gestore, ...)                                         \
+    ::m68k_interno::registra(                                                                      \
+        (opcode), &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>,                  \
         &gestore<::m68k_interno::MemVerificata __VA_OPT__(, ) __VA_ARGS__>, (forma), (flusso))

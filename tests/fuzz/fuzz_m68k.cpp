@@ -16,12 +16,24 @@ namespace {
 constexpr uint32_t CODICE = 0x1000;
 constexpr uint32_t FINESTRA = 0xFFFFF;
 
-uint32_t l8(M68kCorsa *, uint32_t a) { return g_amiga_mem[a & FINESTRA]; }
-uint32_t l16(M68kCorsa *c, uint32_t a) { return l8(c, a) << 8 | l8(c, a + 1); }
-uint32_t l32(M68kCorsa *c, uint32_t a) { return l16(c, a) << 16 | l16(c, a + 2); }
-void s8(M68kCorsa *, uint32_t a, uint32_t v) { g_amiga_mem[a & FINESTRA] = uint8_t(v); }
-void s16(M68kCorsa *c, uint32_t a, uint32_t v) { s8(c, a, v >> 8), s8(c, a + 1, v); }
-void s32(M68kCorsa *c, uint32_t a, uint32_t v) { s16(c, a, v >> 16), s16(c, a + 2, v); }
+uint32_t l8(M68kCorsa *, uint32_t a) {
+    return g_amiga_mem[a & FINESTRA];
+}
+uint32_t l16(M68kCorsa *c, uint32_t a) {
+    return l8(c, a) << 8 | l8(c, a + 1);
+}
+uint32_t l32(M68kCorsa *c, uint32_t a) {
+    return l16(c, a) << 16 | l16(c, a + 2);
+}
+void s8(M68kCorsa *, uint32_t a, uint32_t v) {
+    g_amiga_mem[a & FINESTRA] = uint8_t(v);
+}
+void s16(M68kCorsa *c, uint32_t a, uint32_t v) {
+    s8(c, a, v >> 8), s8(c, a + 1, v);
+}
+void s32(M68kCorsa *c, uint32_t a, uint32_t v) {
+    s16(c, a, v >> 16), s16(c, a + 2, v);
+}
 const M68kMemoria MEMORIA = {l8, l16, l32, s8, s16, s32};
 
 struct Limite {
@@ -64,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dati, size_t n) {
     // The fast path over the same code, from the same registers.
     memcpy(g_cpu.D, r, sizeof g_cpu.D);
     memcpy(g_cpu.A, r + 8, sizeof g_cpu.A);
-    for (int i = 0; i < 8; i++) g_cpu.A[i] &= FINESTRA;
+    for (int i = 0; i < 8; i++)
+        g_cpu.A[i] &= FINESTRA;
     memset(g_amiga_mem, 0, FINESTRA + 1);
     memcpy(g_amiga_mem + CODICE, dati + 64, n - 64);
     corsa = M68kCorsa{};

@@ -45,7 +45,8 @@ uint64_t Core::esegui_sorgente(const std::string &sorgente, uint64_t limite) {
     corsa.pc = CODICE;
     corsa.aggancio = &ferma_alla_fine;
     corsa.utente = &fine;
-    while (corsa.pc != fine.indirizzo && corsa.istruzioni < limite) m68k_esegui(&corsa, 100000);
+    while (corsa.pc != fine.indirizzo && corsa.istruzioni < limite)
+        m68k_esegui(&corsa, 100000);
     corsa.aggancio = nullptr;
     corsa.utente = nullptr;
     return corsa.istruzioni;

@@ -26,7 +26,8 @@ inline void scrivi_parole(uint32_t a, std::initializer_list<uint16_t> parole) {
 }
 
 inline void scrivi_byte(uint32_t a, const std::vector<uint8_t> &b) {
-    for (size_t i = 0; i < b.size(); i++) m68k_write8(a + uint32_t(i), b[i]);
+    for (size_t i = 0; i < b.size(); i++)
+        m68k_write8(a + uint32_t(i), b[i]);
 }
 
 // Assembles 68020 source with m68k-linux-gnu-as and returns the raw bytes

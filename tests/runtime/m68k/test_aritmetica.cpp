@@ -23,7 +23,9 @@ std::string ccr(uint16_t sr) {
     return s;
 }
 
-uint32_t in_bcd(int n) { return uint32_t((n / 10) << 4 | (n % 10)); }
+uint32_t in_bcd(int n) {
+    return uint32_t((n / 10) << 4 | (n % 10));
+}
 
 class Aritmetica : public Core {};
 
@@ -39,17 +41,36 @@ TEST_F(Aritmetica, BcdSuOgniCoppia) {
                                                 ((ingresso & 4) ? (SR_N | SR_V) : 0));
                 for (int op = 0; op < 4; op++) {
                     int atteso, riporto;
-                    if (op == 0) { atteso = a + b + x; riporto = atteso >= 100; atteso %= 100; }
-                    else if (op == 1 || op == 3) { atteso = a - b - x; riporto = atteso < 0; atteso = (atteso + 100) % 100; }
-                    else { atteso = 0 - a - x; riporto = atteso < 0; atteso = (atteso + 100) % 100; }
+                    if (op == 0) {
+                        atteso = a + b + x;
+                        riporto = atteso >= 100;
+                        atteso %= 100;
+                    } else if (op == 1 || op == 3) {
+                        atteso = a - b - x;
+                        riporto = atteso < 0;
+                        atteso = (atteso + 100) % 100;
+                    } else {
+                        atteso = 0 - a - x;
+                        riporto = atteso < 0;
+                        atteso = (atteso + 100) % 100;
+                    }
                     g_cpu.D[0] = 0xABCDEF00u | in_bcd(a);
                     g_cpu.D[1] = in_bcd(b);
                     g_cpu.SR = sr_in;
                     uint32_t risultato;
-                    if (op == 0) { passo({0xC101}); risultato = g_cpu.D[0]; }       // ABCD D1,D0
-                    else if (op == 1) { passo({0x8101}); risultato = g_cpu.D[0]; }  // SBCD D1,D0
-                    else if (op == 2) { passo({0x4800}); risultato = g_cpu.D[0]; }  // NBCD D0
-                    else {                                                           // SBCD -(A1),-(A0)
+                    if (op == 0) {
+                        passo({0xC101});
+                        risultato = g_cpu.D[0];
+                    } // ABCD D1,D0
+                    else if (op == 1) {
+                        passo({0x8101});
+                        risultato = g_cpu.D[0];
+                    } // SBCD D1,D0
+                    else if (op == 2) {
+                        passo({0x4800});
+                        risultato = g_cpu.D[0];
+                    }      // NBCD D0
+                    else { // SBCD -(A1),-(A0)
                         m68k_write8(DATI, in_bcd(a));
                         m68k_write8(DATI + 0x10, in_bcd(b));
                         g_cpu.A[0] = DATI + 1;
@@ -63,9 +84,10 @@ TEST_F(Aritmetica, BcdSuOgniCoppia) {
                     if (atteso != 0) sr &= uint16_t(~SR_Z);
                     if (risultato != (0xABCDEF00u | in_bcd(atteso)) || g_cpu.SR != sr) {
                         if (errori++ < 20)
-                            ADD_FAILURE() << "op " << op << " a=" << a << " b=" << b << " in " << ccr(sr_in)
-                                          << ": got " << std::hex << risultato << " " << ccr(g_cpu.SR)
-                                          << ", want " << (0xABCDEF00u | in_bcd(atteso)) << " " << ccr(sr);
+                            ADD_FAILURE()
+                                << "op " << op << " a=" << a << " b=" << b << " in " << ccr(sr_in)
+                                << ": got " << std::hex << risultato << " " << ccr(g_cpu.SR)
+                                << ", want " << (0xABCDEF00u | in_bcd(atteso)) << " " << ccr(sr);
                     }
                 }
             }
@@ -77,7 +99,8 @@ struct Spostato {
     uint32_t r;
     uint16_t sr;
 };
-Spostato spostamento_lento(int tipo, bool sinistra, int dim, uint32_t d, uint32_t n, uint16_t sr_in) {
+Spostato spostamento_lento(int tipo, bool sinistra, int dim, uint32_t d, uint32_t n,
+                           uint16_t sr_in) {
     const int b = dim * 8;
     const uint32_t m = b == 32 ? 0xFFFFFFFFu : (1u << b) - 1;
     const uint32_t msb = 1u << (b - 1);
@@ -92,7 +115,10 @@ Spostato spostamento_lento(int tipo, bool sinistra, int dim, uint32_t d, uint32_
             r = ((r << 1) | entra) & m;
         } else {
             fuori = r & 1;
-            const uint32_t entra = tipo == 0 ? (r & msb) : tipo == 2 ? (x ? msb : 0) : tipo == 3 ? (fuori ? msb : 0) : 0;
+            const uint32_t entra = tipo == 0   ? (r & msb)
+                                   : tipo == 2 ? (x ? msb : 0)
+                                   : tipo == 3 ? (fuori ? msb : 0)
+                                               : 0;
             r = (r >> 1) | entra;
         }
         if (tipo == 0 && sinistra && (r & msb) != prima) v = true;
@@ -111,8 +137,8 @@ Spostato spostamento_lento(int tipo, bool sinistra, int dim, uint32_t d, uint32_
 
 TEST_F(Aritmetica, SpostamentiERotazioniControRiferimento) {
     const char *nomi[] = {"AS", "LS", "ROX", "RO"};
-    const uint32_t valori[] = {0, 1, 0x80000000u, 0xFFFFFFFFu, 0x12345678u, 0x87654321u, 0x40000000u,
-                               0xC0000001u, 0x00008001u, 0x000000C0u};
+    const uint32_t valori[] = {0,           1,           0x80000000u, 0xFFFFFFFFu, 0x12345678u,
+                               0x87654321u, 0x40000000u, 0xC0000001u, 0x00008001u, 0x000000C0u};
     const uint32_t conti[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63};
     int errori = 0;
     for (int tipo = 0; tipo < 4; tipo++)
@@ -124,21 +150,26 @@ TEST_F(Aritmetica, SpostamentiERotazioniControRiferimento) {
                             const int dim = 1 << campo_dim;
                             const uint32_t m = dim == 4 ? 0xFFFFFFFFu : (1u << (dim * 8)) - 1;
                             // LSd/ASd/ROXd/ROd D1,D0, count from the register.
-                            const uint16_t op = uint16_t(0xE020 | 1 << 9 | sinistra << 8 | campo_dim << 6 | tipo << 3);
+                            const uint16_t op = uint16_t(0xE020 | 1 << 9 | sinistra << 8 |
+                                                         campo_dim << 6 | tipo << 3);
                             g_cpu.D[0] = v;
                             g_cpu.D[1] = n | 0xFFC0u; // only the count modulo 64 counts
                             const uint16_t sr_in = uint16_t(xin ? SR_X | SR_V : SR_Z | SR_N);
                             g_cpu.SR = sr_in;
                             const int cicli = passo({op});
-                            const Spostato atteso = spostamento_lento(tipo, sinistra, dim, v, n, sr_in);
+                            const Spostato atteso =
+                                spostamento_lento(tipo, sinistra, dim, v, n, sr_in);
                             const uint32_t r_atteso = (v & ~m) | atteso.r;
                             if (g_cpu.D[0] != r_atteso || g_cpu.SR != atteso.sr ||
                                 cicli != (dim == 4 ? 8 : 6) + 2 * int(n)) {
                                 if (errori++ < 20) {
                                     char b[200];
-                                    snprintf(b, sizeof b, "%s%c.%c #%u of $%08X X=%d: got $%08X %s (%d cycles), want $%08X %s",
-                                             nomi[tipo], sinistra ? 'L' : 'R', "BWL"[campo_dim], n, v, xin,
-                                             g_cpu.D[0], ccr(g_cpu.SR).c_str(), cicli, r_atteso, ccr(atteso.sr).c_str());
+                                    snprintf(b, sizeof b,
+                                             "%s%c.%c #%u of $%08X X=%d: got $%08X %s (%d cycles), "
+                                             "want $%08X %s",
+                                             nomi[tipo], sinistra ? 'L' : 'R', "BWL"[campo_dim], n,
+                                             v, xin, g_cpu.D[0], ccr(g_cpu.SR).c_str(), cicli,
+                                             r_atteso, ccr(atteso.sr).c_str());
                                     ADD_FAILURE() << b;
                                 }
                             }
@@ -152,7 +183,8 @@ TEST_F(Aritmetica, SpostamentiImmediatiEInMemoria) {
         for (int sinistra = 0; sinistra < 2; sinistra++)
             for (uint32_t campo = 0; campo < 8; campo++) {
                 const uint32_t n = campo ? campo : 8;
-                const uint16_t op = uint16_t(0xE080 | campo << 9 | sinistra << 8 | tipo << 3); // .L #n,D0
+                const uint16_t op =
+                    uint16_t(0xE080 | campo << 9 | sinistra << 8 | tipo << 3); // .L #n,D0
                 g_cpu.D[0] = 0x9ABCDEF1u;
                 g_cpu.SR = SR_X;
                 passo({op});
@@ -206,7 +238,16 @@ TEST_F(Aritmetica, TabellaDeiCasiLimite) {
         {"DIVU.L 64 overflow", {0x4C41, 0x0402}, 0, 2, 2, 0, 0, 2, 2, N | V},
         {"DIVS.L -100/7", {0x4C41, 0x0800}, 0xFFFFFF9C, 7, 0, 0, 0xFFFFFFF2, 7, 0, N},
         {"DIVSL.L remainder", {0x4C41, 0x0802}, 0xFFFFFF9C, 7, 0, 0, 0xFFFFFFF2, 7, 0xFFFFFFFE, N},
-        {"DIVS.L overflow", {0x4C41, 0x0800}, 0x80000000, 0xFFFFFFFF, 0, 0, 0x80000000, 0xFFFFFFFF, 0, N | V},
+        {"DIVS.L overflow",
+         {0x4C41, 0x0800},
+         0x80000000,
+         0xFFFFFFFF,
+         0,
+         0,
+         0x80000000,
+         0xFFFFFFFF,
+         0,
+         N | V},
         {"DIVU.L by zero", {0x4C41, 0x0402}, 9, 0, 9, X | N | Z | V | C, 9, 0, 9, X},
         {"ADDX.B carry keeps Z", {0xD101}, 0xFF, 0, 0, X | Z, 0, 0, 0, X | Z | C},
         {"ADDX.B nonzero clears Z", {0xD101}, 1, 0, 0, Z, 1, 0, 0, 0},
@@ -246,13 +287,17 @@ TEST_F(Aritmetica, TabellaDeiCasiLimite) {
         g_cpu.D[2] = k.d2;
         g_cpu.SR = k.sr;
         scrivi_parole(CODICE, {0x4E71, 0x4E71, 0x4E71});
-        for (size_t i = 0; i < k.codice.size(); i++) m68k_write16(CODICE + 2 * uint32_t(i), k.codice[i]);
+        for (size_t i = 0; i < k.codice.size(); i++)
+            m68k_write16(CODICE + 2 * uint32_t(i), k.codice[i]);
         passo();
         char b[300];
-        snprintf(b, sizeof b, "%s: D0 %08X D1 %08X D2 %08X %s SR %04X, want D0 %08X D1 %08X D2 %08X %s SR %04X", k.nome,
-                 g_cpu.D[0], g_cpu.D[1], g_cpu.D[2], ccr(g_cpu.SR).c_str(), g_cpu.SR, k.r0, k.r1, k.r2,
-                 ccr(k.rsr).c_str(), k.rsr);
-        EXPECT_TRUE(g_cpu.D[0] == k.r0 && g_cpu.D[1] == k.r1 && g_cpu.D[2] == k.r2 && g_cpu.SR == k.rsr) << b;
+        snprintf(b, sizeof b,
+                 "%s: D0 %08X D1 %08X D2 %08X %s SR %04X, want D0 %08X D1 %08X D2 %08X %s SR %04X",
+                 k.nome, g_cpu.D[0], g_cpu.D[1], g_cpu.D[2], ccr(g_cpu.SR).c_str(), g_cpu.SR, k.r0,
+                 k.r1, k.r2, ccr(k.rsr).c_str(), k.rsr);
+        EXPECT_TRUE(g_cpu.D[0] == k.r0 && g_cpu.D[1] == k.r1 && g_cpu.D[2] == k.r2 &&
+                    g_cpu.SR == k.rsr)
+            << b;
         EXPECT_EQ(corsa.pc, CODICE + 2 * uint32_t(k.codice.size())) << k.nome;
     }
 }

@@ -31,33 +31,44 @@ struct CasoMemoria {
 };
 
 TEST_F(Campi, MemoriaControRiferimentoBitPerBit) {
-    const CasoMemoria casi[] = {{0, 1},   {0, 8},    {0, 32},   {7, 1},   {7, 32},  {3, 5},
-                                {-1, 1},  {-9, 12},  {-100, 32}, {13, 19}, {1000, 7}, {5, 0},
-                                {31, 32}, {-8, 8},   {4, 28}};
+    const CasoMemoria casi[] = {{0, 1},    {0, 8},  {0, 32},  {7, 1},     {7, 32},
+                                {3, 5},    {-1, 1}, {-9, 12}, {-100, 32}, {13, 19},
+                                {1000, 7}, {5, 0},  {31, 32}, {-8, 8},    {4, 28}};
     const uint32_t base = 0x2000;
     for (const CasoMemoria &k : casi) {
         for (int op = 0; op < 8; op++) {
             // A fixed pattern around the base.
-            for (uint32_t i = 0; i < 400; i++) m68k_write8(base - 200 + i, (i * 37 + 11) & 0xFF);
+            for (uint32_t i = 0; i < 400; i++)
+                m68k_write8(base - 200 + i, (i * 37 + 11) & 0xFF);
             const uint32_t w = ((k.larghezza - 1) & 31) + 1;
             uint32_t campo = 0;
-            for (uint32_t i = 0; i < w; i++) campo = (campo << 1) | bit_memoria(base, int64_t(k.offset) + i);
+            for (uint32_t i = 0; i < w; i++)
+                campo = (campo << 1) | bit_memoria(base, int64_t(k.offset) + i);
             const uint32_t inserto = 0xA5C3F00Fu;
             g_cpu.SR = SR_X | SR_V | SR_C;
             const uint32_t r = m68k_bitfield(op, -1, base, k.offset, k.larghezza, inserto);
             const uint32_t maschera = w == 32 ? 0xFFFFFFFFu : (1u << w) - 1;
             uint32_t atteso_nuovo = campo;
             switch (op) {
-            case BF_CHG: atteso_nuovo = ~campo & maschera; break;
-            case BF_CLR: atteso_nuovo = 0; break;
-            case BF_SET: atteso_nuovo = maschera; break;
-            case BF_INS: atteso_nuovo = inserto & maschera; break;
+            case BF_CHG:
+                atteso_nuovo = ~campo & maschera;
+                break;
+            case BF_CLR:
+                atteso_nuovo = 0;
+                break;
+            case BF_SET:
+                atteso_nuovo = maschera;
+                break;
+            case BF_INS:
+                atteso_nuovo = inserto & maschera;
+                break;
             }
             uint32_t letto = 0;
-            for (uint32_t i = 0; i < w; i++) letto = (letto << 1) | bit_memoria(base, int64_t(k.offset) + i);
+            for (uint32_t i = 0; i < w; i++)
+                letto = (letto << 1) | bit_memoria(base, int64_t(k.offset) + i);
             const char *nome[] = {"TST", "EXTU", "CHG", "EXTS", "CLR", "FFO", "SET", "INS"};
-            SCOPED_TRACE(testing::Message() << "BF" << nome[op] << " offset " << k.offset
-                                            << " width " << k.larghezza);
+            SCOPED_TRACE(testing::Message()
+                         << "BF" << nome[op] << " offset " << k.offset << " width " << k.larghezza);
             EXPECT_EQ(letto, atteso_nuovo);
             const uint32_t fl = op == BF_INS ? atteso_nuovo : campo;
             uint16_t sr = SR_X;
@@ -68,11 +79,13 @@ TEST_F(Campi, MemoriaControRiferimentoBitPerBit) {
                 EXPECT_EQ(r, campo);
             }
             if (op == BF_EXTS) {
-                EXPECT_EQ(int32_t(r), ((campo >> (w - 1)) & 1) ? int32_t(campo | ~maschera) : int32_t(campo));
+                EXPECT_EQ(int32_t(r),
+                          ((campo >> (w - 1)) & 1) ? int32_t(campo | ~maschera) : int32_t(campo));
             }
             if (op == BF_FFO) {
                 uint32_t z = 0;
-                while (z < w && !((campo >> (w - 1 - z)) & 1)) z++;
+                while (z < w && !((campo >> (w - 1 - z)) & 1))
+                    z++;
                 EXPECT_EQ(r, uint32_t(k.offset) + z);
             }
             // Bits outside the field are untouched.
@@ -99,7 +112,8 @@ TEST_F(Campi, RegistroControRiferimento) {
                 // Field bits: bit j of the field is register bit 31 - ((off + j) mod 32).
                 auto bit_reg = [](uint32_t v, int64_t i) { return (v >> (31 - (i & 31))) & 1; };
                 uint32_t campo = 0;
-                for (uint32_t j = 0; j < w; j++) campo = (campo << 1) | bit_reg(v0, off + j);
+                for (uint32_t j = 0; j < w; j++)
+                    campo = (campo << 1) | bit_reg(v0, off + j);
                 const uint32_t r = m68k_bitfield(op, 3, 0, off, lw, 0x12345678u);
                 uint32_t atteso = v0;
                 const uint32_t maschera = w == 32 ? 0xFFFFFFFFu : (1u << w) - 1;
@@ -113,11 +127,12 @@ TEST_F(Campi, RegistroControRiferimento) {
                     const uint32_t b = (nuovo >> (w - 1 - j)) & 1;
                     atteso = (atteso & ~(1u << pos)) | (b << pos);
                 }
-                SCOPED_TRACE(testing::Message() << "op " << op << " offset " << off << " width " << lw);
+                SCOPED_TRACE(testing::Message()
+                             << "op " << op << " offset " << off << " width " << lw);
                 EXPECT_EQ(g_cpu.D[3], atteso);
                 if (op == BF_EXTU) {
-                EXPECT_EQ(r, campo);
-            }
+                    EXPECT_EQ(r, campo);
+                }
             }
 }
 
@@ -137,7 +152,8 @@ TEST_F(Campi, CasiLimite) {
     EXPECT_TRUE(g_cpu.SR & SR_N);
     // A five-byte container reached by a negative offset: -37 from $4005
     // is bit 3 of $4000, so 5 + 24 + 3 bits are cleared.
-    for (int i = 0; i < 6; i++) m68k_write8(0x4000 + i, 0xFF);
+    for (int i = 0; i < 6; i++)
+        m68k_write8(0x4000 + i, 0xFF);
     m68k_bitfield(BF_CLR, -1, 0x4005, -37, 32, 0);
     EXPECT_EQ(m68k_read32(0x4000), 0xE0000000u);
     EXPECT_EQ(m68k_read16(0x4004), 0x1FFFu);

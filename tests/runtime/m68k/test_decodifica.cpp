@@ -25,9 +25,9 @@ constexpr uint32_t BASE = 0x100000;
 // the F-line (coprocessor and FPU), the A-line, CALLM/RTM, MOVES, BKPT.
 bool illegale_voluto(uint32_t op) {
     if ((op & 0xF000) == 0xF000 || (op & 0xF000) == 0xA000) return true;
-    if ((op & 0xFFC0) == 0x06C0) return true;                      // CALLM, RTM
+    if ((op & 0xFFC0) == 0x06C0) return true;                        // CALLM, RTM
     if ((op & 0xFF00) == 0x0E00 && (op & 0xC0) != 0xC0) return true; // MOVES
-    if ((op & 0xFFF8) == 0x4848) return true;                      // BKPT
+    if ((op & 0xFFF8) == 0x4848) return true;                        // BKPT
     // objdump also takes SUBQ.B to An, and $4AFD as the SWBEG of old System V
     // assemblers; neither is a 68020 instruction.
     if ((op & 0xF1F8) == 0x5108 || op == 0x4AFD) return true;
@@ -67,12 +67,14 @@ std::map<uint32_t, Decodifica> objdump(const std::vector<uint8_t> &byte) {
     static const std::regex forma(R"(^\s*([0-9a-f]+):\t[0-9a-f ]+\t(.*)$)");
     std::smatch m;
     while (std::getline(f, riga))
-        if (std::regex_match(riga, m, forma)) inizi.push_back({uint32_t(std::stoul(m[1], nullptr, 16)), m[2]});
+        if (std::regex_match(riga, m, forma))
+            inizi.push_back({uint32_t(std::stoul(m[1], nullptr, 16)), m[2]});
     std::map<uint32_t, Decodifica> esito;
     for (size_t i = 0; i + 1 < inizi.size(); i++) {
         if (inizi[i].first % SLOT) continue;
         const bool ignoto = inizi[i].second.rfind(".short", 0) == 0;
-        esito[inizi[i].first] = {ignoto ? 0 : int(inizi[i + 1].first - inizi[i].first), inizi[i].second};
+        esito[inizi[i].first] = {ignoto ? 0 : int(inizi[i + 1].first - inizi[i].first),
+                                 inizi[i].second};
     }
     return esito;
 }
@@ -90,7 +92,8 @@ std::string confronta(const std::vector<std::vector<uint16_t>> &slot) {
     for (size_t i = 0; i < slot.size(); i++) {
         std::vector<uint16_t> p = slot[i];
         p.resize(SLOT / 2, 0);
-        for (size_t j = SLOT / 2 - 5; j < SLOT / 2; j++) p[j] = 0x4E71;
+        for (size_t j = SLOT / 2 - 5; j < SLOT / 2; j++)
+            p[j] = 0x4E71;
         for (size_t j = 0; j < p.size(); j++) {
             byte[i * SLOT + 2 * j] = uint8_t(p[j] >> 8);
             byte[i * SLOT + 2 * j + 1] = uint8_t(p[j]);
@@ -112,8 +115,10 @@ std::string confronta(const std::vector<std::vector<uint16_t>> &slot) {
         const Decodifica d = it == loro.end() ? Decodifica{-1, "(no line)"} : it->second;
         if (d.lunghezza != nostra && n++ < 200) {
             errori << esadecimale(op);
-            for (size_t j = 1; j < slot[i].size(); j++) errori << " " << esadecimale(slot[i][j]);
-            errori << ": objdump " << d.lunghezza << " \"" << d.testo << "\", core " << nostra << "\n";
+            for (size_t j = 1; j < slot[i].size(); j++)
+                errori << " " << esadecimale(slot[i][j]);
+            errori << ": objdump " << d.lunghezza << " \"" << d.testo << "\", core " << nostra
+                   << "\n";
         }
     }
     if (n > 200) errori << "... " << n << " mismatches in all\n";
@@ -124,7 +129,8 @@ class Decodificatore : public Core {};
 
 TEST_F(Decodificatore, OgniOpcodeControObjdump) {
     std::vector<std::vector<uint16_t>> slot;
-    for (uint32_t op = 0; op < 0x10000; op++) slot.push_back({uint16_t(op)});
+    for (uint32_t op = 0; op < 0x10000; op++)
+        slot.push_back({uint16_t(op)});
     const std::string errori = confronta(slot);
     EXPECT_TRUE(errori.empty()) << errori;
 }
@@ -133,8 +139,10 @@ TEST_F(Decodificatore, EstensioniCompleteControObjdump) {
     // TST.L (A0,ext) and TST.B (PC,ext) with every extension word, and
     // LEA with a sample of them.
     std::vector<std::vector<uint16_t>> slot;
-    for (uint32_t ext = 0; ext < 0x10000; ext++) slot.push_back({0x4AB0, uint16_t(ext)});
-    for (uint32_t ext = 0x100; ext < 0x10000; ext += 0x100 + 7) slot.push_back({0x4A3B, uint16_t(ext)});
+    for (uint32_t ext = 0; ext < 0x10000; ext++)
+        slot.push_back({0x4AB0, uint16_t(ext)});
+    for (uint32_t ext = 0x100; ext < 0x10000; ext += 0x100 + 7)
+        slot.push_back({0x4A3B, uint16_t(ext)});
     const std::string errori = confronta(slot);
     EXPECT_TRUE(errori.empty()) << errori;
 }
@@ -164,9 +172,15 @@ TEST_F(Decodificatore, SorgenteEDestinazioneIndicizzate) {
 // A legal instruction that keeps sequential flow advances the PC by its
 // decoded length, under both memory policies, and both leave the same
 // registers.
-uint32_t leggi8_ram(M68kCorsa *, uint32_t a) { return os_e_ram(a) ? g_amiga_mem[a] : 0; }
-uint32_t leggi16_ram(M68kCorsa *c, uint32_t a) { return leggi8_ram(c, a) << 8 | leggi8_ram(c, a + 1); }
-uint32_t leggi32_ram(M68kCorsa *c, uint32_t a) { return leggi16_ram(c, a) << 16 | leggi16_ram(c, a + 2); }
+uint32_t leggi8_ram(M68kCorsa *, uint32_t a) {
+    return os_e_ram(a) ? g_amiga_mem[a] : 0;
+}
+uint32_t leggi16_ram(M68kCorsa *c, uint32_t a) {
+    return leggi8_ram(c, a) << 8 | leggi8_ram(c, a + 1);
+}
+uint32_t leggi32_ram(M68kCorsa *c, uint32_t a) {
+    return leggi16_ram(c, a) << 16 | leggi16_ram(c, a + 2);
+}
 void scrivi8_ram(M68kCorsa *, uint32_t a, uint32_t v) {
     if (os_e_ram(a)) g_amiga_mem[a] = uint8_t(v);
 }
@@ -178,7 +192,8 @@ void scrivi32_ram(M68kCorsa *c, uint32_t a, uint32_t v) {
     scrivi16_ram(c, a, v >> 16);
     scrivi16_ram(c, a + 2, v);
 }
-const M68kMemoria RAM_SOLA = {leggi8_ram, leggi16_ram, leggi32_ram, scrivi8_ram, scrivi16_ram, scrivi32_ram};
+const M68kMemoria RAM_SOLA = {leggi8_ram,  leggi16_ram,  leggi32_ram,
+                              scrivi8_ram, scrivi16_ram, scrivi32_ram};
 
 TEST_F(Decodificatore, AvanzamentoDelPcUgualeAllaLunghezza) {
     std::ostringstream errori;
@@ -192,7 +207,8 @@ TEST_F(Decodificatore, AvanzamentoDelPcUgualeAllaLunghezza) {
         uint32_t pc[2];
         for (int modo = 0; modo < 2; modo++) {
             g_cpu = {};
-            for (int r = 0; r < 7; r++) g_cpu.A[r] = DATI + 0x100 * uint32_t(r);
+            for (int r = 0; r < 7; r++)
+                g_cpu.A[r] = DATI + 0x100 * uint32_t(r);
             g_cpu.A[7] = 0x80000;
             g_cpu.D[1] = 0x00010003;
             corsa = M68kCorsa{};
@@ -206,11 +222,12 @@ TEST_F(Decodificatore, AvanzamentoDelPcUgualeAllaLunghezza) {
             pc[modo] = corsa.pc;
         }
         const bool stessi = memcmp(dopo[0].D, dopo[1].D, sizeof dopo[0].D) == 0 &&
-                            memcmp(dopo[0].A, dopo[1].A, sizeof dopo[0].A) == 0 && dopo[0].SR == dopo[1].SR;
+                            memcmp(dopo[0].A, dopo[1].A, sizeof dopo[0].A) == 0 &&
+                            dopo[0].SR == dopo[1].SR;
         if ((pc[0] != CODICE + uint32_t(lunghezza) || pc[1] != pc[0] || !stessi) && n++ < 40)
-            errori << esadecimale(op) << ": length " << lunghezza << ", PC advance " << pc[0] - CODICE
-                   << " (checked memory " << pc[1] - CODICE << ")" << (stessi ? "" : ", registers differ")
-                   << "\n";
+            errori << esadecimale(op) << ": length " << lunghezza << ", PC advance "
+                   << pc[0] - CODICE << " (checked memory " << pc[1] - CODICE << ")"
+                   << (stessi ? "" : ", registers differ") << "\n";
     }
     EXPECT_EQ(n, 0) << errori.str();
 }
@@ -224,7 +241,8 @@ TEST_F(Decodificatore, AvanzamentoConOgniEstensione) {
     for (uint32_t ext = 0; ext < 0x10000; ext++) {
         if (estensione_riservata(ext)) continue;
         for (uint16_t op : {uint16_t(0x4AB0), uint16_t(0x23B0)}) {
-            scrivi_parole(CODICE, {op, uint16_t(ext), 0x0010, 0x0020, 0x0030, 0x0040, uint16_t(ext), 0, 0, 0, 0, 0});
+            scrivi_parole(CODICE, {op, uint16_t(ext), 0x0010, 0x0020, 0x0030, 0x0040, uint16_t(ext),
+                                   0, 0, 0, 0, 0});
             g_cpu = {};
             g_cpu.A[0] = DATI;
             g_cpu.A[1] = DATI + 0x400;
@@ -234,8 +252,8 @@ TEST_F(Decodificatore, AvanzamentoConOgniEstensione) {
             const int lunghezza = m68k_lunghezza(CODICE);
             passo();
             if ((lunghezza == 0 || corsa.pc != CODICE + uint32_t(lunghezza)) && n++ < 20)
-                errori << esadecimale(op) << " " << esadecimale(ext) << ": length " << lunghezza << ", PC advance "
-                       << corsa.pc - CODICE << "\n";
+                errori << esadecimale(op) << " " << esadecimale(ext) << ": length " << lunghezza
+                       << ", PC advance " << corsa.pc - CODICE << "\n";
         }
     }
     EXPECT_EQ(n, 0) << errori.str();

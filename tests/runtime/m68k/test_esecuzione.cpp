@@ -19,7 +19,8 @@ class Esecuzione : public Core {
         Core::SetUp();
         // Every aligned long around DATI holds its own address, so a read
         // (direct or memory indirect) shows where it went.
-        for (uint32_t a = DATI - 0x1000; a < DATI + 0x1000; a += 4) m68k_write32(a, a);
+        for (uint32_t a = DATI - 0x1000; a < DATI + 0x1000; a += 4)
+            m68k_write32(a, a);
     }
 };
 
@@ -52,8 +53,11 @@ TEST_F(Esecuzione, ModiDiIndirizzamento) {
         {"move.l 0x4000.w,%d0", 0},
         {"move.l #0x12345678,%d0", 0x12345678},
         {"move.l (dato,%pc),%d0\n bra.s 1f\ndato: .long 0xCAFEF00D\n1:", 0xCAFEF00D},
-        {"move.l (dato,%pc,%d1.w*2),%d0\n bra.s 1f\ndato: .short 0,0,0,0x1122,0x3344\n1:", 0x11223344},
-        {"lea (dato,%pc),%a2\n move.l %a2,(%a0)\n move.l ([%a0]),%d0\n bra.s 1f\ndato: .long 0x600DCAFE\n1:", 0x600DCAFE},
+        {"move.l (dato,%pc,%d1.w*2),%d0\n bra.s 1f\ndato: .short 0,0,0,0x1122,0x3344\n1:",
+         0x11223344},
+        {"lea (dato,%pc),%a2\n move.l %a2,(%a0)\n move.l ([%a0]),%d0\n bra.s 1f\ndato: .long "
+         "0x600DCAFE\n1:",
+         0x600DCAFE},
         {"tst.l (dato,%pc)\n seq %d0\n bra.s 1f\ndato: .long 0\n1:", 0xFF},
         {"cmpi.w #5,(dato,%pc)\n seq %d0\n bra.s 1f\ndato: .short 5\n1:", 0xFF},
     };
@@ -65,8 +69,10 @@ TEST_F(Esecuzione, ModiDiIndirizzamento) {
         g_cpu.D[2] = 0x0001FFFC;
         m68k_write32(0x4000, 0x0BADF00D);
         uint32_t atteso = k.atteso_d0;
-        if (std::string(k.sorgente) == "move.l (0,%a0,%d2.l),%d0") atteso = m68k_read32(DATI + 0x1FFFC);
-        if (std::string(k.sorgente) == "move.l (0x12340,%a0,%d1.l*4),%d0") atteso = m68k_read32(DATI + 0x12340 + 12);
+        if (std::string(k.sorgente) == "move.l (0,%a0,%d2.l),%d0")
+            atteso = m68k_read32(DATI + 0x1FFFC);
+        if (std::string(k.sorgente) == "move.l (0x12340,%a0,%d1.l*4),%d0")
+            atteso = m68k_read32(DATI + 0x12340 + 12);
         if (std::string(k.sorgente) == "move.l 0x4000.w,%d0") atteso = 0x0BADF00D;
         esegui_sorgente(k.sorgente);
         EXPECT_EQ(g_cpu.D[0], atteso) << k.sorgente;
@@ -76,7 +82,8 @@ TEST_F(Esecuzione, ModiDiIndirizzamento) {
 TEST_F(Esecuzione, IncrementiDecrementiEA7) {
     g_cpu.A[0] = DATI;
     g_cpu.A[7] = 0x80000;
-    esegui_sorgente("move.l (%a0)+,%d0\n move.w (%a0)+,%d1\n move.b (%a0)+,%d2\n move.b -(%a7),%d3\n move.b (%a7)+,%d4\n move.b %d4,-(%a7)");
+    esegui_sorgente("move.l (%a0)+,%d0\n move.w (%a0)+,%d1\n move.b (%a0)+,%d2\n move.b "
+                    "-(%a7),%d3\n move.b (%a7)+,%d4\n move.b %d4,-(%a7)");
     EXPECT_EQ(g_cpu.A[0], DATI + 7);
     EXPECT_EQ(g_cpu.A[7], 0x80000u - 2); // bytes on A7 keep it even
 }
@@ -175,18 +182,18 @@ TEST_F(Esecuzione, IstruzioniInMemoria) {
     EXPECT_EQ(m68k_read32(0x41000), 0x11111111u); // and memory kept
     EXPECT_EQ(m68k_read16(0x41010), 0xAAAAu);     // CAS2 wrote both
     EXPECT_EQ(m68k_read16(0x41020), 0xBBBBu);
-    EXPECT_EQ(m68k_read8(0x41040), 0x34u);        // PACK
+    EXPECT_EQ(m68k_read8(0x41040), 0x34u); // PACK
     EXPECT_EQ(g_cpu.A[3], 0x41050u);
-    EXPECT_EQ(m68k_read16(0x41060), 0x3536u);     // UNPK
+    EXPECT_EQ(m68k_read16(0x41060), 0x3536u); // UNPK
     EXPECT_EQ(g_cpu.A[4], 0x41060u);
     EXPECT_EQ(g_cpu.A[5], 0x41078u);
     EXPECT_EQ(m68k_read32(0x4107C), 0x41080u - 4); // the 68020 stores An - 4
-    EXPECT_EQ(m68k_read8(0x41091), 0x11u);        // MOVEP: every other byte
+    EXPECT_EQ(m68k_read8(0x41091), 0x11u);         // MOVEP: every other byte
     EXPECT_EQ(m68k_read8(0x41093), 0x22u);
     EXPECT_EQ(m68k_read8(0x41095), 0x33u);
     EXPECT_EQ(m68k_read8(0x41097), 0x44u);
     EXPECT_EQ(m68k_read8(0x41092), 0u);
-    EXPECT_EQ(m68k_read8(0x410A0), 0x00u);        // 01 + 99 = 100
+    EXPECT_EQ(m68k_read8(0x410A0), 0x00u); // 01 + 99 = 100
     EXPECT_TRUE((g_cpu.SR & (SR_X | SR_C)) == (SR_X | SR_C));
 }
 
@@ -198,11 +205,16 @@ TEST_F(Esecuzione, Cmp2LimitiConESenzaSegno) {
         uint32_t valore;
         bool registro_a, z, c;
     } casi[] = {
-        {2, 8, 5, false, false, false},     {2, 8, 2, false, true, false},
-        {2, 8, 9, false, false, true},      {2, 8, 1, false, false, true},
-        {0xFB, 5, 0xFD, false, false, false}, {0xFB, 5, 6, false, false, true},
-        {0xFB, 5, 0xFA, false, false, true},  {0xFB, 5, 0xFB, false, true, false},
-        {0xFFFB, 5, 0xFFFFFFFD, true, false, false}, {0xFFFB, 5, 0x0000FFFD, true, false, true},
+        {2, 8, 5, false, false, false},
+        {2, 8, 2, false, true, false},
+        {2, 8, 9, false, false, true},
+        {2, 8, 1, false, false, true},
+        {0xFB, 5, 0xFD, false, false, false},
+        {0xFB, 5, 6, false, false, true},
+        {0xFB, 5, 0xFA, false, false, true},
+        {0xFB, 5, 0xFB, false, true, false},
+        {0xFFFB, 5, 0xFFFFFFFD, true, false, false},
+        {0xFFFB, 5, 0x0000FFFD, true, false, true},
     };
     for (const Caso &k : casi) {
         g_cpu.A[0] = DATI;
@@ -218,7 +230,8 @@ TEST_F(Esecuzione, Cmp2LimitiConESenzaSegno) {
             g_cpu.D[0] = 0xFFFFFF00u | k.valore;
             passo({0x00D0, 0x0000}); // CMP2.B (A0),D0
         }
-        SCOPED_TRACE(testing::Message() << std::hex << k.basso << ".." << k.alto << " value " << k.valore);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << k.basso << ".." << k.alto << " value " << k.valore);
         EXPECT_EQ((g_cpu.SR & SR_Z) != 0, k.z);
         EXPECT_EQ((g_cpu.SR & SR_C) != 0, k.c);
         EXPECT_EQ(g_cpu.SR & (SR_N | SR_V), SR_N | SR_V); // undefined: kept
@@ -226,12 +239,24 @@ TEST_F(Esecuzione, Cmp2LimitiConESenzaSegno) {
 }
 
 // Checked memory that is plain RAM, so both memory paths can be compared.
-uint32_t r8_ram(M68kCorsa *, uint32_t a) { return g_amiga_mem[a]; }
-uint32_t r16_ram(M68kCorsa *c, uint32_t a) { return r8_ram(c, a) << 8 | r8_ram(c, a + 1); }
-uint32_t r32_ram(M68kCorsa *c, uint32_t a) { return r16_ram(c, a) << 16 | r16_ram(c, a + 2); }
-void w8_ram(M68kCorsa *, uint32_t a, uint32_t v) { g_amiga_mem[a] = uint8_t(v); }
-void w16_ram(M68kCorsa *c, uint32_t a, uint32_t v) { w8_ram(c, a, v >> 8), w8_ram(c, a + 1, v); }
-void w32_ram(M68kCorsa *c, uint32_t a, uint32_t v) { w16_ram(c, a, v >> 16), w16_ram(c, a + 2, v); }
+uint32_t r8_ram(M68kCorsa *, uint32_t a) {
+    return g_amiga_mem[a];
+}
+uint32_t r16_ram(M68kCorsa *c, uint32_t a) {
+    return r8_ram(c, a) << 8 | r8_ram(c, a + 1);
+}
+uint32_t r32_ram(M68kCorsa *c, uint32_t a) {
+    return r16_ram(c, a) << 16 | r16_ram(c, a + 2);
+}
+void w8_ram(M68kCorsa *, uint32_t a, uint32_t v) {
+    g_amiga_mem[a] = uint8_t(v);
+}
+void w16_ram(M68kCorsa *c, uint32_t a, uint32_t v) {
+    w8_ram(c, a, v >> 8), w8_ram(c, a + 1, v);
+}
+void w32_ram(M68kCorsa *c, uint32_t a, uint32_t v) {
+    w16_ram(c, a, v >> 16), w16_ram(c, a + 2, v);
+}
 
 TEST_F(Esecuzione, CampiDiBitInMemoriaSuEntrambiIPercorsi) {
     // BFINS, BFCHG, BFEXTS and BFFFO on memory with register offsets
@@ -242,11 +267,14 @@ TEST_F(Esecuzione, CampiDiBitInMemoriaSuEntrambiIPercorsi) {
     for (int modo = 0; modo < 2; modo++)
         for (int32_t off : offsets)
             for (uint32_t w : larghezze) {
-                for (uint32_t i = 0; i < 32; i++) m68k_write8(DATI - 16 + i, (i * 73 + 5) & 0xFF);
+                for (uint32_t i = 0; i < 32; i++)
+                    m68k_write8(DATI - 16 + i, (i * 73 + 5) & 0xFF);
                 uint8_t prima[32];
                 memcpy(prima, g_amiga_mem + DATI - 16, 32);
-                // BFINS D1,(A0){D2:D3}; BFCHG (A0){D2:D3}; BFEXTS (A0){D2:D3},D4; BFFFO (A0){D2:D3},D5
-                scrivi_parole(CODICE, {0xEFD0, 0x18A3, 0xEAD0, 0x08A3, 0xEBD0, 0x48A3, 0xEDD0, 0x58A3});
+                // BFINS D1,(A0){D2:D3}; BFCHG (A0){D2:D3}; BFEXTS (A0){D2:D3},D4; BFFFO
+                // (A0){D2:D3},D5
+                scrivi_parole(CODICE,
+                              {0xEFD0, 0x18A3, 0xEAD0, 0x08A3, 0xEBD0, 0x48A3, 0xEDD0, 0x58A3});
                 g_cpu.A[0] = DATI;
                 g_cpu.D[1] = 0xF0F0A5A5u;
                 g_cpu.D[2] = uint32_t(off);
@@ -263,7 +291,8 @@ TEST_F(Esecuzione, CampiDiBitInMemoriaSuEntrambiIPercorsi) {
                 m68k_bitfield(BF_CHG, -1, DATI, off, w, 0);
                 const uint32_t e4 = m68k_bitfield(BF_EXTS, -1, DATI, off, w, 0);
                 const uint32_t e5 = m68k_bitfield(BF_FFO, -1, DATI, off, w, 0);
-                SCOPED_TRACE(testing::Message() << "offset " << off << " width " << w << (modo ? " checked" : " fast"));
+                SCOPED_TRACE(testing::Message() << "offset " << off << " width " << w
+                                                << (modo ? " checked" : " fast"));
                 EXPECT_EQ(corsa.istruzioni, 4u);
                 EXPECT_EQ(d4, e4);
                 EXPECT_EQ(d5, e5);
@@ -342,14 +371,16 @@ TEST_F(Esecuzione, CostiInCicli) {
         g_cpu.D[0] = 100;
         g_cpu.SR = SR_Z;
         scrivi_parole(CODICE, {0x4E71, 0x4E71, 0x4E71, 0x4E71});
-        for (size_t i = 0; i < k.codice.size(); i++) m68k_write16(CODICE + 2 * uint32_t(i), k.codice[i]);
+        for (size_t i = 0; i < k.codice.size(); i++)
+            m68k_write16(CODICE + 2 * uint32_t(i), k.codice[i]);
         EXPECT_EQ(passo(), k.cicli) << k.nome;
     }
 }
 
 TEST_F(Esecuzione, IlBudgetDiCicliFermaLaFetta) {
     // Ten NOPs: a budget of 20 runs five of them.
-    for (uint32_t i = 0; i < 10; i++) m68k_write16(CODICE + 2 * i, 0x4E71);
+    for (uint32_t i = 0; i < 10; i++)
+        m68k_write16(CODICE + 2 * i, 0x4E71);
     corsa.pc = CODICE;
     EXPECT_EQ(m68k_esegui(&corsa, 20), 20);
     EXPECT_EQ(corsa.pc, CODICE + 10);
@@ -379,7 +410,8 @@ void aggancio_esterno(M68kCorsa *c, uint32_t pc) {
         M68kCorsa interna{};
         interna.pc = 0x30000;
         interna.aggancio = &aggancio_interno;
-        while (!interna.fine) m68k_esegui(&interna, 1000);
+        while (!interna.fine)
+            m68k_esegui(&interna, 1000);
     }
 }
 
@@ -431,10 +463,13 @@ TEST_F(Esecuzione, ReimpostaERegistri) {
 }
 
 TEST_F(Esecuzione, CambioDiFlusso) {
-    const uint16_t si[] = {0x6000, 0x6100, 0x51C8, 0x4E75, 0x4E73, 0x4ED0, 0x4E90, 0x4E41, 0x4AFC, 0x57FC};
+    const uint16_t si[] = {0x6000, 0x6100, 0x51C8, 0x4E75, 0x4E73,
+                           0x4ED0, 0x4E90, 0x4E41, 0x4AFC, 0x57FC};
     const uint16_t no[] = {0x7001, 0x4E71, 0xD081, 0x2010, 0x41E8};
-    for (uint16_t op : si) EXPECT_TRUE(m68k_cambia_flusso(op)) << std::hex << op;
-    for (uint16_t op : no) EXPECT_FALSE(m68k_cambia_flusso(op)) << std::hex << op;
+    for (uint16_t op : si)
+        EXPECT_TRUE(m68k_cambia_flusso(op)) << std::hex << op;
+    for (uint16_t op : no)
+        EXPECT_FALSE(m68k_cambia_flusso(op)) << std::hex << op;
 }
 
 // Checked memory: RAM below $A00000 only; anything else stops the run.
@@ -450,8 +485,12 @@ uint32_t v_leggi8(M68kCorsa *c, uint32_t a) {
     m68k_fine_fetta(c);
     return 0;
 }
-uint32_t v_leggi16(M68kCorsa *c, uint32_t a) { return v_leggi8(c, a) << 8 | v_leggi8(c, a + 1); }
-uint32_t v_leggi32(M68kCorsa *c, uint32_t a) { return v_leggi16(c, a) << 16 | v_leggi16(c, a + 2); }
+uint32_t v_leggi16(M68kCorsa *c, uint32_t a) {
+    return v_leggi8(c, a) << 8 | v_leggi8(c, a + 1);
+}
+uint32_t v_leggi32(M68kCorsa *c, uint32_t a) {
+    return v_leggi16(c, a) << 16 | v_leggi16(c, a + 2);
+}
 void v_scrivi8(M68kCorsa *c, uint32_t a, uint32_t x) {
     if (a < 0xA00000) {
         g_amiga_mem[a] = uint8_t(x);

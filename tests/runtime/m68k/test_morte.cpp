@@ -45,7 +45,12 @@ TEST_F(M68kDeathTest, OgniGuastoAlSuoIngresso) {
         {"BKPT #3", {0x484B}, 0, 0, 0, "istruzione illegale \\$484B"},
         {"CALLM", {0x06D0, 0x0000}, 0, 0, 0, "istruzione illegale \\$06D0"},
         {"MOVES", {0x0E10, 0x0000}, 0, 0, 0, "istruzione illegale \\$0E10"},
-        {"reserved full extension", {0x2030, 0x0108}, 0, 0, 0, "istruzione illegale \\$2030 a \\$010000"},
+        {"reserved full extension",
+         {0x2030, 0x0108},
+         0,
+         0,
+         0,
+         "istruzione illegale \\$2030 a \\$010000"},
     };
     for (const Guasto &k : casi) {
         // CHK2 bounds at (A0): 2..8 as words.
@@ -56,7 +61,8 @@ TEST_F(M68kDeathTest, OgniGuastoAlSuoIngresso) {
         g_cpu.D[1] = k.d1;
         g_cpu.SR = k.sr;
         scrivi_parole(CODICE, {0x4E71, 0x4E71, 0x4E71});
-        for (size_t i = 0; i < k.codice.size(); i++) m68k_write16(CODICE + 2 * uint32_t(i), k.codice[i]);
+        for (size_t i = 0; i < k.codice.size(); i++)
+            m68k_write16(CODICE + 2 * uint32_t(i), k.codice[i]);
         EXPECT_EXIT(passo(), testing::ExitedWithCode(3), k.messaggio) << k.nome;
     }
 }
