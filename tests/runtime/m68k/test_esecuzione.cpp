@@ -59,6 +59,9 @@ TEST_F(Esecuzione, ModiDiIndirizzamento) {
          "0x600DCAFE\n1:",
          0x600DCAFE},
         {"tst.l (dato,%pc)\n seq %d0\n bra.s 1f\ndato: .long 0\n1:", 0xFF},
+        {"move.l ([ptr,%pc]),%d0\n bra.s 1f\nptr: .long 0x40030\n1:", DATI + 0x30},
+        {"move.l ([ptr,%pc],%d1.l*4,4),%d0\n bra.s 1f\nptr: .long 0x40030\n1:", DATI + 0x40},
+        {"move.l (0x40040,%zpc),%d0", DATI + 0x40},
         {"cmpi.w #5,(dato,%pc)\n seq %d0\n bra.s 1f\ndato: .short 5\n1:", 0xFF},
     };
     for (const CasoEa &k : casi) {
