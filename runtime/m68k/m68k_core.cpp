@@ -1,0 +1,199 @@
+// The decode tables, the execution loop and the core's public operations.
+#include <cstring>
+
+#include "runtime/m68k/m68k_interno.h"
+
+namespace m68k_interno {
+namespace {
+
+// The decoder, built once by m68k_inizializza from opcode patterns; it
+// never changes afterwards, so every run and every task shares it.
+struct Decodificatore {
+    // One handler per opcode and memory policy; every slot starts as the
+    // illegal handler.
+    Gestore veloce[65536];
+    Gestore verificata[65536];
+    // Extension layout per opcode, for m68k_lunghezza.
+    Forma forme[65536];
+    // 1 for opcodes that may leave sequential flow (illegal ones included).
+    uint8_t flusso[65536];
+    bool pronto;
+};
+Decodificatore s_dec;
+
+template <class P>
+void h_illegale(M68kCorsa &c, uint32_t) {
+    illegale(c);
+}
+
+} // namespace
+
+void illegale(M68kCorsa &c) {
+    c.cicli -= m68k_costi::ILLEGALE;
+    const uint32_t opcode =
+        c.memoria ? MemVerificata::r16(c, c.pc_istruzione) : m68k_read16(c.pc_istruzione);
+    m68k_illegal_trap(c.pc_istruzione, opcode);
+}
+
+void estensione_illegale(M68kCorsa &c) {
+    illegale(c);
+}
+
+void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso) {
+    opcode &= 0xFFFF;
+    s_dec.veloce[opcode] = veloce;
+    s_dec.verificata[opcode] = verificata;
+    s_dec.forme[opcode] = forma;
+    s_dec.flusso[opcode] = flusso;
+}
+
+namespace {
+
+template <class P>
+int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
+    c.cicli = cicli;
+    c.fine = 0;
+    while (c.cicli > 0 && !c.fine) {
+        if (c.aggancio) {
+            c.aggancio(&c, c.pc);
+            if (c.fine) break;
+        }
+        c.pc_istruzione = c.pc;
+        const uint32_t opcode = P::r16(c, c.pc);
+        c.pc += 2;
+        tabella[opcode](c, opcode);
+        c.istruzioni++;
+    }
+    return cicli - c.cicli;
+}
+
+// Bytes of extension that an effective address adds; -1 when its full
+// extension word is reserved.
+int lunghezza_ea(uint32_t ea, int dim, uint32_t a) {
+    switch (indice_modo(ea)) {
+    case 5:
+    case 7:
+    case 9:
+        return 2;
+    case 8:
+        return 4;
+    case 11:
+        return dim == 4 ? 4 : 2;
+    case 6:
+    case 10: {
+        const uint32_t ext = m68k_read16(a);
+        if (!(ext & 0x100)) return 2;
+        const uint32_t bd = (ext >> 4) & 3, iis = ext & 7;
+        if ((ext & 8) || bd == 0 || ((ext & 0x40) ? iis >= 4 : iis == 4)) return -1;
+        int n = 2 + (bd == 2 ? 2 : bd == 3 ? 4 : 0);
+        if ((iis & 3) == 2)
+            n += 2;
+        else if ((iis & 3) == 3)
+            n += 4;
+        return n;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+} // namespace m68k_interno
+
+using namespace m68k_interno;
+
+void m68k_inizializza() {
+    if (s_dec.pronto) return;
+    for (uint32_t i = 0; i < 65536; i++) {
+        s_dec.veloce[i] = &h_illegale<MemVeloce>;
+        s_dec.verificata[i] = &h_illegale<MemVerificata>;
+        s_dec.forme[i] = Forma{};
+        s_dec.flusso[i] = 1;
+    }
+    registra_68000();
+    registra_68000_bis();
+    registra_020();
+    s_dec.pronto = true;
+}
+
+bool m68k_tipo_cpu(int tipo) {
+    return tipo == M68K_CPU_68020;
+}
+
+void m68k_reimposta(M68kCorsa *corsa) {
+    m68k_inizializza();
+    *corsa = M68kCorsa{};
+    g_cpu.SR = 0x2700;
+    g_cpu.A[7] = m68k_read32(0);
+    corsa->pc = m68k_read32(4);
+}
+
+int m68k_esegui(M68kCorsa *corsa, int cicli) {
+    if (!s_dec.pronto) m68k_inizializza();
+    if (corsa->memoria) return esegui<MemVerificata>(*corsa, s_dec.verificata, cicli);
+    return esegui<MemVeloce>(*corsa, s_dec.veloce, cicli);
+}
+
+void m68k_fine_fetta(M68kCorsa *corsa) {
+    corsa->fine = 1;
+}
+
+uint32_t m68k_registro(const M68kCorsa *corsa, M68kRegistro registro) {
+    if (registro >= M68K_D0 && registro <= M68K_D7) return g_cpu.D[registro - M68K_D0];
+    if (registro >= M68K_A0 && registro <= M68K_A7) return g_cpu.A[registro - M68K_A0];
+    if (registro == M68K_PC) return corsa->pc;
+    if (registro == M68K_SR) return g_cpu.SR;
+    return 0;
+}
+
+void m68k_imposta_registro(M68kCorsa *corsa, M68kRegistro registro, uint32_t valore) {
+    if (registro >= M68K_D0 && registro <= M68K_D7)
+        g_cpu.D[registro - M68K_D0] = valore;
+    else if (registro >= M68K_A0 && registro <= M68K_A7)
+        g_cpu.A[registro - M68K_A0] = valore;
+    else if (registro == M68K_PC)
+        corsa->pc = valore;
+    else if (registro == M68K_SR)
+        g_cpu.SR = uint16_t(valore);
+}
+
+unsigned m68k_dimensione_contesto() {
+    return sizeof(M68kCorsa);
+}
+
+void m68k_salva_contesto(const M68kCorsa *corsa, void *destinazione) {
+    memcpy(destinazione, corsa, sizeof *corsa);
+}
+
+void m68k_ripristina_contesto(M68kCorsa *corsa, const void *sorgente) {
+    memcpy(corsa, sorgente, sizeof *corsa);
+}
+
+int m68k_lunghezza(uint32_t pc) {
+    if (!s_dec.pronto) m68k_inizializza();
+    const uint32_t opcode = m68k_read16(pc);
+    if (s_dec.veloce[opcode] == &h_illegale<MemVeloce>) return 0;
+    const Forma &f = s_dec.forme[opcode];
+    int n = 2 + 2 * f.prima;
+    if (f.bcc) {
+        const uint32_t d8 = opcode & 0xFF;
+        n += d8 == 0 ? 2 : d8 == 0xFF ? 4 : 0;
+    }
+    if (f.ea_dim) {
+        const int e = lunghezza_ea(opcode & 0x3F, f.ea_dim, pc + uint32_t(n));
+        if (e < 0) return 0;
+        n += e;
+    }
+    if (f.dest_move) {
+        const uint32_t dest = ((opcode >> 9) & 7) | ((opcode >> 3) & 0x38);
+        const int e = lunghezza_ea(dest, 4, pc + uint32_t(n));
+        if (e < 0) return 0;
+        n += e;
+    }
+    return n;
+}
+
+bool m68k_cambia_flusso(uint32_t opcode) {
+    if (!s_dec.pronto) m68k_inizializza();
+    return s_dec.flusso[opcode & 0xFFFF] != 0;
+}

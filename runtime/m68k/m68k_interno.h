@@ -1,0 +1,468 @@
+// What the interpreter's source files share: the two memory policies, the
+// size helpers, the flag logic, effective addresses, conditions and the
+// registration of handlers into the decode table.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/amiga_guasti.h"
+#include "runtime/amiga_memoria.h"
+#include "runtime/m68k/m68k.h"
+#include "runtime/m68k/m68k_costi.h"
+#include "runtime/recomp_campi.h"
+
+namespace m68k_interno {
+
+// Hybrid mode: the inline accessors, which the compiler folds into each
+// handler.
+struct MemVeloce {
+    static uint32_t r8(M68kCorsa &, uint32_t a) { return m68k_read8(a); }
+    static uint32_t r16(M68kCorsa &, uint32_t a) { return m68k_read16(a); }
+    static uint32_t r32(M68kCorsa &, uint32_t a) { return m68k_read32(a); }
+    static void w8(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write8(a, v); }
+    static void w16(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write16(a, v); }
+    static void w32(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write32(a, v); }
+};
+
+// Verification mode: the run's own checked callbacks.
+struct MemVerificata {
+    static uint32_t r8(M68kCorsa &c, uint32_t a) { return c.memoria->leggi8(&c, a); }
+    static uint32_t r16(M68kCorsa &c, uint32_t a) { return c.memoria->leggi16(&c, a); }
+    static uint32_t r32(M68kCorsa &c, uint32_t a) { return c.memoria->leggi32(&c, a); }
+    static void w8(M68kCorsa &c, uint32_t a, uint32_t v) { c.memoria->scrivi8(&c, a, v); }
+    static void w16(M68kCorsa &c, uint32_t a, uint32_t v) { c.memoria->scrivi16(&c, a, v); }
+    static void w32(M68kCorsa &c, uint32_t a, uint32_t v) { c.memoria->scrivi32(&c, a, v); }
+};
+
+using Gestore = void (*)(M68kCorsa &, uint32_t);
+
+// ---- sizes: S is the operand size in bytes (1, 2, 4) ----
+template <int S>
+constexpr uint32_t MASCHERA = S == 1   ? 0xFFu
+                              : S == 2 ? 0xFFFFu
+                                       : 0xFFFFFFFFu;
+template <int S>
+constexpr uint32_t MSB = S == 1   ? 0x80u
+                         : S == 2 ? 0x8000u
+                                  : 0x80000000u;
+template <int S>
+constexpr int BIT = S * 8;
+
+template <int S>
+inline uint32_t estendi(uint32_t v) {
+    if constexpr (S == 1)
+        return uint32_t(int32_t(int8_t(uint8_t(v))));
+    else if constexpr (S == 2)
+        return uint32_t(int32_t(int16_t(uint16_t(v))));
+    else
+        return v;
+}
+
+template <int S>
+inline void scrivi_d(int n, uint32_t v) {
+    if constexpr (S == 4)
+        g_cpu.D[n] = v;
+    else
+        g_cpu.D[n] = (g_cpu.D[n] & ~MASCHERA<S>) | (v & MASCHERA<S>);
+}
+
+template <class P, int S>
+inline uint32_t leggi_mem(M68kCorsa &c, uint32_t a) {
+    if constexpr (S == 1)
+        return P::r8(c, a);
+    else if constexpr (S == 2)
+        return P::r16(c, a);
+    else
+        return P::r32(c, a);
+}
+template <class P, int S>
+inline void scrivi_mem(M68kCorsa &c, uint32_t a, uint32_t v) {
+    if constexpr (S == 1)
+        P::w8(c, a, v & 0xFF);
+    else if constexpr (S == 2)
+        P::w16(c, a, v & 0xFFFF);
+    else
+        P::w32(c, a, v);
+}
+
+template <class P>
+inline uint32_t preleva16(M68kCorsa &c) {
+    uint32_t v = P::r16(c, c.pc);
+    c.pc += 2;
+    return v;
+}
+template <class P>
+inline uint32_t preleva32(M68kCorsa &c) {
+    uint32_t v = P::r32(c, c.pc);
+    c.pc += 4;
+    return v;
+}
+template <class P, int S>
+inline uint32_t preleva_imm(M68kCorsa &c) {
+    if constexpr (S == 1)
+        return preleva16<P>(c) & 0xFF;
+    else if constexpr (S == 2)
+        return preleva16<P>(c);
+    else
+        return preleva32<P>(c);
+}
+
+// ---- flags ----
+constexpr uint16_t NZVC = SR_N | SR_Z | SR_V | SR_C;
+
+template <int S>
+inline void flag_logici(uint32_t r) {
+    uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
+    r &= MASCHERA<S>;
+    if (r == 0) sr |= SR_Z;
+    if (r & MSB<S>) sr |= SR_N;
+    g_cpu.SR = sr;
+}
+
+// ADD, ADDX (estesa: X in, Z only cleared) and, with tieni_x, the
+// CMP-like forms that leave X alone.
+template <int S, bool ESTESA = false>
+inline uint32_t somma(uint32_t d, uint32_t s, uint32_t xin = 0) {
+    d &= MASCHERA<S>;
+    s &= MASCHERA<S>;
+    const uint64_t r64 = uint64_t(d) + s + xin;
+    const uint32_t r = uint32_t(r64) & MASCHERA<S>;
+    uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_N | SR_V | SR_C | (ESTESA ? 0 : SR_Z)));
+    if (r & MSB<S>) sr |= SR_N;
+    if ((~(d ^ s) & (d ^ r)) & MSB<S>) sr |= SR_V;
+    if ((r64 >> BIT<S>)&1) sr |= SR_C | SR_X;
+    if constexpr (ESTESA) {
+        if (r) sr &= uint16_t(~SR_Z);
+    } else if (r == 0) {
+        sr |= SR_Z;
+    }
+    g_cpu.SR = sr;
+    return r;
+}
+
+// SUB, SUBX (estesa) and CMP (confronto: X kept, no result stored).
+template <int S, bool ESTESA = false, bool CONFRONTO = false>
+inline uint32_t differenza(uint32_t d, uint32_t s, uint32_t xin = 0) {
+    d &= MASCHERA<S>;
+    s &= MASCHERA<S>;
+    const uint64_t r64 = uint64_t(d) - s - xin;
+    const uint32_t r = uint32_t(r64) & MASCHERA<S>;
+    const uint16_t via = SR_N | SR_V | SR_C | (CONFRONTO ? 0 : SR_X) | (ESTESA ? 0 : SR_Z);
+    uint16_t sr = g_cpu.SR & uint16_t(~via);
+    if (r & MSB<S>) sr |= SR_N;
+    if (((d ^ s) & (d ^ r)) & MSB<S>) sr |= SR_V;
+    if ((r64 >> BIT<S>)&1) sr |= CONFRONTO ? SR_C : (SR_C | SR_X);
+    if constexpr (ESTESA) {
+        if (r) sr &= uint16_t(~SR_Z);
+    } else if (r == 0) {
+        sr |= SR_Z;
+    }
+    g_cpu.SR = sr;
+    return r;
+}
+
+// ---- BCD: ABCD, SBCD, NBCD share these ----
+inline uint32_t bcd_somma(uint32_t d, uint32_t s) {
+    const uint32_t x = (g_cpu.SR >> 4) & 1;
+    uint32_t basso = (d & 0x0F) + (s & 0x0F) + x;
+    if (basso > 9) basso += 6;
+    uint32_t r = (d & 0xF0) + (s & 0xF0) + basso;
+    const bool riporto = r > 0x99;
+    if (riporto) r += 0x60;
+    r &= 0xFF;
+    uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_C));
+    if (riporto) sr |= SR_X | SR_C;
+    if (r) sr &= uint16_t(~SR_Z);
+    g_cpu.SR = sr;
+    return r;
+}
+inline uint32_t bcd_differenza(uint32_t d, uint32_t s) {
+    const int x = (g_cpu.SR >> 4) & 1;
+    const int basso = int(d & 0x0F) - int(s & 0x0F) - x;
+    const int tutto = int(d) - int(s) - x;
+    int r = tutto - (basso < 0 ? 6 : 0);
+    const bool prestito = tutto < 0;
+    if (prestito) r -= 0x60;
+    const uint32_t ris = uint32_t(r) & 0xFF;
+    uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_C));
+    if (prestito) sr |= SR_X | SR_C;
+    if (ris) sr &= uint16_t(~SR_Z);
+    g_cpu.SR = sr;
+    return ris;
+}
+
+// ---- conditions: bit (N Z V C) of entry cc tells whether cc holds ----
+constexpr uint16_t tabella_condizione(int cc) {
+    uint16_t t = 0;
+    for (int f = 0; f < 16; f++) {
+        const bool c = f & 1, v = f & 2, z = f & 4, n = f & 8;
+        bool r = false;
+        switch (cc) {
+        case 0:
+            r = true;
+            break;
+        case 1:
+            r = false;
+            break;
+        case 2:
+            r = !c && !z;
+            break;
+        case 3:
+            r = c || z;
+            break;
+        case 4:
+            r = !c;
+            break;
+        case 5:
+            r = c;
+            break;
+        case 6:
+            r = !z;
+            break;
+        case 7:
+            r = z;
+            break;
+        case 8:
+            r = !v;
+            break;
+        case 9:
+            r = v;
+            break;
+        case 10:
+            r = !n;
+            break;
+        case 11:
+            r = n;
+            break;
+        case 12:
+            r = n == v;
+            break;
+        case 13:
+            r = n != v;
+            break;
+        case 14:
+            r = !z && n == v;
+            break;
+        default:
+            r = z || n != v;
+            break;
+        }
+        if (r) t |= uint16_t(1u << f);
+    }
+    return t;
+}
+inline constexpr uint16_t CONDIZIONI[16] = {
+    tabella_condizione(0),  tabella_condizione(1),  tabella_condizione(2),  tabella_condizione(3),
+    tabella_condizione(4),  tabella_condizione(5),  tabella_condizione(6),  tabella_condizione(7),
+    tabella_condizione(8),  tabella_condizione(9),  tabella_condizione(10), tabella_condizione(11),
+    tabella_condizione(12), tabella_condizione(13), tabella_condizione(14), tabella_condizione(15)};
+inline bool condizione(uint32_t cc) {
+    return (CONDIZIONI[cc & 15] >> (g_cpu.SR & 15)) & 1;
+}
+
+// ---- effective addresses ----
+// Mode index: 0 Dn, 1 An, 2 (An), 3 (An)+, 4 -(An), 5 d16(An), 6 d8(An,Xn),
+// 7 abs.W, 8 abs.L, 9 d16(PC), 10 d8(PC,Xn), 11 #imm; -1 for none.
+constexpr int indice_modo(uint32_t ea) {
+    const uint32_t modo = (ea >> 3) & 7, reg = ea & 7;
+    if (modo < 7) return int(modo);
+    return reg <= 4 ? int(7 + reg) : -1;
+}
+
+// Classes of effective address, as bit masks over the mode index.
+constexpr uint16_t EA_TUTTI = 0xFFF;
+constexpr uint16_t EA_DATI = 0xFFD;
+constexpr uint16_t EA_ALTERABILI = 0x1FF;
+constexpr uint16_t EA_DATI_ALT = 0x1FD;
+constexpr uint16_t EA_MEM_ALT = 0x1FC;
+constexpr uint16_t EA_CONTROLLO = 0x7E4;
+constexpr uint16_t EA_CONTROLLO_ALT = 0x1E4;
+constexpr uint16_t EA_DATI_NO_IMM = 0x7FD; // data modes PC-relative included
+constexpr uint16_t EA_MOVEM_A_MEM = 0x1F4;
+constexpr uint16_t EA_MOVEM_DA_MEM = 0x7EC;
+
+template <int S>
+inline int tempo_ea(uint32_t ea) {
+    const int i = indice_modo(ea);
+    return S == 4 ? m68k_costi::EA_L[i] : m68k_costi::EA_BW[i];
+}
+
+[[noreturn]] void estensione_illegale(M68kCorsa &c);
+
+// d8(An,Xn), d8(PC,Xn) and the 68020 full format; base is An, or the
+// address of the extension word for the PC forms.
+template <class P>
+[[gnu::noinline]] uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
+    const uint32_t ext = preleva16<P>(c);
+    const uint32_t xr = (ext >> 12) & 7;
+    if (!(ext & 0x100))
+        return base + uint32_t(int32_t(int8_t(ext & 0xFF))) +
+               m68k_brief_index_value(ext, g_cpu.D[xr], g_cpu.A[xr]);
+    // Full format. The reserved combinations trap as illegal instructions.
+    const uint32_t bd_dim = (ext >> 4) & 3, iis = ext & 7;
+    if ((ext & 8) || bd_dim == 0 || ((ext & 0x40) ? iis >= 4 : iis == 4)) estensione_illegale(c);
+    c.cicli -= m68k_costi::FULL_EXT;
+    uint32_t bd = 0, od = 0;
+    if (bd_dim == 2)
+        bd = estendi<2>(preleva16<P>(c));
+    else if (bd_dim == 3)
+        bd = preleva32<P>(c);
+    if ((iis & 3) == 2)
+        od = estendi<2>(preleva16<P>(c));
+    else if ((iis & 3) == 3)
+        od = preleva32<P>(c);
+    const uint32_t indice =
+        (ext & 0x40) ? 0 : m68k_brief_index_value(ext, g_cpu.D[xr], g_cpu.A[xr]);
+    const uint32_t b = ((ext & 0x80) ? 0 : base) + bd;
+    if (iis == 0) return b + indice;
+    if (ext & 0x40) return P::r32(c, b) + od;
+    if (iis & 4) return P::r32(c, b) + indice + od;
+    return P::r32(c, b + indice) + od;
+}
+
+// The address of a memory operand (modes 2-7 except #imm).
+template <class P, int S>
+[[gnu::always_inline]] inline uint32_t indirizzo_ea(M68kCorsa &c, uint32_t ea) {
+    const uint32_t reg = ea & 7;
+    switch ((ea >> 3) & 7) {
+    case 2:
+        return g_cpu.A[reg];
+    case 3: {
+        const uint32_t a = g_cpu.A[reg];
+        g_cpu.A[reg] += (S == 1 && reg == 7) ? 2 : S;
+        return a;
+    }
+    case 4:
+        g_cpu.A[reg] -= (S == 1 && reg == 7) ? 2 : S;
+        return g_cpu.A[reg];
+    case 5:
+        return g_cpu.A[reg] + estendi<2>(preleva16<P>(c));
+    case 6:
+        return indicizzato<P>(c, g_cpu.A[reg]);
+    default:
+        switch (reg) {
+        case 0:
+            return estendi<2>(preleva16<P>(c));
+        case 1:
+            return preleva32<P>(c);
+        case 2: {
+            const uint32_t base = c.pc;
+            return base + estendi<2>(preleva16<P>(c));
+        }
+        default:
+            return indicizzato<P>(c, c.pc);
+        }
+    }
+}
+
+// A resolved operand: a data or address register, memory, or an immediate.
+enum : uint8_t { L_DN, L_AN, L_MEM, L_IMM };
+struct Luogo {
+    uint8_t tipo;
+    uint8_t reg;
+    uint32_t a; // address, or the immediate's value
+};
+
+template <class P, int S>
+[[gnu::always_inline]] inline Luogo luogo(M68kCorsa &c, uint32_t ea) {
+    const uint32_t modo = (ea >> 3) & 7;
+    if (modo == 0) return {L_DN, uint8_t(ea & 7), 0};
+    if (modo == 1) return {L_AN, uint8_t(ea & 7), 0};
+    if (ea == 0x3C) return {L_IMM, 0, preleva_imm<P, S>(c)};
+    return {L_MEM, 0, indirizzo_ea<P, S>(c, ea)};
+}
+
+template <class P, int S>
+inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
+    switch (l.tipo) {
+    case L_DN:
+        return g_cpu.D[l.reg] & MASCHERA<S>;
+    case L_AN:
+        return g_cpu.A[l.reg] & MASCHERA<S>;
+    case L_MEM:
+        return leggi_mem<P, S>(c, l.a);
+    default:
+        return l.a & MASCHERA<S>;
+    }
+}
+
+template <class P, int S>
+inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
+    if (l.tipo == L_DN)
+        scrivi_d<S>(l.reg, v);
+    else if (l.tipo == L_MEM)
+        scrivi_mem<P, S>(c, l.a, v);
+    else if (l.tipo == L_AN)
+        g_cpu.A[l.reg] = v;
+}
+
+// Source operand read in one go.
+template <class P, int S>
+[[gnu::always_inline]] inline uint32_t leggi_ea(M68kCorsa &c, uint32_t ea) {
+    const uint32_t modo = (ea >> 3) & 7;
+    if (modo == 0) return g_cpu.D[ea & 7] & MASCHERA<S>;
+    if (modo == 1) return g_cpu.A[ea & 7] & MASCHERA<S>;
+    if (ea == 0x3C) return preleva_imm<P, S>(c);
+    return leggi_mem<P, S>(c, indirizzo_ea<P, S>(c, ea));
+}
+
+// Stack.
+template <class P>
+inline void spingi32(M68kCorsa &c, uint32_t v) {
+    g_cpu.A[7] -= 4;
+    P::w32(c, g_cpu.A[7], v);
+}
+template <class P>
+inline uint32_t togli32(M68kCorsa &c) {
+    const uint32_t v = P::r32(c, g_cpu.A[7]);
+    g_cpu.A[7] += 4;
+    return v;
+}
+template <class P>
+inline uint32_t togli16(M68kCorsa &c) {
+    const uint32_t v = P::r16(c, g_cpu.A[7]);
+    g_cpu.A[7] += 2;
+    return v;
+}
+
+// ---- the decode table ----
+// How long an instruction is, for m68k_lunghezza: `prima` fixed extension
+// words right after the opcode, then the effective address in bits 5-0
+// when `ea_dim` is not 0 (its immediate is ea_dim bytes, a byte taking a
+// word), then MOVE's destination in bits 11-6 when `dest_move` is set;
+// `bcc` marks the displacement in the opcode's low byte (0: a word follows,
+// $FF: a long).
+struct Forma {
+    uint8_t prima;
+    uint8_t ea_dim;
+    uint8_t dest_move;
+    uint8_t bcc;
+};
+
+void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso);
+
+// Calls fn(ea) for every effective-address field of the class.
+template <class F>
+inline void per_ea(uint16_t classe, F fn) {
+    for (uint32_t ea = 0; ea < 64; ea++) {
+        const int i = indice_modo(ea);
+        if (i >= 0 && ((classe >> i) & 1)) fn(ea);
+    }
+}
+
+// The opcode that failed, for the fault entry points.
+[[noreturn]] void illegale(M68kCorsa &c);
+
+// The handlers of each source file, registered by m68k_inizializza.
+void registra_68000();
+void registra_68000_bis();
+void registra_020();
+
+} // namespace m68k_interno
+
+// Both instantiations of a handler template (the memory policy is its first
+// parameter), registered at one opcode.
+#define M68K_REGISTRA(opcode, forma, flusso, gestore, ...)                                         \
+    ::m68k_interno::registra(                                                                      \
+        (opcode), &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>,                  \
+        &gestore<::m68k_interno::MemVerificata __VA_OPT__(, ) __VA_ARGS__>, (forma), (flusso))
