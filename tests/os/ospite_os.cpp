@@ -51,6 +51,11 @@ void scarta() {
     RITORNA();
 }
 
+void altrove() {
+    g_cpu.A[7] = PILA_ALTROVE; // LEA $1FF800,A7
+    RITORNA();
+}
+
 void annidata() {
     CHIAMA_INDIRIZZO(ANNIDATA, ANNIDATA + 4, g_cpu.A[6] - 198, 18); // JSR -198(A6)
     g_cpu.D[7] = g_cpu.D[0];                                        // MOVE.L D0,D7
@@ -123,6 +128,7 @@ const GameDispatchEntry s_tabella[] = {
     {ANNIDATA, annidata},
     {SERVER_A, server_a},
     {SERVER_B, server_b},
+    {ALTROVE, altrove},
     {DISCO_OPEN, disco_open},
     {DISCO_CLOSE, disco_vuota},
     {DISCO_EXPUNGE, disco_vuota},

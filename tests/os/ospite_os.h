@@ -17,6 +17,8 @@ constexpr uint32_t SCARTA = 0x210200;   // ADDQ.L #4,A7; RTS
 constexpr uint32_t ANNIDATA = 0x210300; // JSR -198(A6) (AllocMem); MOVE.L D0,D7; RTS
 constexpr uint32_t SERVER_A = 0x210400; // records its registers; clobbers D0, D1, A1; RTS
 constexpr uint32_t SERVER_B = 0x210480; // the same, as 'B'
+constexpr uint32_t ALTROVE = 0x210500;  // LEA $1FF800,A7; RTS (its stack moved, as StackSwap moves it)
+constexpr uint32_t PILA_ALTROVE = 0x1FF800;
 constexpr uint32_t SALTO_PC = 0x210F00; // data: JMP SOLO_RTS(PC), written by the tests
 
 // The disk library's code and data.

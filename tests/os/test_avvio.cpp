@@ -184,11 +184,14 @@ TEST_F(Os, CallsIntoGuestCodeReturnAtTheMark) {
     EXPECT_EQ(g_cpu.A[7], prova_os::PILA);
     EXPECT_EQ(glue_pila_ombra(nullptr)->n, profondita);
 
-    // A routine that moved A7 keeps it as it left it: no second pop.
+    // A routine that moved A7 keeps it as it left it: no pop of the mark.
     testing::internal::CaptureStderr();
     os_chiama_68k(SCARTA);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(g_cpu.A[7], prova_os::PILA);
+    os_chiama_68k(ALTROVE);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_cpu.A[7], PILA_ALTROVE);
+    g_cpu.A[7] = prova_os::PILA;
 
     // The isolated call gives the register file back.
     g_cpu.D[5] = 1;
