@@ -177,8 +177,13 @@ void e_closelibrary();
 void e_makelibrary();
 void e_makefunctions();
 
-// The requester watch's check after each native call and once per frame.
+// The requester watch: the code range of the game's requester library,
+// whose large allocations are watched; the check after each native call
+// (text: "library/function") and once per frame; the reset for tests.
+constexpr uint32_t os_guardia_req_da = 0x204000;
+constexpr uint32_t os_guardia_req_a = 0x209000;
 void os_guardia_req(const char *testo);
+void os_guardia_req_azzera();
 
 struct DefLibreria;
 extern const DefLibreria os_def_exec;

@@ -2,10 +2,12 @@
 // array of free blocks, served by the AmigaOS memory flags. No header is
 // kept per block: the caller gives the size back when freeing, as
 // FreeMem's contract has it.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "os/exec.h"
+#include "os/librerie.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
@@ -187,20 +189,87 @@ char *os_leggi_stringa(uint32_t indirizzo, char *buffer, size_t dimensione) {
     return buffer;
 }
 
-// AllocMem (LVO -198): D0 size, D1 requirements -> D0 block or 0.
+namespace {
+
+// The requester watch: a diagnostic on one field of the game requester
+// library's working block, which something overwrites. AllocMem arms it,
+// FreeMem ends it, and the check runs after every native call and once
+// per frame.
+struct Guardia {
+    uint32_t blocco;  // the watched block, 0 when not armed
+    uint32_t dim;     // its size as requested
+    uint32_t valore;  // the field's first value, 0 while unknown
+    int32_t segnalato; // the change was reported
+};
+Guardia s_guardia_req;
+
+constexpr uint32_t GUARDIA_CAMPO = 0x178;
+constexpr uint32_t GUARDIA_DIM_MIN = 384;
+
+bool dal_requester(uint32_t chiamante) {
+    return chiamante >= os_guardia_req_da && chiamante < os_guardia_req_a;
+}
+
+} // namespace
+
+// AllocMem (LVO -198): D0 size, D1 requirements -> D0 block or 0. A large
+// block asked for by the game's requester library becomes the watched one.
 void e_allocmem() {
     const uint32_t dimensione = g_cpu.D[0];
     const int32_t flag = int32_t(g_cpu.D[1]);
-    g_cpu.D[0] = os_alloca(dimensione, flag);
+    const uint32_t chiamante = m68k_read32(g_cpu.A[7]);
+    const uint32_t blocco = os_alloca(dimensione, flag);
+    if (blocco != 0 && dimensione >= GUARDIA_DIM_MIN && dal_requester(chiamante)) {
+        s_guardia_req = {blocco, dimensione, 0, 0};
+        if (os_traccia)
+            amiga_diag("[guardia]", "struttura del requester $%08X (%u byte, da $%06X)\n", blocco, dimensione,
+                       chiamante);
+    }
+    g_cpu.D[0] = blocco;
 }
 
 // FreeMem (LVO -210): A1 block, D0 size. Remembers the caller for the
-// failed-free line.
+// failed-free line; a free over the watched block ends the watch, with a
+// line unless the requester library freed exactly its own block.
 void e_freemem() {
     const uint32_t blocco = g_cpu.A[1];
     const uint32_t dimensione = g_cpu.D[0];
     os_freemem_da = m68k_read32(g_cpu.A[7]);
+    const Guardia &g = s_guardia_req;
+    if (g.blocco != 0 && blocco < uint64_t(g.blocco) + g.dim && g.blocco < uint64_t(blocco) + dimensione) {
+        if (blocco != g.blocco || !dal_requester(os_freemem_da))
+            amiga_diag("[guardia]", "FreeMem $%08X (%u) sopra la struttura del requester $%08X, da $%06X\n",
+                       blocco, dimensione, g.blocco, os_freemem_da);
+        s_guardia_req = {};
+    }
     os_libera(blocco, dimensione);
+}
+
+void os_guardia_req(const char *testo) {
+    Guardia &g = s_guardia_req;
+    if (g.blocco == 0) return;
+    const uint32_t v = m68k_read32(g.blocco + GUARDIA_CAMPO);
+    if (g.valore == 0) {
+        if (v != 0 && v == os_base("req.library")) {
+            g.valore = v;
+            if (os_traccia) amiga_diag("[guardia]", "campo $178 = $%08X: sorvegliato\n", v);
+        }
+        return;
+    }
+    if (v == g.valore || g.segnalato) return;
+    g.segnalato = 1;
+    const char *dopo = testo ? testo : "?";
+    amiga_diag("[guardia]", "q%llu struttura del requester $%08X: campo $178 da $%08X a $%08X dopo %s\n",
+               (unsigned long long)g_os_quadri, g.blocco, g.valore, v, dopo);
+    char intorno[16 * 9 + 1];
+    for (uint32_t i = 0; i < 16; i++)
+        snprintf(intorno + 9 * i, 10, " %08X", m68k_read32(g.blocco + 0x160 + 4 * i));
+    amiga_diag("[guardia]", "intorno:%s\n", intorno);
+    amiga_esame("[guardia] requester: campo $178 da $%08X a $%08X dopo %s", g.valore, v, dopo);
+}
+
+void os_guardia_req_azzera() {
+    s_guardia_req = {};
 }
 
 // AvailMem (LVO -216): D1 requirements -> D0 bytes.
@@ -232,9 +301,3 @@ void e_freevec() {
     if (blocco == 0) return;
     os_libera(blocco - 4, m68k_read32(blocco - 4));
 }
-
-// TODO(requester watch): the watch on the game requester's working block
-// comes with the rest of exec's vectors (AllocMem will arm it, FreeMem
-// disarm it); until then no block is ever watched and the check has
-// nothing to do.
-void os_guardia_req(const char *) {}

@@ -44,6 +44,7 @@ class Os : public ::testing::Test {
         os_librerie_azzera();
         os_task = 0;
         os_asl_buf = 0;
+        os_guardia_req_azzera();
         os_freemem_da = 0;
         s_n_server = 0;
         os_versione_sistema = 40;

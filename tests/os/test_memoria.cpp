@@ -2,6 +2,7 @@
 // messages, AvailMem, the string helpers and the memory vectors.
 #include <gtest/gtest.h>
 
+#include "os/strutture/nodo.h"
 #include "prova_os.h"
 
 namespace {
@@ -238,6 +239,94 @@ TEST_F(Zone, MemoryVectorsThroughTheBridge) {
     // FreeMem keeps its caller for the failed-free line: the mark 12 that
     // os_chiama_68k pushed.
     EXPECT_EQ(os_freemem_da, 12u);
+}
+
+class Guardia : public Zone {
+  protected:
+    void SetUp() override {
+        Zone::SetUp();
+        req = os_crea_libreria(&s_def_req, NT_LIBRARY);
+    }
+    // AllocMem or FreeMem as called from a guest return address.
+    static uint32_t da(uint32_t chiamante, void (*vettore)(), uint32_t d0, uint32_t a1 = 0) {
+        g_cpu.A[7] = prova_os::PILA - 4;
+        m68k_write32(g_cpu.A[7], chiamante);
+        g_cpu.D[0] = d0;
+        g_cpu.D[1] = MEMF_CLEAR;
+        g_cpu.A[1] = a1;
+        vettore();
+        g_cpu.A[7] = prova_os::PILA;
+        return g_cpu.D[0];
+    }
+    static constexpr VettoreLibreria s_vettori_req[] = {{6, "Open", nullptr}};
+    static constexpr DefLibreria s_def_req = {"req.library", 1, 1, 34, s_vettori_req};
+    uint32_t req = 0;
+};
+
+TEST_F(Guardia, AChangedFieldOfTheRequesterBlockIsReportedOnce) {
+    os_traccia = 1;
+    testing::internal::CaptureStderr();
+    const uint32_t b = da(0x204100, e_allocmem, 400);
+    ASSERT_NE(b, 0u);
+    os_guardia_req("a/b"); // the field is 0: still unknown
+    m68k_write32(b + 0x178, 0x1234); // not req.library's base: still unknown
+    os_guardia_req("a/b");
+    m68k_write32(b + 0x178, req);
+    os_guardia_req("a/b");
+    os_guardia_req("a/b");
+    m68k_write32(b + 0x160, 0xCAFE);
+    m68k_write32(b + 0x178, 0x5555);
+    g_os_quadri = 12;
+    os_guardia_req("dos.library/Write");
+    m68k_write32(b + 0x178, 0x6666);
+    os_guardia_req(nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    char atteso[1024];
+    snprintf(atteso, sizeof atteso,
+             "[guardia] struttura del requester $%08X (400 byte, da $204100)\n"
+             "[guardia] campo $178 = $%08X: sorvegliato\n"
+             "[guardia] q12 struttura del requester $%08X: campo $178 da $%08X a $00005555 dopo dos.library/Write\n"
+             "[guardia] intorno: 0000CAFE 00000000 00000000 00000000 00000000 00000000 00005555 00000000"
+             " 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000\n",
+             b, req, b, req);
+    EXPECT_EQ(err, atteso);
+}
+
+TEST_F(Guardia, OnlyLargeBlocksOfTheRequesterAreWatched) {
+    struct Caso {
+        uint32_t chiamante, dimensione;
+    };
+    for (const Caso c : {Caso{0x204100, 383}, Caso{0x203FFE, 400}, Caso{0x209000, 400}}) {
+        const uint32_t b = da(c.chiamante, e_allocmem, c.dimensione);
+        m68k_write32(b + 0x178, req);
+        os_guardia_req("x");
+        m68k_write32(b + 0x178, 1);
+        testing::internal::CaptureStderr();
+        os_guardia_req("x");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << std::hex << c.chiamante << " " << c.dimensione;
+    }
+}
+
+TEST_F(Guardia, FreeingTheBlockEndsTheWatch) {
+    // Freed exactly by the requester's own code: silent.
+    uint32_t b = da(0x204100, e_allocmem, 400);
+    testing::internal::CaptureStderr();
+    da(0x208FFE, e_freemem, 400, b);
+    m68k_write32(b + 0x178, req);
+    os_guardia_req("x");
+    m68k_write32(b + 0x178, 1);
+    os_guardia_req("x");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // Freed over by anyone else: one line, then the watch is over.
+    b = da(0x204100, e_allocmem, 400);
+    testing::internal::CaptureStderr();
+    da(0x23A010, e_freemem, 8, b + 0x100);
+    da(0x23A010, e_freemem, 8, b + 0x108);
+    char atteso[160];
+    snprintf(atteso, sizeof atteso, "[guardia] FreeMem $%08X (8) sopra la struttura del requester $%08X, da $23A010\n",
+             b + 0x100, b);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), atteso);
 }
 
 } // namespace
