@@ -47,8 +47,8 @@ void os_exec_init() {
     m68k_write8(b + execbase::VBlankFrequency, 50);
     m68k_write8(b + execbase::PowerSupplyFrequency, 50);
     for (uint32_t l : {execbase::MemList, execbase::ResourceList, execbase::DeviceList,
-                       execbase::IntrList, execbase::LibList, execbase::PortList, execbase::TaskReady,
-                       execbase::TaskWait, execbase::SemaphoreList})
+                       execbase::IntrList, execbase::LibList, execbase::PortList,
+                       execbase::TaskReady, execbase::TaskWait, execbase::SemaphoreList})
         os_lista_init(b + l);
     os_aggiungi_coda(b + execbase::LibList, b);
 }

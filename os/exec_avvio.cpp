@@ -47,7 +47,8 @@ uint32_t os_prepara_avvio(uint32_t seglist, const char *argomenti, const char *n
     m68k_write32(p + processo::pr_CLI, c >> 2);
 
     m68k_write8(bstr, uint32_t(n_nome));
-    for (size_t i = 0; i < n_nome; i++) m68k_write8(bstr + 1 + uint32_t(i), uint8_t(nome[i]));
+    for (size_t i = 0; i < n_nome; i++)
+        m68k_write8(bstr + 1 + uint32_t(i), uint8_t(nome[i]));
     m68k_write32(c + cli::cli_CommandName, bstr >> 2);
     // In longwords: $1F000 bytes.
     m68k_write32(c + cli::cli_DefaultStack, OS_PILA_DIM / 4);
@@ -58,7 +59,8 @@ uint32_t os_prepara_avvio(uint32_t seglist, const char *argomenti, const char *n
 
     // The argument line ends in a line feed, as the shell passes it; the
     // NUL after it comes from the clearing.
-    for (size_t i = 0; i < n_arg; i++) m68k_write8(arg + uint32_t(i), uint8_t(argomenti[i]));
+    for (size_t i = 0; i < n_arg; i++)
+        m68k_write8(arg + uint32_t(i), uint8_t(argomenti[i]));
     m68k_write8(arg + uint32_t(n_arg), '\n');
 
     g_cpu.A[0] = arg;

@@ -44,9 +44,17 @@ uint32_t prendi(uint32_t *cursore, int dimensione) {
 
 int fmt_dim(char c, int lunga) {
     switch (c) {
-    case 'd': case 'D': case 'i': case 'u': case 'U': case 'x': case 'X': case 'c':
+    case 'd':
+    case 'D':
+    case 'i':
+    case 'u':
+    case 'U':
+    case 'x':
+    case 'X':
+    case 'c':
         return lunga ? 4 : 2;
-    case 'b': case 's':
+    case 'b':
+    case 's':
         return 4;
     default:
         return 0;
@@ -99,7 +107,8 @@ int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dime
     const bool numerata = massimo > 0;
     uint32_t posto[MAX_NUMERATO + 2] = {};
     posto[1] = *argomenti;
-    for (int k = 1; k <= MAX_NUMERATO; k++) posto[k + 1] = posto[k] + uint32_t(dim[k] ? dim[k] : 2);
+    for (int k = 1; k <= MAX_NUMERATO; k++)
+        posto[k + 1] = posto[k] + uint32_t(dim[k] ? dim[k] : 2);
 
     // Second pass: the output.
     size_t n = 0;
@@ -121,7 +130,8 @@ int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dime
             uint32_t q = p;
             int cifre;
             const uint32_t numero = leggi_numero(&q, &cifre);
-            if (cifre > 0 && m68k_read8(q) == '$' && numero >= 1 && numero <= MAX_NUMERATO && numerata) {
+            if (cifre > 0 && m68k_read8(q) == '$' && numero >= 1 && numero <= MAX_NUMERATO &&
+                numerata) {
                 privato = posto[numero];
                 cursore = &privato;
                 p = q + 1;
@@ -154,12 +164,15 @@ int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dime
         char testo[DIM_LAVORO];
         const int d = fmt_dim(conversione, lunga);
         switch (conversione) {
-        case 'd': case 'D': case 'i': {
+        case 'd':
+        case 'D':
+        case 'i': {
             const uint32_t v = prendi(cursore, d);
             snprintf(testo, sizeof testo, "%d", d == 4 ? int32_t(v) : int32_t(int16_t(v)));
             break;
         }
-        case 'u': case 'U':
+        case 'u':
+        case 'U':
             snprintf(testo, sizeof testo, "%u", prendi(cursore, d));
             break;
         case 'x':
@@ -171,7 +184,8 @@ int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dime
         case 'b': {
             const uint32_t bstr = prendi(cursore, 4) << 2;
             const uint32_t lunghezza = bstr ? m68k_read8(bstr) : 0;
-            for (uint32_t i = 0; i < lunghezza; i++) testo[i] = char(m68k_read8(bstr + 1 + i));
+            for (uint32_t i = 0; i < lunghezza; i++)
+                testo[i] = char(m68k_read8(bstr + 1 + i));
             testo[lunghezza] = 0;
             break;
         }
@@ -192,10 +206,13 @@ int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dime
             lunghezza = size_t(precisione);
         const size_t riempi = larghezza > lunghezza ? larghezza - lunghezza : 0;
         if (!sinistra)
-            for (size_t i = 0; i < riempi && n + 1 < dimensione; i++) metti_car(zeri ? '0' : ' ');
-        for (size_t i = 0; i < lunghezza; i++) metti_car(testo[i]);
+            for (size_t i = 0; i < riempi && n + 1 < dimensione; i++)
+                metti_car(zeri ? '0' : ' ');
+        for (size_t i = 0; i < lunghezza; i++)
+            metti_car(testo[i]);
         if (sinistra)
-            for (size_t i = 0; i < riempi && n + 1 < dimensione; i++) metti_car(' ');
+            for (size_t i = 0; i < riempi && n + 1 < dimensione; i++)
+                metti_car(' ');
     }
     if (numerata) {
         const uint32_t fine = posto[massimo] + uint32_t(dim[massimo] ? dim[massimo] : 2);
@@ -224,7 +241,8 @@ void e_rawdofmt() {
     const uint32_t procedura = g_cpu.A[2];
     uint32_t dati = g_cpu.A[3];
     const int n = os_formatta(formato, &flusso, s_rawdofmt.s, sizeof s_rawdofmt.s);
-    for (int i = 0; i < n; i++) metti(procedura, &dati, uint8_t(s_rawdofmt.s[i]));
+    for (int i = 0; i < n; i++)
+        metti(procedura, &dati, uint8_t(s_rawdofmt.s[i]));
     metti(procedura, &dati, 0);
     g_cpu.D[0] = flusso;
 }

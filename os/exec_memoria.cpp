@@ -35,7 +35,8 @@ void zona_init(Zona *zona, uint32_t inizio, uint32_t fine) {
     zona->inizio = inizio;
     zona->fine = fine;
     zona->capacita = ZONA_CAPACITA_INIZIALE;
-    zona->liberi = static_cast<BloccoLibero *>(malloc(sizeof(BloccoLibero) * ZONA_CAPACITA_INIZIALE));
+    zona->liberi =
+        static_cast<BloccoLibero *>(malloc(sizeof(BloccoLibero) * ZONA_CAPACITA_INIZIALE));
     // A zone whose bounds cross (a program reaching past the fast zone's
     // end) holds nothing rather than one block of a wrapped size.
     zona->n = fine > inizio ? 1 : 0;
@@ -50,7 +51,8 @@ uint32_t zona_alloca(Zona *zona, uint32_t dimensione) {
         b.indirizzo += dimensione;
         b.dimensione -= dimensione;
         if (b.dimensione == 0) {
-            memmove(&zona->liberi[i], &zona->liberi[i + 1], sizeof(BloccoLibero) * size_t(zona->n - i - 1));
+            memmove(&zona->liberi[i], &zona->liberi[i + 1],
+                    sizeof(BloccoLibero) * size_t(zona->n - i - 1));
             zona->n--;
         }
         return indirizzo;
@@ -60,12 +62,15 @@ uint32_t zona_alloca(Zona *zona, uint32_t dimensione) {
 
 void zona_libera(Zona *zona, uint32_t indirizzo, uint32_t dimensione) {
     int32_t i = 0;
-    while (i < zona->n && zona->liberi[i].indirizzo < indirizzo) i++;
-    const bool prima = i >= 1 && zona->liberi[i - 1].indirizzo + zona->liberi[i - 1].dimensione == indirizzo;
+    while (i < zona->n && zona->liberi[i].indirizzo < indirizzo)
+        i++;
+    const bool prima =
+        i >= 1 && zona->liberi[i - 1].indirizzo + zona->liberi[i - 1].dimensione == indirizzo;
     const bool dopo = i < zona->n && indirizzo + dimensione == zona->liberi[i].indirizzo;
     if (prima && dopo) {
         zona->liberi[i - 1].dimensione += dimensione + zona->liberi[i].dimensione;
-        memmove(&zona->liberi[i], &zona->liberi[i + 1], sizeof(BloccoLibero) * size_t(zona->n - i - 1));
+        memmove(&zona->liberi[i], &zona->liberi[i + 1],
+                sizeof(BloccoLibero) * size_t(zona->n - i - 1));
         zona->n--;
     } else if (prima) {
         zona->liberi[i - 1].dimensione += dimensione;
@@ -102,11 +107,13 @@ uint32_t os_alloca(uint32_t dimensione, int32_t flag) {
     if (dimensione > 0xFFFFFFF8u) return 0;
     dimensione = arrotonda8(dimensione);
     uint32_t blocco = 0;
-    if (!(flag & (MEMF_CHIP | MEMF_24BITDMA)) && s_alta.fine != 0) blocco = zona_alloca(&s_alta, dimensione);
+    if (!(flag & (MEMF_CHIP | MEMF_24BITDMA)) && s_alta.fine != 0)
+        blocco = zona_alloca(&s_alta, dimensione);
     if (blocco == 0 && !(flag & MEMF_CHIP)) blocco = zona_alloca(&s_fast, dimensione);
     if (blocco == 0 && !(flag & MEMF_FAST)) blocco = zona_alloca(&s_chip, dimensione);
     if (blocco != 0 && (flag & MEMF_CLEAR))
-        for (uint32_t i = 0; i < dimensione; i += 4) m68k_write32(blocco + i, 0);
+        for (uint32_t i = 0; i < dimensione; i += 4)
+            m68k_write32(blocco + i, 0);
     return blocco;
 }
 
@@ -126,10 +133,11 @@ void os_libera(uint32_t indirizzo, uint32_t dimensione) {
     const bool intero = dimensione <= 0xFFFFFFF8u;
     if (os_asl_buf != 0 && intero && indirizzo < os_asl_buf + os_asl_buf_dim &&
         os_asl_buf < uint64_t(indirizzo) + d8) {
-        amiga_diag("[os]", "FreeMem $%08X (%u byte) sopra il blocco del requester $%08X: ignorato\n",
+        amiga_diag("[os]",
+                   "FreeMem $%08X (%u byte) sopra il blocco del requester $%08X: ignorato\n",
                    indirizzo, dimensione, os_asl_buf);
-        amiga_esame("[os] FreeMem $%08X (%u byte) sopra il blocco del requester: ignorato", indirizzo,
-                    dimensione);
+        amiga_esame("[os] FreeMem $%08X (%u byte) sopra il blocco del requester: ignorato",
+                    indirizzo, dimensione);
         return;
     }
     Zona *zona = nullptr;
@@ -142,8 +150,11 @@ void os_libera(uint32_t indirizzo, uint32_t dimensione) {
             zona = &s_alta;
     }
     if (!zona) {
-        amiga_diag("[os]", "FreeMem di un blocco mai allocato: $%08X (%u byte) al quadro %llu, da $%06X (A2=$%08X)\n",
-                   indirizzo, dimensione, (unsigned long long)g_os_quadri, os_freemem_da, g_cpu.A[2]);
+        amiga_diag("[os]",
+                   "FreeMem di un blocco mai allocato: $%08X (%u byte) al quadro %llu, da $%06X "
+                   "(A2=$%08X)\n",
+                   indirizzo, dimensione, (unsigned long long)g_os_quadri, os_freemem_da,
+                   g_cpu.A[2]);
         return;
     }
     zona_libera(zona, indirizzo, d8);
@@ -171,7 +182,8 @@ uint32_t os_stringa(const char *testo) {
     if (n >= 0xFFFFFFF8u) return 0;
     const uint32_t blocco = os_alloca(uint32_t(n + 1), MEMF_PUBLIC);
     if (blocco == 0) return 0;
-    for (size_t i = 0; i <= n; i++) m68k_write8(blocco + uint32_t(i), uint8_t(testo[i]));
+    for (size_t i = 0; i <= n; i++)
+        m68k_write8(blocco + uint32_t(i), uint8_t(testo[i]));
     return blocco;
 }
 
@@ -196,9 +208,9 @@ namespace {
 // FreeMem ends it, and the check runs after every native call and once
 // per frame.
 struct Guardia {
-    uint32_t blocco;  // the watched block, 0 when not armed
-    uint32_t dim;     // its size as requested
-    uint32_t valore;  // the field's first value, 0 while unknown
+    uint32_t blocco;   // the watched block, 0 when not armed
+    uint32_t dim;      // its size as requested
+    uint32_t valore;   // the field's first value, 0 while unknown
     int32_t segnalato; // the change was reported
 };
 Guardia s_guardia_req;
@@ -222,8 +234,8 @@ void e_allocmem() {
     if (blocco != 0 && dimensione >= GUARDIA_DIM_MIN && dal_requester(chiamante)) {
         s_guardia_req = {blocco, dimensione, 0, 0};
         if (os_traccia)
-            amiga_diag("[guardia]", "struttura del requester $%08X (%u byte, da $%06X)\n", blocco, dimensione,
-                       chiamante);
+            amiga_diag("[guardia]", "struttura del requester $%08X (%u byte, da $%06X)\n", blocco,
+                       dimensione, chiamante);
     }
     g_cpu.D[0] = blocco;
 }
@@ -236,9 +248,11 @@ void e_freemem() {
     const uint32_t dimensione = g_cpu.D[0];
     os_freemem_da = m68k_read32(g_cpu.A[7]);
     const Guardia &g = s_guardia_req;
-    if (g.blocco != 0 && blocco < uint64_t(g.blocco) + g.dim && g.blocco < uint64_t(blocco) + dimensione) {
+    if (g.blocco != 0 && blocco < uint64_t(g.blocco) + g.dim &&
+        g.blocco < uint64_t(blocco) + dimensione) {
         if (blocco != g.blocco || !dal_requester(os_freemem_da))
-            amiga_diag("[guardia]", "FreeMem $%08X (%u) sopra la struttura del requester $%08X, da $%06X\n",
+            amiga_diag("[guardia]",
+                       "FreeMem $%08X (%u) sopra la struttura del requester $%08X, da $%06X\n",
                        blocco, dimensione, g.blocco, os_freemem_da);
         s_guardia_req = {};
     }
@@ -259,7 +273,8 @@ void os_guardia_req(const char *testo) {
     if (v == g.valore || g.segnalato) return;
     g.segnalato = 1;
     const char *dopo = testo ? testo : "?";
-    amiga_diag("[guardia]", "q%llu struttura del requester $%08X: campo $178 da $%08X a $%08X dopo %s\n",
+    amiga_diag("[guardia]",
+               "q%llu struttura del requester $%08X: campo $178 da $%08X a $%08X dopo %s\n",
                (unsigned long long)g_os_quadri, g.blocco, g.valore, v, dopo);
     char intorno[16 * 9 + 1];
     for (uint32_t i = 0; i < 16; i++)

@@ -32,12 +32,14 @@ void e_findtask() {
     if (nome_guest != 0) {
         char nome[128], corrente[128];
         os_leggi_stringa(nome_guest, nome, sizeof nome);
-        os_leggi_stringa(os_task ? m68k_read32(os_task + nodo::ln_Name) : 0, corrente, sizeof corrente);
+        os_leggi_stringa(os_task ? m68k_read32(os_task + nodo::ln_Name) : 0, corrente,
+                         sizeof corrente);
         if (os_task == 0 || strcmp(nome, corrente) != 0) {
             risultato = 0;
             if (os_sysbase) {
                 risultato = os_trova_nome(os_sysbase + execbase::TaskReady, nome);
-                if (risultato == 0) risultato = os_trova_nome(os_sysbase + execbase::TaskWait, nome);
+                if (risultato == 0)
+                    risultato = os_trova_nome(os_sysbase + execbase::TaskWait, nome);
             }
         }
     }
@@ -221,6 +223,9 @@ static_assert(sizeof s_vettori_exec / sizeof s_vettori_exec[0] == 122);
 // and I/O, semaphores, interrupts) get their functions with the rest of
 // exec's vectors; until then the bridge reports them as missing.
 const DefLibreria os_def_exec = {
-    "exec.library", 40, int32_t(sizeof s_vettori_exec / sizeof s_vettori_exec[0]),
-    int32_t(execbase::DIM), s_vettori_exec,
+    "exec.library",
+    40,
+    int32_t(sizeof s_vettori_exec / sizeof s_vettori_exec[0]),
+    int32_t(execbase::DIM),
+    s_vettori_exec,
 };

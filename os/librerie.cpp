@@ -67,16 +67,21 @@ const TabellaV40 *tabella_v40(const char *nome) {
 uint32_t lista_di_exec(uint8_t tipo) {
     if (os_sysbase == 0) return 0;
     switch (tipo) {
-    case NT_LIBRARY: return os_sysbase + execbase::LibList;
-    case NT_DEVICE: return os_sysbase + execbase::DeviceList;
-    case NT_RESOURCE: return os_sysbase + execbase::ResourceList;
-    default: return 0;
+    case NT_LIBRARY:
+        return os_sysbase + execbase::LibList;
+    case NT_DEVICE:
+        return os_sysbase + execbase::DeviceList;
+    case NT_RESOURCE:
+        return os_sysbase + execbase::ResourceList;
+    default:
+        return 0;
     }
 }
 
 VoceLibreria *nuova_riga(const char *nome) {
     if (s_reg.n_lib >= MAX_LIBRERIE) {
-        amiga_diag("[os]", "registro delle librerie pieno (%d): %s non registrata\n", MAX_LIBRERIE, nome);
+        amiga_diag("[os]", "registro delle librerie pieno (%d): %s non registrata\n", MAX_LIBRERIE,
+                   nome);
         return nullptr;
     }
     VoceLibreria *v = &s_reg.lib[s_reg.n_lib];
@@ -186,7 +191,8 @@ void chiama_nativa(VoceLibreria *v, uint32_t lvo) {
     amiga_debug_api(riga_indice(v), indice, v, nome);
     if (os_traccia)
         amiga_diag("[os]",
-                   "q%llu T%06X %s/%s da $%06X D0=%08X D1=%08X D2=%08X D3=%08X A0=%06X A1=%06X A4=%06X A7=%06X",
+                   "q%llu T%06X %s/%s da $%06X D0=%08X D1=%08X D2=%08X D3=%08X A0=%06X A1=%06X "
+                   "A4=%06X A7=%06X",
                    (unsigned long long)g_os_quadri, os_task, v->nome, nome ? nome : "?",
                    m68k_read32(g_cpu.A[7]) - 4, g_cpu.D[0], g_cpu.D[1], g_cpu.D[2], g_cpu.D[3],
                    g_cpu.A[0], g_cpu.A[1], g_cpu.A[4], g_cpu.A[7]);
@@ -207,9 +213,10 @@ int chiama_disco(VoceLibreria *v, uint32_t a, uint32_t lvo) {
     const char *nome = os_nome_v40(v, int32_t(lvo));
     amiga_debug_api(riga_indice(v), indice, v, nome);
     if (os_traccia)
-        amiga_diag("[os68k]", "q%llu %s/%s (LVO -%u) da $%06X D0=%08X D1=%08X A0=%06X A1=%06X A2=%06X\n",
-                   (unsigned long long)g_os_quadri, v->nome, nome ? nome : "?", lvo,
-                   m68k_read32(g_cpu.A[7]), g_cpu.D[0], g_cpu.D[1], g_cpu.A[0], g_cpu.A[1], g_cpu.A[2]);
+        amiga_diag(
+            "[os68k]", "q%llu %s/%s (LVO -%u) da $%06X D0=%08X D1=%08X A0=%06X A1=%06X A2=%06X\n",
+            (unsigned long long)g_os_quadri, v->nome, nome ? nome : "?", lvo,
+            m68k_read32(g_cpu.A[7]), g_cpu.D[0], g_cpu.D[1], g_cpu.A[0], g_cpu.A[1], g_cpu.A[2]);
     if (indice < MAX_SOSTITUTI && v->sostituti[indice]) {
         v->sostituti[indice]();
         return 1;
@@ -259,10 +266,13 @@ uint32_t os_crea_libreria(const DefLibreria *def, uint8_t tipo_nodo) {
     if (t && t->ultimo_lvo / 6 > n) n = t->ultimo_lvo / 6;
     const int32_t versione = (t && os_versione_sistema > 39) ? 40 : def->versione;
     const uint32_t negativa = negativa_per(n);
-    const uint32_t positiva = def->dim_positiva < int32_t(libreria::DIM) ? libreria::DIM : uint32_t(def->dim_positiva);
-    const uint32_t blocco = os_alloca(negativa + positiva, MEMF_PUBLIC | MEMF_24BITDMA | MEMF_CLEAR);
+    const uint32_t positiva =
+        def->dim_positiva < int32_t(libreria::DIM) ? libreria::DIM : uint32_t(def->dim_positiva);
+    const uint32_t blocco =
+        os_alloca(negativa + positiva, MEMF_PUBLIC | MEMF_24BITDMA | MEMF_CLEAR);
     if (blocco == 0) {
-        amiga_diag("[os]", "memoria esaurita per la base di %s (%u byte)\n", def->nome, negativa + positiva);
+        amiga_diag("[os]", "memoria esaurita per la base di %s (%u byte)\n", def->nome,
+                   negativa + positiva);
         return 0;
     }
     const uint32_t base = blocco + negativa;
@@ -364,10 +374,13 @@ uint32_t os_apri_device_disco(const char *nome, uint32_t unita, uint32_t richies
 }
 
 int os_e_vettore_libreria(uint32_t a) {
+    // As in the bridge: the high zone holds no library's jump table.
+    if (a - OS_INIZIO_ALTA < OS_FINE_ALTA - OS_INIZIO_ALTA) return 0;
     for (int32_t i = 0; i < s_reg.n_lib; i++) {
         const VoceLibreria &v = s_reg.lib[i];
         if (v.base == 0) continue;
-        if (uint64_t(v.base) <= uint64_t(a) + uint64_t(v.n_vettori) * DIM_VETTORE && a < v.base) return 1;
+        if (uint64_t(v.base) <= uint64_t(a) + uint64_t(v.n_vettori) * DIM_VETTORE && a < v.base)
+            return 1;
     }
     return 0;
 }
@@ -403,7 +416,8 @@ uint32_t make_functions(uint32_t bersaglio, uint32_t tabella, uint32_t base_funz
         for (uint32_t p = tabella;; p += 2) {
             const uint32_t w = m68k_read16(p);
             if (w == 0xFFFF) break;
-            scrivi_vettore(bersaglio - DIM_VETTORE * (n + 1), base_funzioni + uint32_t(int32_t(int16_t(w))));
+            scrivi_vettore(bersaglio - DIM_VETTORE * (n + 1),
+                           base_funzioni + uint32_t(int32_t(int16_t(w))));
             n++;
         }
     } else {
@@ -425,9 +439,11 @@ uint32_t os_make_library(uint32_t vettori, uint32_t struttura, uint32_t init, ui
     const bool relativa = m68k_read16(vettori) == 0xFFFF;
     uint32_t n = 0;
     if (relativa) {
-        while (n <= MAX_VOCI && m68k_read16(vettori + 2 + 2 * n) != 0xFFFF) n++;
+        while (n <= MAX_VOCI && m68k_read16(vettori + 2 + 2 * n) != 0xFFFF)
+            n++;
     } else {
-        while (n <= MAX_VOCI && m68k_read32(vettori + 4 * n) != 0xFFFFFFFFu) n++;
+        while (n <= MAX_VOCI && m68k_read32(vettori + 4 * n) != 0xFFFFFFFFu)
+            n++;
     }
     if (n > MAX_VOCI) {
         amiga_diag("[os]", "MakeLibrary: la tabella dei vettori a $%08X non finisce\n", vettori);
@@ -435,7 +451,8 @@ uint32_t os_make_library(uint32_t vettori, uint32_t struttura, uint32_t init, ui
     }
     const uint32_t negativa = negativa_per(int32_t(n));
     if (dim_dati > 0xFFFFFFF0u - negativa) return 0;
-    const uint32_t blocco = os_alloca(negativa + dim_dati, MEMF_PUBLIC | MEMF_24BITDMA | MEMF_CLEAR);
+    const uint32_t blocco =
+        os_alloca(negativa + dim_dati, MEMF_PUBLIC | MEMF_24BITDMA | MEMF_CLEAR);
     if (blocco == 0) return 0;
     const uint32_t base = blocco + negativa;
     if (relativa)
@@ -476,7 +493,8 @@ void e_initstruct() {
     const uint32_t dimensione = g_cpu.D[0];
     if (dimensione != 0) {
         const uint64_t pari = (uint64_t(dimensione) + 1) & ~uint64_t(1);
-        for (uint64_t i = 0; i < pari && memoria + i < 0x100000000ull && os_e_ram(uint32_t(memoria + i)); i++)
+        for (uint64_t i = 0;
+             i < pari && memoria + i < 0x100000000ull && os_e_ram(uint32_t(memoria + i)); i++)
             m68k_write8(uint32_t(memoria + i), 0);
     }
     uint32_t p = tabella;
@@ -497,7 +515,8 @@ void e_initstruct() {
         const uint32_t passo = misura == 0 ? 4 : misura == 1 ? 2 : 1;
         if (passo > 1) p = (p + 1) & ~1u;
         for (uint32_t k = 0; k < quanti; k++) {
-            for (uint32_t b = 0; b < passo; b++) m68k_write8(memoria + offset + b, m68k_read8(p + b));
+            for (uint32_t b = 0; b < passo; b++)
+                m68k_write8(memoria + offset + b, m68k_read8(p + b));
             offset += passo;
             if (destinazione != 1) p += passo;
         }
@@ -513,7 +532,8 @@ int32_t os_voci_v40(const char *nome) {
 
 const char *os_nome_v40(const VoceLibreria *voce, int32_t lvo) {
     const TabellaV40 *t = voce ? tabella_v40(voce->nome) : nullptr;
-    if (!t || lvo < t->primo_lvo || lvo > t->ultimo_lvo || (lvo - t->primo_lvo) % 6 != 0) return nullptr;
+    if (!t || lvo < t->primo_lvo || lvo > t->ultimo_lvo || (lvo - t->primo_lvo) % 6 != 0)
+        return nullptr;
     const int32_t i = (lvo - t->primo_lvo) / 6;
     return i < t->n_nomi ? t->nomi[i] : nullptr;
 }

@@ -23,13 +23,14 @@ struct DefLibreria {
     const char *nome;
     int32_t versione;
     int32_t n_vettori;
-    int32_t dim_positiva; // lib_PosSize wanted for the base
+    int32_t dim_positiva;           // lib_PosSize wanted for the base
     const VettoreLibreria *vettori; // n_vettori rows; row i has LVO 6(i + 1)
 };
 
 // True when the table holds the LVOs 6, 12, 18, ... in that order: every
 // descriptor's table is checked with it in a static_assert.
-template <size_t N> constexpr bool vettori_in_ordine(const VettoreLibreria (&tabella)[N]) {
+template <size_t N>
+constexpr bool vettori_in_ordine(const VettoreLibreria (&tabella)[N]) {
     for (size_t i = 0; i < N; i++)
         if (tabella[i].lvo != int32_t(6 * (i + 1))) return false;
     return true;
@@ -45,7 +46,7 @@ constexpr int32_t DIM_NOME_LIBRERIA = 40;
 // tools count calls against.
 struct VoceLibreria {
     char nome[DIM_NOME_LIBRERIA];
-    uint32_t base;      // 0 until a disk library is built
+    uint32_t base; // 0 until a disk library is built
     int32_t n_vettori;
     const DefLibreria *def; // null for a disk library
     // Disk libraries: guest addresses of the code (also the segment list),

@@ -11,15 +11,20 @@ namespace ospite_os {
 Tracce g_tracce;
 
 void scrivi_disco() {
-    const uint32_t vettori[] = {DISCO_OPEN, DISCO_CLOSE, DISCO_EXPUNGE, DISCO_NULL, DISCO_FUNZIONE, 0xFFFFFFFFu};
-    for (uint32_t i = 0; i < 6; i++) m68k_write32(DISCO_CODICE + 4 * i, vettori[i]);
+    const uint32_t vettori[] = {DISCO_OPEN, DISCO_CLOSE,    DISCO_EXPUNGE,
+                                DISCO_NULL, DISCO_FUNZIONE, 0xFFFFFFFFu};
+    for (uint32_t i = 0; i < 6; i++)
+        m68k_write32(DISCO_CODICE + 4 * i, vettori[i]);
     const uint32_t dev[] = {DEV_OPEN, DISCO_CLOSE, DISCO_EXPUNGE, DISCO_NULL, 0xFFFFFFFFu};
-    for (uint32_t i = 0; i < 5; i++) m68k_write32(DISCO_VETTORI_DEV + 4 * i, dev[i]);
+    for (uint32_t i = 0; i < 5; i++)
+        m68k_write32(DISCO_VETTORI_DEV + 4 * i, dev[i]);
     // Byte at offset 8 (ln_Type) = 9; long at offset 10 (ln_Name) = the name.
     const uint8_t struttura[] = {0xA0, 0x08, 0x09, 0x00, 0x80, 0x0A, 0x00, 0x22, 0x03, 0x00, 0x00};
-    for (uint32_t i = 0; i < sizeof struttura; i++) m68k_write8(DISCO_STRUTTURA + i, struttura[i]);
+    for (uint32_t i = 0; i < sizeof struttura; i++)
+        m68k_write8(DISCO_STRUTTURA + i, struttura[i]);
     const char nome[] = "prova.library";
-    for (uint32_t i = 0; i < sizeof nome; i++) m68k_write8(DISCO_NOME + i, uint8_t(nome[i]));
+    for (uint32_t i = 0; i < sizeof nome; i++)
+        m68k_write8(DISCO_NOME + i, uint8_t(nome[i]));
 }
 
 } // namespace ospite_os

@@ -21,7 +21,8 @@ constexpr uint32_t PILA = 0x1FEFFC;
 
 // Writes a host string into guest memory with its NUL.
 inline void scrivi_stringa(uint32_t a, const std::string &s) {
-    for (size_t i = 0; i <= s.size(); i++) m68k_write8(a + uint32_t(i), i < s.size() ? uint8_t(s[i]) : 0);
+    for (size_t i = 0; i <= s.size(); i++)
+        m68k_write8(a + uint32_t(i), i < s.size() ? uint8_t(s[i]) : 0);
 }
 
 inline std::string leggi_stringa(uint32_t a) {

@@ -38,14 +38,16 @@ TEST_F(Os, ExecBaseAfterInit) {
         {"lib_OpenCnt", libreria::lib_OpenCnt, 2, 0},
     };
     for (const Campo &c : campi) {
-        const uint32_t v = c.larghezza == 1 ? m68k_read8(b + c.offset)
-                           : c.larghezza == 2 ? m68k_read16(b + c.offset) : m68k_read32(b + c.offset);
+        const uint32_t v = c.larghezza == 1   ? m68k_read8(b + c.offset)
+                           : c.larghezza == 2 ? m68k_read16(b + c.offset)
+                                              : m68k_read32(b + c.offset);
         EXPECT_EQ(v, c.atteso) << c.nome;
     }
     EXPECT_EQ(prova_os::leggi_stringa(m68k_read32(b + nodo::ln_Name)), "exec.library");
     // Every system list empty but LibList, which holds exec alone.
-    for (uint32_t l : {execbase::MemList, execbase::ResourceList, execbase::DeviceList, execbase::IntrList,
-                       execbase::PortList, execbase::TaskReady, execbase::TaskWait, execbase::SemaphoreList})
+    for (uint32_t l :
+         {execbase::MemList, execbase::ResourceList, execbase::DeviceList, execbase::IntrList,
+          execbase::PortList, execbase::TaskReady, execbase::TaskWait, execbase::SemaphoreList})
         EXPECT_EQ(os_lista_vuota(b + l), 1) << l;
     const uint32_t libs = b + execbase::LibList;
     EXPECT_EQ(m68k_read32(libs + lista::lh_Head), b);
@@ -107,7 +109,8 @@ TEST_F(Os, StartUpProcessAndEntryRegisters) {
         {"tc_SigRecvd", task::tc_SigRecvd, 4, 0},
         {"tc_SPLower", task::tc_SPLower, 4, 0x1E0000},
         {"tc_SPUpper", task::tc_SPUpper, 4, 0x1FF000},
-        {"tc_MemEntry.lh_TailPred", task::tc_MemEntry + lista::lh_TailPred, 4, p + task::tc_MemEntry},
+        {"tc_MemEntry.lh_TailPred", task::tc_MemEntry + lista::lh_TailPred, 4,
+         p + task::tc_MemEntry},
         {"pr_MsgPort ln_Type", 100, 1, NT_MSGPORT},
         {"pr_MsgPort mp_SigBit", 107, 1, 8},
         {"pr_MsgPort mp_SigTask", 108, 4, p},
@@ -125,8 +128,9 @@ TEST_F(Os, StartUpProcessAndEntryRegisters) {
         {"cli_Result2", c - p + cli::cli_Result2, 4, 0},
     };
     for (const Campo &f : campi) {
-        const uint32_t v = f.larghezza == 1 ? m68k_read8(p + f.offset)
-                           : f.larghezza == 2 ? m68k_read16(p + f.offset) : m68k_read32(p + f.offset);
+        const uint32_t v = f.larghezza == 1   ? m68k_read8(p + f.offset)
+                           : f.larghezza == 2 ? m68k_read16(p + f.offset)
+                                              : m68k_read32(p + f.offset);
         EXPECT_EQ(v, f.atteso) << f.nome;
     }
     EXPECT_EQ(prova_os::leggi_stringa(m68k_read32(p + nodo::ln_Name)), "Brume");
@@ -134,7 +138,8 @@ TEST_F(Os, StartUpProcessAndEntryRegisters) {
     const uint32_t bstr = m68k_read32(c + cli::cli_CommandName) << 2;
     EXPECT_EQ(m68k_read8(bstr), 5u);
     std::string nome;
-    for (uint32_t i = 0; i < 5; i++) nome += char(m68k_read8(bstr + 1 + i));
+    for (uint32_t i = 0; i < 5; i++)
+        nome += char(m68k_read8(bstr + 1 + i));
     EXPECT_EQ(nome, "Brume");
     // FindTask finds it with no name and by its name.
     for (uint32_t a1 : {0u, m68k_read32(p + nodo::ln_Name)}) {
@@ -146,7 +151,8 @@ TEST_F(Os, StartUpProcessAndEntryRegisters) {
 
 TEST_F(Os, FindTaskLooksInTheReadyAndWaitingLists) {
     os_prepara_avvio(0, "", "Brume");
-    const uint32_t pronto = os_alloca(task::DIM, MEMF_CLEAR), attesa = os_alloca(task::DIM, MEMF_CLEAR);
+    const uint32_t pronto = os_alloca(task::DIM, MEMF_CLEAR),
+                   attesa = os_alloca(task::DIM, MEMF_CLEAR);
     m68k_write32(pronto + nodo::ln_Name, os_stringa("input.device"));
     m68k_write32(attesa + nodo::ln_Name, os_stringa("sfondo"));
     os_aggiungi_coda(os_sysbase + execbase::TaskReady, pronto);
@@ -156,7 +162,8 @@ TEST_F(Os, FindTaskLooksInTheReadyAndWaitingLists) {
         const char *nome;
         uint32_t atteso;
     };
-    const Caso casi[] = {{"Brume", os_task}, {"input.device", pronto}, {"sfondo", attesa}, {"brume", 0}, {"", 0}};
+    const Caso casi[] = {
+        {"Brume", os_task}, {"input.device", pronto}, {"sfondo", attesa}, {"brume", 0}, {"", 0}};
     for (const Caso &c : casi) {
         prova_os::scrivi_stringa(NOME, c.nome);
         g_cpu.A[1] = NOME;
@@ -201,7 +208,8 @@ TEST_F(Os, CallsIntoGuestCodeReturnAtTheMark) {
 }
 
 TEST_F(Os, VerticalBlankServersRunInOrderAndKeepTheRegisters) {
-    const uint32_t a = os_alloca(interrupt::DIM, MEMF_CLEAR), b = os_alloca(interrupt::DIM, MEMF_CLEAR),
+    const uint32_t a = os_alloca(interrupt::DIM, MEMF_CLEAR),
+                   b = os_alloca(interrupt::DIM, MEMF_CLEAR),
                    c = os_alloca(interrupt::DIM, MEMF_CLEAR);
     m68k_write32(a + interrupt::is_Data, 0xAAAA);
     m68k_write32(a + interrupt::is_Code, SERVER_A);
@@ -212,11 +220,14 @@ TEST_F(Os, VerticalBlankServersRunInOrderAndKeepTheRegisters) {
     s_server[1] = {c, 4}; // another interrupt: not a vertical-blank server
     s_server[2] = {b, INTB_VERTB};
     s_n_server = 3;
-    for (int i = 0; i < 8; i++) g_cpu.D[i] = 0x10u + i;
-    for (int i = 0; i < 7; i++) g_cpu.A[i] = 0x20u + i;
+    for (int i = 0; i < 8; i++)
+        g_cpu.D[i] = 0x10u + i;
+    for (int i = 0; i < 7; i++)
+        g_cpu.A[i] = 0x20u + i;
     g_cpu.SR = SR_Z;
     const GuestRegisters prima = g_cpu;
-    for (int quadro = 0; quadro < 2; quadro++) os_exec_vblank();
+    for (int quadro = 0; quadro < 2; quadro++)
+        os_exec_vblank();
     ASSERT_EQ(g_tracce.server.size(), 4u);
     for (size_t i = 0; i < 4; i++) {
         const Chiamata &s = g_tracce.server[i];
@@ -227,8 +238,10 @@ TEST_F(Os, VerticalBlankServersRunInOrderAndKeepTheRegisters) {
         EXPECT_EQ(s.a5, primo ? SERVER_A : SERVER_B);
         EXPECT_EQ(s.a6, os_sysbase);
     }
-    for (int i = 0; i < 8; i++) EXPECT_EQ(g_cpu.D[i], prima.D[i]) << "D" << i;
-    for (int i = 0; i < 8; i++) EXPECT_EQ(g_cpu.A[i], prima.A[i]) << "A" << i;
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(g_cpu.D[i], prima.D[i]) << "D" << i;
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(g_cpu.A[i], prima.A[i]) << "A" << i;
     EXPECT_EQ(g_cpu.SR, prima.SR);
 }
 

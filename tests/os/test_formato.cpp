@@ -129,14 +129,15 @@ TEST_F(Formato, ScannerAndSizes) {
         uint32_t lunghezza;
     };
     const Caso casi[] = {
-        {"d", 0, 0, 'd', 1},       {"3$ld", 3, 1, 'd', 4},   {"-08.3lx", 0, 1, 'x', 7},
-        {"12s", 0, 0, 's', 3},     {"$d", 0, 0, '$', 1},     {"40$d", 40, 0, 'd', 4},
+        {"d", 0, 0, 'd', 1},   {"3$ld", 3, 1, 'd', 4}, {"-08.3lx", 0, 1, 'x', 7},
+        {"12s", 0, 0, 's', 3}, {"$d", 0, 0, '$', 1},   {"40$d", 40, 0, 'd', 4},
     };
     for (const Caso &c : casi) {
         prova_os::scrivi_stringa(FORMATO, c.spec);
         int numero, lunga;
         char conversione;
-        EXPECT_EQ(fmt_spec(FORMATO, &numero, &lunga, &conversione), FORMATO + c.lunghezza) << c.spec;
+        EXPECT_EQ(fmt_spec(FORMATO, &numero, &lunga, &conversione), FORMATO + c.lunghezza)
+            << c.spec;
         EXPECT_EQ(numero, c.numero) << c.spec;
         EXPECT_EQ(lunga, c.lunga) << c.spec;
         EXPECT_EQ(conversione, c.conversione) << c.spec;
@@ -173,7 +174,8 @@ TEST_F(Formato, RawDoFmtFeedsThePutChProcAndRestoresTheRegisters) {
 TEST_F(Formato, RawDoFmtDeliversAtMost16383Characters) {
     prova_os::scrivi_stringa(FORMATO, "%20000s|");
     m68k_write32(ARGOMENTI, STRINGA);
-    for (uint32_t i = 0; i < 20; i++) m68k_write8(USCITA + 16383 + i, 0xEE);
+    for (uint32_t i = 0; i < 20; i++)
+        m68k_write8(USCITA + 16383 + i, 0xEE);
     g_cpu.A[0] = FORMATO;
     g_cpu.A[1] = ARGOMENTI;
     g_cpu.A[2] = PUTCH;

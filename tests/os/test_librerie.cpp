@@ -24,8 +24,8 @@ void prova_funzione() {
 }
 
 constexpr VettoreLibreria s_vettori_dev[] = {
-    {6, "Open", nullptr},    {12, "Close", prova_funzione}, {18, "Expunge", nullptr},
-    {24, nullptr, nullptr},  {30, "BeginIO", prova_funzione}, {36, "AbortIO", prova_funzione},
+    {6, "Open", nullptr},   {12, "Close", prova_funzione},   {18, "Expunge", nullptr},
+    {24, nullptr, nullptr}, {30, "BeginIO", prova_funzione}, {36, "AbortIO", prova_funzione},
 };
 static_assert(vettori_in_ordine(s_vettori_dev));
 const DefLibreria s_def_dev = {"prova.device", 34, 6, 34, s_vettori_dev};
@@ -63,15 +63,19 @@ TEST_F(Os, ExecBaseJumpTable) {
 
 TEST_F(Os, NativeVectorRunsThroughTheBridgeAndKeepsTheOtherRegisters) {
     const uint64_t prima = amiga_debug_api_n(0, 35, nullptr, nullptr);
-    for (int i = 2; i < 8; i++) g_cpu.D[i] = 0x1000u + i;
-    for (int i = 0; i < 7; i++) g_cpu.A[i] = 0x2000u + i;
+    for (int i = 2; i < 8; i++)
+        g_cpu.D[i] = 0x1000u + i;
+    for (int i = 0; i < 7; i++)
+        g_cpu.A[i] = 0x2000u + i;
     const GuestRegisters atteso = g_cpu;
     g_cpu.D[1] = MEMF_CHIP;
     chiama(os_sysbase, 216); // AvailMem
     EXPECT_EQ(g_cpu.D[0], os_disponibile(MEMF_CHIP));
     EXPECT_EQ(g_cpu.D[1], uint32_t(MEMF_CHIP));
-    for (int i = 2; i < 8; i++) EXPECT_EQ(g_cpu.D[i], atteso.D[i]) << "D" << i;
-    for (int i = 0; i < 8; i++) EXPECT_EQ(g_cpu.A[i], atteso.A[i]) << "A" << i;
+    for (int i = 2; i < 8; i++)
+        EXPECT_EQ(g_cpu.D[i], atteso.D[i]) << "D" << i;
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(g_cpu.A[i], atteso.A[i]) << "A" << i;
     const char *nome = nullptr;
     EXPECT_EQ(amiga_debug_api_n(0, 35, &nome, nullptr), prima + 1);
     EXPECT_STREQ(nome, "AvailMem");
@@ -101,8 +105,8 @@ TEST_F(Os, MissingVectorsAreReportedOncePerVector) {
         bool base; // the Open vector answers with the base
     };
     const Caso casi[] = {
-        {204, "AllocAbs", false},        // a native function that answers as missing
-        {30, "Supervisor", false},       // a slot with no function yet
+        {204, "AllocAbs", false},  // a native function that answers as missing
+        {30, "Supervisor", false}, // a slot with no function yet
         {6, "Open", true},
         {786, "ObtainQuickVector", false}, // beyond the descriptor: the V40 names
     };
@@ -111,7 +115,8 @@ TEST_F(Os, MissingVectorsAreReportedOncePerVector) {
             g_cpu.D[0] = 0x77;
             testing::internal::CaptureStderr();
             chiama(os_sysbase, c.lvo);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), volta == 0 ? riga_manca("exec.library", c.nome, c.lvo) : "")
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      volta == 0 ? riga_manca("exec.library", c.nome, c.lvo) : "")
                 << c.nome << " call " << volta + 1;
             EXPECT_EQ(g_cpu.D[0], c.base ? os_sysbase : 0u) << c.nome;
         }
@@ -121,7 +126,8 @@ TEST_F(Os, DevicesAndResourcesJoinTheirExecBaseLists) {
     const uint32_t dev = os_crea_libreria(&s_def_dev, NT_DEVICE);
     const uint32_t lib = os_crea_libreria(&s_def_lib, NT_LIBRARY);
     const uint32_t res = os_crea_libreria(&s_def_res, NT_RESOURCE);
-    for (uint32_t b : {dev, lib, res}) EXPECT_LT(b, 0xA00000u);
+    for (uint32_t b : {dev, lib, res})
+        EXPECT_LT(b, 0xA00000u);
     EXPECT_EQ(os_trova_nome(os_sysbase + execbase::DeviceList, "prova.device"), dev);
     EXPECT_EQ(os_trova_nome(os_sysbase + execbase::LibList, "prova.library"), lib);
     EXPECT_EQ(os_trova_nome(os_sysbase + execbase::ResourceList, "prova.resource"), res);
@@ -170,12 +176,14 @@ TEST_F(Os, RegistryHoldsFortyEightRows) {
 
 TEST_F(Os, TheMissingReportRemembers512Pairs) {
     testing::internal::CaptureStderr();
-    for (int i = 0; i < MAX_MANCANTI; i++) os_manca("x.library", nullptr, 6 * (i + 1));
+    for (int i = 0; i < MAX_MANCANTI; i++)
+        os_manca("x.library", nullptr, 6 * (i + 1));
     os_manca("x.library", nullptr, 6); // remembered: silent
     os_manca("y.library", "Nuova", 6);
     os_manca("y.library", "Nuova", 6);
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string coda = riga_manca("y.library", "Nuova", 6) + riga_manca("y.library", "Nuova", 6);
+    const std::string coda =
+        riga_manca("y.library", "Nuova", 6) + riga_manca("y.library", "Nuova", 6);
     ASSERT_GE(err.size(), coda.size());
     EXPECT_EQ(err.substr(err.size() - coda.size()), coda);
     EXPECT_EQ(err.substr(0, err.size() - coda.size()).find(riga_manca("x.library", "?", 6)), 0u);
@@ -225,12 +233,18 @@ TEST_F(Os, TinyStubsOutsideEveryTable) {
         {"MOVEQ #5,D3; RTS", {0x7605, 0x4E75, 0}, true, 5, 0, SR_X | SR_S},
         {"MOVEQ #5,D3; NOP", {0x7605, 0x4E71, 0}, false, 0xAA, 0, SR_X | SR_S | SR_C | SR_V},
         {"RTS", {0x4E75, 0, 0}, true, 0xAA, 0, SR_X | SR_S | SR_C | SR_V},
-        {"JMP SOLO_RTS", {0x4EF9, uint16_t(SOLO_RTS >> 16), uint16_t(SOLO_RTS)}, true, 0xAA, 0x55, SR_X | SR_S | SR_C | SR_V},
+        {"JMP SOLO_RTS",
+         {0x4EF9, uint16_t(SOLO_RTS >> 16), uint16_t(SOLO_RTS)},
+         true,
+         0xAA,
+         0x55,
+         SR_X | SR_S | SR_C | SR_V},
         {"NOP", {0x4E71, 0, 0}, false, 0xAA, 0, SR_X | SR_S | SR_C | SR_V},
     };
     constexpr uint32_t A = 0x300000;
     for (const Caso &c : casi) {
-        for (uint32_t i = 0; i < 3; i++) m68k_write16(A + 2 * i, c.parole[i]);
+        for (uint32_t i = 0; i < 3; i++)
+            m68k_write16(A + 2 * i, c.parole[i]);
         g_cpu.D[3] = 0xAA;
         g_cpu.D[5] = 0;
         g_cpu.SR = SR_X | SR_S | SR_C | SR_V;
@@ -262,12 +276,9 @@ TEST_F(Os, OpenAndCloseLibrary) {
         uint32_t atteso;
     };
     const Caso casi[] = {
-        {"prova.library", 37, lib},
-        {"prova.library", 38, 0},
-        {"LIBS:prova.library", 0, lib},
-        {"DH0:libs/prova.library", 36, lib},
-        {"Prova.library", 0, 0},
-        {"nessuna.library", 0, 0},
+        {"prova.library", 37, lib},     {"prova.library", 38, 0},
+        {"LIBS:prova.library", 0, lib}, {"DH0:libs/prova.library", 36, lib},
+        {"Prova.library", 0, 0},        {"nessuna.library", 0, 0},
     };
     int aperture = 0;
     for (const Caso &c : casi) {
@@ -279,7 +290,9 @@ TEST_F(Os, OpenAndCloseLibrary) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(g_cpu.D[0], c.atteso) << c.nome << " " << c.versione;
         // The line is printed for failures even without the trace.
-        EXPECT_EQ(err, c.atteso ? "" : "[os] OpenLibrary(\"" + std::string(c.nome) + "\") = $000000\n") << c.nome;
+        EXPECT_EQ(err,
+                  c.atteso ? "" : "[os] OpenLibrary(\"" + std::string(c.nome) + "\") = $000000\n")
+            << c.nome;
         if (c.atteso) aperture++;
     }
     EXPECT_EQ(m68k_read16(lib + libreria::lib_OpenCnt), uint32_t(aperture));
@@ -314,23 +327,33 @@ TEST_F(Os, InitStructCommands) {
         std::vector<std::pair<uint32_t, uint8_t>> attesi; // offset, byte
     };
     const Caso casi[] = {
-        {"one long at a 24-bit offset", {0xC0, 0x00, 0x00, 0x14, 0x12, 0x34, 0x56, 0x78, 0x00}, 0,
+        {"one long at a 24-bit offset",
+         {0xC0, 0x00, 0x00, 0x14, 0x12, 0x34, 0x56, 0x78, 0x00},
+         0,
          {{20, 0x12}, {21, 0x34}, {22, 0x56}, {23, 0x78}, {24, 0xEE}}},
-        {"a word repeated twice", {0x51, 0x00, 0xAB, 0xCD, 0x00}, 0, {{0, 0xAB}, {1, 0xCD}, {2, 0xAB}, {3, 0xCD}, {4, 0xEE}}},
-        {"three bytes at a byte offset, then a word copied on", {0xA2, 0x08, 1, 2, 3, 0x00, 0x10, 0x00, 0xBE, 0xEF, 0x00}, 0,
+        {"a word repeated twice",
+         {0x51, 0x00, 0xAB, 0xCD, 0x00},
+         0,
+         {{0, 0xAB}, {1, 0xCD}, {2, 0xAB}, {3, 0xCD}, {4, 0xEE}}},
+        {"three bytes at a byte offset, then a word copied on",
+         {0xA2, 0x08, 1, 2, 3, 0x00, 0x10, 0x00, 0xBE, 0xEF, 0x00},
+         0,
          {{7, 0xEE}, {8, 1}, {9, 2}, {10, 3}, {11, 0xBE}, {12, 0xEF}}},
         {"size code 3 stops at once", {0x30, 0x11, 0x22, 0x00}, 0, {{0, 0xEE}}},
         {"the size is cleared, rounded up to even", {0x00}, 3, {{0, 0}, {3, 0}, {4, 0xEE}}},
     };
     constexpr uint32_t TAB = 0x20000, MEM = 0x21000;
     for (const Caso &c : casi) {
-        for (uint32_t i = 0; i < 64; i++) m68k_write8(MEM + i, 0xEE);
-        for (size_t i = 0; i < c.tabella.size(); i++) m68k_write8(TAB + uint32_t(i), c.tabella[i]);
+        for (uint32_t i = 0; i < 64; i++)
+            m68k_write8(MEM + i, 0xEE);
+        for (size_t i = 0; i < c.tabella.size(); i++)
+            m68k_write8(TAB + uint32_t(i), c.tabella[i]);
         g_cpu.A[1] = TAB;
         g_cpu.A[2] = MEM;
         g_cpu.D[0] = c.dimensione;
         chiama(os_sysbase, 78);
-        for (auto [offset, byte] : c.attesi) EXPECT_EQ(m68k_read8(MEM + offset), byte) << c.nome << " offset " << offset;
+        for (auto [offset, byte] : c.attesi)
+            EXPECT_EQ(m68k_read8(MEM + offset), byte) << c.nome << " offset " << offset;
     }
     // A size running past RAM stops at its end.
     m68k_write8(0x9FFFFF, 0xEE);
@@ -344,7 +367,8 @@ TEST_F(Os, InitStructCommands) {
 TEST_F(Os, MakeLibraryFromAbsoluteAndRelativeLists) {
     constexpr uint32_t V = 0x20000;
     const uint32_t assoluti[] = {0x300000, 0x300010, 0xFFFFFFFF};
-    for (uint32_t i = 0; i < 3; i++) m68k_write32(V + 4 * i, assoluti[i]);
+    for (uint32_t i = 0; i < 3; i++)
+        m68k_write32(V + 4 * i, assoluti[i]);
     g_cpu.A[0] = V;
     g_cpu.A[1] = 0;
     g_cpu.A[2] = 0;
@@ -362,7 +386,8 @@ TEST_F(Os, MakeLibraryFromAbsoluteAndRelativeLists) {
     // Relative: offsets from the list's start; three entries, 18 bytes
     // rounded to 20.
     const uint16_t relativi[] = {0xFFFF, 0x0100, 0xFF00, 0x0004, 0xFFFF};
-    for (uint32_t i = 0; i < 5; i++) m68k_write16(V + 2 * i, relativi[i]);
+    for (uint32_t i = 0; i < 5; i++)
+        m68k_write16(V + 2 * i, relativi[i]);
     const uint32_t b2 = os_make_library(V, 0, 0, 34, 0);
     EXPECT_EQ(m68k_read16(b2 + libreria::lib_NegSize), 20u);
     EXPECT_EQ(m68k_read32(b2 - 6 + 2), V + 0x100);
@@ -385,7 +410,8 @@ class Disco : public Os {
         scrivi_disco();
     }
     VoceLibreria *registra() {
-        return os_libreria_disco("prova.library", DISCO_CODICE, 40, DISCO_CODICE, DISCO_STRUTTURA, DISCO_INIT);
+        return os_libreria_disco("prova.library", DISCO_CODICE, 40, DISCO_CODICE, DISCO_STRUTTURA,
+                                 DISCO_INIT);
     }
 };
 
@@ -393,7 +419,8 @@ TEST_F(Disco, FirstOpenBuildsTheLibraryAndRunsItsOwnOpen) {
     VoceLibreria *v = registra();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->base, 0u);
-    for (int i = 0; i < 8; i++) g_cpu.D[i] = 0x100u + i;
+    for (int i = 0; i < 8; i++)
+        g_cpu.D[i] = 0x100u + i;
     const GuestRegisters prima = g_cpu;
     const uint32_t b = os_apri_libreria("libs/prova.library", 5);
     ASSERT_NE(b, 0u);
@@ -412,7 +439,8 @@ TEST_F(Disco, FirstOpenBuildsTheLibraryAndRunsItsOwnOpen) {
     EXPECT_EQ(g_tracce.open_d0, 5u);
     EXPECT_EQ(g_tracce.open_a6, b);
     EXPECT_EQ(m68k_read16(b + libreria::lib_OpenCnt), 1u);
-    for (int i = 0; i < 8; i++) EXPECT_EQ(g_cpu.D[i], prima.D[i]) << "D" << i;
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(g_cpu.D[i], prima.D[i]) << "D" << i;
     EXPECT_EQ(g_cpu.A[7], prima.A[7]);
     // Built once; a version above what the init set fails.
     EXPECT_EQ(os_apri_libreria("prova.library", 7), b);
@@ -446,7 +474,8 @@ TEST_F(Disco, AFailedInitIsReportedAndRetried) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(os_apri_libreria("prova.library", 0), 0u);
     EXPECT_EQ(os_apri_libreria("prova.library", 0), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[os] init di prova.library fallita\n[os] init di prova.library fallita\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[os] init di prova.library fallita\n[os] init di prova.library fallita\n");
     EXPECT_EQ(g_tracce.init_chiamate, 2);
     EXPECT_EQ(g_tracce.open_chiamate, 0);
     g_tracce.init_fallisce = false;
@@ -454,7 +483,8 @@ TEST_F(Disco, AFailedInitIsReportedAndRetried) {
 }
 
 TEST_F(Disco, DiskDeviceOpenReportsItsError) {
-    os_libreria_disco("narrator.device", DISCO_CODICE, 40, DISCO_VETTORI_DEV, DISCO_STRUTTURA, DISCO_INIT);
+    os_libreria_disco("narrator.device", DISCO_CODICE, 40, DISCO_VETTORI_DEV, DISCO_STRUTTURA,
+                      DISCO_INIT);
     const uint32_t io = os_alloca(48, MEMF_CLEAR);
     int errore = 99;
     const uint32_t b = os_apri_device_disco("DEVS:narrator.device", 0, io, 0x11, &errore);

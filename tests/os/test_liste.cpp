@@ -77,7 +77,8 @@ TEST_F(Os, FindNameIsExactAndReadsAtMost127Characters) {
     const uint32_t senza_nome = nodo_nuovo();
     const uint32_t l = nodo_nuovo(0, lungo.c_str());
     const uint32_t timer2 = nodo_nuovo(0, "timer.device");
-    for (uint32_t n : {timer, senza_nome, l, timer2}) os_aggiungi_coda(LISTA, n);
+    for (uint32_t n : {timer, senza_nome, l, timer2})
+        os_aggiungi_coda(LISTA, n);
     EXPECT_EQ(os_trova_nome(LISTA, "timer.device"), timer);
     EXPECT_EQ(os_trova_nome(LISTA, "Timer.device"), 0u);
     EXPECT_EQ(os_trova_nome(LISTA, "timer"), 0u);
@@ -147,7 +148,8 @@ TEST_F(Porte, ReplyGoesToTheReplyPortOrFreesTheMessage) {
     m68k_write32(libero + nodo::ln_Succ, 0x1234);
     os_rispondi_msg(libero);
     EXPECT_EQ(m68k_read8(libero + nodo::ln_Type), NT_FREEMSG);
-    EXPECT_EQ(m68k_read32(libero + nodo::ln_Succ), 0x1234u) << "a message without reply port joins no list";
+    EXPECT_EQ(m68k_read32(libero + nodo::ln_Succ), 0x1234u)
+        << "a message without reply port joins no list";
     EXPECT_EQ(os_lista_vuota(risposta + msgport::mp_MsgList), 1);
 }
 

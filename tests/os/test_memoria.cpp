@@ -69,13 +69,15 @@ TEST_F(Zone, SizesThatWrapWhenRoundedFail) {
 
 TEST_F(Zone, ClearFlagZeroesAReusedBlock) {
     const uint32_t a = os_alloca(16, MEMF_CHIP);
-    for (uint32_t i = 0; i < 16; i++) m68k_write8(a + i, 0xAA);
+    for (uint32_t i = 0; i < 16; i++)
+        m68k_write8(a + i, 0xAA);
     os_libera(a, 16);
     EXPECT_EQ(os_alloca(16, MEMF_CHIP), a);
     EXPECT_EQ(m68k_read32(a + 12), 0xAAAAAAAAu) << "without MEMF_CLEAR the block keeps its bytes";
     os_libera(a, 16);
     EXPECT_EQ(os_alloca(16, MEMF_CHIP | MEMF_CLEAR), a);
-    for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(m68k_read8(a + i), 0u) << i;
+    for (uint32_t i = 0; i < 16; i++)
+        EXPECT_EQ(m68k_read8(a + i), 0u) << i;
 }
 
 TEST_F(Zone, FreesMergeWithTheirNeighbours) {
@@ -106,13 +108,17 @@ TEST_F(Zone, FreesMergeWithTheirNeighbours) {
 TEST_F(Zone, TheSixtyFifthFreeBlockGrowsTheArray) {
     const uint32_t prima = os_disponibile(MEMF_CHIP);
     uint32_t blocchi[130];
-    for (uint32_t &b : blocchi) b = os_alloca(8, MEMF_CHIP);
-    for (int i = 0; i < 130; i += 2) os_libera(blocchi[i], 8);
+    for (uint32_t &b : blocchi)
+        b = os_alloca(8, MEMF_CHIP);
+    for (int i = 0; i < 130; i += 2)
+        os_libera(blocchi[i], 8);
     // 65 freed blocks plus the rest of the zone.
     EXPECT_EQ(s_chip.n, 66);
     EXPECT_EQ(s_chip.capacita, 128);
-    for (int i = 0; i < s_chip.n; i++) EXPECT_EQ(s_chip.liberi[i].indirizzo, i < 65 ? blocchi[2 * i] : blocchi[129] + 8);
-    for (int i = 1; i < 130; i += 2) os_libera(blocchi[i], 8);
+    for (int i = 0; i < s_chip.n; i++)
+        EXPECT_EQ(s_chip.liberi[i].indirizzo, i < 65 ? blocchi[2 * i] : blocchi[129] + 8);
+    for (int i = 1; i < 130; i += 2)
+        os_libera(blocchi[i], 8);
     EXPECT_EQ(s_chip.n, 1);
     EXPECT_EQ(os_disponibile(MEMF_CHIP), prima);
 }
@@ -127,11 +133,17 @@ TEST_F(Zone, FreeOutsideEveryZoneIsReportedAndIgnored) {
         const char *atteso;
     };
     const Caso casi[] = {
-        {0x7FFFFF8, 0x100, "[os] FreeMem di un blocco mai allocato: $07FFFFF8 (256 byte) al quadro 77, da $23A456 (A2=$00001234)\n"},
+        {0x7FFFFF8, 0x100,
+         "[os] FreeMem di un blocco mai allocato: $07FFFFF8 (256 byte) al quadro 77, da $23A456 "
+         "(A2=$00001234)\n"},
         // Runs past the chip zone's end.
-        {0x1DFFF8, 16, "[os] FreeMem di un blocco mai allocato: $001DFFF8 (16 byte) al quadro 77, da $23A456 (A2=$00001234)\n"},
+        {0x1DFFF8, 16,
+         "[os] FreeMem di un blocco mai allocato: $001DFFF8 (16 byte) al quadro 77, da $23A456 "
+         "(A2=$00001234)\n"},
         // A size that would wrap when rounded.
-        {0x8000000, 0xFFFFFFFF, "[os] FreeMem di un blocco mai allocato: $08000000 (4294967295 byte) al quadro 77, da $23A456 (A2=$00001234)\n"},
+        {0x8000000, 0xFFFFFFFF,
+         "[os] FreeMem di un blocco mai allocato: $08000000 (4294967295 byte) al quadro 77, da "
+         "$23A456 (A2=$00001234)\n"},
         {0, 0x100, ""},
         {0x4000, 0, ""},
     };
@@ -152,7 +164,9 @@ TEST_F(Zone, TheRequesterBufferIsNeverFreed) {
         testing::internal::CaptureStderr();
         os_libera(a, 16);
         char atteso[160];
-        snprintf(atteso, sizeof atteso, "[os] FreeMem $%08X (16 byte) sopra il blocco del requester $%08X: ignorato\n", a, buf);
+        snprintf(atteso, sizeof atteso,
+                 "[os] FreeMem $%08X (16 byte) sopra il blocco del requester $%08X: ignorato\n", a,
+                 buf);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), atteso);
     }
     EXPECT_EQ(os_disponibile(0), prima);
@@ -179,15 +193,13 @@ TEST_F(Zone, AvailMemByFlags) {
         uint32_t atteso;
     };
     const Caso casi[] = {
-        {0, chip_tot + fast + alta},
-        {MEMF_CHIP, chip_tot},
-        {MEMF_FAST, fast + alta},
-        {MEMF_LARGEST | MEMF_CHIP, chip_max},
-        {MEMF_LARGEST | MEMF_FAST, alta},
-        {MEMF_LARGEST, alta},
+        {0, chip_tot + fast + alta},       {MEMF_CHIP, chip_tot},
+        {MEMF_FAST, fast + alta},          {MEMF_LARGEST | MEMF_CHIP, chip_max},
+        {MEMF_LARGEST | MEMF_FAST, alta},  {MEMF_LARGEST, alta},
         {MEMF_CHIP | MEMF_FAST, chip_tot},
     };
-    for (const Caso &c : casi) EXPECT_EQ(os_disponibile(c.flag), c.atteso) << std::hex << c.flag;
+    for (const Caso &c : casi)
+        EXPECT_EQ(os_disponibile(c.flag), c.atteso) << std::hex << c.flag;
 }
 
 TEST_F(Zone, StringsCrossBetweenHostAndGuest) {
@@ -199,7 +211,8 @@ TEST_F(Zone, StringsCrossBetweenHostAndGuest) {
     EXPECT_STREQ(os_leggi_stringa(s, buf, sizeof buf), "timer.d");
     EXPECT_STREQ(os_leggi_stringa(0, buf, sizeof buf), "");
     // A string running into the end of guest memory stops there.
-    for (uint32_t i = 0; i < 4; i++) m68k_write8(0xFFFFFFC + i, 'a' + i);
+    for (uint32_t i = 0; i < 4; i++)
+        m68k_write8(0xFFFFFFC + i, 'a' + i);
     EXPECT_STREQ(os_leggi_stringa(0xFFFFFFC, buf, sizeof buf), "abcd");
 }
 
@@ -268,7 +281,7 @@ TEST_F(Guardia, AChangedFieldOfTheRequesterBlockIsReportedOnce) {
     testing::internal::CaptureStderr();
     const uint32_t b = da(0x204100, e_allocmem, 400);
     ASSERT_NE(b, 0u);
-    os_guardia_req("a/b"); // the field is 0: still unknown
+    os_guardia_req("a/b");           // the field is 0: still unknown
     m68k_write32(b + 0x178, 0x1234); // not req.library's base: still unknown
     os_guardia_req("a/b");
     m68k_write32(b + 0x178, req);
@@ -282,13 +295,15 @@ TEST_F(Guardia, AChangedFieldOfTheRequesterBlockIsReportedOnce) {
     os_guardia_req(nullptr);
     const std::string err = testing::internal::GetCapturedStderr();
     char atteso[1024];
-    snprintf(atteso, sizeof atteso,
-             "[guardia] struttura del requester $%08X (400 byte, da $204100)\n"
-             "[guardia] campo $178 = $%08X: sorvegliato\n"
-             "[guardia] q12 struttura del requester $%08X: campo $178 da $%08X a $00005555 dopo dos.library/Write\n"
-             "[guardia] intorno: 0000CAFE 00000000 00000000 00000000 00000000 00000000 00005555 00000000"
-             " 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000\n",
-             b, req, b, req);
+    snprintf(
+        atteso, sizeof atteso,
+        "[guardia] struttura del requester $%08X (400 byte, da $204100)\n"
+        "[guardia] campo $178 = $%08X: sorvegliato\n"
+        "[guardia] q12 struttura del requester $%08X: campo $178 da $%08X a $00005555 dopo "
+        "dos.library/Write\n"
+        "[guardia] intorno: 0000CAFE 00000000 00000000 00000000 00000000 00000000 00005555 00000000"
+        " 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000\n",
+        b, req, b, req);
     EXPECT_EQ(err, atteso);
 }
 
@@ -303,7 +318,8 @@ TEST_F(Guardia, OnlyLargeBlocksOfTheRequesterAreWatched) {
         m68k_write32(b + 0x178, 1);
         testing::internal::CaptureStderr();
         os_guardia_req("x");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << std::hex << c.chiamante << " " << c.dimensione;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "")
+            << std::hex << c.chiamante << " " << c.dimensione;
     }
 }
 
@@ -324,7 +340,8 @@ TEST_F(Guardia, FreeingTheBlockEndsTheWatch) {
     da(0x23A010, e_freemem, 8, b + 0x100);
     da(0x23A010, e_freemem, 8, b + 0x108);
     char atteso[160];
-    snprintf(atteso, sizeof atteso, "[guardia] FreeMem $%08X (8) sopra la struttura del requester $%08X, da $23A010\n",
+    snprintf(atteso, sizeof atteso,
+             "[guardia] FreeMem $%08X (8) sopra la struttura del requester $%08X, da $23A010\n",
              b + 0x100, b);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), atteso);
 }

@@ -96,7 +96,8 @@ TEST(Strutture, OffsetsMatchTheAmigaOsLayouts) {
         {"cli_Module", cli::cli_Module, 60},
         {"CommandLineInterface size", cli::DIM, 64},
     };
-    for (const Campo &c : campi) EXPECT_EQ(c.offset, c.atteso) << c.nome;
+    for (const Campo &c : campi)
+        EXPECT_EQ(c.offset, c.atteso) << c.nome;
 }
 
 } // namespace
