@@ -109,6 +109,13 @@ void os_rispondi_msg(uint32_t messaggio);
 uint32_t os_crea_porta();
 
 // ---- Start-up ----
+//
+// The start hook (and the guest runner, which starts its program the same
+// way) calls, in this order: os_inizio_chip and os_fine_programma set;
+// os_init(); the other libraries' init functions; the disk libraries'
+// os_libreria_disco; os_prepara_avvio(segment list BPTR, argument line,
+// program name); dos attaches its handles and folder to the Process; and
+// last os_chiama_68k(entry), whose D0 afterwards is the program's result.
 
 // Creates the zones, reads AMIGA_TRACCIA_OS, brings up exec.library and
 // writes ExecBase at guest address 4. Called once the guest image is
