@@ -37,6 +37,11 @@ struct M68kCorsa {
     int32_t fine;               // nonzero: the slice ends after this instruction
     uint64_t istruzioni;        // instructions executed by this run
     M68kAggancio aggancio;      // null: no hook
+    // Called with the new program counter after each instruction that may
+    // leave sequential flow (m68k_cambia_flusso), taken or not; null: none.
+    // Cheaper than `aggancio` for a caller that only watches where code
+    // goes. It may change `pc` and end the slice.
+    M68kAggancio salto;
     const M68kMemoria *memoria; // null: the inline accessors (hybrid mode)
     void *utente;               // the owner's data, for the hook and callbacks
 };
