@@ -50,9 +50,8 @@ namespace {
 // pacing period is their ratio, 20.03 ms.
 constexpr uint64_t CICLI_QUADRO = 142102;
 constexpr uint64_t HZ_68000 = 7093790;
-// Audio queue: above this many bytes a frame's samples are dropped; at or
-// below the pacing bound, the queue itself paces the game.
-constexpr uint32_t CODA_MASSIMA = 38400;
+// Audio queue: while it holds at most this many bytes, the queue itself
+// paces the game (Paula's output stops filling it at 38,400).
 constexpr uint32_t CODA_RITMO = 23039;
 // A backlog of more pacing periods than this is dropped, not caught up.
 constexpr uint64_t RITARDO_MASSIMO = 5;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include <set>
 #include <string>
@@ -24,7 +27,9 @@ prova::Esito corri(std::vector<std::string> argomenti,
     e.eseguibile = corridore();
     e.argomenti = std::move(argomenti);
     e.ambiente = std::move(ambiente);
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_FOTO", "AMIGA_DEBUG", "AMIGA_INGRESSI"};
+    e.togli = {"AMIGA_QUADRI",     "AMIGA_CPU",          "AMIGA_FOTO",   "AMIGA_DEBUG",
+               "AMIGA_INGRESSI",   "AMIGA_MISURA",       "AMIGA_WAV",    "AMIGA_COPERTURA",
+               "AMIGA_GUARDIA",    "AMIGA_MEMORIA_FINE", "AMIGA_TRACCIA_CHIAMATE"};
     e.secondi_massimi = 60;
     return prova::esegui(e);
 }
@@ -138,6 +143,74 @@ TEST(Corridore, CpuFactorSetsTheFrameLength) {
             EXPECT_EQ(r.out, riassunto(c.quadri, c.quadri));
         }
     }
+}
+
+// The variables a headless run reads, each with what it leaves behind.
+TEST(Corridore, HeadlessRunVariables) {
+    const std::string sempre = prova::programma_ospite("avvio_sempre");
+
+    // Debug mode: each frame the budget ends says so.
+    prova::Esito r = corri({"--quadri", "3", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_DEBUG", "1"}});
+    EXPECT_EQ(r.uscita, 125);
+    for (int q = 0; q < 3; q++)
+        EXPECT_NE(r.err.find("[cpu] quadro " + std::to_string(q) + " finito per cicli (task principale)\n"),
+                  std::string::npos)
+            << r.err;
+
+    // The composition's time, before the summary.
+    r = corri({"--quadri", "4", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_MISURA", "1"}});
+    EXPECT_EQ(r.uscita, 125);
+    EXPECT_EQ(r.out.rfind("video: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" ms a quadro\n" + riassunto(4, 4)), std::string::npos) << r.out;
+
+    // The WAV dump completed with no samples: a bare 44-byte header.
+    r = corri({"--quadri", "2", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_WAV", "suono.wav"}});
+    const std::string wav = prova::leggi_file(r.cartella + "/suono.wav");
+    ASSERT_EQ(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(prova::bmp_le(wav, 4, 4), 36u);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(prova::bmp_le(wav, 22, 2), 2u);
+    EXPECT_EQ(prova::bmp_le(wav, 24, 4), 48000u);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(prova::bmp_le(wav, 40, 4), 0u);
+
+    // Coverage: the entry's call, whose return address is the mark 12, sets
+    // bit 6 of byte 0; and the call trace has its line.
+    r = corri({"--quadri", "2", sempre},
+              {{"AMIGA_CPU", "0"}, {"AMIGA_COPERTURA", "1"}, {"AMIGA_TRACCIA_CHIAMATE", "chiamate.txt"}});
+    const std::string copertura = prova::leggi_file(r.cartella + "/copertura.bin");
+    ASSERT_EQ(copertura.size(), 262144u);
+    EXPECT_EQ(uint8_t(copertura[0]), 0x40);
+    EXPECT_EQ(prova::leggi_file(r.cartella + "/chiamate.txt").rfind("q0 rit=00000C A7=1FEFFC ", 0), 0u);
+
+    // The whole guest memory at the end.
+    r = corri({"--quadri", "1", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_MEMORIA_FINE", "1"}});
+    EXPECT_EQ(r.out, "quadri 1 (1 finiti per cicli di CPU, gli altri per attesa; 0 letture di VHPOSR), "
+                     "salvati quadro.bmp e memoria_fine.bin\n");
+    struct stat st {};
+    ASSERT_EQ(stat((r.cartella + "/memoria_fine.bin").c_str(), &st), 0);
+    EXPECT_EQ(uint64_t(st.st_size), 0x10000000u);
+    std::ifstream memoria(r.cartella + "/memoria_fine.bin", std::ios::binary);
+    memoria.seekg(0x1FEFFC);
+    char pila[4] = {};
+    memoria.read(pila, 4);
+    EXPECT_EQ(std::string(pila, 4), std::string("\x00\x01\xF0\x00", 4)) << "the stack size at entry";
+}
+
+// The write watch reports the program's one store to its checksum.
+TEST(Corridore, WriteWatchSeesTheProgramsStore) {
+    prova::OspiteCaricato ospite;
+    std::string errore;
+    ASSERT_TRUE(prova::carica_ospite(prova::programma_ospite("interprete_calcolo"), &ospite, &errore)) << errore;
+    const uint32_t somma = ospite.indirizzo("somma_controllo");
+    char esadecimale[16];
+    snprintf(esadecimale, sizeof esadecimale, "%X", somma);
+    const prova::Esito r = corri({prova::programma_ospite("interprete_calcolo")}, {{"AMIGA_GUARDIA", esadecimale}});
+    EXPECT_EQ(r.uscita, 47);
+    char attesa[64];
+    snprintf(attesa, sizeof attesa, "[guardia] $%06X <- ", somma);
+    EXPECT_NE(r.err.find(attesa), std::string::npos) << r.err;
 }
 
 TEST(Corridore, RefusesWhatItCannotRun) {
