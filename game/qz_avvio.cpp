@@ -133,7 +133,9 @@ uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32
 // entry come with the game port's start-up; until then the program says so
 // and stops, as it does when the game data are missing.
 int qz_avvia() {
-    fprintf(stderr, "[errore] Grand Brume AGA: l'avvio del gioco non e' ancora pronto in questa versione.\n");
+    fprintf(
+        stderr,
+        "[errore] Grand Brume AGA: l'avvio del gioco non e' ancora pronto in questa versione.\n");
     fflush(stderr);
     exit(1);
 }

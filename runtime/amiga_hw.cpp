@@ -7,9 +7,13 @@
 
 uint64_t g_amiga_letture_vhpos = 0;
 
-uint8_t amiga_hw_read8(uint32_t) { return 0xFF; }
+uint8_t amiga_hw_read8(uint32_t) {
+    return 0xFF;
+}
 
-uint16_t amiga_hw_read16(uint32_t) { return 0xFFFF; }
+uint16_t amiga_hw_read16(uint32_t) {
+    return 0xFFFF;
+}
 
 void amiga_hw_write8(uint32_t, uint8_t) {}
 

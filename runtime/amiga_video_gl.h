@@ -15,7 +15,8 @@ struct MisuraFinestra {
     int larghezza;
     int altezza;
 };
-MisuraFinestra amiga_finestra_misura(int desktop_largo, int desktop_alto, int scala_impostata, int aspetto);
+MisuraFinestra amiga_finestra_misura(int desktop_largo, int desktop_alto, int scala_impostata,
+                                     int aspetto);
 
 // The presentation on the game window. Set-up with the window (an
 // SDL_Window) and the video mode: 1 when ready.

@@ -13,7 +13,8 @@
 
 namespace {
 
-const char *const AVVIO_NON_PRONTO = "[errore] Grand Brume AGA: l'avvio del gioco non e' ancora pronto";
+const char *const AVVIO_NON_PRONTO =
+    "[errore] Grand Brume AGA: l'avvio del gioco non e' ancora pronto";
 const char *const LAUNCHER = "[launcher] pagina del gioco non ancora disponibile";
 
 struct Gioco {
@@ -64,8 +65,9 @@ TEST(AvvioGioco, LauncherPageFromSettingsAndOptions) {
         SCOPED_TRACE(nome + (c.salta ? std::string("salta=") + c.salta : "no settings"));
         Gioco g;
         if (c.salta) {
-            ASSERT_TRUE(prova::scrivi_file(g.cartella.file("impostazioni.ini"),
-                                           std::string("audio=1\nsalta_launcher=") + c.salta + "\n"));
+            ASSERT_TRUE(
+                prova::scrivi_file(g.cartella.file("impostazioni.ini"),
+                                   std::string("audio=1\nsalta_launcher=") + c.salta + "\n"));
         }
         const prova::Esito r = g.corri(c.opzioni, false);
         ASSERT_FALSE(r.scaduto);

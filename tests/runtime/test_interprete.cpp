@@ -60,7 +60,8 @@ TEST_F(Interprete, TakesRamThatIsNeitherTranslatedNorOutsideRam) {
 TEST_F(Interprete, CompiledProgramRunsToCompletion) {
     prova::OspiteCaricato ospite;
     std::string errore;
-    ASSERT_TRUE(prova::carica_ospite(prova::programma_ospite("interprete_calcolo"), &ospite, &errore))
+    ASSERT_TRUE(
+        prova::carica_ospite(prova::programma_ospite("interprete_calcolo"), &ospite, &errore))
         << errore;
     g_cpu.A[7] = 0x1FEFFC;
     m68k_write32(0x1FEFFC, 0x1F000);
@@ -80,9 +81,15 @@ TEST_F(Interprete, CompiledProgramRunsToCompletion) {
     for (int i = 2; i < 2000; i++) {
         if (composto[i]) continue;
         switch (i % 3) {
-        case 0: s += uint32_t(i); break;
-        case 1: s *= uint32_t(i); break;
-        default: s ^= uint32_t(i); break;
+        case 0:
+            s += uint32_t(i);
+            break;
+        case 1:
+            s *= uint32_t(i);
+            break;
+        default:
+            s ^= uint32_t(i);
+            break;
         }
     }
     const uint32_t attesa = uint32_t((uint64_t(s) * 0x10001u) % 1000003u);

@@ -27,9 +27,17 @@ prova::Esito corri(std::vector<std::string> argomenti,
     e.eseguibile = corridore();
     e.argomenti = std::move(argomenti);
     e.ambiente = std::move(ambiente);
-    e.togli = {"AMIGA_QUADRI",     "AMIGA_CPU",          "AMIGA_FOTO",   "AMIGA_DEBUG",
-               "AMIGA_INGRESSI",   "AMIGA_MISURA",       "AMIGA_WAV",    "AMIGA_COPERTURA",
-               "AMIGA_GUARDIA",    "AMIGA_MEMORIA_FINE", "AMIGA_TRACCIA_CHIAMATE"};
+    e.togli = {"AMIGA_QUADRI",
+               "AMIGA_CPU",
+               "AMIGA_FOTO",
+               "AMIGA_DEBUG",
+               "AMIGA_INGRESSI",
+               "AMIGA_MISURA",
+               "AMIGA_WAV",
+               "AMIGA_COPERTURA",
+               "AMIGA_GUARDIA",
+               "AMIGA_MEMORIA_FINE",
+               "AMIGA_TRACCIA_CHIAMATE"};
     e.secondi_massimi = 60;
     return prova::esegui(e);
 }
@@ -98,7 +106,7 @@ TEST(Corridore, PicturesOfTheFramesAmigaFotoNames) {
         {"100,200-300/50", 300, {"foto_100.bmp", "foto_200.bmp", "foto_250.bmp", "foto_300.bmp"}},
         {"3/4", 12, {"foto_3.bmp", "foto_7.bmp", "foto_11.bmp"}},
         {"2-4/0", 10, {"foto_2.bmp", "foto_3.bmp", "foto_4.bmp"}}, // a step below 1 is 1
-        {"2,5;7,9", 10, {"foto_2.bmp", "foto_5.bmp"}},              // reading stops at ';'
+        {"2,5;7,9", 10, {"foto_2.bmp", "foto_5.bmp"}},             // reading stops at ';'
         {"4,x,6", 10, {"foto_4.bmp"}},
         {"20", 10, {}},
     };
@@ -128,15 +136,15 @@ TEST(Corridore, CpuFactorSetsTheFrameLength) {
         int uscita;
     };
     const Caso casi[] = {
-        {"0", 21, 125}, {"0", 22, 42},     {"1", 1, 125},  {"1", 2, 42},
+        {"0", 21, 125},    {"0", 22, 42},    {"1", 1, 125}, {"1", 2, 42},
         {nullptr, 1, 125}, {nullptr, 2, 42}, {"40", 1, 42},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.cpu ? c.cpu : "unset") + " " + std::to_string(c.quadri));
         std::vector<std::pair<std::string, std::string>> amb;
         if (c.cpu) amb.push_back({"AMIGA_CPU", c.cpu});
-        const prova::Esito r =
-            corri({"--quadri", std::to_string(c.quadri), prova::programma_ospite("avvio_conta")}, amb);
+        const prova::Esito r = corri(
+            {"--quadri", std::to_string(c.quadri), prova::programma_ospite("avvio_conta")}, amb);
         ASSERT_FALSE(r.scaduto);
         EXPECT_EQ(r.uscita, c.uscita) << r.err;
         if (c.uscita == 125) {
@@ -153,7 +161,8 @@ TEST(Corridore, HeadlessRunVariables) {
     prova::Esito r = corri({"--quadri", "3", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_DEBUG", "1"}});
     EXPECT_EQ(r.uscita, 125);
     for (int q = 0; q < 3; q++)
-        EXPECT_NE(r.err.find("[cpu] quadro " + std::to_string(q) + " finito per cicli (task principale)\n"),
+        EXPECT_NE(r.err.find("[cpu] quadro " + std::to_string(q) +
+                             " finito per cicli (task principale)\n"),
                   std::string::npos)
             << r.err;
 
@@ -177,17 +186,20 @@ TEST(Corridore, HeadlessRunVariables) {
 
     // Coverage: the entry's call, whose return address is the mark 12, sets
     // bit 6 of byte 0; and the call trace has its line.
-    r = corri({"--quadri", "2", sempre},
-              {{"AMIGA_CPU", "0"}, {"AMIGA_COPERTURA", "1"}, {"AMIGA_TRACCIA_CHIAMATE", "chiamate.txt"}});
+    r = corri(
+        {"--quadri", "2", sempre},
+        {{"AMIGA_CPU", "0"}, {"AMIGA_COPERTURA", "1"}, {"AMIGA_TRACCIA_CHIAMATE", "chiamate.txt"}});
     const std::string copertura = prova::leggi_file(r.cartella + "/copertura.bin");
     ASSERT_EQ(copertura.size(), 262144u);
     EXPECT_EQ(uint8_t(copertura[0]), 0x40);
-    EXPECT_EQ(prova::leggi_file(r.cartella + "/chiamate.txt").rfind("q0 rit=00000C A7=1FEFFC ", 0), 0u);
+    EXPECT_EQ(prova::leggi_file(r.cartella + "/chiamate.txt").rfind("q0 rit=00000C A7=1FEFFC ", 0),
+              0u);
 
     // The whole guest memory at the end.
     r = corri({"--quadri", "1", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_MEMORIA_FINE", "1"}});
-    EXPECT_EQ(r.out, "quadri 1 (1 finiti per cicli di CPU, gli altri per attesa; 0 letture di VHPOSR), "
-                     "salvati quadro.bmp e memoria_fine.bin\n");
+    EXPECT_EQ(r.out,
+              "quadri 1 (1 finiti per cicli di CPU, gli altri per attesa; 0 letture di VHPOSR), "
+              "salvati quadro.bmp e memoria_fine.bin\n");
     struct stat st {};
     ASSERT_EQ(stat((r.cartella + "/memoria_fine.bin").c_str(), &st), 0);
     EXPECT_EQ(uint64_t(st.st_size), 0x10000000u);
@@ -195,18 +207,22 @@ TEST(Corridore, HeadlessRunVariables) {
     memoria.seekg(0x1FEFFC);
     char pila[4] = {};
     memoria.read(pila, 4);
-    EXPECT_EQ(std::string(pila, 4), std::string("\x00\x01\xF0\x00", 4)) << "the stack size at entry";
+    EXPECT_EQ(std::string(pila, 4), std::string("\x00\x01\xF0\x00", 4))
+        << "the stack size at entry";
 }
 
 // The write watch reports the program's one store to its checksum.
 TEST(Corridore, WriteWatchSeesTheProgramsStore) {
     prova::OspiteCaricato ospite;
     std::string errore;
-    ASSERT_TRUE(prova::carica_ospite(prova::programma_ospite("interprete_calcolo"), &ospite, &errore)) << errore;
+    ASSERT_TRUE(
+        prova::carica_ospite(prova::programma_ospite("interprete_calcolo"), &ospite, &errore))
+        << errore;
     const uint32_t somma = ospite.indirizzo("somma_controllo");
     char esadecimale[16];
     snprintf(esadecimale, sizeof esadecimale, "%X", somma);
-    const prova::Esito r = corri({prova::programma_ospite("interprete_calcolo")}, {{"AMIGA_GUARDIA", esadecimale}});
+    const prova::Esito r =
+        corri({prova::programma_ospite("interprete_calcolo")}, {{"AMIGA_GUARDIA", esadecimale}});
     EXPECT_EQ(r.uscita, 47);
     char attesa[64];
     snprintf(attesa, sizeof attesa, "[guardia] $%06X <- ", somma);
