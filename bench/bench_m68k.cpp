@@ -2,6 +2,8 @@
 // arithmetic, a shift, DBF and BRA), in guest instructions per second.
 #include <benchmark/benchmark.h>
 
+#include "os/exec.h"
+#include "runtime/amiga_interprete.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/m68k/m68k.h"
 
@@ -48,5 +50,51 @@ void BM_CicloStrettoConAggancio(benchmark::State &stato) {
     corri(stato, &nessun_effetto);
 }
 BENCHMARK(BM_CicloStrettoConAggancio);
+
+} // namespace
+
+namespace {
+
+// The same loop with the fallback's kind of watch: a flow-change hook that
+// looks at nothing.
+void BM_CicloStrettoConSalto(benchmark::State &stato) {
+    prepara();
+    g_cpu = {};
+    g_cpu.A[0] = 0x40000;
+    g_cpu.A[7] = 0x80000;
+    M68kCorsa corsa{};
+    corsa.pc = CODICE;
+    corsa.salto = &nessun_effetto;
+    for (auto _ : stato)
+        m68k_esegui(&corsa, 1000000);
+    benchmark::DoNotOptimize(g_cpu.D[1]);
+    stato.SetItemsProcessed(int64_t(corsa.istruzioni));
+}
+BENCHMARK(BM_CicloStrettoConSalto);
+
+// The interpreter fallback on a finite version of the loop, called as exec
+// calls guest code: its watch for native code, slices and cycle counting.
+void BM_Fallback(benchmark::State &stato) {
+    prepara();
+    constexpr uint32_t FINITO = 0x11000;
+    // MOVE.L #100000,D6; then the loop with SUBQ.L #1,D6; BNE; RTS.
+    const uint16_t parole[] = {0x2C3C, 0x0001, 0x86A0, 0x5280, 0x2080,
+                               0xD290, 0xE389, 0x5386, 0x66F4, 0x4E75};
+    for (uint32_t i = 0; i < sizeof parole / 2; i++)
+        m68k_write16(FINITO + 2 * i, parole[i]);
+    // No frame ends inside the measurement.
+    imposta_cpu(30000);
+    const uint64_t prima = amiga_interprete_istruzioni();
+    for (auto _ : stato) {
+        g_cpu = {};
+        g_cpu.A[0] = 0x40000;
+        g_cpu.A[7] = 0x80000;
+        g_cycle_accumulator = 0;
+        os_chiama_68k(FINITO);
+    }
+    benchmark::DoNotOptimize(g_cpu.D[1]);
+    stato.SetItemsProcessed(int64_t(amiga_interprete_istruzioni() - prima));
+}
+BENCHMARK(BM_Fallback);
 
 } // namespace

@@ -125,3 +125,23 @@ uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32
     *primo = dati[0];
     return uint32_t(veloce);
 }
+
+#include <cstdio>
+#include <cstdlib>
+
+// TODO(start hook): the guest environment, the image check and the game's
+// entry come with the game port's start-up; until then the program says so
+// and stops, as it does when the game data are missing.
+int qz_avvia() {
+    fprintf(
+        stderr,
+        "[errore] Grand Brume AGA: l'avvio del gioco non e' ancora pronto in questa versione.\n");
+    fflush(stderr);
+    exit(1);
+}
+
+// TODO(installer): "--installa" and "--installa-originale" come with the
+// installer; until then no option is the game's.
+int qz_argomento(const char *, const char *) {
+    return 0;
+}

@@ -18,3 +18,9 @@
 // short CODE/DATA hunk are not touched: the caller hands over zeroed memory.
 uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32_t limite,
                 uint32_t base, uint32_t base_chip, uint32_t *primo);
+
+// The game's start hook: builds the guest and runs the game's entry.
+int qz_avvia();
+// The game's options (the installer's among them); nonzero when the
+// following argument was consumed.
+int qz_argomento(const char *opzione, const char *seguente);

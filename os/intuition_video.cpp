@@ -15,3 +15,9 @@ const uint32_t *os_video(int *larghezza, int *altezza) {
     if (altezza) *altezza = OS_VIDEO_ALTEZZA;
     return s_video;
 }
+
+// TODO(display composition): no screen can be open yet, so none is
+// interlaced.
+int os_video_righe_vere() {
+    return 256;
+}

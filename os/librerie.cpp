@@ -385,6 +385,21 @@ int os_e_vettore_libreria(uint32_t a) {
     return 0;
 }
 
+void os_vettori_estremi(uint32_t *basso, uint32_t *alto) {
+    uint32_t b = 0xFFFFFFFFu, h = 0;
+    for (int32_t i = 0; i < s_reg.n_lib; i++) {
+        const VoceLibreria &v = s_reg.lib[i];
+        if (v.base == 0) continue;
+        const uint32_t sotto = uint32_t(v.n_vettori) * DIM_VETTORE;
+        const uint32_t inizio = v.base > sotto ? v.base - sotto : 0;
+        if (inizio < b) b = inizio;
+        if (v.base > h) h = v.base;
+    }
+    if (h == 0) b = 0;
+    *basso = b;
+    *alto = h;
+}
+
 int recomp_dispatch_ram_stub(uint32_t indirizzo) {
     const uint32_t a = recomp_resolve_ram_trampoline(indirizzo);
     uint32_t lvo = 0;

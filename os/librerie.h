@@ -90,6 +90,10 @@ uint32_t os_apri_device_disco(const char *nome, uint32_t unita, uint32_t richies
                               int *errore);
 // 1 when the address lies inside a jump table of a registered base.
 int os_e_vettore_libreria(uint32_t indirizzo);
+// The smallest range [*basso, *alto) holding every registered jump table
+// (basso == alto when there is none): the interpreter tests a jump target
+// against it before asking os_e_vettore_libreria.
+void os_vettori_estremi(uint32_t *basso, uint32_t *alto);
 // The vector bridge: runs the call when the address is a library vector
 // (or one of the small code stubs the bridge answers); 1 when it handled
 // the call, 0 when the dispatcher must go on.

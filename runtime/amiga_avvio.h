@@ -2,15 +2,54 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Number of the current frame; the frame function adds one first.
 extern uint64_t g_os_quadri;
+// Frames ended by the cycle budget rather than by an operating-system wait.
+extern uint64_t g_quadri_cpu;
+// Microseconds spent waiting in the pacing, for the debugging tools.
+extern uint64_t g_tempo_attesa_us;
 
+// The WAV dump of the mixed audio (AMIGA_WAV), positioned after its header,
+// and the sample bytes written to it; null when off.
+extern FILE *s_wav;
+extern uint32_t s_wav_byte;
+// The SDL audio device, 0 when there is none.
+extern uint32_t s_audio;
+
+// Exit status of the headless end: 0 for the program, 125 for the guest
+// runner, whose programs should end by themselves first.
+extern int g_uscita_fine_quadri;
+
+// main's body over the game descriptor: prepares the host and the guest and
+// runs the start hook. Returns main's exit code; most ends exit instead.
+int amiga_main(int argc, char **argv);
+
+// The frame function: input, the guest's per-frame services, the hardware's
+// end of frame, audio, then presentation and pacing (or, headless, the
+// pictures and the end check). A call while a frame runs returns at once.
+void quadro();
 // Called by translated code when the cycle accumulator reaches the frame
 // length: runs the frame nested in the routine.
 void glue_check_vblank();
 // Called at the back edges of long loops: the frame check.
 void glue_yield_for_interrupt_poll();
+// Runs the frame unconditionally.
+void glue_yield_for_vblank();
+// A short wait for an operating-system wait with nothing to run: 1 when a
+// sixteenth of the frame passed, 0 when the frame must end instead (or one
+// is running).
+int os_attesa_breve();
+// The game has ended (its win or lose picture): ends auto play, or a
+// headless run with AMIGA_FINE_VITTORIA, 150 frames later.
+void os_partita_finita(const char *testo);
+// Captures (nonzero) or releases the mouse in the game window.
+void os_finestra_cattura(int acceso);
+// The game window's native handle for host dialogs, or null.
+void *os_finestra_hwnd();
+// 1 in a headless run.
+int amiga_avvio_senza_finestra();
 
 // Composes the host frame and writes it to percorso as a 32-bit BMP of
 // 640 x 512 pixels. Returns false when the file cannot be written.

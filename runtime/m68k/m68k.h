@@ -31,12 +31,17 @@ using M68kAggancio = void (*)(M68kCorsa *corsa, uint32_t pc);
 
 // The state of one run.
 struct M68kCorsa {
-    uint32_t pc;                // address of the next instruction
-    uint32_t pc_istruzione;     // address of the instruction being executed
-    int32_t cicli;              // cycles left in the current slice
-    int32_t fine;               // nonzero: the slice ends after this instruction
-    uint64_t istruzioni;        // instructions executed by this run
-    M68kAggancio aggancio;      // null: no hook
+    uint32_t pc;            // address of the next instruction
+    uint32_t pc_istruzione; // address of the instruction being executed
+    int32_t cicli;          // cycles left in the current slice
+    int32_t fine;           // nonzero: the slice ends after this instruction
+    uint64_t istruzioni;    // instructions executed by this run
+    M68kAggancio aggancio;  // null: no hook
+    // Called with the new program counter after each instruction that may
+    // leave sequential flow (m68k_cambia_flusso), taken or not; null: none.
+    // Cheaper than `aggancio` for a caller that only watches where code
+    // goes. It may change `pc` and end the slice.
+    M68kAggancio salto;
     const M68kMemoria *memoria; // null: the inline accessors (hybrid mode)
     void *utente;               // the owner's data, for the hook and callbacks
 };

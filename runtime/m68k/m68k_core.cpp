@@ -49,7 +49,9 @@ void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, 
 
 namespace {
 
-template <class P>
+// SALTO: the run watches flow changes; a separate loop so that runs without
+// the watch pay nothing for it.
+template <class P, bool SALTO>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     c.cicli = cicli;
     c.fine = 0;
@@ -63,6 +65,9 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
         c.pc += 2;
         tabella[opcode](c, opcode);
         c.istruzioni++;
+        if constexpr (SALTO) {
+            if (s_dec.flusso[opcode]) c.salto(&c, c.pc);
+        }
     }
     return cicli - c.cicli;
 }
@@ -130,8 +135,12 @@ void m68k_reimposta(M68kCorsa *corsa) {
 
 int m68k_esegui(M68kCorsa *corsa, int cicli) {
     if (!s_dec.pronto) m68k_inizializza();
-    if (corsa->memoria) return esegui<MemVerificata>(*corsa, s_dec.verificata, cicli);
-    return esegui<MemVeloce>(*corsa, s_dec.veloce, cicli);
+    if (corsa->salto) {
+        if (corsa->memoria) return esegui<MemVerificata, true>(*corsa, s_dec.verificata, cicli);
+        return esegui<MemVeloce, true>(*corsa, s_dec.veloce, cicli);
+    }
+    if (corsa->memoria) return esegui<MemVerificata, false>(*corsa, s_dec.verificata, cicli);
+    return esegui<MemVeloce, false>(*corsa, s_dec.veloce, cicli);
 }
 
 void m68k_fine_fetta(M68kCorsa *corsa) {

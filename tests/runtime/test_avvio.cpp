@@ -1,0 +1,83 @@
+// The game's end in a headless run and in auto play, through a program
+// whose start hook only runs frames (avvio_prova.cpp).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/common/prova_processo.h"
+
+namespace {
+
+prova::Esito corri(std::vector<std::pair<std::string, std::string>> ambiente, int secondi = 60) {
+    prova::Esecuzione e;
+    e.eseguibile = prova::cartella_bin() + "/amiga-avvio-prova";
+    e.ambiente = std::move(ambiente);
+    e.ambiente.push_back({"SDL_VIDEODRIVER", "dummy"});
+    e.ambiente.push_back({"SDL_AUDIODRIVER", "dummy"});
+    e.togli = {"AMIGA_QUADRI", "AMIGA_FINE_VITTORIA", "AMIGA_INGRESSI",
+               "AMIGA_DEBUG",  "AMIGA_CPU",           "AMIGA_FOTO"};
+    e.secondi_massimi = secondi;
+    return prova::esegui(e);
+}
+
+std::string riassunto(int quadri) {
+    return "quadri " + std::to_string(quadri) + " (" + std::to_string(quadri) +
+           " finiti per cicli di CPU, gli altri per attesa; 0 letture di VHPOSR), salvati "
+           "quadro.bmp\n";
+}
+
+TEST(FinePartita, HeadlessRunEnds150FramesAfterTheGameWhenAsked) {
+    struct Caso {
+        const char *nome;
+        const char *quadri;
+        bool fine_vittoria;
+        std::string out;
+        bool vittoria_bmp;
+    };
+    const Caso casi[] = {
+        {"brought forward", "2000", true, "fine partita (vinta) al quadro 100\n" + riassunto(250),
+         true},
+        {"not asked", "300", false, riassunto(300), false},
+        {"already earlier", "120", true, "fine partita (vinta) al quadro 100\n" + riassunto(120),
+         true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::pair<std::string, std::string>> amb = {{"AMIGA_QUADRI", c.quadri},
+                                                                {"PROVA_FINE", "100"}};
+        if (c.fine_vittoria) amb.push_back({"AMIGA_FINE_VITTORIA", "1"});
+        const prova::Esito r = corri(amb);
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << "the second end notice changes nothing";
+        EXPECT_EQ(prova::esiste(r.cartella + "/vittoria.bmp"), c.vittoria_bmp);
+        EXPECT_TRUE(prova::esiste(r.cartella + "/quadro.bmp"));
+    }
+}
+
+// Scripted input in a window turns on auto play and fast mode, even when
+// the script names a file that is not there: the run ends 150 frames after
+// the game's end, unpaced (paced, 1,150 frames would take 23 seconds).
+TEST(FinePartita, AutoPlayEndsUnpaced150FramesAfterTheGame) {
+    const prova::Esito r =
+        corri({{"AMIGA_INGRESSI", "@/nessuna/parte/copione.txt"}, {"PROVA_FINE", "1000"}}, 15);
+    ASSERT_FALSE(r.scaduto) << "fast mode does not pace";
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_EQ(r.out, "fine partita (vinta) al quadro 1000\n");
+    EXPECT_NE(r.err.find("[uscita] exit al quadro 1150,"), std::string::npos) << r.err;
+    EXPECT_FALSE(prova::esiste(r.cartella + "/quadro.bmp"));
+}
+
+// A descriptor without a start hook: start-up says so and ends with 1.
+TEST(FinePartita, NoStartHookEndsWithStatus1) {
+    prova::Esecuzione e;
+    e.eseguibile = prova::cartella_bin() + "/amiga-avvio-senza-ingresso";
+    e.ambiente = {{"AMIGA_QUADRI", "5"}};
+    const prova::Esito r = prova::esegui(e);
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 1);
+    EXPECT_NE(r.err.find("nessun punto di ingresso\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace

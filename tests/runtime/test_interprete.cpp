@@ -1,0 +1,208 @@
+// The interpreter fallback: guest code with no translation runs on the core
+// from a call by address, calls native routines and resumes, nests, returns
+// to the mark 12 by RTS or RTE, and counts its cycles toward the frame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "os/exec.h"
+#include "runtime/amiga_avvio.h"
+#include "runtime/amiga_interprete.h"
+#include "runtime/amiga_memoria.h"
+#include "runtime/recomp.h"
+#include "tests/common/ospite.h"
+#include "tests/runtime/interprete_ospite.h"
+#include "tests/runtime/m68k/m68k_prova.h"
+
+namespace {
+
+using prova_m68k::assembla;
+using prova_m68k::scrivi_byte;
+
+constexpr uint32_t CODICE = 0x10000;
+constexpr uint32_t PILA = 0x80000;
+
+class Interprete : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    void SetUp() override {
+        amiga_memoria_azzera();
+        s_guardia = -1;
+        g_cpu = {};
+        g_cpu.A[7] = PILA;
+        glue_slot_ripristina(0);
+        *g_rte_pending_ptr = 0;
+        // A frame far longer than any of these runs, unless a test says so.
+        imposta_cpu(40);
+        g_cycle_accumulator = 0;
+        prova_interprete::livello_massimo = 0;
+        prova_interprete::chiamate_somma = 0;
+    }
+    void TearDown() override { EXPECT_EQ(amiga_interprete_livello(), 0); }
+
+    void metti(const std::string &sorgente, uint32_t dove = CODICE) {
+        const std::vector<uint8_t> codice = assembla(sorgente);
+        ASSERT_FALSE(codice.empty());
+        scrivi_byte(dove, codice);
+    }
+};
+
+TEST_F(Interprete, TakesRamThatIsNeitherTranslatedNorOutsideRam) {
+    // Code that is not RAM, and the translated routines, are not its own.
+    EXPECT_EQ(amiga_interpreta(prova_interprete::SOMMA), 0);
+    EXPECT_EQ(amiga_interpreta(prova_interprete::RICHIAMA), 0);
+    EXPECT_EQ(amiga_interpreta(0xA00000), 0);
+    EXPECT_EQ(amiga_interpreta(0xDFF000), 0);
+    EXPECT_EQ(prova_interprete::chiamate_somma, 0);
+}
+
+// A program built by the cross compiler, from its entry as exec calls it.
+TEST_F(Interprete, CompiledProgramRunsToCompletion) {
+    prova::OspiteCaricato ospite;
+    std::string errore;
+    ASSERT_TRUE(
+        prova::carica_ospite(prova::programma_ospite("interprete_calcolo"), &ospite, &errore))
+        << errore;
+    g_cpu.A[7] = 0x1FEFFC;
+    m68k_write32(0x1FEFFC, 0x1F000);
+    const uint64_t prima = amiga_interprete_istruzioni();
+    os_chiama_68k(ospite.dati[0]);
+
+    // The same sums on the host.
+    bool composto[2000] = {};
+    int primi = 0;
+    for (int i = 2; i < 2000; i++) {
+        if (composto[i]) continue;
+        primi++;
+        for (int j = i * i; j < 2000; j += i)
+            composto[j] = true;
+    }
+    uint32_t s = 1;
+    for (int i = 2; i < 2000; i++) {
+        if (composto[i]) continue;
+        switch (i % 3) {
+        case 0:
+            s += uint32_t(i);
+            break;
+        case 1:
+            s *= uint32_t(i);
+            break;
+        default:
+            s ^= uint32_t(i);
+            break;
+        }
+    }
+    const uint32_t attesa = uint32_t((uint64_t(s) * 0x10001u) % 1000003u);
+
+    EXPECT_EQ(g_cpu.D[0], uint32_t(primi));
+    EXPECT_EQ(m68k_read32(ospite.indirizzo("somma_controllo")), attesa);
+    EXPECT_EQ(g_cpu.A[7], 0x1FEFFCu);
+    EXPECT_EQ(m68k_read32(0x1FEFFC), 0x1F000u);
+    EXPECT_EQ(m68k_read32(0x1FEFF8), OS_RITORNO_NATIVO) << "the planted return is put back";
+    EXPECT_EQ(glue_pila_ombra(nullptr)->n, 0);
+    EXPECT_GT(amiga_interprete_istruzioni() - prima, 10000u);
+}
+
+// A JSR to a translated routine runs it natively and resumes after the call;
+// a JMP to one returns from the interpreted code through it.
+TEST_F(Interprete, NativeRoutineCalledAndResumed) {
+    struct Caso {
+        const char *nome;
+        const char *sorgente;
+        uint32_t d0;
+    };
+    const Caso casi[] = {
+        {"jsr", R"(
+            moveq #5,%d0
+            moveq #7,%d1
+            jsr 0x300000
+            addq.l #1,%d0
+            move.l %sp,%d2
+            rts)",
+         13},
+        {"bsr into a local routine that calls", R"(
+            moveq #5,%d0
+            bsr.s 1f
+            addq.l #2,%d0
+            move.l %sp,%d2
+            rts
+        1:  moveq #10,%d1
+            jsr 0x300000
+            rts)",
+         17},
+        {"jmp", R"(
+            moveq #1,%d0
+            moveq #2,%d1
+            move.l %sp,%d2
+            jmp 0x300000)",
+         3},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        metti(c.sorgente);
+        os_chiama_68k(CODICE);
+        EXPECT_EQ(g_cpu.D[0], c.d0);
+        EXPECT_EQ(g_cpu.D[2], PILA - 4) << "the native call left the stack balanced";
+        EXPECT_EQ(g_cpu.A[7], PILA);
+        EXPECT_EQ(prova_interprete::chiamate_somma, 1);
+        EXPECT_EQ(glue_pila_ombra(nullptr)->n, 0);
+    }
+}
+
+// Native code called from interpreted code runs interpreted code again.
+TEST_F(Interprete, NestedRun) {
+    metti(R"(
+            lea 1f(%pc),%a0
+            moveq #1,%d0
+            moveq #40,%d1
+            jsr 0x300100
+            addq.l #1,%d0
+            move.l %sp,%d2
+            rts
+        1:  jsr 0x300000
+            addq.l #1,%d0
+            rts)");
+    os_chiama_68k(CODICE);
+    EXPECT_EQ(g_cpu.D[0], 43u);
+    EXPECT_EQ(prova_interprete::livello_massimo, 2);
+    EXPECT_EQ(g_cpu.D[2], PILA - 4);
+    EXPECT_EQ(g_cpu.A[7], PILA);
+    EXPECT_EQ(glue_pila_ombra(nullptr)->n, 0);
+}
+
+// An exception frame whose return is the mark, as exec's Supervisor builds
+// it: the RTE ends the call with the frame's SR and A7 past the frame.
+TEST_F(Interprete, RteToTheMarkFromAFrame) {
+    metti(R"(
+            move.w #0,%ccr
+            moveq #3,%d1
+            rte)");
+    const uint32_t b = PILA - 6;
+    g_cpu.A[7] = b;
+    m68k_write16(b, 0x2015); // supervisor, X Z C
+    m68k_write32(b + 2, OS_RITORNO_NATIVO);
+    call_by_address(CODICE);
+    EXPECT_EQ(g_cpu.D[1], 3u);
+    EXPECT_EQ(g_cpu.SR, 0x2015);
+    EXPECT_EQ(g_cpu.A[7], PILA);
+    EXPECT_EQ(m68k_read16(b), 0x2015u) << "the frame is put back as it was";
+    EXPECT_EQ(m68k_read32(b + 2), OS_RITORNO_NATIVO);
+}
+
+// A return to the mark that the code found deeper on its stack also ends it.
+TEST_F(Interprete, RtsToTheMarkEndsTheCall) {
+    metti(R"(
+            addq.l #4,%sp
+            pea 12.w
+            moveq #9,%d3
+            rts)");
+    g_cpu.A[7] = PILA - 4;
+    m68k_write32(PILA - 4, 0x123456);
+    call_by_address(CODICE);
+    EXPECT_EQ(g_cpu.D[3], 9u);
+    EXPECT_EQ(g_cpu.A[7], PILA);
+    EXPECT_EQ(m68k_read32(PILA - 4), 0x123456u);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// The guest runner and the headless run, as subprocesses in fresh folders:
+// the program's D0 as exit status, the frame limit's end with its summary
+// line and picture, AMIGA_FOTO's frames, and the CPU factor.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <set>
+#include <string>
+
+#include "tests/common/ospite.h"
+#include "tests/common/prova_processo.h"
+#include "tests/runtime/controlla_bmp.h"
+
+namespace {
+
+std::string corridore() {
+    return prova::cartella_bin() + "/amiga-prova";
+}
+
+prova::Esito corri(std::vector<std::string> argomenti,
+                   std::vector<std::pair<std::string, std::string>> ambiente = {}) {
+    prova::Esecuzione e;
+    e.eseguibile = corridore();
+    e.argomenti = std::move(argomenti);
+    e.ambiente = std::move(ambiente);
+    e.togli = {"AMIGA_QUADRI",
+               "AMIGA_CPU",
+               "AMIGA_FOTO",
+               "AMIGA_DEBUG",
+               "AMIGA_INGRESSI",
+               "AMIGA_MISURA",
+               "AMIGA_WAV",
+               "AMIGA_COPERTURA",
+               "AMIGA_GUARDIA",
+               "AMIGA_MEMORIA_FINE",
+               "AMIGA_TRACCIA_CHIAMATE"};
+    e.secondi_massimi = 60;
+    return prova::esegui(e);
+}
+
+std::string riassunto(int quadri, int per_cicli) {
+    return "quadri " + std::to_string(quadri) + " (" + std::to_string(per_cicli) +
+           " finiti per cicli di CPU, gli altri per attesa; 0 letture di VHPOSR), salvati "
+           "quadro.bmp\n";
+}
+
+std::set<std::string> foto_in(const std::string &cartella) {
+    std::set<std::string> nomi;
+    if (DIR *d = opendir(cartella.c_str())) {
+        while (dirent *v = readdir(d)) {
+            const std::string n = v->d_name;
+            if (n.rfind("foto_", 0) == 0) nomi.insert(n);
+        }
+        closedir(d);
+    }
+    return nomi;
+}
+
+TEST(Corridore, ProgramThatReturnsGivesItsD0) {
+    const prova::Esito r = corri({prova::programma_ospite("interprete_calcolo")});
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 303 & 255) << r.err;
+    EXPECT_NE(r.err.find("il programma e' finito (D0=303)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(prova::esiste(r.cartella + "/quadro.bmp"));
+}
+
+// A program that never ends stops at the frame limit as a headless run does.
+TEST(Corridore, FrameLimitEndsWithSummaryPictureAndStatus125) {
+    struct Caso {
+        std::vector<std::string> opzioni;
+        int quadri;
+    };
+    const Caso casi[] = {
+        {{"--quadri", "5"}, 5},
+        {{"--quadri", "0"}, 1}, // 0 ends after the first frame
+        {{"--quadri", "x"}, 1}, // not a number counts as 0
+        {{}, 3000},             // the default
+    };
+    for (const Caso &c : casi) {
+        std::vector<std::string> a = c.opzioni;
+        a.push_back(prova::programma_ospite("avvio_sempre"));
+        const prova::Esito r = corri(a, {{"AMIGA_CPU", "0"}});
+        SCOPED_TRACE(c.quadri);
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, 125) << r.err;
+        EXPECT_EQ(r.out, riassunto(c.quadri, c.quadri));
+        EXPECT_EQ(prova::controlla_bmp(prova::leggi_file(r.cartella + "/quadro.bmp"), 640, 512,
+                                       0xFF000000u),
+                  "");
+        EXPECT_EQ(r.err.find("il programma e' finito"), std::string::npos);
+    }
+}
+
+TEST(Corridore, PicturesOfTheFramesAmigaFotoNames) {
+    struct Caso {
+        const char *foto;
+        int quadri;
+        std::set<std::string> attese;
+    };
+    const Caso casi[] = {
+        {"100,200-300/50", 300, {"foto_100.bmp", "foto_200.bmp", "foto_250.bmp", "foto_300.bmp"}},
+        {"3/4", 12, {"foto_3.bmp", "foto_7.bmp", "foto_11.bmp"}},
+        {"2-4/0", 10, {"foto_2.bmp", "foto_3.bmp", "foto_4.bmp"}}, // a step below 1 is 1
+        {"2,5;7,9", 10, {"foto_2.bmp", "foto_5.bmp"}},             // reading stops at ';'
+        {"4,x,6", 10, {"foto_4.bmp"}},
+        {"20", 10, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.foto);
+        const prova::Esito r =
+            corri({"--quadri", std::to_string(c.quadri), prova::programma_ospite("avvio_sempre")},
+                  {{"AMIGA_CPU", "0"}, {"AMIGA_FOTO", c.foto}});
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, 125) << r.err;
+        EXPECT_EQ(foto_in(r.cartella), c.attese);
+        for (const std::string &n : c.attese)
+            EXPECT_EQ(prova::controlla_bmp(prova::leggi_file(r.cartella + "/" + n), 640, 512,
+                                           0xFF000000u),
+                      "")
+                << n;
+    }
+}
+
+// A fixed amount of work (about 3,060,000 cycles) ends before or after the
+// frame limit depending on the factor: 0 gives factor 1, 1 and absence give
+// 12, 40 gives 40.
+TEST(Corridore, CpuFactorSetsTheFrameLength) {
+    struct Caso {
+        const char *cpu; // null: unset
+        int quadri;
+        int uscita;
+    };
+    const Caso casi[] = {
+        {"0", 21, 125},    {"0", 22, 42},    {"1", 1, 125}, {"1", 2, 42},
+        {nullptr, 1, 125}, {nullptr, 2, 42}, {"40", 1, 42},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.cpu ? c.cpu : "unset") + " " + std::to_string(c.quadri));
+        std::vector<std::pair<std::string, std::string>> amb;
+        if (c.cpu) amb.push_back({"AMIGA_CPU", c.cpu});
+        const prova::Esito r = corri(
+            {"--quadri", std::to_string(c.quadri), prova::programma_ospite("avvio_conta")}, amb);
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, c.uscita) << r.err;
+        if (c.uscita == 125) {
+            EXPECT_EQ(r.out, riassunto(c.quadri, c.quadri));
+        }
+    }
+}
+
+// The variables a headless run reads, each with what it leaves behind.
+TEST(Corridore, HeadlessRunVariables) {
+    const std::string sempre = prova::programma_ospite("avvio_sempre");
+
+    // Debug mode: each frame the budget ends says so.
+    prova::Esito r = corri({"--quadri", "3", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_DEBUG", "1"}});
+    EXPECT_EQ(r.uscita, 125);
+    for (int q = 0; q < 3; q++)
+        EXPECT_NE(r.err.find("[cpu] quadro " + std::to_string(q) +
+                             " finito per cicli (task principale)\n"),
+                  std::string::npos)
+            << r.err;
+
+    // The composition's time, before the summary.
+    r = corri({"--quadri", "4", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_MISURA", "1"}});
+    EXPECT_EQ(r.uscita, 125);
+    EXPECT_EQ(r.out.rfind("video: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" ms a quadro\n" + riassunto(4, 4)), std::string::npos) << r.out;
+
+    // The WAV dump completed with no samples: a bare 44-byte header.
+    r = corri({"--quadri", "2", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_WAV", "suono.wav"}});
+    const std::string wav = prova::leggi_file(r.cartella + "/suono.wav");
+    ASSERT_EQ(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(prova::bmp_le(wav, 4, 4), 36u);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(prova::bmp_le(wav, 22, 2), 2u);
+    EXPECT_EQ(prova::bmp_le(wav, 24, 4), 48000u);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(prova::bmp_le(wav, 40, 4), 0u);
+
+    // Coverage: the entry's call, whose return address is the mark 12, sets
+    // bit 6 of byte 0; and the call trace has its line.
+    r = corri(
+        {"--quadri", "2", sempre},
+        {{"AMIGA_CPU", "0"}, {"AMIGA_COPERTURA", "1"}, {"AMIGA_TRACCIA_CHIAMATE", "chiamate.txt"}});
+    const std::string copertura = prova::leggi_file(r.cartella + "/copertura.bin");
+    ASSERT_EQ(copertura.size(), 262144u);
+    EXPECT_EQ(uint8_t(copertura[0]), 0x40);
+    EXPECT_EQ(prova::leggi_file(r.cartella + "/chiamate.txt").rfind("q0 rit=00000C A7=1FEFFC ", 0),
+              0u);
+
+    // The whole guest memory at the end.
+    r = corri({"--quadri", "1", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_MEMORIA_FINE", "1"}});
+    EXPECT_EQ(r.out,
+              "quadri 1 (1 finiti per cicli di CPU, gli altri per attesa; 0 letture di VHPOSR), "
+              "salvati quadro.bmp e memoria_fine.bin\n");
+    struct stat st {};
+    ASSERT_EQ(stat((r.cartella + "/memoria_fine.bin").c_str(), &st), 0);
+    EXPECT_EQ(uint64_t(st.st_size), 0x10000000u);
+    std::ifstream memoria(r.cartella + "/memoria_fine.bin", std::ios::binary);
+    memoria.seekg(0x1FEFFC);
+    char pila[4] = {};
+    memoria.read(pila, 4);
+    EXPECT_EQ(std::string(pila, 4), std::string("\x00\x01\xF0\x00", 4))
+        << "the stack size at entry";
+}
+
+// The write watch reports the program's one store to its checksum.
+TEST(Corridore, WriteWatchSeesTheProgramsStore) {
+    prova::OspiteCaricato ospite;
+    std::string errore;
+    ASSERT_TRUE(
+        prova::carica_ospite(prova::programma_ospite("interprete_calcolo"), &ospite, &errore))
+        << errore;
+    const uint32_t somma = ospite.indirizzo("somma_controllo");
+    char esadecimale[16];
+    snprintf(esadecimale, sizeof esadecimale, "%X", somma);
+    const prova::Esito r =
+        corri({prova::programma_ospite("interprete_calcolo")}, {{"AMIGA_GUARDIA", esadecimale}});
+    EXPECT_EQ(r.uscita, 47);
+    char attesa[64];
+    snprintf(attesa, sizeof attesa, "[guardia] $%06X <- ", somma);
+    EXPECT_NE(r.err.find(attesa), std::string::npos) << r.err;
+}
+
+TEST(Corridore, RefusesWhatItCannotRun) {
+    const prova::Esito vuoto = corri({});
+    EXPECT_EQ(vuoto.uscita, 2);
+    EXPECT_NE(vuoto.err.find("uso: amiga-prova"), std::string::npos);
+
+    const prova::Esito manca = corri({"/nessuna/parte/programma"});
+    EXPECT_EQ(manca.uscita, 1);
+    EXPECT_NE(manca.err.find("[prova] non riesco a leggere /nessuna/parte/programma"),
+              std::string::npos)
+        << manca.err;
+
+    prova::CartellaTemporanea t;
+    prova::scrivi_file(t.file("non_hunk"), "questo non e' un eseguibile");
+    const prova::Esito rifiuto = corri({t.file("non_hunk")});
+    EXPECT_EQ(rifiuto.uscita, 1);
+    EXPECT_NE(rifiuto.err.find("non e' un programma"), std::string::npos) << rifiuto.err;
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// The guest runner: runs a hunk executable through the game's start-up,
+// headless, laid out as the game's image is, and ends with the program's D0
+// or, when its frames run out first, as a headless run does with status 125.
+#include "tools/amiga_prova/amiga_prova.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/qz_avvio.h"
+#include "os/exec.h"
+#include "runtime/amiga_avvio.h"
+#include "runtime/amiga_crash.h"
+#include "runtime/amiga_memoria.h"
+
+const char *g_prova_programma = nullptr;
+int g_prova_n_argomenti = 0;
+char **g_prova_argomenti = nullptr;
+
+namespace {
+
+// The game's layout: program from $23A000, chip hunks from $1000 below the
+// chip zone at $4000, nothing at or above $4CF5E0.
+constexpr uint32_t BASE = 0x23A000;
+constexpr uint32_t BASE_CHIP = 0x1000;
+constexpr uint32_t INIZIO_CHIP = 0x4000;
+constexpr uint32_t LIMITE = 0x4CF5E0;
+// The start-up Process's stack: A7 at entry, and the stack size stored there.
+constexpr uint32_t PILA_INGRESSO = 0x1FEFFC;
+constexpr uint32_t PILA_DIMENSIONE = 0x1F000;
+// The argument line, at the bottom of the stack area until dos gives the
+// Process its own argument block.
+constexpr uint32_t ARGOMENTI = 0x1E0000;
+constexpr uint32_t ARGOMENTI_MAX = 4096;
+// A segment list longer than this is not a program the loader made.
+constexpr int MAX_SEGMENTI = 64;
+
+constexpr int DEFAULT_QUADRI = 3000;
+constexpr int USCITA_QUADRI = 125;
+
+[[noreturn]] void fallisci(const char *formato, const char *nome) {
+    fprintf(stderr, formato, nome);
+    fflush(stderr);
+    exit(1);
+}
+
+// The chip hunks lie below the chip zone, which exec will hand out.
+bool chip_entro_zona(uint32_t primo) {
+    uint32_t dati = primo;
+    for (int i = 0; i < MAX_SEGMENTI; i++) {
+        const uint32_t segmento = dati - 8;
+        const uint32_t lunghezza = m68k_read32(segmento);
+        if (segmento < BASE && segmento + lunghezza > INIZIO_CHIP) return false;
+        const uint32_t link = m68k_read32(dati - 4);
+        if (link == 0) return true;
+        dati = link * 4 + 8;
+    }
+    return false;
+}
+
+} // namespace
+
+int prova_avvia() {
+    FILE *f = lp_fopen(g_prova_programma, "rb");
+    if (!f) fallisci("[prova] non riesco a leggere %s\n", g_prova_programma);
+    std::vector<uint8_t> byte;
+    uint8_t blocco[65536];
+    size_t n;
+    while ((n = fread(blocco, 1, sizeof blocco, f)) > 0)
+        byte.insert(byte.end(), blocco, blocco + n);
+    fclose(f);
+
+    uint32_t primo = 0;
+    const uint32_t fine =
+        carica(byte.data(), byte.size(), g_amiga_mem, LIMITE, BASE, BASE_CHIP, &primo);
+    if (fine == 0 || !chip_entro_zona(primo))
+        fallisci("[prova] %s non e' un programma che entra nella memoria del gioco\n",
+                 g_prova_programma);
+    os_inizio_chip = INIZIO_CHIP;
+    os_fine_programma = fine;
+
+    // The argument line as AmigaDOS passes it: A0 the text ending in a line
+    // feed, D0 its length with the line feed.
+    uint32_t lunghezza = 0;
+    for (int i = 0; i < g_prova_n_argomenti; i++) {
+        for (const char *c = g_prova_argomenti[i]; *c && lunghezza < ARGOMENTI_MAX - 2; c++)
+            m68k_write8(ARGOMENTI + lunghezza++, uint8_t(*c));
+        if (i + 1 < g_prova_n_argomenti && lunghezza < ARGOMENTI_MAX - 2)
+            m68k_write8(ARGOMENTI + lunghezza++, ' ');
+    }
+    m68k_write8(ARGOMENTI + lunghezza, '\n');
+    m68k_write8(ARGOMENTI + lunghezza + 1, 0);
+    g_cpu.A[0] = ARGOMENTI;
+    g_cpu.D[0] = lunghezza + 1;
+    g_cpu.A[7] = PILA_INGRESSO;
+    m68k_write32(PILA_INGRESSO, PILA_DIMENSIONE);
+    g_cpu.SR = 0;
+
+    os_chiama_68k(primo);
+
+    const int d0 = int(g_cpu.D[0]);
+    fprintf(stderr, "il programma e' finito (D0=%d)\n", d0);
+    fflush(stderr);
+    exit(d0 & 255);
+}
+
+int main(int argc, char **argv) {
+    const char *quadri = nullptr;
+    int i = 1;
+    if (i + 1 < argc && strcmp(argv[i], "--quadri") == 0) {
+        quadri = argv[i + 1];
+        i += 2;
+    }
+    if (i >= argc) {
+        fprintf(stderr, "uso: amiga-prova [--quadri N] PROGRAMMA [ARGOMENTI...]\n");
+        return 2;
+    }
+    g_prova_programma = argv[i];
+    g_prova_argomenti = argv + i + 1;
+    g_prova_n_argomenti = argc - i - 1;
+
+    char numero[16];
+    if (!quadri) {
+        snprintf(numero, sizeof numero, "%d", DEFAULT_QUADRI);
+        quadri = numero;
+    }
+    // Always headless: the frame limit is AMIGA_QUADRI's.
+    setenv("AMIGA_QUADRI", quadri, 1);
+    g_uscita_fine_quadri = USCITA_QUADRI;
+    // The program's own arguments are not start-up's options.
+    char *solo[] = {argv[0], nullptr};
+    return amiga_main(1, solo);
+}
