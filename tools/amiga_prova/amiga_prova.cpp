@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/qz_avvio.h"
@@ -26,13 +27,8 @@ constexpr uint32_t BASE = 0x23A000;
 constexpr uint32_t BASE_CHIP = 0x1000;
 constexpr uint32_t INIZIO_CHIP = 0x4000;
 constexpr uint32_t LIMITE = 0x4CF5E0;
-// The start-up Process's stack: A7 at entry, and the stack size stored there.
-constexpr uint32_t PILA_INGRESSO = 0x1FEFFC;
-constexpr uint32_t PILA_DIMENSIONE = 0x1F000;
-// The argument line, at the bottom of the stack area until dos gives the
-// Process its own argument block.
-constexpr uint32_t ARGOMENTI = 0x1E0000;
-constexpr uint32_t ARGOMENTI_MAX = 4096;
+// Longest argument line handed to the program.
+constexpr size_t ARGOMENTI_MAX = 4096;
 // A segment list longer than this is not a program the loader made.
 constexpr int MAX_SEGMENTI = 64;
 
@@ -80,22 +76,19 @@ int prova_avvia() {
     os_inizio_chip = INIZIO_CHIP;
     os_fine_programma = fine;
 
-    // The argument line as AmigaDOS passes it: A0 the text ending in a line
-    // feed, D0 its length with the line feed.
-    uint32_t lunghezza = 0;
+    // As the game's start hook does: exec up, then the program as the
+    // start-up Process with its argument line and stack.
+    os_init();
+    std::string linea;
     for (int i = 0; i < g_prova_n_argomenti; i++) {
-        for (const char *c = g_prova_argomenti[i]; *c && lunghezza < ARGOMENTI_MAX - 2; c++)
-            m68k_write8(ARGOMENTI + lunghezza++, uint8_t(*c));
-        if (i + 1 < g_prova_n_argomenti && lunghezza < ARGOMENTI_MAX - 2)
-            m68k_write8(ARGOMENTI + lunghezza++, ' ');
+        if (i) linea += ' ';
+        linea += g_prova_argomenti[i];
     }
-    m68k_write8(ARGOMENTI + lunghezza, '\n');
-    m68k_write8(ARGOMENTI + lunghezza + 1, 0);
-    g_cpu.A[0] = ARGOMENTI;
-    g_cpu.D[0] = lunghezza + 1;
-    g_cpu.A[7] = PILA_INGRESSO;
-    m68k_write32(PILA_INGRESSO, PILA_DIMENSIONE);
-    g_cpu.SR = 0;
+    if (linea.size() > ARGOMENTI_MAX) linea.resize(ARGOMENTI_MAX);
+    const char *nome = strrchr(g_prova_programma, '/');
+    // The segment list as dos gives it: the BPTR of the first hunk's link.
+    if (!os_prepara_avvio((primo - 4) >> 2, linea.c_str(), nome ? nome + 1 : g_prova_programma))
+        fallisci("[prova] %s: niente processo di avvio\n", g_prova_programma);
 
     os_chiama_68k(primo);
 

@@ -2,7 +2,8 @@
 | frame pointer in A6; AmigaOS wants them in the registers each call names
 | and the library base in A6. Each stub saves A6 (and any of D2-D7/A2-A5 it
 | loads), calls the vector and gives D0 back. D0-D1/A0-A1 are scratch on
-| both sides.
+| both sides. gcc for this target takes a returned pointer from A0 and a
+| returned integer from D0, so every stub copies the library's D0 to A0.
 
 	.text
 
@@ -14,6 +15,7 @@ OpenLibrary:
 	move.l	8(%sp),%a1
 	move.l	12(%sp),%d0
 	jsr	-552(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
 	rts
 
@@ -24,6 +26,7 @@ CloseLibrary:
 	move.l	SysBase,%a6
 	move.l	8(%sp),%a1
 	jsr	-414(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
 	rts
 
@@ -35,6 +38,7 @@ AllocMem:
 	move.l	8(%sp),%d0
 	move.l	12(%sp),%d1
 	jsr	-198(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
 	rts
 
@@ -46,7 +50,29 @@ FreeMem:
 	move.l	8(%sp),%a1
 	move.l	12(%sp),%d0
 	jsr	-210(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
+	rts
+
+| APTR RawDoFmt(const char *format /* A0 */, const void *data /* A1 */,
+|               void (*putch)(void) /* A2 */, void *putchdata /* A3 */)
+	.globl	RawDoFmt
+RawDoFmt:
+	movem.l	%a2-%a3/%a6,-(%sp)
+	move.l	SysBase,%a6
+	move.l	16(%sp),%a0
+	move.l	20(%sp),%a1
+	move.l	24(%sp),%a2
+	move.l	28(%sp),%a3
+	jsr	-522(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%a2-%a3/%a6
+	rts
+
+| The usual PutChProc for RawDoFmt: stores D0's byte at A3 and moves on.
+	.globl	ospite_metti_carattere
+ospite_metti_carattere:
+	move.b	%d0,(%a3)+
 	rts
 
 | struct Task *FindTask(const char *name /* A1 */)
@@ -56,6 +82,7 @@ FindTask:
 	move.l	SysBase,%a6
 	move.l	8(%sp),%a1
 	jsr	-294(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
 	rts
 
@@ -65,6 +92,7 @@ Output:
 	move.l	%a6,-(%sp)
 	move.l	DOSBase,%a6
 	jsr	-60(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
 	rts
 
@@ -76,6 +104,7 @@ Open:
 	move.l	12(%sp),%d1
 	move.l	16(%sp),%d2
 	jsr	-30(%a6)
+	move.l	%d0,%a0
 	movem.l	(%sp)+,%d2/%a6
 	rts
 
@@ -86,6 +115,7 @@ Close:
 	move.l	DOSBase,%a6
 	move.l	8(%sp),%d1
 	jsr	-36(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
 	rts
 
@@ -98,6 +128,7 @@ Read:
 	move.l	20(%sp),%d2
 	move.l	24(%sp),%d3
 	jsr	-42(%a6)
+	move.l	%d0,%a0
 	movem.l	(%sp)+,%d2-%d3/%a6
 	rts
 
@@ -110,6 +141,7 @@ Write:
 	move.l	20(%sp),%d2
 	move.l	24(%sp),%d3
 	jsr	-48(%a6)
+	move.l	%d0,%a0
 	movem.l	(%sp)+,%d2-%d3/%a6
 	rts
 

@@ -25,6 +25,7 @@ struct Task;
 #define MEMF_PUBLIC (1UL << 0)
 #define MEMF_CHIP (1UL << 1)
 #define MEMF_FAST (1UL << 2)
+#define MEMF_24BITDMA (1UL << 9)
 #define MEMF_CLEAR (1UL << 16)
 
 /* Open modes for dos Open. */
@@ -46,6 +47,9 @@ void CloseLibrary(struct Library *library);
 void *AllocMem(ULONG size, ULONG requirements);
 void FreeMem(void *memory, ULONG size);
 struct Task *FindTask(const char *name);
+void *RawDoFmt(const char *format, const void *data, void (*putch)(void), void *putchdata);
+/* A PutChProc for RawDoFmt that stores each character at putchdata. */
+void ospite_metti_carattere(void);
 
 BPTR Output(void);
 BPTR Open(const char *name, LONG mode);
