@@ -42,7 +42,8 @@ const Schermo &schermo() {
         os_init_rastport(t.rp);
         m68k_write32(t.rp + rastport::BitMap, t.bitmap);
         t.testo = os_alloca(80, MEMF_PUBLIC);
-        for (uint32_t i = 0; i < 80; i++) m68k_write8(t.testo + i, 32 + (i * 7) % 95);
+        for (uint32_t i = 0; i < 80; i++)
+            m68k_write8(t.testo + i, 32 + (i * 7) % 95);
         return t;
     }();
     return s;

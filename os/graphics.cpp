@@ -23,7 +23,9 @@ constexpr int32_t MEMF_PIANO = MEMF_CHIP | MEMF_CLEAR;
 // Most crossings of one scan line that an area fill keeps.
 constexpr int32_t MAX_INCROCI = 64;
 
-inline int32_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+inline int32_t s16(uint32_t v) {
+    return int16_t(uint16_t(v));
+}
 
 inline uint32_t byte_per_riga(int32_t larghezza) {
     return uint32_t(((larghezza + 15) / 16) * 2);
@@ -107,7 +109,8 @@ void gfx_allocbitmap() {
         if (i == profondita) {
             risultato = bm;
         } else {
-            while (i-- > 0) os_libera(m68k_read32(bm + bitmap::Planes + 4 * i), dim);
+            while (i-- > 0)
+                os_libera(m68k_read32(bm + bitmap::Planes + 4 * i), dim);
             os_libera(bm, bitmap::DIM);
         }
     }
@@ -133,11 +136,20 @@ void gfx_getbitmapattr() {
     const uint32_t attributo = g_cpu.D[1];
     uint32_t risultato = 0;
     switch (attributo) {
-    case 0: risultato = m68k_read16(bm + bitmap::Rows); break;
-    case 4: risultato = m68k_read8(bm + bitmap::Depth); break;
-    case 8: risultato = m68k_read16(bm + bitmap::BytesPerRow) * 8; break;
-    case 12: risultato = m68k_read8(bm + bitmap::Flags) | 8; break; // BMF_STANDARD
-    default: break;
+    case 0:
+        risultato = m68k_read16(bm + bitmap::Rows);
+        break;
+    case 4:
+        risultato = m68k_read8(bm + bitmap::Depth);
+        break;
+    case 8:
+        risultato = m68k_read16(bm + bitmap::BytesPerRow) * 8;
+        break;
+    case 12:
+        risultato = m68k_read8(bm + bitmap::Flags) | 8;
+        break; // BMF_STANDARD
+    default:
+        break;
     }
     g_cpu.D[0] = risultato;
 }
@@ -216,7 +228,8 @@ void gfx_bltmaskbitmaprastport() {
     const bool interleaved = (m68k_read8(s + bitmap::Flags) & bitmap::BMF_INTERLEAVED) && prof;
     const uint32_t modulo_maschera = interleaved ? bpr / prof : bpr;
     uint32_t piani[8] = {};
-    for (uint32_t i = 0; i < prof; i++) piani[i] = m68k_read32(s + bitmap::Planes + 4 * i);
+    for (uint32_t i = 0; i < prof; i++)
+        piani[i] = m68k_read32(s + bitmap::Planes + 4 * i);
     for (int32_t j = 0; j < h; j++)
         for (int32_t k = 0; k < w; k++) {
             const int32_t x = sx + k, y = sy + j;
@@ -292,7 +305,8 @@ void gfx_bltclear() {
     uint64_t n = g_cpu.D[0];
     if (g_cpu.D[1] & 2) n = uint64_t(g_cpu.D[0] >> 16) * (g_cpu.D[0] & 0xFFFF);
     if (uint64_t(memoria) + n > g_amiga_mem_size) return;
-    for (uint64_t i = 0; i < n; i++) m68k_write8(memoria + uint32_t(i), 0);
+    for (uint64_t i = 0; i < n; i++)
+        m68k_write8(memoria + uint32_t(i), 0);
 }
 
 // ---- Pixels, lines, rectangles ----
@@ -327,7 +341,8 @@ void gfx_readpixel() {
     uint32_t risultato = 0xFFFFFFFFu;
     if (ctx(rp, &c)) {
         const int32_t bx = x + c.ox, by = y + c.oy;
-        if (bx >= c.cx0 && bx <= c.cx1 && by >= c.cy0 && by <= c.cy1) risultato = leggi_px(&c, bx, by);
+        if (bx >= c.cx0 && bx <= c.cx1 && by >= c.cy0 && by <= c.cy1)
+            risultato = leggi_px(&c, bx, by);
     }
     g_cpu.D[0] = risultato;
 }
@@ -357,7 +372,8 @@ void gfx_move() {
 void gfx_draw() {
     const uint32_t rp = g_cpu.A[1];
     const int32_t x = s16(g_cpu.D[0]), y = s16(g_cpu.D[1]);
-    os_linea(rp, s16(m68k_read16(rp + rastport::cp_x)), s16(m68k_read16(rp + rastport::cp_y)), x, y);
+    os_linea(rp, s16(m68k_read16(rp + rastport::cp_x)), s16(m68k_read16(rp + rastport::cp_y)), x,
+             y);
     m68k_write16(rp + rastport::cp_x, uint32_t(x) & 0xFFFF);
     m68k_write16(rp + rastport::cp_y, uint32_t(y) & 0xFFFF);
 }
@@ -543,7 +559,8 @@ void gfx_areaend() {
         }
         if (m68k_read16(rp + rastport::Flags) & rastport::AREAOUTLINE) {
             m68k_write8(rp + rastport::FgPen, m68k_read8(rp + rastport::AOlPen));
-            for (int32_t j = 0; j < n; j++) os_linea(rp, vx(j), vy(j), vx((j + 1) % n), vy((j + 1) % n));
+            for (int32_t j = 0; j < n; j++)
+                os_linea(rp, vx(j), vy(j), vx((j + 1) % n), vy((j + 1) % n));
             m68k_write8(rp + rastport::FgPen, primo);
         }
     }
@@ -665,8 +682,8 @@ void gfx_askfont() {
     const uint32_t f = m68k_read32(rp + rastport::Font);
     m68k_write32(ta + textattr::ta_Name, f ? m68k_read32(f + nodo::ln_Name) : 0);
     m68k_write16(ta + textattr::ta_YSize, m68k_read16(rp + rastport::TxHeight));
-    m68k_write8(ta + textattr::ta_Style,
-                m68k_read8(rp + rastport::AlgoStyle) | (f ? m68k_read8(f + textfont::tf_Style) : 0));
+    m68k_write8(ta + textattr::ta_Style, m68k_read8(rp + rastport::AlgoStyle) |
+                                             (f ? m68k_read8(f + textfont::tf_Style) : 0));
     m68k_write8(ta + textattr::ta_Flags, f ? m68k_read8(f + textfont::tf_Flags) : 0);
 }
 

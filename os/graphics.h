@@ -19,15 +19,15 @@ constexpr int32_t MAX_COPERTI = 8;
 // The drawing context of one call, built from a guest RastPort and dropped
 // after the call.
 struct ContestoDisegno {
-    uint32_t bitmap;              // guest BitMap; 0: nothing can be drawn
-    int32_t ox, oy;               // layer origin, added to RastPort coordinates
-    int32_t cx0, cy0, cx1, cy1;   // inclusive clip in bitmap coordinates
+    uint32_t bitmap;            // guest BitMap; 0: nothing can be drawn
+    int32_t ox, oy;             // layer origin, added to RastPort coordinates
+    int32_t cx0, cy0, cx1, cy1; // inclusive clip in bitmap coordinates
     int32_t bytes_per_row, rows;
-    int32_t depth;                // at most 8
+    int32_t depth; // at most 8
     uint32_t piani[8];
-    uint8_t maschera;             // planes that may be written
-    uint32_t strato;              // guest Layer or 0
-    int32_t n_coperti;            // windows in front of the layer's window
+    uint8_t maschera;  // planes that may be written
+    uint32_t strato;   // guest Layer or 0
+    int32_t n_coperti; // windows in front of the layer's window
     Rettangolo coperti[MAX_COPERTI];
 };
 

@@ -27,10 +27,10 @@ inline uint32_t minterm_byte(uint8_t f, uint32_t s, uint32_t d) {
 
 // The geometry of one blit after clipping.
 struct Blit {
-    uint32_t ps, pd;        // source and destination plane
-    int32_t sbpr, dbpr;     // bytes per row
+    uint32_t ps, pd;    // source and destination plane
+    int32_t sbpr, dbpr; // bytes per row
     int32_t sx, sy, dx, dy, w, h;
-    int32_t righe_su;       // rows bottom-up
+    int32_t righe_su;         // rows bottom-up
     int32_t colonne_indietro; // columns right to left
     uint8_t funzione;
 };
@@ -55,7 +55,8 @@ void piano_a_byte(const Blit &b) {
             const int32_t k = b.colonne_indietro ? b1 - m : b0 + m;
             const int32_t lo = k * 8 < b.dx ? b.dx : k * 8;
             const int32_t hi = k * 8 + 7 > b.dx + b.w - 1 ? b.dx + b.w - 1 : k * 8 + 7;
-            const uint32_t maschera = (0xFFu >> (lo - k * 8)) & (0xFFu << (7 - (hi - k * 8))) & 0xFF;
+            const uint32_t maschera =
+                (0xFFu >> (lo - k * 8)) & (0xFFu << (7 - (hi - k * 8))) & 0xFF;
             const int32_t q = k * 8 + scarto;
             const uint32_t coppia =
                 (byte_sorgente(b, riga_s, q >> 3) << 8) | byte_sorgente(b, riga_s, (q >> 3) + 1);
@@ -81,7 +82,8 @@ void piano_a_punti(const Blit &b, int32_t i, const ContestoDisegno *cs, const Co
                     s = 1;
                 else if (b.ps != 0)
                     s = (m68k_read8(b.ps + uint32_t(ys) * uint32_t(b.sbpr) + uint32_t(xs >> 3)) >>
-                         (7 - (xs & 7))) & 1;
+                         (7 - (xs & 7))) &
+                        1;
             }
             int coperto = 0;
             uint8_t *ombra = cd ? px_ombra(cd, xd, yd, &coperto) : nullptr;

@@ -19,7 +19,9 @@ constexpr uint32_t MODO_PAL_HIRES_LACE = 0x29004;
 // The AGA chip set.
 constexpr uint32_t CHIP_AGA = 15;
 
-inline int32_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+inline int32_t s16(uint32_t v) {
+    return int16_t(uint16_t(v));
+}
 
 uint32_t mappa_di(uint32_t vp) {
     return vp ? m68k_read32(vp + viewport::ColorMap) : 0;
@@ -33,7 +35,8 @@ inline uint32_t rgb_da_32(uint32_t r, uint32_t g, uint32_t b) {
 } // namespace
 
 void os_sprite_azzera() {
-    for (uint32_t &s : os_sprite) s = 0;
+    for (uint32_t &s : os_sprite)
+        s = 0;
 }
 
 uint32_t os_colormap(int32_t n) {
@@ -60,7 +63,8 @@ void os_cm_colore24(uint32_t cm, int32_t indice, uint32_t rgb) {
     if (!cm || indice < 0 || indice >= int32_t(m68k_read16(cm + colormap::Count))) return;
     const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     const uint32_t alti = m68k_read32(cm + colormap::ColorTable);
-    if (alti) m68k_write16(alti + 2 * uint32_t(indice), ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+    if (alti)
+        m68k_write16(alti + 2 * uint32_t(indice), ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
     const uint32_t bassi = m68k_read32(cm + colormap::LowColorBits);
     if (m68k_read8(cm + colormap::Type) > 1 && bassi)
         m68k_write16(bassi + 2 * uint32_t(indice), ((r & 15) << 8) | ((g & 15) << 4) | (b & 15));
@@ -92,7 +96,8 @@ void os_loadrgb4(uint32_t vp, uint32_t tabella, int32_t n) {
     if (!cm || !tabella) return;
     const int32_t conta = int32_t(m68k_read16(cm + colormap::Count));
     if (n > conta) n = conta;
-    for (int32_t i = 0; i < n; i++) colore12(cm, i, m68k_read16(tabella + 2 * uint32_t(i)));
+    for (int32_t i = 0; i < n; i++)
+        colore12(cm, i, m68k_read16(tabella + 2 * uint32_t(i)));
 }
 
 void os_loadrgb32_cm(uint32_t cm, uint32_t tabella) {
@@ -148,13 +153,15 @@ void gfx_loadrgb4() {
 // InitVPort (LVO -204): A0 ViewPort; clears it.
 void gfx_initvport() {
     const uint32_t vp = g_cpu.A[0];
-    for (uint32_t i = 0; i < viewport::DIM; i++) m68k_write8(vp + i, 0);
+    for (uint32_t i = 0; i < viewport::DIM; i++)
+        m68k_write8(vp + i, 0);
 }
 
 // InitView (LVO -360): A1 View; clears it.
 void gfx_initview() {
     const uint32_t v = g_cpu.A[1];
-    for (uint32_t i = 0; i < view::DIM; i++) m68k_write8(v + i, 0);
+    for (uint32_t i = 0; i < view::DIM; i++)
+        m68k_write8(v + i, 0);
 }
 
 // SetRGB4 (LVO -288): A0 ViewPort, D0 index, D1-D3 4-bit R, G, B.
@@ -330,7 +337,8 @@ void gfx_getrgb32() {
     for (uint32_t i = 0; i < n && primo + i < 0x10000; i++) {
         const uint32_t c = os_cm_rgb24(cm, int32_t(primo + i));
         for (int k = 0; k < 3; k++)
-            m68k_write32(tabella + 12 * i + 4 * uint32_t(k), ((c >> (16 - 8 * k)) & 0xFF) * 0x01010101u);
+            m68k_write32(tabella + 12 * i + 4 * uint32_t(k),
+                         ((c >> (16 - 8 * k)) & 0xFF) * 0x01010101u);
     }
 }
 
@@ -341,7 +349,8 @@ void gfx_obtainpen() {
     const int32_t pen = int32_t(g_cpu.D[0]);
     const uint32_t flag = g_cpu.D[4];
     // PENF_NO_SETCOLOR: the pen keeps its colour.
-    if (pen >= 0 && !(flag & 2)) os_cm_colore24(cm, pen, rgb_da_32(g_cpu.D[1], g_cpu.D[2], g_cpu.D[3]));
+    if (pen >= 0 && !(flag & 2))
+        os_cm_colore24(cm, pen, rgb_da_32(g_cpu.D[1], g_cpu.D[2], g_cpu.D[3]));
     g_cpu.D[0] = pen < 0 ? 0xFFFFFFFFu : uint32_t(pen);
 }
 
@@ -349,5 +358,6 @@ void gfx_obtainpen() {
 // D0 the nearest pen up to it.
 void gfx_findcolor() {
     const uint32_t cm = g_cpu.A[3];
-    g_cpu.D[0] = uint32_t(colore_vicino(cm, g_cpu.D[1], g_cpu.D[2], g_cpu.D[3], int32_t(g_cpu.D[4])));
+    g_cpu.D[0] =
+        uint32_t(colore_vicino(cm, g_cpu.D[1], g_cpu.D[2], g_cpu.D[3], int32_t(g_cpu.D[4])));
 }

@@ -21,7 +21,9 @@ inline void guardia(uint32_t indirizzo, const char *scrittore) {
     if (s_guardia >= 0) os_guardia_c(indirizzo, scrittore);
 }
 
-inline int32_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
+inline int32_t s16(uint32_t v) {
+    return int16_t(uint16_t(v));
+}
 
 inline bool nel_clip(const ContestoDisegno *c, int32_t x, int32_t y) {
     return x >= c->cx0 && x <= c->cx1 && y >= c->cy0 && y <= c->cy1;
@@ -58,7 +60,8 @@ int ctx_bitmap(uint32_t bm, ContestoDisegno *c) {
     c->rows = int32_t(m68k_read16(bm + bitmap::Rows));
     c->depth = int32_t(m68k_read8(bm + bitmap::Depth));
     if (c->depth > 8) c->depth = 8;
-    for (int32_t i = 0; i < c->depth; i++) c->piani[i] = m68k_read32(bm + bitmap::Planes + 4 * i);
+    for (int32_t i = 0; i < c->depth; i++)
+        c->piani[i] = m68k_read32(bm + bitmap::Planes + 4 * i);
     c->maschera = 0xFF;
     c->cx0 = 0;
     c->cy0 = 0;
@@ -257,7 +260,8 @@ void riempi(const ContestoDisegno *c, int32_t x0, int32_t y0, int32_t x1, int32_
 void os_rettangolo(uint32_t rp, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     ContestoDisegno c;
     if (!ctx(rp, &c)) return;
-    riempi(&c, x0 + c.ox, y0 + c.oy, x1 + c.ox, y1 + c.oy, uint8_t(m68k_read8(rp + rastport::FgPen)),
+    riempi(&c, x0 + c.ox, y0 + c.oy, x1 + c.ox, y1 + c.oy,
+           uint8_t(m68k_read8(rp + rastport::FgPen)),
            m68k_read8(rp + rastport::DrawMode) & COMPLEMENT);
 }
 

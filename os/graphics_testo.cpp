@@ -185,23 +185,56 @@ struct Composta {
 constexpr char I_SENZA_PUNTO = 1;
 constexpr uint8_t s_i_senza_punto[8] = {0x00, 0x00, 0x38, 0x18, 0x18, 0x18, 0x3C, 0x00};
 constexpr Composta s_composte[] = {
-    {192, 'A', GRAVE},         {193, 'A', ACUTO},        {194, 'A', CIRCONFLESSO},
-    {195, 'A', TILDE},         {196, 'A', DIERESI},      {197, 'A', ANELLO},
-    {200, 'E', GRAVE},         {201, 'E', ACUTO},        {202, 'E', CIRCONFLESSO},
-    {203, 'E', DIERESI},       {204, 'I', GRAVE},        {205, 'I', ACUTO},
-    {206, 'I', CIRCONFLESSO},  {207, 'I', DIERESI},      {209, 'N', TILDE},
-    {210, 'O', GRAVE},         {211, 'O', ACUTO},        {212, 'O', CIRCONFLESSO},
-    {213, 'O', TILDE},         {214, 'O', DIERESI},      {217, 'U', GRAVE},
-    {218, 'U', ACUTO},         {219, 'U', CIRCONFLESSO}, {220, 'U', DIERESI},
-    {221, 'Y', ACUTO},         {224, 'a', GRAVE},        {225, 'a', ACUTO},
-    {226, 'a', CIRCONFLESSO},  {227, 'a', TILDE},        {228, 'a', DIERESI},
-    {229, 'a', ANELLO},        {232, 'e', GRAVE},        {233, 'e', ACUTO},
-    {234, 'e', CIRCONFLESSO},  {235, 'e', DIERESI},      {236, I_SENZA_PUNTO, GRAVE},
-    {237, I_SENZA_PUNTO, ACUTO}, {238, I_SENZA_PUNTO, CIRCONFLESSO},
-    {239, I_SENZA_PUNTO, DIERESI}, {241, 'n', TILDE},     {242, 'o', GRAVE},
-    {243, 'o', ACUTO},         {244, 'o', CIRCONFLESSO}, {245, 'o', TILDE},
-    {246, 'o', DIERESI},       {249, 'u', GRAVE},        {250, 'u', ACUTO},
-    {251, 'u', CIRCONFLESSO},  {252, 'u', DIERESI},      {253, 'y', ACUTO},
+    {192, 'A', GRAVE},
+    {193, 'A', ACUTO},
+    {194, 'A', CIRCONFLESSO},
+    {195, 'A', TILDE},
+    {196, 'A', DIERESI},
+    {197, 'A', ANELLO},
+    {200, 'E', GRAVE},
+    {201, 'E', ACUTO},
+    {202, 'E', CIRCONFLESSO},
+    {203, 'E', DIERESI},
+    {204, 'I', GRAVE},
+    {205, 'I', ACUTO},
+    {206, 'I', CIRCONFLESSO},
+    {207, 'I', DIERESI},
+    {209, 'N', TILDE},
+    {210, 'O', GRAVE},
+    {211, 'O', ACUTO},
+    {212, 'O', CIRCONFLESSO},
+    {213, 'O', TILDE},
+    {214, 'O', DIERESI},
+    {217, 'U', GRAVE},
+    {218, 'U', ACUTO},
+    {219, 'U', CIRCONFLESSO},
+    {220, 'U', DIERESI},
+    {221, 'Y', ACUTO},
+    {224, 'a', GRAVE},
+    {225, 'a', ACUTO},
+    {226, 'a', CIRCONFLESSO},
+    {227, 'a', TILDE},
+    {228, 'a', DIERESI},
+    {229, 'a', ANELLO},
+    {232, 'e', GRAVE},
+    {233, 'e', ACUTO},
+    {234, 'e', CIRCONFLESSO},
+    {235, 'e', DIERESI},
+    {236, I_SENZA_PUNTO, GRAVE},
+    {237, I_SENZA_PUNTO, ACUTO},
+    {238, I_SENZA_PUNTO, CIRCONFLESSO},
+    {239, I_SENZA_PUNTO, DIERESI},
+    {241, 'n', TILDE},
+    {242, 'o', GRAVE},
+    {243, 'o', ACUTO},
+    {244, 'o', CIRCONFLESSO},
+    {245, 'o', TILDE},
+    {246, 'o', DIERESI},
+    {249, 'u', GRAVE},
+    {250, 'u', ACUTO},
+    {251, 'u', CIRCONFLESSO},
+    {252, 'u', DIERESI},
+    {253, 'y', ACUTO},
     {255, 'y', DIERESI},
 };
 
@@ -210,18 +243,23 @@ constexpr uint8_t s_scatola[8] = {0x00, 0x7E, 0x66, 0x66, 0x66, 0x66, 0x7E, 0x00
 constexpr std::array<uint8_t, 256 * 8> costruisci_glifi() {
     std::array<uint8_t, 256 * 8> t{};
     for (int c = 32; c <= 127; c++)
-        for (int j = 0; j < 8; j++) t[c * 8 + j] = s_ascii[c - 32][j];
+        for (int j = 0; j < 8; j++)
+            t[c * 8 + j] = s_ascii[c - 32][j];
     for (int c = 128; c <= 159; c++)
-        for (int j = 0; j < 8; j++) t[c * 8 + j] = s_scatola[j];
+        for (int j = 0; j < 8; j++)
+            t[c * 8 + j] = s_scatola[j];
     for (const GlifoLatino &g : s_latino)
-        for (int j = 0; j < 8; j++) t[g.codice * 8 + j] = g.righe[j];
+        for (int j = 0; j < 8; j++)
+            t[g.codice * 8 + j] = g.righe[j];
     for (const Composta &c : s_composte) {
-        const uint8_t *base = c.lettera == I_SENZA_PUNTO ? s_i_senza_punto : s_ascii[c.lettera - 32];
+        const uint8_t *base =
+            c.lettera == I_SENZA_PUNTO ? s_i_senza_punto : s_ascii[c.lettera - 32];
         const bool maiuscola = c.lettera >= 'A' && c.lettera <= 'Z';
         uint8_t *g = &t[c.codice * 8];
         g[0] = s_accenti[c.accento][0];
         g[1] = s_accenti[c.accento][1];
-        for (int j = 2; j < 8; j++) g[j] = maiuscola ? base[j == 2 ? 0 : (j == 3 ? 1 : j - 1)] : base[j];
+        for (int j = 2; j < 8; j++)
+            g[j] = maiuscola ? base[j == 2 ? 0 : (j == 3 ? 1 : j - 1)] : base[j];
     }
     return t;
 }
@@ -307,7 +345,8 @@ uint32_t crea_topaz() {
         if (posti) os_libera(posti, 4 * N);
         return 0;
     }
-    for (uint32_t i = 0; i < sizeof NOME; i++) m68k_write8(nome + i, uint8_t(NOME[i]));
+    for (uint32_t i = 0; i < sizeof NOME; i++)
+        m68k_write8(nome + i, uint8_t(NOME[i]));
     for (int32_t i = 0; i < N; i++) {
         const int32_t c = i < 224 ? i + 32 : 127;
         for (int32_t j = 0; j < 8; j++)
@@ -340,7 +379,8 @@ void imposta_font(uint32_t rp, uint32_t font) {
 }
 
 void os_init_rastport(uint32_t rp) {
-    for (uint32_t i = 0; i < rastport::DIM; i++) m68k_write8(rp + i, 0);
+    for (uint32_t i = 0; i < rastport::DIM; i++)
+        m68k_write8(rp + i, 0);
     m68k_write8(rp + rastport::Mask, 0xFF);
     m68k_write8(rp + rastport::FgPen, 1);
     m68k_write8(rp + rastport::AOlPen, 1);
@@ -424,7 +464,8 @@ void os_testo(uint32_t rp, uint32_t stringa, int32_t n) {
             }
         }
         if (stile & FSF_UNDERLINED)
-            for (int32_t m = 0; m < avanza; m++) punto(x + m, alto + f.baseline + 1);
+            for (int32_t m = 0; m < avanza; m++)
+                punto(x + m, alto + f.baseline + 1);
         x += avanza + spazio + (grassetto ? 1 : 0);
     }
     m68k_write16(rp + rastport::cp_x, uint32_t(x) & 0xFFFF);
@@ -460,7 +501,8 @@ uint32_t os_apri_font(uint32_t textattr) {
             if (a == 0 || k > n) break;
         }
         if (!uguale) continue;
-        m68k_write16(f + textfont::tf_Accessors, (m68k_read16(f + textfont::tf_Accessors) + 1) & 0xFFFF);
+        m68k_write16(f + textfont::tf_Accessors,
+                     (m68k_read16(f + textfont::tf_Accessors) + 1) & 0xFFFF);
         return f;
     }
     return 0;

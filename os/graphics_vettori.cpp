@@ -201,6 +201,6 @@ static_assert(contati() == 100);
 } // namespace
 
 const DefLibreria os_def_grafica = {
-    "graphics.library", 40, int32_t(sizeof s_vettori / sizeof s_vettori[0]), int32_t(gfxbase::DIM),
-    s_vettori,
+    "graphics.library",    40,        int32_t(sizeof s_vettori / sizeof s_vettori[0]),
+    int32_t(gfxbase::DIM), s_vettori,
 };

@@ -32,20 +32,20 @@ constexpr uint8_t COLORMAP_TYPE_V39 = 2;
 } // namespace colormap
 
 namespace viewport {
-constexpr uint32_t Next = 0;      // u32
-constexpr uint32_t ColorMap = 4;  // u32
-constexpr uint32_t DspIns = 8;    // u32
-constexpr uint32_t SprIns = 12;   // u32
-constexpr uint32_t ClrIns = 16;   // u32
-constexpr uint32_t UCopIns = 20;  // u32
-constexpr uint32_t DWidth = 24;   // i16
-constexpr uint32_t DHeight = 26;  // i16
-constexpr uint32_t DxOffset = 28; // i16
-constexpr uint32_t DyOffset = 30; // i16
-constexpr uint32_t Modes = 32;    // u16
+constexpr uint32_t Next = 0;              // u32
+constexpr uint32_t ColorMap = 4;          // u32
+constexpr uint32_t DspIns = 8;            // u32
+constexpr uint32_t SprIns = 12;           // u32
+constexpr uint32_t ClrIns = 16;           // u32
+constexpr uint32_t UCopIns = 20;          // u32
+constexpr uint32_t DWidth = 24;           // i16
+constexpr uint32_t DHeight = 26;          // i16
+constexpr uint32_t DxOffset = 28;         // i16
+constexpr uint32_t DyOffset = 30;         // i16
+constexpr uint32_t Modes = 32;            // u16
 constexpr uint32_t SpritePriorities = 34; // u8
 constexpr uint32_t ExtendedModes = 35;    // u8
-constexpr uint32_t RasInfo = 36;  // u32
+constexpr uint32_t RasInfo = 36;          // u32
 constexpr uint32_t DIM = 40;
 static_assert(RasInfo + 4 == DIM);
 } // namespace viewport
@@ -86,8 +86,8 @@ static_assert(SLRepeat + 2 == DIM);
 } // namespace coplist
 
 namespace copins {
-constexpr uint32_t OpCode = 0; // u16
-constexpr uint32_t Primo = 2;  // u16: register (MOVE) or line (WAIT)
+constexpr uint32_t OpCode = 0;  // u16
+constexpr uint32_t Primo = 2;   // u16: register (MOVE) or line (WAIT)
 constexpr uint32_t Secondo = 4; // u16: value (MOVE) or position (WAIT)
 constexpr uint32_t DIM = 6;
 static_assert(Secondo + 2 == DIM);

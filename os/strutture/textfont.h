@@ -18,22 +18,22 @@ static_assert(ta_Flags + 1 == DIM);
 
 namespace textfont {
 constexpr uint32_t tf_Message = 0;
-constexpr uint32_t tf_Extension = 14;  // u32, the message's reply port
-constexpr uint32_t tf_Length = 18;     // u16
-constexpr uint32_t tf_YSize = 20;      // u16
-constexpr uint32_t tf_Style = 22;      // u8
-constexpr uint32_t tf_Flags = 23;      // u8
-constexpr uint32_t tf_XSize = 24;      // u16
-constexpr uint32_t tf_Baseline = 26;   // u16
-constexpr uint32_t tf_BoldSmear = 28;  // u16
-constexpr uint32_t tf_Accessors = 30;  // u16
-constexpr uint32_t tf_LoChar = 32;     // u8
-constexpr uint32_t tf_HiChar = 33;     // u8
-constexpr uint32_t tf_CharData = 34;   // u32
-constexpr uint32_t tf_Modulo = 38;     // u16
-constexpr uint32_t tf_CharLoc = 40;    // u32: longs, bit offset << 16 | bit width
-constexpr uint32_t tf_CharSpace = 44;  // u32: words, or 0
-constexpr uint32_t tf_CharKern = 48;   // u32: words, or 0
+constexpr uint32_t tf_Extension = 14; // u32, the message's reply port
+constexpr uint32_t tf_Length = 18;    // u16
+constexpr uint32_t tf_YSize = 20;     // u16
+constexpr uint32_t tf_Style = 22;     // u8
+constexpr uint32_t tf_Flags = 23;     // u8
+constexpr uint32_t tf_XSize = 24;     // u16
+constexpr uint32_t tf_Baseline = 26;  // u16
+constexpr uint32_t tf_BoldSmear = 28; // u16
+constexpr uint32_t tf_Accessors = 30; // u16
+constexpr uint32_t tf_LoChar = 32;    // u8
+constexpr uint32_t tf_HiChar = 33;    // u8
+constexpr uint32_t tf_CharData = 34;  // u32
+constexpr uint32_t tf_Modulo = 38;    // u16
+constexpr uint32_t tf_CharLoc = 40;   // u32: longs, bit offset << 16 | bit width
+constexpr uint32_t tf_CharSpace = 44; // u32: words, or 0
+constexpr uint32_t tf_CharKern = 48;  // u32: words, or 0
 constexpr uint32_t DIM = 52;
 static_assert(tf_Message + nodo::DIM == tf_Extension);
 static_assert(tf_CharKern + 4 == DIM);

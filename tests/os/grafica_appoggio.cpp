@@ -26,7 +26,8 @@ uint32_t os_alloca(uint32_t dimensione, int32_t flag) {
     if (dimensione == 0 || a + dimensione > OS_FINE_CHIP || a + dimensione < a) return 0;
     s_prossimo = a + dimensione;
     if (flag & MEMF_CLEAR)
-        for (uint32_t i = 0; i < dimensione; i++) g_amiga_mem[a + i] = 0;
+        for (uint32_t i = 0; i < dimensione; i++)
+            g_amiga_mem[a + i] = 0;
     return a;
 }
 

@@ -32,7 +32,8 @@ bool s_con_ombra = true;
 
 int32_t coperture_prova(uint32_t, Rettangolo *r, int32_t max) {
     const int32_t n = s_n_rett < max ? s_n_rett : max;
-    for (int32_t i = 0; i < n; i++) r[i] = s_rett[i];
+    for (int32_t i = 0; i < n; i++)
+        r[i] = s_rett[i];
     return n;
 }
 uint8_t *ombra_prova(uint32_t, int32_t x, int32_t y) {
@@ -49,7 +50,8 @@ uint32_t nuova_bitmap(int larghezza, int altezza, int profondita) {
     m68k_write16(bm + bitmap::Rows, uint32_t(altezza));
     m68k_write8(bm + bitmap::Depth, uint32_t(profondita));
     for (int i = 0; i < profondita; i++)
-        m68k_write32(bm + bitmap::Planes + 4 * uint32_t(i), os_alloca(bpr * uint32_t(altezza), MEMF_CHIP | MEMF_CLEAR));
+        m68k_write32(bm + bitmap::Planes + 4 * uint32_t(i),
+                     os_alloca(bpr * uint32_t(altezza), MEMF_CHIP | MEMF_CLEAR));
     return bm;
 }
 
@@ -72,7 +74,8 @@ uint32_t nuovo_rastport(uint32_t bm, uint32_t strato = 0) {
 
 uint32_t stringa(const char *testo) {
     const uint32_t a = os_alloca(uint32_t(strlen(testo) + 1), MEMF_PUBLIC | MEMF_CLEAR);
-    for (size_t i = 0; testo[i]; i++) m68k_write8(a + uint32_t(i), uint8_t(testo[i]));
+    for (size_t i = 0; testo[i]; i++)
+        m68k_write8(a + uint32_t(i), uint8_t(testo[i]));
     return a;
 }
 
@@ -85,7 +88,8 @@ int pen(uint32_t bm, int x, int y) {
     const uint32_t bpr = m68k_read16(bm + bitmap::BytesPerRow);
     int p = 0;
     for (int i = 0; i < int(m68k_read8(bm + bitmap::Depth)); i++)
-        if (g_amiga_mem[piano(bm, i) + uint32_t(y) * bpr + uint32_t(x / 8)] & (0x80 >> (x % 8))) p |= 1 << i;
+        if (g_amiga_mem[piano(bm, i) + uint32_t(y) * bpr + uint32_t(x / 8)] & (0x80 >> (x % 8)))
+            p |= 1 << i;
     return p;
 }
 
@@ -100,7 +104,8 @@ void metti_pen(uint32_t bm, int x, int y, int p) {
 std::vector<int> immagine(uint32_t bm, int larghezza, int altezza) {
     std::vector<int> v;
     for (int y = 0; y < altezza; y++)
-        for (int x = 0; x < larghezza; x++) v.push_back(pen(bm, x, y));
+        for (int x = 0; x < larghezza; x++)
+            v.push_back(pen(bm, x, y));
     return v;
 }
 
@@ -129,7 +134,8 @@ uint8_t casuale() {
 void riempi_casuale(uint32_t bm) {
     const uint32_t n = m68k_read16(bm + bitmap::BytesPerRow) * m68k_read16(bm + bitmap::Rows);
     for (int i = 0; i < int(m68k_read8(bm + bitmap::Depth)); i++)
-        for (uint32_t k = 0; k < n; k++) g_amiga_mem[piano(bm, i) + k] = casuale();
+        for (uint32_t k = 0; k < n; k++)
+            g_amiga_mem[piano(bm, i) + k] = casuale();
 }
 
 class Grafica : public ::testing::Test {
@@ -189,23 +195,77 @@ TEST_F(Grafica, WritePixelClipsMasksComplementsAndSendsCoveredPixelsToTheShadow)
         {"layer right bound", true, {8, 2, 15, 5}, 0, true, 0xFF, JAM2, 3, 8, 0, -1, 0, 0, -1},
         {"layer left bound", true, {8, 2, 15, 5}, 0, true, 0xFF, JAM2, 3, -1, 0, -1, 0, 0, -1},
         {"layer bottom bound", true, {8, 2, 15, 5}, 0, true, 0xFF, JAM2, 3, 0, 4, -1, 0, 0, -1},
-        {"uncovered beside a window", true, {0, 0, 31, 7}, 1, true, 0xFF, JAM2, 1, 3, 3, 3, 3, 1, -1},
-        {"covered goes to the shadow", true, {0, 0, 31, 7}, 1, true, 0xFF, JAM2, 1, 5, 3, 5, 3, -1, 1},
+        {"uncovered beside a window",
+         true,
+         {0, 0, 31, 7},
+         1,
+         true,
+         0xFF,
+         JAM2,
+         1,
+         3,
+         3,
+         3,
+         3,
+         1,
+         -1},
+        {"covered goes to the shadow",
+         true,
+         {0, 0, 31, 7},
+         1,
+         true,
+         0xFF,
+         JAM2,
+         1,
+         5,
+         3,
+         5,
+         3,
+         -1,
+         1},
         {"covered with a mask", true, {0, 0, 31, 7}, 1, true, 0x01, JAM2, 1, 5, 3, 5, 3, -1, 7},
-        {"covered complement", true, {0, 0, 31, 7}, 1, true, 0xFF, COMPLEMENT, 1, 7, 0, 7, 0, -1, 1},
-        {"covered without shadow", true, {0, 0, 31, 7}, 1, false, 0xFF, JAM2, 1, 5, 3, -1, 0, 0, -1},
+        {"covered complement",
+         true,
+         {0, 0, 31, 7},
+         1,
+         true,
+         0xFF,
+         COMPLEMENT,
+         1,
+         7,
+         0,
+         7,
+         0,
+         -1,
+         1},
+        {"covered without shadow",
+         true,
+         {0, 0, 31, 7},
+         1,
+         false,
+         0xFF,
+         JAM2,
+         1,
+         5,
+         3,
+         -1,
+         0,
+         0,
+         -1},
     };
     for (const CasoPunto &c : casi) {
         SetUp();
         const uint32_t bm = nuova_bitmap(32, 8, 3);
         for (int y = 0; y < 8; y++)
-            for (int x = 0; x < 32; x++) metti_pen(bm, x, y, 5);
+            for (int x = 0; x < 32; x++)
+                metti_pen(bm, x, y, 5);
         memset(s_ombra, 6, sizeof s_ombra);
         s_n_rett = c.n_coperti;
         s_rett[0] = {4, 0, 7, 7};
         s_con_ombra = c.con_ombra;
         const Rettangolo &b = c.bounds;
-        const uint32_t rp = nuovo_rastport(bm, c.con_layer ? nuovo_layer(b.x0, b.y0, b.x1, b.y1) : 0);
+        const uint32_t rp =
+            nuovo_rastport(bm, c.con_layer ? nuovo_layer(b.x0, b.y0, b.x1, b.y1) : 0);
         m68k_write8(rp + rastport::Mask, c.maschera);
         m68k_write8(rp + rastport::DrawMode, c.modo);
         m68k_write8(rp + rastport::FgPen, c.fg);
@@ -236,7 +296,8 @@ TEST_F(Grafica, ReadPixelGivesThePenOrMinusOneOutsideTheClip) {
     const struct {
         int x, y;
         uint32_t atteso;
-    } casi[] = {{1, 1, 11}, {0, 0, 0}, {-1, 0, 0xFFFFFFFF}, {8, 0, 0xFFFFFFFF}, {0, 3, 0xFFFFFFFF}, {4, 0, 0x5A}};
+    } casi[] = {{1, 1, 11},         {0, 0, 0},          {-1, 0, 0xFFFFFFFF},
+                {8, 0, 0xFFFFFFFF}, {0, 3, 0xFFFFFFFF}, {4, 0, 0x5A}};
     for (const auto &c : casi) {
         g_cpu.A[1] = rp;
         g_cpu.D[0] = uint32_t(c.x);
@@ -261,19 +322,77 @@ TEST_F(Grafica, RectFillWritesTheExpectedPlaneBytes) {
         uint8_t atteso[2][4][4]; // plane, row, byte (32 x 4, depth 2, from zero)
     };
     const Caso casi[] = {
-        {"partial bytes", 3, 1, 12, 1, 1, 0xFF, JAM2,
+        {"partial bytes",
+         3,
+         1,
+         12,
+         1,
+         1,
+         0xFF,
+         JAM2,
          {{{0}, {0x1F, 0xF8, 0, 0}, {0}, {0}}, {{0}, {0}, {0}, {0}}}},
-        {"whole bitmap clipped at every edge", -5, -5, 100, 100, 3, 0xFF, JAM2,
-         {{{0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}},
-          {{0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}}}},
-        {"right edge", 28, 2, 40, 3, 2, 0xFF, JAM2,
+        {"whole bitmap clipped at every edge",
+         -5,
+         -5,
+         100,
+         100,
+         3,
+         0xFF,
+         JAM2,
+         {{{0xFF, 0xFF, 0xFF, 0xFF},
+           {0xFF, 0xFF, 0xFF, 0xFF},
+           {0xFF, 0xFF, 0xFF, 0xFF},
+           {0xFF, 0xFF, 0xFF, 0xFF}},
+          {{0xFF, 0xFF, 0xFF, 0xFF},
+           {0xFF, 0xFF, 0xFF, 0xFF},
+           {0xFF, 0xFF, 0xFF, 0xFF},
+           {0xFF, 0xFF, 0xFF, 0xFF}}}},
+        {"right edge",
+         28,
+         2,
+         40,
+         3,
+         2,
+         0xFF,
+         JAM2,
          {{{0}, {0}, {0}, {0}}, {{0}, {0}, {0, 0, 0, 0x0F}, {0, 0, 0, 0x0F}}}},
-        {"aligned bytes", 8, 0, 23, 0, 1, 0xFF, JAM2, {{{0, 0xFF, 0xFF, 0}, {0}, {0}, {0}}, {{0}, {0}, {0}, {0}}}},
-        {"plane mask", 0, 0, 7, 0, 3, 0x02, JAM2, {{{0}, {0}, {0}, {0}}, {{0xFF, 0, 0, 0}, {0}, {0}, {0}}}},
-        {"complement", 4, 3, 11, 3, 0, 0xFF, COMPLEMENT,
+        {"aligned bytes",
+         8,
+         0,
+         23,
+         0,
+         1,
+         0xFF,
+         JAM2,
+         {{{0, 0xFF, 0xFF, 0}, {0}, {0}, {0}}, {{0}, {0}, {0}, {0}}}},
+        {"plane mask",
+         0,
+         0,
+         7,
+         0,
+         3,
+         0x02,
+         JAM2,
+         {{{0}, {0}, {0}, {0}}, {{0xFF, 0, 0, 0}, {0}, {0}, {0}}}},
+        {"complement",
+         4,
+         3,
+         11,
+         3,
+         0,
+         0xFF,
+         COMPLEMENT,
          {{{0}, {0}, {0}, {0x0F, 0xF0, 0, 0}}, {{0}, {0}, {0}, {0x0F, 0xF0, 0, 0}}}},
         {"empty", 5, 0, 4, 0, 3, 0xFF, JAM2, {{{0}, {0}, {0}, {0}}, {{0}, {0}, {0}, {0}}}},
-        {"left of the bitmap", -9, 0, -1, 3, 3, 0xFF, JAM2, {{{0}, {0}, {0}, {0}}, {{0}, {0}, {0}, {0}}}},
+        {"left of the bitmap",
+         -9,
+         0,
+         -1,
+         3,
+         3,
+         0xFF,
+         JAM2,
+         {{{0}, {0}, {0}, {0}}, {{0}, {0}, {0}, {0}}}},
     };
     for (const Caso &c : casi) {
         SetUp();
@@ -324,7 +443,8 @@ TEST_F(Grafica, SetRastAndEraseRectStayInsideTheLayer) {
     g_cpu.D[2] = 40;
     g_cpu.D[3] = 1;
     chiama(810);
-    for (int x = 0; x < 32; x++) EXPECT_EQ(pen(bm, x, 3), x >= 8 && x <= 9) << x;
+    for (int x = 0; x < 32; x++)
+        EXPECT_EQ(pen(bm, x, 3), x >= 8 && x <= 9) << x;
 }
 
 // ---- Lines ----
@@ -373,7 +493,8 @@ TEST_F(Grafica, LinesFollowBresenhamAndTheLinePattern) {
             }
         EXPECT_EQ(uno, int(c.accesi.size())) << c.nome;
         EXPECT_EQ(due, c.n_sfondo) << c.nome;
-        for (auto [x, y] : c.accesi) EXPECT_EQ(pen(bm, x, y), 1) << c.nome << " " << x << "," << y;
+        for (auto [x, y] : c.accesi)
+            EXPECT_EQ(pen(bm, x, y), 1) << c.nome << " " << x << "," << y;
     }
 }
 
@@ -399,15 +520,18 @@ TEST_F(Grafica, MintermIsTheSumOfProductsOfItsUpperFourBits) {
     const struct {
         uint8_t f;
         int atteso[4]; // S,D = 00 01 10 11
-    } noti[] = {{0xC0, {0, 0, 1, 1}}, {0x30, {1, 1, 0, 0}}, {0x50, {1, 0, 1, 0}}, {0x60, {0, 1, 1, 0}}};
+    } noti[] = {
+        {0xC0, {0, 0, 1, 1}}, {0x30, {1, 1, 0, 0}}, {0x50, {1, 0, 1, 0}}, {0x60, {0, 1, 1, 0}}};
     for (const auto &n : noti)
-        for (int k = 0; k < 4; k++) EXPECT_EQ(minterm(n.f, k >> 1, k & 1), n.atteso[k]) << std::hex << int(n.f);
+        for (int k = 0; k < 4; k++)
+            EXPECT_EQ(minterm(n.f, k >> 1, k & 1), n.atteso[k]) << std::hex << int(n.f);
 }
 
 // What a blit must leave in the destination, pixel by pixel from the
 // pictures before it; clipping to both bitmaps included.
-std::vector<int> blit_atteso(const std::vector<int> &s, int sl, int sa, const std::vector<int> &d, int dl,
-                             int da, int sx, int sy, int dx, int dy, int w, int h, uint8_t f, int piani) {
+std::vector<int> blit_atteso(const std::vector<int> &s, int sl, int sa, const std::vector<int> &d,
+                             int dl, int da, int sx, int sy, int dx, int dy, int w, int h,
+                             uint8_t f, int piani) {
     std::vector<int> r = d;
     for (int y = 0; y < da; y++)
         for (int x = 0; x < dl; x++) {
@@ -417,7 +541,8 @@ std::vector<int> blit_atteso(const std::vector<int> &s, int sl, int sa, const st
             if (xs < 0 || ys < 0 || xs >= sl || ys >= sa) continue;
             int p = 0;
             for (int i = 0; i < piani; i++)
-                p |= minterm_definizione(f, (s[ys * sl + xs] >> i) & 1, (d[y * dl + x] >> i) & 1) << i;
+                p |= minterm_definizione(f, (s[ys * sl + xs] >> i) & 1, (d[y * dl + x] >> i) & 1)
+                     << i;
             r[y * dl + x] = p;
         }
     return r;
@@ -427,8 +552,9 @@ TEST_F(Grafica, BltBitMapMatchesThePixelDefinitionAtAnyAlignment) {
     const uint8_t funzioni[] = {0xC0, 0x30, 0x50, 0x60, 0x80, 0xF0, 0x00, 0xE2, 0x1F};
     const struct {
         int sx, sy, dx, dy, w, h;
-    } geometrie[] = {{0, 0, 0, 0, 48, 6},  {3, 1, 11, 0, 17, 4}, {13, 0, 2, 2, 30, 4}, {0, 0, 7, 1, 1, 1},
-                     {5, 2, -4, -1, 20, 9}, {-3, -2, 40, 3, 20, 9}, {40, 0, 0, 0, 20, 6}, {8, 0, 16, 0, 16, 6}};
+    } geometrie[] = {{0, 0, 0, 0, 48, 6},  {3, 1, 11, 0, 17, 4},  {13, 0, 2, 2, 30, 4},
+                     {0, 0, 7, 1, 1, 1},   {5, 2, -4, -1, 20, 9}, {-3, -2, 40, 3, 20, 9},
+                     {40, 0, 0, 0, 20, 6}, {8, 0, 16, 0, 16, 6}};
     for (uint8_t f : funzioni)
         for (const auto &g : geometrie) {
             SetUp();
@@ -448,10 +574,10 @@ TEST_F(Grafica, BltBitMapMatchesThePixelDefinitionAtAnyAlignment) {
             g_cpu.D[7] = 0xFF;
             chiama(30);
             EXPECT_EQ(g_cpu.D[0], 8u);
-            EXPECT_EQ(immagine(d, 48, 6),
-                      blit_atteso(prima_s, 48, 6, prima_d, 48, 6, g.sx, g.sy, g.dx, g.dy, g.w, g.h, f, 2))
-                << "minterm $" << std::hex << int(f) << std::dec << " from " << g.sx << "," << g.sy << " to "
-                << g.dx << "," << g.dy << " size " << g.w << "x" << g.h;
+            EXPECT_EQ(immagine(d, 48, 6), blit_atteso(prima_s, 48, 6, prima_d, 48, 6, g.sx, g.sy,
+                                                      g.dx, g.dy, g.w, g.h, f, 2))
+                << "minterm $" << std::hex << int(f) << std::dec << " from " << g.sx << "," << g.sy
+                << " to " << g.dx << "," << g.dy << " size " << g.w << "x" << g.h;
             EXPECT_EQ(immagine(s, 48, 6), prima_s) << "the source changed";
         }
 }
@@ -460,8 +586,9 @@ TEST_F(Grafica, BlitsInsideOneBitmapReadEveryPixelBeforeOverwritingIt) {
     const struct {
         const char *nome;
         int sx, sy, dx, dy;
-    } casi[] = {{"one pixel right", 0, 0, 1, 0}, {"one pixel left", 1, 0, 0, 0}, {"one row down", 0, 0, 0, 1},
-                {"one row up", 0, 1, 0, 0},     {"right and down", 0, 0, 9, 1}, {"nine right", 0, 0, 9, 0}};
+    } casi[] = {{"one pixel right", 0, 0, 1, 0}, {"one pixel left", 1, 0, 0, 0},
+                {"one row down", 0, 0, 0, 1},    {"one row up", 0, 1, 0, 0},
+                {"right and down", 0, 0, 9, 1},  {"nine right", 0, 0, 9, 0}};
     for (const auto &c : casi) {
         SetUp();
         const uint32_t bm = nuova_bitmap(48, 6, 2);
@@ -478,14 +605,16 @@ TEST_F(Grafica, BlitPlanesOfAllOnesMissingPlanesAndThePlaneMask) {
     const uint32_t s = nuova_bitmap(16, 2, 1), d = nuova_bitmap(16, 2, 3);
     m68k_write32(s + bitmap::Planes, bitmap::PIANO_PIENO);
     for (int i = 0; i < 3; i++)
-        for (int k = 0; k < 4; k++) g_amiga_mem[piano(d, i) + uint32_t(k)] = 0xA5;
+        for (int k = 0; k < 4; k++)
+            g_amiga_mem[piano(d, i) + uint32_t(k)] = 0xA5;
     os_blit(s, 0, 0, d, 0, 0, 16, 2, 0xC0, 0xFF, 0, 0, -1, -1);
     for (int k = 0; k < 4; k++) {
         EXPECT_EQ(g_amiga_mem[piano(d, 0) + uint32_t(k)], 0xFF) << "ones in plane 0, byte " << k;
         EXPECT_EQ(g_amiga_mem[piano(d, 1) + uint32_t(k)], 0x00) << "no source plane 1, byte " << k;
         EXPECT_EQ(g_amiga_mem[piano(d, 2) + uint32_t(k)], 0x00) << "no source plane 2, byte " << k;
     }
-    for (int k = 0; k < 4; k++) g_amiga_mem[piano(d, 1) + uint32_t(k)] = 0xA5;
+    for (int k = 0; k < 4; k++)
+        g_amiga_mem[piano(d, 1) + uint32_t(k)] = 0xA5;
     os_blit(s, 0, 0, d, 0, 0, 16, 2, 0x30, 0x01, 0, 0, -1, -1);
     EXPECT_EQ(g_amiga_mem[piano(d, 0)], 0x00) << "inverted ones";
     EXPECT_EQ(g_amiga_mem[piano(d, 1)], 0xA5) << "masked plane untouched";
@@ -494,7 +623,8 @@ TEST_F(Grafica, BlitPlanesOfAllOnesMissingPlanesAndThePlaneMask) {
 TEST_F(Grafica, ClipBlitSendsPixelsUnderAWindowToTheShadowAndClipsToTheLayer) {
     const uint32_t s = nuova_bitmap(16, 4, 2), d = nuova_bitmap(32, 4, 2);
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 16; x++) metti_pen(s, x, y, 3);
+        for (int x = 0; x < 16; x++)
+            metti_pen(s, x, y, 3);
     const uint32_t rps = nuovo_rastport(s);
     const uint32_t rpd = nuovo_rastport(d, nuovo_layer(4, 0, 19, 3));
     s_n_rett = 1;
@@ -522,7 +652,8 @@ TEST_F(Grafica, ClipBlitSendsPixelsUnderAWindowToTheShadowAndClipsToTheLayer) {
 
 TEST_F(Grafica, BltTemplateInJam1LeavesClearBitsAlone) {
     const uint32_t bm = nuova_bitmap(16, 2, 2);
-    for (int x = 0; x < 16; x++) metti_pen(bm, x, 0, 2);
+    for (int x = 0; x < 16; x++)
+        metti_pen(bm, x, 0, 2);
     const uint32_t rp = nuovo_rastport(bm);
     m68k_write8(rp + rastport::DrawMode, JAM1);
     const uint32_t modello = os_alloca(4, MEMF_PUBLIC);
@@ -537,17 +668,20 @@ TEST_F(Grafica, BltTemplateInJam1LeavesClearBitsAlone) {
     g_cpu.D[5] = 1;
     chiama(36);
     const int attesi[8] = {1, 2, 1, 2, 2, 1, 2, 1};
-    for (int x = 0; x < 16; x++) EXPECT_EQ(pen(bm, x, 0), x >= 3 && x < 11 ? attesi[x - 3] : 2) << x;
+    for (int x = 0; x < 16; x++)
+        EXPECT_EQ(pen(bm, x, 0), x >= 3 && x < 11 ? attesi[x - 3] : 2) << x;
     m68k_write8(rp + rastport::DrawMode, JAM2);
     m68k_write8(rp + rastport::BgPen, 3);
     chiama(36);
-    for (int x = 3; x < 11; x++) EXPECT_EQ(pen(bm, x, 0), attesi[x - 3] == 1 ? 1 : 3) << x;
+    for (int x = 3; x < 11; x++)
+        EXPECT_EQ(pen(bm, x, 0), attesi[x - 3] == 1 ? 1 : 3) << x;
 }
 
 TEST_F(Grafica, ScrollRasterMovesTheContentAndPaintsTheVacatedStrip) {
     const uint32_t bm = nuova_bitmap(32, 4, 2);
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 32; x++) metti_pen(bm, x, y, x % 4);
+        for (int x = 0; x < 32; x++)
+            metti_pen(bm, x, y, x % 4);
     const uint32_t rp = nuovo_rastport(bm);
     m68k_write8(rp + rastport::BgPen, 3);
     const auto prima = immagine(bm, 32, 4);
@@ -594,7 +728,8 @@ TEST_F(Grafica, AreaEndFillsHalfOpenEvenOddPolygons) {
     EXPECT_EQ(g_cpu.D[0], 0u);
     EXPECT_EQ(m68k_read16(ai + areainfo::Count), 0u);
     for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 32; x++) EXPECT_EQ(pen(bm, x, y), y <= 9 && x <= 10 - y) << x << "," << y;
+        for (int x = 0; x < 32; x++)
+            EXPECT_EQ(pen(bm, x, y), y <= 9 && x <= 10 - y) << x << "," << y;
 
     // Two AreaMove runs before one AreaEnd are one polygon, joined.
     SetUp();
@@ -621,7 +756,8 @@ TEST_F(Grafica, AreaEndFillsHalfOpenEvenOddPolygons) {
     chiama(264);
     // Line 2 crosses (4,0)-(4,4) at 4, (4,4)-(10,0) at 7, (14,0)-(14,4) at
     // 14 and the joining edge (14,4)-(0,0) at 7: spans 4..7 and 7..14.
-    for (int x = 0; x < 32; x++) EXPECT_EQ(pen(bm2, x, 2), x >= 4 && x <= 14) << x;
+    for (int x = 0; x < 32; x++)
+        EXPECT_EQ(pen(bm2, x, 2), x >= 4 && x <= 14) << x;
 
     g_cpu.A[1] = nuovo_rastport(bm);
     chiama(252);
@@ -635,7 +771,8 @@ TEST_F(Grafica, AreaEndFillsHalfOpenEvenOddPolygons) {
 TEST_F(Grafica, PixelArraysUseRowsRoundedUpToSixteen) {
     const uint32_t bm = nuova_bitmap(32, 4, 8);
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 32; x++) metti_pen(bm, x, y, (x * 7 + y * 31) & 0xFF);
+        for (int x = 0; x < 32; x++)
+            metti_pen(bm, x, y, (x * 7 + y * 31) & 0xFF);
     const uint32_t rp = nuovo_rastport(bm);
     const uint32_t array = os_alloca(32 * 4, MEMF_PUBLIC | MEMF_CLEAR);
     g_cpu.A[0] = rp;
@@ -648,7 +785,9 @@ TEST_F(Grafica, PixelArraysUseRowsRoundedUpToSixteen) {
     EXPECT_EQ(g_cpu.D[0], 34u);
     for (int j = 0; j < 2; j++)
         for (int x = 0; x <= 16; x++)
-            EXPECT_EQ(m68k_read8(array + uint32_t(32 * j + x)), uint32_t((x * 7 + (j + 1) * 31) & 0xFF)) << x;
+            EXPECT_EQ(m68k_read8(array + uint32_t(32 * j + x)),
+                      uint32_t((x * 7 + (j + 1) * 31) & 0xFF))
+                << x;
     EXPECT_EQ(m68k_read8(array + 17), 0u) << "past the row's pixels";
 
     // Written back shifted by one row; then one line of its own.
@@ -660,8 +799,10 @@ TEST_F(Grafica, PixelArraysUseRowsRoundedUpToSixteen) {
     g_cpu.D[3] = 3;
     chiama(786);
     EXPECT_EQ(g_cpu.D[0], 34u);
-    for (int x = 0; x <= 16; x++) EXPECT_EQ(pen(bm, x, 3), (x * 7 + 2 * 31) & 0xFF) << x;
-    for (int x = 17; x < 32; x++) EXPECT_EQ(pen(bm, x, 3), (x * 7 + 3 * 31) & 0xFF) << x;
+    for (int x = 0; x <= 16; x++)
+        EXPECT_EQ(pen(bm, x, 3), (x * 7 + 2 * 31) & 0xFF) << x;
+    for (int x = 17; x < 32; x++)
+        EXPECT_EQ(pen(bm, x, 3), (x * 7 + 3 * 31) & 0xFF) << x;
     g_cpu.A[0] = rp;
     g_cpu.A[2] = array;
     g_cpu.D[0] = 30;
@@ -679,25 +820,30 @@ TEST_F(Grafica, TopazGlyphsCoverLatin1AndTheBoxOutside) {
     EXPECT_EQ(amiga_topaz_glifo('A', 0), 0x18);
     EXPECT_EQ(amiga_topaz_glifo('A', 4), 0x7E);
     for (int c : {32, 160})
-        for (int r = 0; r < 8; r++) EXPECT_EQ(amiga_topaz_glifo(c, r), 0) << c;
+        for (int r = 0; r < 8; r++)
+            EXPECT_EQ(amiga_topaz_glifo(c, r), 0) << c;
     const uint8_t scatola[8] = {0, 0x7E, 0x66, 0x66, 0x66, 0x66, 0x7E, 0};
     for (int c : {-1, 0, 31, 256, 1000, 128, 159})
-        for (int r = 0; r < 8; r++) EXPECT_EQ(amiga_topaz_glifo(c, r), scatola[r]) << c;
+        for (int r = 0; r < 8; r++)
+            EXPECT_EQ(amiga_topaz_glifo(c, r), scatola[r]) << c;
     // Every printable character has an image, and no two letters share one.
     for (int c = 33; c <= 255; c++) {
         if (c >= 128 && c <= 160) continue;
         int bit = 0;
-        for (int r = 0; r < 8; r++) bit += amiga_topaz_glifo(c, r) != 0;
+        for (int r = 0; r < 8; r++)
+            bit += amiga_topaz_glifo(c, r) != 0;
         EXPECT_GT(bit, 0) << "blank glyph " << c;
     }
     for (int a = 'A'; a <= 'z'; a++)
         for (int b = a + 1; b <= 'z'; b++) {
             bool uguale = true;
-            for (int r = 0; r < 8; r++) uguale = uguale && amiga_topaz_glifo(a, r) == amiga_topaz_glifo(b, r);
+            for (int r = 0; r < 8; r++)
+                uguale = uguale && amiga_topaz_glifo(a, r) == amiga_topaz_glifo(b, r);
             EXPECT_FALSE(uguale) << char(a) << " and " << char(b);
         }
     // An accented letter is its letter under the accent.
-    for (int r = 2; r < 8; r++) EXPECT_EQ(amiga_topaz_glifo(0xE9, r), amiga_topaz_glifo('e', r)) << r;
+    for (int r = 2; r < 8; r++)
+        EXPECT_EQ(amiga_topaz_glifo(0xE9, r), amiga_topaz_glifo('e', r)) << r;
 
     // The font in guest memory holds the same images.
     const uint32_t f = os_topaz8();
@@ -719,7 +865,8 @@ TEST_F(Grafica, TextLengthCountsSpacingAndBold) {
         int16_t spazio;
         int n;
         uint32_t atteso;
-    } casi[] = {{0, 0, 5, 40}, {FSF_BOLD, 0, 5, 45}, {FSF_BOLD, 2, 5, 55}, {0, -1, 3, 21}, {0, 0, 6, 48}, {0, 0, 0, 0}};
+    } casi[] = {{0, 0, 5, 40},  {FSF_BOLD, 0, 5, 45}, {FSF_BOLD, 2, 5, 55},
+                {0, -1, 3, 21}, {0, 0, 6, 48},        {0, 0, 0, 0}};
     for (const auto &c : casi) {
         m68k_write8(rp + rastport::AlgoStyle, c.stile);
         m68k_write16(rp + rastport::TxSpacing, uint16_t(c.spazio));
@@ -771,7 +918,8 @@ TEST_F(Grafica, TextDrawsTopazGlyphsInEveryMode) {
                 const int j = y - 1, k = x - 4;
                 if (j >= 0 && j < 8 && k >= 0 && k < c.larghezza_cella) {
                     bool glifo = k < 8 && ((amiga_topaz_glifo('A', j) >> (7 - k)) & 1);
-                    if (c.stile & FSF_BOLD) glifo = glifo || (k >= 1 && ((amiga_topaz_glifo('A', j) >> (8 - k)) & 1));
+                    if (c.stile & FSF_BOLD)
+                        glifo = glifo || (k >= 1 && ((amiga_topaz_glifo('A', j) >> (8 - k)) & 1));
                     atteso = glifo ? c.pen_glifo : c.pen_sfondo;
                 }
                 EXPECT_EQ(pen(bm, x, y), atteso) << c.nome << " " << x << "," << y;
@@ -822,7 +970,10 @@ TEST_F(Grafica, FontsOpenByNameInAnyCaseAndHeight) {
         const char *nome;
         uint16_t altezza;
         bool trovato;
-    } casi[] = {{"topaz.font", 8, true}, {"TOPAZ.Font", 8, true}, {"topaz.font", 9, false}, {"topaz", 8, false},
+    } casi[] = {{"topaz.font", 8, true},
+                {"TOPAZ.Font", 8, true},
+                {"topaz.font", 9, false},
+                {"topaz", 8, false},
                 {"topaz.fontx", 8, false}};
     int aperture = 0;
     for (const auto &c : casi) {
@@ -852,8 +1003,11 @@ TEST_F(Grafica, FontsOpenByNameInAnyCaseAndHeight) {
         uint16_t h;
         uint8_t stile, flag;
         uint32_t atteso;
-    } pesi[] = {{8, 0, textfont::FPF_DESIGNED | textfont::FPF_ROMFONT, 32767}, {9, 0, 0x41, 31743},
-                {8, 1, 0x41, 32511}, {8, 0, 0x40, 32703}, {60, 0, 0x41, 0}};
+    } pesi[] = {{8, 0, textfont::FPF_DESIGNED | textfont::FPF_ROMFONT, 32767},
+                {9, 0, 0x41, 31743},
+                {8, 1, 0x41, 32511},
+                {8, 0, 0x40, 32703},
+                {60, 0, 0x41, 0}};
     for (const auto &p : pesi) {
         m68k_write16(altro + textattr::ta_YSize, p.h);
         m68k_write8(altro + textattr::ta_Style, p.stile);
@@ -920,7 +1074,8 @@ TEST_F(Grafica, ColourMapsKeepTwentyFourBitsAsHighAndLowNibbles) {
     g_cpu.A[1] = tabella;
     chiama(900);
     const uint32_t attesi[6] = {0x12121212, 0x9A9A9A9A, 0x0F0F0F0F, 0, 0, 0};
-    for (int i = 0; i < 6; i++) EXPECT_EQ(m68k_read32(tabella + 4 * uint32_t(i)), attesi[i]) << i;
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(m68k_read32(tabella + 4 * uint32_t(i)), attesi[i]) << i;
     g_cpu.A[0] = cm;
     g_cpu.D[0] = 3;
     chiama(582);
@@ -949,17 +1104,21 @@ TEST_F(Grafica, LoadRGB4LoadRGB32AndSetRGB4StoreIntoTheViewPortsMap) {
     const uint32_t vp = os_alloca(viewport::DIM, MEMF_PUBLIC | MEMF_CLEAR);
     m68k_write32(vp + viewport::ColorMap, cm);
     const uint32_t t4 = os_alloca(16, MEMF_PUBLIC | MEMF_CLEAR);
-    for (uint32_t i = 0; i < 6; i++) m68k_write16(t4 + 2 * i, 0x111 * (i + 1));
+    for (uint32_t i = 0; i < 6; i++)
+        m68k_write16(t4 + 2 * i, 0x111 * (i + 1));
     g_cpu.A[0] = vp;
     g_cpu.A[1] = t4;
     g_cpu.D[0] = 6;
     chiama(192);
-    for (int i = 0; i < 4; i++) EXPECT_EQ(os_cm_rgb24(cm, i), 0x111111u * uint32_t(i + 1)) << i;
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(os_cm_rgb24(cm, i), 0x111111u * uint32_t(i + 1)) << i;
     const uint32_t t32 = os_alloca(64, MEMF_PUBLIC | MEMF_CLEAR);
     m68k_write16(t32, 2);
     m68k_write16(t32 + 2, 1);
-    const uint32_t componenti[6] = {0x10000000, 0x20000000, 0x30000000, 0x40FFFFFF, 0x50000000, 0x60000000};
-    for (uint32_t i = 0; i < 6; i++) m68k_write32(t32 + 4 + 4 * i, componenti[i]);
+    const uint32_t componenti[6] = {0x10000000, 0x20000000, 0x30000000,
+                                    0x40FFFFFF, 0x50000000, 0x60000000};
+    for (uint32_t i = 0; i < 6; i++)
+        m68k_write32(t32 + 4 + 4 * i, componenti[i]);
     m68k_write16(t32 + 28, 1);
     m68k_write16(t32 + 30, 3);
     m68k_write32(t32 + 32, 0xAA000000);
@@ -984,14 +1143,20 @@ TEST_F(Grafica, LoadRGB4LoadRGB32AndSetRGB4StoreIntoTheViewPortsMap) {
 
 TEST_F(Grafica, NearestColourPrefersTheLowerPenAndStopsAtTheLastPen) {
     const uint32_t cm = os_colormap(8);
-    const uint32_t colori[8] = {0x000000, 0x808080, 0x808080, 0xFF0000, 0x00FF00, 0xFFFFFF, 0xFE0000, 0x0000FF};
-    for (int i = 0; i < 8; i++) os_cm_colore24(cm, i, colori[i]);
+    const uint32_t colori[8] = {0x000000, 0x808080, 0x808080, 0xFF0000,
+                                0x00FF00, 0xFFFFFF, 0xFE0000, 0x0000FF};
+    for (int i = 0; i < 8; i++)
+        os_cm_colore24(cm, i, colori[i]);
     const struct {
         uint32_t r, g, b;
         int32_t ultima;
         uint32_t atteso;
-    } casi[] = {{0x80000000, 0x80000000, 0x80000000, -1, 1}, {0xFE000000, 0, 0, -1, 6}, {0xFE000000, 0, 0, 3, 3},
-                {0, 0, 0xFF000000, 3, 1},                     {0, 0, 0xFF000000, 100, 7}, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0}};
+    } casi[] = {{0x80000000, 0x80000000, 0x80000000, -1, 1},
+                {0xFE000000, 0, 0, -1, 6},
+                {0xFE000000, 0, 0, 3, 3},
+                {0, 0, 0xFF000000, 3, 1},
+                {0, 0, 0xFF000000, 100, 7},
+                {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0}};
     for (const auto &c : casi) {
         g_cpu.A[3] = cm;
         g_cpu.D[1] = c.r;
@@ -999,7 +1164,8 @@ TEST_F(Grafica, NearestColourPrefersTheLowerPenAndStopsAtTheLastPen) {
         g_cpu.D[3] = c.b;
         g_cpu.D[4] = uint32_t(c.ultima);
         chiama(1008);
-        EXPECT_EQ(g_cpu.D[0], c.atteso) << std::hex << c.r << " " << c.g << " " << c.b << " last " << std::dec << c.ultima;
+        EXPECT_EQ(g_cpu.D[0], c.atteso)
+            << std::hex << c.r << " " << c.g << " " << c.b << " last " << std::dec << c.ultima;
     }
     g_cpu.A[0] = cm;
     g_cpu.D[1] = 0x00000000;
@@ -1031,7 +1197,8 @@ TEST_F(Grafica, UserCopperListsKeepInstructionsUpToMaxCount) {
     g_cpu.D[1] = 0x0F00;
     chiama(372);
     chiama(366);
-    for (uint32_t i = 0; i < ucoplist::DIM; i++) EXPECT_EQ(m68k_read8(ucl + i), 0u) << "no CopList yet";
+    for (uint32_t i = 0; i < ucoplist::DIM; i++)
+        EXPECT_EQ(m68k_read8(ucl + i), 0u) << "no CopList yet";
     g_cpu.A[0] = ucl;
     g_cpu.D[0] = 1;
     chiama(594);
@@ -1054,7 +1221,8 @@ TEST_F(Grafica, UserCopperListsKeepInstructionsUpToMaxCount) {
     chiama(372);
     EXPECT_EQ(m68k_read16(cl + coplist::Count), 2u);
     const uint16_t attesi[] = {0, 0x180, 0x0F00, 1, 100, 0, 0, 0, 0};
-    for (int i = 0; i < 9; i++) EXPECT_EQ(m68k_read16(ins + 2 * uint32_t(i)), attesi[i]) << i;
+    for (int i = 0; i < 9; i++)
+        EXPECT_EQ(m68k_read16(ins + 2 * uint32_t(i)), attesi[i]) << i;
 }
 
 TEST_F(Grafica, GetSpriteClaimsFreeSpritesFromTwo) {
@@ -1062,7 +1230,8 @@ TEST_F(Grafica, GetSpriteClaimsFreeSpritesFromTwo) {
     const struct {
         int16_t numero;
         int32_t atteso;
-    } passi[] = {{2, 2}, {3, 3}, {-1, 4}, {5, 5}, {5, -1}, {8, -1}, {0, 0}, {-1, 6}, {-1, 7}, {-1, -1}};
+    } passi[] = {{2, 2},  {3, 3}, {-1, 4}, {5, 5},  {5, -1},
+                 {8, -1}, {0, 0}, {-1, 6}, {-1, 7}, {-1, -1}};
     for (const auto &p : passi) {
         g_cpu.A[0] = ss;
         g_cpu.D[0] = uint16_t(p.numero);
@@ -1136,19 +1305,23 @@ TEST_F(Grafica, BitmapsAndRasters) {
     EXPECT_EQ(g_cpu.D[0], 0u) << "more than chip memory";
 
     const uint32_t zona = os_alloca(16, MEMF_PUBLIC);
-    for (uint32_t i = 0; i < 16; i++) m68k_write8(zona + i, 0xEE);
+    for (uint32_t i = 0; i < 16; i++)
+        m68k_write8(zona + i, 0xEE);
     g_cpu.A[1] = zona;
     g_cpu.D[0] = (2u << 16) | 3;
     g_cpu.D[1] = 2;
     chiama(300);
-    for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(m68k_read8(zona + i), i < 6 ? 0u : 0xEEu) << i;
-    for (uint32_t i = 1; i <= 4; i++) g_amiga_mem[AMIGA_MEM_DIMENSIONE - i] = 0xEE;
+    for (uint32_t i = 0; i < 16; i++)
+        EXPECT_EQ(m68k_read8(zona + i), i < 6 ? 0u : 0xEEu) << i;
+    for (uint32_t i = 1; i <= 4; i++)
+        g_amiga_mem[AMIGA_MEM_DIMENSIONE - i] = 0xEE;
     g_cpu.A[1] = AMIGA_MEM_DIMENSIONE - 4;
     g_cpu.D[0] = 8;
     g_cpu.D[1] = 0;
     chiama(300);
     for (uint32_t i = 1; i <= 4; i++)
-        EXPECT_EQ(g_amiga_mem[AMIGA_MEM_DIMENSIONE - i], 0xEE) << "a range past guest memory is refused";
+        EXPECT_EQ(g_amiga_mem[AMIGA_MEM_DIMENSIONE - i], 0xEE)
+            << "a range past guest memory is refused";
 }
 
 TEST_F(Grafica, TheLibraryHasItsBaseFieldsAndTheTopazFont) {
@@ -1161,12 +1334,13 @@ TEST_F(Grafica, TheLibraryHasItsBaseFieldsAndTheTopazFont) {
     EXPECT_EQ(m68k_read32(b - 28), b - 30);
     const struct {
         uint32_t campo, valore;
-    } campi[] = {{gfxbase::DisplayFlags, 4},          {gfxbase::MaxDisplayRow, 312},
-                 {gfxbase::MaxDisplayColumn, 452},    {gfxbase::NormalDisplayRows, 256},
+    } campi[] = {{gfxbase::DisplayFlags, 4},           {gfxbase::MaxDisplayRow, 312},
+                 {gfxbase::MaxDisplayColumn, 452},     {gfxbase::NormalDisplayRows, 256},
                  {gfxbase::NormalDisplayColumns, 640}, {gfxbase::NormalDPMX, 1280},
-                 {gfxbase::NormalDPMY, 1024},         {gfxbase::MicrosPerLine, 64},
+                 {gfxbase::NormalDPMY, 1024},          {gfxbase::MicrosPerLine, 64},
                  {gfxbase::MinDisplayColumn, 113}};
-    for (const auto &c : campi) EXPECT_EQ(m68k_read16(b + c.campo), c.valore) << c.campo;
+    for (const auto &c : campi)
+        EXPECT_EQ(m68k_read16(b + c.campo), c.valore) << c.campo;
     const uint32_t f = os_topaz8();
     EXPECT_EQ(m68k_read32(b + gfxbase::DefaultFont), f);
     EXPECT_EQ(m68k_read32(b + gfxbase::TextFonts + lista::lh_Head), f);
@@ -1181,7 +1355,8 @@ TEST_F(Grafica, TheLibraryHasItsBaseFieldsAndTheTopazFont) {
 
     // A fresh RastPort gets the defaults and the font.
     const uint32_t rp = os_alloca(rastport::DIM, MEMF_PUBLIC);
-    for (uint32_t i = 0; i < rastport::DIM; i++) m68k_write8(rp + i, 0x77);
+    for (uint32_t i = 0; i < rastport::DIM; i++)
+        m68k_write8(rp + i, 0x77);
     g_cpu.A[1] = rp;
     chiama(198);
     EXPECT_EQ(m68k_read8(rp + rastport::Mask), 0xFFu);
@@ -1202,17 +1377,22 @@ TEST_F(Grafica, EveryNativeBitplaneWriteIsReportedToTheWriteWatch) {
     };
     const Caso casi[] = {
         {"RectFill", "riempi", [](uint32_t rp, uint32_t) { rettangolo(rp, 0, 0, 31, 0); }},
-        {"WritePixel", "punto", [](uint32_t rp, uint32_t) {
+        {"WritePixel", "punto",
+         [](uint32_t rp, uint32_t) {
              g_cpu.A[1] = rp;
              g_cpu.D[0] = 9;
              g_cpu.D[1] = 0;
              chiama(324);
          }},
-        {"complement", "punto xor", [](uint32_t rp, uint32_t) {
+        {"complement", "punto xor",
+         [](uint32_t rp, uint32_t) {
              m68k_write8(rp + rastport::DrawMode, COMPLEMENT);
              rettangolo(rp, 8, 0, 9, 0);
          }},
-        {"blit", "blit", [](uint32_t, uint32_t bm) { os_blit(bm, 0, 1, bm, 0, 0, 32, 1, 0xC0, 0xFF, 0, 0, -1, -1); }},
+        {"blit", "blit",
+         [](uint32_t, uint32_t bm) {
+             os_blit(bm, 0, 1, bm, 0, 0, 32, 1, 0xC0, 0xFF, 0, 0, -1, -1);
+         }},
     };
     for (const Caso &c : casi) {
         SetUp();
@@ -1223,7 +1403,8 @@ TEST_F(Grafica, EveryNativeBitplaneWriteIsReportedToTheWriteWatch) {
         c.disegna(rp, bm);
         const std::string uscita = testing::internal::GetCapturedStderr();
         s_guardia = -1;
-        EXPECT_NE(uscita.find(std::string("scritto da ") + c.atteso + " (runner)"), std::string::npos)
+        EXPECT_NE(uscita.find(std::string("scritto da ") + c.atteso + " (runner)"),
+                  std::string::npos)
             << c.nome << ": " << uscita;
     }
 }
