@@ -548,6 +548,17 @@ std::vector<int> blit_atteso(const std::vector<int> &s, int sl, int sa, const st
     return r;
 }
 
+// A destination blit context whose only window in front lies off the
+// bitmap: the blitter takes its pixel-by-pixel path, which must give the
+// same pictures as the byte path.
+ContestoDisegno contesto_lontano(uint32_t bm) {
+    ContestoDisegno c;
+    ctx_bitmap(bm, &c);
+    c.n_coperti = 1;
+    c.coperti[0] = {1000, 1000, 1001, 1001};
+    return c;
+}
+
 TEST_F(Grafica, BltBitMapMatchesThePixelDefinitionAtAnyAlignment) {
     const uint8_t funzioni[] = {0xC0, 0x30, 0x50, 0x60, 0x80, 0xF0, 0x00, 0xE2, 0x1F};
     const struct {
@@ -555,31 +566,39 @@ TEST_F(Grafica, BltBitMapMatchesThePixelDefinitionAtAnyAlignment) {
     } geometrie[] = {{0, 0, 0, 0, 48, 6},  {3, 1, 11, 0, 17, 4},  {13, 0, 2, 2, 30, 4},
                      {0, 0, 7, 1, 1, 1},   {5, 2, -4, -1, 20, 9}, {-3, -2, 40, 3, 20, 9},
                      {40, 0, 0, 0, 20, 6}, {8, 0, 16, 0, 16, 6}};
-    for (uint8_t f : funzioni)
-        for (const auto &g : geometrie) {
-            SetUp();
-            const uint32_t s = nuova_bitmap(48, 6, 2), d = nuova_bitmap(48, 6, 2);
-            riempi_casuale(s);
-            riempi_casuale(d);
-            const auto prima_s = immagine(s, 48, 6), prima_d = immagine(d, 48, 6);
-            g_cpu.A[0] = s;
-            g_cpu.A[1] = d;
-            g_cpu.D[0] = uint32_t(g.sx);
-            g_cpu.D[1] = uint32_t(g.sy);
-            g_cpu.D[2] = uint32_t(g.dx);
-            g_cpu.D[3] = uint32_t(g.dy);
-            g_cpu.D[4] = uint32_t(g.w);
-            g_cpu.D[5] = uint32_t(g.h);
-            g_cpu.D[6] = f;
-            g_cpu.D[7] = 0xFF;
-            chiama(30);
-            EXPECT_EQ(g_cpu.D[0], 8u);
-            EXPECT_EQ(immagine(d, 48, 6), blit_atteso(prima_s, 48, 6, prima_d, 48, 6, g.sx, g.sy,
-                                                      g.dx, g.dy, g.w, g.h, f, 2))
-                << "minterm $" << std::hex << int(f) << std::dec << " from " << g.sx << "," << g.sy
-                << " to " << g.dx << "," << g.dy << " size " << g.w << "x" << g.h;
-            EXPECT_EQ(immagine(s, 48, 6), prima_s) << "the source changed";
-        }
+    for (bool a_punti : {false, true})
+        for (uint8_t f : funzioni)
+            for (const auto &g : geometrie) {
+                SetUp();
+                const uint32_t s = nuova_bitmap(48, 6, 2), d = nuova_bitmap(48, 6, 2);
+                riempi_casuale(s);
+                riempi_casuale(d);
+                const auto prima_s = immagine(s, 48, 6), prima_d = immagine(d, 48, 6);
+                if (a_punti) {
+                    const ContestoDisegno cd = contesto_lontano(d);
+                    s_blit_d = &cd;
+                    os_blit(s, g.sx, g.sy, d, g.dx, g.dy, g.w, g.h, f, 0xFF, 0, 0, -1, -1);
+                } else {
+                    g_cpu.A[0] = s;
+                    g_cpu.A[1] = d;
+                    g_cpu.D[0] = uint32_t(g.sx);
+                    g_cpu.D[1] = uint32_t(g.sy);
+                    g_cpu.D[2] = uint32_t(g.dx);
+                    g_cpu.D[3] = uint32_t(g.dy);
+                    g_cpu.D[4] = uint32_t(g.w);
+                    g_cpu.D[5] = uint32_t(g.h);
+                    g_cpu.D[6] = f;
+                    g_cpu.D[7] = 0xFF;
+                    chiama(30);
+                    EXPECT_EQ(g_cpu.D[0], 8u);
+                }
+                EXPECT_EQ(immagine(d, 48, 6), blit_atteso(prima_s, 48, 6, prima_d, 48, 6, g.sx,
+                                                          g.sy, g.dx, g.dy, g.w, g.h, f, 2))
+                    << (a_punti ? "pixel path" : "byte path") << ", minterm $" << std::hex << int(f)
+                    << std::dec << " from " << g.sx << "," << g.sy << " to " << g.dx << "," << g.dy
+                    << " size " << g.w << "x" << g.h;
+                EXPECT_EQ(immagine(s, 48, 6), prima_s) << "the source changed";
+            }
 }
 
 TEST_F(Grafica, BlitsInsideOneBitmapReadEveryPixelBeforeOverwritingIt) {
@@ -589,16 +608,19 @@ TEST_F(Grafica, BlitsInsideOneBitmapReadEveryPixelBeforeOverwritingIt) {
     } casi[] = {{"one pixel right", 0, 0, 1, 0}, {"one pixel left", 1, 0, 0, 0},
                 {"one row down", 0, 0, 0, 1},    {"one row up", 0, 1, 0, 0},
                 {"right and down", 0, 0, 9, 1},  {"nine right", 0, 0, 9, 0}};
-    for (const auto &c : casi) {
-        SetUp();
-        const uint32_t bm = nuova_bitmap(48, 6, 2);
-        riempi_casuale(bm);
-        const auto prima = immagine(bm, 48, 6);
-        os_blit(bm, c.sx, c.sy, bm, c.dx, c.dy, 30, 4, 0xC0, 0xFF, 0, 0, -1, -1);
-        EXPECT_EQ(immagine(bm, 48, 6),
-                  blit_atteso(prima, 48, 6, prima, 48, 6, c.sx, c.sy, c.dx, c.dy, 30, 4, 0xC0, 2))
-            << c.nome;
-    }
+    for (bool a_punti : {false, true})
+        for (const auto &c : casi) {
+            SetUp();
+            const uint32_t bm = nuova_bitmap(48, 6, 2);
+            riempi_casuale(bm);
+            const auto prima = immagine(bm, 48, 6);
+            const ContestoDisegno cd = contesto_lontano(bm);
+            if (a_punti) s_blit_d = &cd;
+            os_blit(bm, c.sx, c.sy, bm, c.dx, c.dy, 30, 4, 0xC0, 0xFF, 0, 0, -1, -1);
+            EXPECT_EQ(immagine(bm, 48, 6), blit_atteso(prima, 48, 6, prima, 48, 6, c.sx, c.sy, c.dx,
+                                                       c.dy, 30, 4, 0xC0, 2))
+                << c.nome << (a_punti ? ", pixel path" : ", byte path");
+        }
 }
 
 TEST_F(Grafica, BlitPlanesOfAllOnesMissingPlanesAndThePlaneMask) {
