@@ -2,6 +2,7 @@
 // vectors that draw (through the engine of graphics_disegno.cpp).
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "os/exec.h"
 #include "os/graphics.h"
@@ -224,6 +225,7 @@ void gfx_bltmaskbitmaprastport() {
     ContestoDisegno cd;
     if (!ctx(rpd, &cd) || !s) return;
     const uint32_t bpr = m68k_read16(s + bitmap::BytesPerRow);
+    const uint32_t righe = m68k_read16(s + bitmap::Rows);
     const uint32_t prof = std::min<uint32_t>(m68k_read8(s + bitmap::Depth), 8);
     const bool interleaved = (m68k_read8(s + bitmap::Flags) & bitmap::BMF_INTERLEAVED) && prof;
     const uint32_t modulo_maschera = interleaved ? bpr / prof : bpr;
@@ -233,7 +235,9 @@ void gfx_bltmaskbitmaprastport() {
     for (int32_t j = 0; j < h; j++)
         for (int32_t k = 0; k < w; k++) {
             const int32_t x = sx + k, y = sy + j;
-            if (x < 0 || y < 0) continue;
+            // Points off the source bitmap are not read: nothing of the
+            // bitmap lies there.
+            if (x < 0 || y < 0 || uint32_t(x) >= bpr * 8 || uint32_t(y) >= righe) continue;
             const uint32_t bit = 0x80u >> (x & 7);
             if (maschera &&
                 !(m68k_read8(maschera + uint32_t(y) * modulo_maschera + uint32_t(x >> 3)) & bit))
@@ -403,7 +407,7 @@ void gfx_drawellipse() {
     ContestoDisegno c;
     if (!ctx(rp, &c)) return;
     for (int a = 0; a < 360; a++) {
-        const double r = a * M_PI / 180.0;
+        const double r = a * std::numbers::pi / 180.0;
         punto_rp(rp, &c, cx + int32_t(std::trunc(rx * std::cos(r))),
                  cy + int32_t(std::trunc(ry * std::sin(r))));
     }

@@ -6,6 +6,7 @@
 // planar bitmaps through the m68k_ accessors.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // An inclusive rectangle in bitmap coordinates.
@@ -96,7 +97,12 @@ void os_blit(uint32_t sorgente, int32_t sx, int32_t sy, uint32_t destinazione, i
 
 // ---- Text and fonts (graphics_testo.cpp) ----
 
-// The built-in glyphs: row 0..7 of a character (the box glyph outside
+// The built-in glyphs: 8 row bytes per character from c * 8, the most
+// significant bit leftmost; 0-32 and 160 blank, 127 a hatch, 128-159 the
+// box glyph, which also stands for every code outside 32..255.
+extern const std::array<uint8_t, 256 * 8> amiga_topaz_dati;
+extern const std::array<uint8_t, 8> amiga_topaz_altro;
+// Row 0..7 of a character (the box glyph outside
 // 32..255).
 uint8_t amiga_topaz_glifo(int32_t carattere, int32_t riga);
 // Builds the Topaz 8 TextFont in guest memory once; its address (0 until

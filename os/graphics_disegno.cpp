@@ -227,7 +227,6 @@ void riempi(const ContestoDisegno *c, int32_t x0, int32_t y0, int32_t x1, int32_
                     px(c, x, y, pen);
         return;
     }
-    const char *scrittore = complemento ? "punto xor" : "riempi";
     for (int32_t i = 0; i < c->depth; i++) {
         if (!((c->maschera >> i) & 1) || c->piani[i] == 0) continue;
         const bool uno = (pen >> i) & 1;
@@ -249,7 +248,7 @@ void riempi(const ContestoDisegno *c, int32_t x0, int32_t y0, int32_t x1, int32_
                     nuovo = (passo == 8 ? m68k_read8(a) : v) ^ bit;
                 else
                     nuovo = uno ? (v | bit) : (v & ~bit);
-                guardia(a, scrittore);
+                guardia(a, "riempi");
                 m68k_write8(a, nuovo);
                 x += passo;
             }

@@ -238,7 +238,12 @@ constexpr Composta s_composte[] = {
     {255, 'y', DIERESI},
 };
 
-constexpr uint8_t s_scatola[8] = {0x00, 0x7E, 0x66, 0x66, 0x66, 0x66, 0x7E, 0x00};
+} // namespace
+
+constexpr std::array<uint8_t, 8> amiga_topaz_altro = {0x00, 0x7E, 0x66, 0x66,
+                                                      0x66, 0x66, 0x7E, 0x00};
+
+namespace {
 
 constexpr std::array<uint8_t, 256 * 8> costruisci_glifi() {
     std::array<uint8_t, 256 * 8> t{};
@@ -247,7 +252,7 @@ constexpr std::array<uint8_t, 256 * 8> costruisci_glifi() {
             t[c * 8 + j] = s_ascii[c - 32][j];
     for (int c = 128; c <= 159; c++)
         for (int j = 0; j < 8; j++)
-            t[c * 8 + j] = s_scatola[j];
+            t[c * 8 + j] = amiga_topaz_altro[j];
     for (const GlifoLatino &g : s_latino)
         for (int j = 0; j < 8; j++)
             t[g.codice * 8 + j] = g.righe[j];
@@ -264,9 +269,13 @@ constexpr std::array<uint8_t, 256 * 8> costruisci_glifi() {
     return t;
 }
 
+} // namespace
+
 // Codes 0-32 and 160 stay blank.
-constexpr std::array<uint8_t, 256 * 8> s_glifi = costruisci_glifi();
-static_assert(s_glifi['A' * 8 + 1] == 0x3C && s_glifi[160 * 8 + 3] == 0);
+constexpr std::array<uint8_t, 256 * 8> amiga_topaz_dati = costruisci_glifi();
+static_assert(amiga_topaz_dati['A' * 8 + 1] == 0x3C && amiga_topaz_dati[160 * 8 + 3] == 0);
+
+namespace {
 
 // The built font's guest address, built once per process.
 uint32_t s_topaz8 = 0;
@@ -317,8 +326,8 @@ inline int32_t crenatura(const Font &f, int32_t i) {
 
 uint8_t amiga_topaz_glifo(int32_t carattere, int32_t riga) {
     if (riga < 0 || riga > 7) return 0;
-    if (carattere < 32 || carattere > 255) return s_scatola[riga];
-    return s_glifi[size_t(carattere) * 8 + size_t(riga)];
+    if (carattere < 32 || carattere > 255) return amiga_topaz_altro[size_t(riga)];
+    return amiga_topaz_dati[size_t(carattere) * 8 + size_t(riga)];
 }
 
 uint32_t os_topaz8() {

@@ -672,6 +672,60 @@ TEST_F(Grafica, ClipBlitSendsPixelsUnderAWindowToTheShadowAndClipsToTheLayer) {
     EXPECT_EQ(s_blit_d, nullptr);
 }
 
+TEST_F(Grafica, BltMaskBitMapRastPortCopiesWholePixelsWhereTheMaskIsSet) {
+    for (bool interleaved : {false, true}) {
+        SetUp();
+        // A 16 x 2 source of depth 2; interleaved, its rows hold both planes
+        // (4 bytes a row) and the mask's rows are 4 / 2 bytes apart.
+        const uint32_t s = os_alloca(bitmap::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+        const uint32_t dati = os_alloca(16, MEMF_CHIP | MEMF_CLEAR);
+        if (interleaved) {
+            m68k_write16(s + bitmap::BytesPerRow, 4);
+            m68k_write8(s + bitmap::Flags, bitmap::BMF_INTERLEAVED);
+            m68k_write32(s + bitmap::Planes, dati);
+            m68k_write32(s + bitmap::Planes + 4, dati + 2);
+        } else {
+            m68k_write16(s + bitmap::BytesPerRow, 2);
+            m68k_write32(s + bitmap::Planes, dati);
+            m68k_write32(s + bitmap::Planes + 4, dati + 8);
+        }
+        m68k_write16(s + bitmap::Rows, 2);
+        m68k_write8(s + bitmap::Depth, 2);
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 16; x++)
+                metti_pen(s, x, y, 1 + (x + y) % 3);
+        const uint32_t maschera = os_alloca(4, MEMF_CHIP | MEMF_CLEAR);
+        // Mask rows 2 bytes apart in both: BytesPerRow, or BytesPerRow / Depth
+        // for the interleaved one.
+        m68k_write16(maschera, 0xF00F);
+        m68k_write16(maschera + 2, 0x0FF0);
+        const uint32_t d = nuova_bitmap(32, 4, 2);
+        const uint32_t rp = nuovo_rastport(d, nuovo_layer(2, 1, 31, 3));
+        g_cpu.A[0] = s;
+        g_cpu.A[1] = rp;
+        g_cpu.A[2] = maschera;
+        g_cpu.D[0] = 0;
+        g_cpu.D[1] = 0;
+        g_cpu.D[2] = 1;
+        g_cpu.D[3] = 0;
+        g_cpu.D[4] = 16;
+        g_cpu.D[5] = 2;
+        g_cpu.D[6] = 0x00; // not used
+        chiama(636);
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 32; x++) {
+                const int k = x - 3, j = y - 1;
+                int atteso = 0;
+                if (k >= 0 && k < 16 && j >= 0 && j < 2) {
+                    const uint16_t riga = j == 0 ? 0xF00F : 0x0FF0;
+                    if ((riga >> (15 - k)) & 1) atteso = 1 + (k + j) % 3;
+                }
+                EXPECT_EQ(pen(d, x, y), atteso)
+                    << (interleaved ? "interleaved " : "") << x << "," << y;
+            }
+    }
+}
+
 TEST_F(Grafica, BltTemplateInJam1LeavesClearBitsAlone) {
     const uint32_t bm = nuova_bitmap(16, 2, 2);
     for (int x = 0; x < 16; x++)
@@ -866,6 +920,14 @@ TEST_F(Grafica, TopazGlyphsCoverLatin1AndTheBoxOutside) {
     // An accented letter is its letter under the accent.
     for (int r = 2; r < 8; r++)
         EXPECT_EQ(amiga_topaz_glifo(0xE9, r), amiga_topaz_glifo('e', r)) << r;
+
+    // The table behind them: blank below 33, the box from 128 to 159.
+    for (int c = 0; c < 256; c++)
+        for (int r = 0; r < 8; r++) {
+            const uint8_t atteso = c < 32 ? 0 : amiga_topaz_glifo(c, r);
+            EXPECT_EQ(amiga_topaz_dati[size_t(c * 8 + r)], atteso) << c << " row " << r;
+        }
+    EXPECT_EQ(amiga_topaz_dati[size_t(130 * 8 + 1)], amiga_topaz_altro[1]);
 
     // The font in guest memory holds the same images.
     const uint32_t f = os_topaz8();
@@ -1407,6 +1469,14 @@ TEST_F(Grafica, EveryNativeBitplaneWriteIsReportedToTheWriteWatch) {
              chiama(324);
          }},
         {"complement", "punto xor",
+         [](uint32_t rp, uint32_t) {
+             m68k_write8(rp + rastport::DrawMode, COMPLEMENT);
+             g_cpu.A[1] = rp;
+             g_cpu.D[0] = 9;
+             g_cpu.D[1] = 0;
+             chiama(324);
+         }},
+        {"complemented fill", "riempi",
          [](uint32_t rp, uint32_t) {
              m68k_write8(rp + rastport::DrawMode, COMPLEMENT);
              rettangolo(rp, 8, 0, 9, 0);
