@@ -157,6 +157,9 @@ void gfx_getbitmapattr() {
 
 // WaitTOF (LVO -270), WaitBOVP (LVO -402): the task waits for the next
 // frame.
+// TODO(tasks): through os_task_attendi_quadro once the guest tasks are
+// fibers, so that a secondary task waits without ending the frame; until
+// then the only task ends the frame through the frame hook.
 void gfx_waittof() {
     if (os_quadro) os_quadro();
 }
