@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -1451,6 +1452,33 @@ TEST_F(Grafica, TheLibraryHasItsBaseFieldsAndTheTopazFont) {
     EXPECT_EQ(m68k_read32(rp + rastport::Font), f);
     EXPECT_EQ(m68k_read16(rp + rastport::TxHeight), 8u);
     EXPECT_EQ(m68k_read32(rp + rastport::BitMap), 0u);
+}
+
+TEST_F(Grafica, EveryNativeVectorKeepsEveryRegisterButD0) {
+    // Each address register points at its own cleared 4 KB: empty
+    // RastPorts, BitMaps and maps, so every vector runs on valid records.
+    int n = 0;
+    for (const VettoreLibreria &v :
+         std::span(os_def_grafica.vettori, size_t(os_def_grafica.n_vettori))) {
+        if (!v.funzione) continue;
+        SetUp();
+        GuestRegisters prima{};
+        for (int i = 0; i < 8; i++)
+            prima.D[i] = uint32_t(i + 1);
+        for (int i = 0; i < 7; i++)
+            prima.A[i] = os_alloca(4096, MEMF_PUBLIC | MEMF_CLEAR);
+        prima.A[7] = 0x1F0000;
+        prima.SR = SR_Z | SR_X;
+        g_cpu = prima;
+        v.funzione();
+        for (int i = 1; i < 8; i++)
+            EXPECT_EQ(g_cpu.D[i], prima.D[i]) << v.nome << " D" << i;
+        for (int i = 0; i < 8; i++)
+            EXPECT_EQ(g_cpu.A[i], prima.A[i]) << v.nome << " A" << i;
+        EXPECT_EQ(g_cpu.SR, prima.SR) << v.nome;
+        n++;
+    }
+    EXPECT_EQ(n, 100);
 }
 
 TEST_F(Grafica, EveryNativeBitplaneWriteIsReportedToTheWriteWatch) {
