@@ -242,12 +242,9 @@ void riempi(const ContestoDisegno *c, int32_t x0, int32_t y0, int32_t x1, int32_
                     passo = 1;
                 }
                 const uint32_t a = indirizzo_byte(c, i, x, y);
-                const uint32_t v = passo == 8 ? 0 : m68k_read8(a);
-                uint32_t nuovo;
-                if (complemento)
-                    nuovo = (passo == 8 ? m68k_read8(a) : v) ^ bit;
-                else
-                    nuovo = uno ? (v | bit) : (v & ~bit);
+                // A whole byte that is set or cleared needs no read.
+                const uint32_t v = (passo == 8 && !complemento) ? 0 : m68k_read8(a);
+                const uint32_t nuovo = complemento ? (v ^ bit) : (uno ? (v | bit) : (v & ~bit));
                 guardia(a, "riempi");
                 m68k_write8(a, nuovo);
                 x += passo;
