@@ -558,7 +558,7 @@ void gfx_areaend() {
                 const int32_t k = (j + 1) % n;
                 const int32_t xj = vx(j), yj = vy(j), xk = vx(k), yk = vy(k);
                 if ((y >= yj && y < yk) || (y >= yk && y < yj))
-                    incroci[m++] = xj + (y - yj) * (xk - xj) / (yk - yj);
+                    incroci[m++] = xj + int32_t(int64_t(y - yj) * (xk - xj) / (yk - yj));
             }
             std::sort(incroci, incroci + m);
             for (int32_t p = 0; p + 1 < m; p += 2)

@@ -1,5 +1,6 @@
 // The planar drawing engine: drawing contexts, pixels on bitplanes and in
 // window shadows, lines, rectangle fills and chunky transfers.
+#include <algorithm>
 #include <cstdlib>
 
 #include "os/graphics.h"
@@ -283,9 +284,13 @@ void scrivi_chunky(uint32_t rp, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
                    int32_t modulo) {
     ContestoDisegno c;
     if (!ctx(rp, &c)) return;
-    for (int32_t y = y0; y <= y1; y++) {
-        for (int32_t x = x0; x <= x1; x++)
-            px(&c, x + c.ox, y + c.oy, uint8_t(m68k_read8(array + uint32_t(x - x0))));
-        array += uint32_t(modulo);
+    // Pixels outside the clip rectangle would be dropped: the loops skip
+    // them, so that a huge rectangle costs only its visible part.
+    const int32_t ya = std::max(y0, c.cy0 - c.oy), yb = std::min(y1, c.cy1 - c.oy);
+    const int32_t xa = std::max(x0, c.cx0 - c.ox), xb = std::min(x1, c.cx1 - c.ox);
+    for (int32_t y = ya; y <= yb; y++) {
+        const uint32_t riga = array + uint32_t(int64_t(y - y0) * modulo);
+        for (int32_t x = xa; x <= xb; x++)
+            px(&c, x + c.ox, y + c.oy, uint8_t(m68k_read8(riga + uint32_t(x - x0))));
     }
 }

@@ -891,6 +891,30 @@ TEST_F(Grafica, PixelArraysUseRowsRoundedUpToSixteen) {
     EXPECT_EQ(m68k_read8(array + 2), 0u) << "outside the bitmap reads 0";
 }
 
+TEST_F(Grafica, WriteChunkyPixelsKeepsTheArrayInStepWhenClipped) {
+    const uint32_t bm = nuova_bitmap(16, 4, 8);
+    const uint32_t rp = nuovo_rastport(bm, nuovo_layer(4, 1, 15, 3));
+    const uint32_t array = os_alloca(40, MEMF_PUBLIC | MEMF_CLEAR);
+    for (uint32_t i = 0; i < 40; i++)
+        m68k_write8(array + i, 100 + i);
+    g_cpu.A[0] = rp;
+    g_cpu.A[2] = array;
+    g_cpu.D[0] = uint32_t(-2);
+    g_cpu.D[1] = uint32_t(-1);
+    g_cpu.D[2] = 5;
+    g_cpu.D[3] = 1;
+    g_cpu.D[4] = 10;
+    chiama(1056);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 16; x++) {
+            // RastPort (x - 4, y - 1) is array byte (y - 1 + 1) * 10 + (x - 4 + 2).
+            const int rx = x - 4, ry = y - 1;
+            const int atteso =
+                (rx >= 0 && rx <= 5 && ry >= 0 && ry <= 1) ? 100 + (ry + 1) * 10 + rx + 2 : 0;
+            EXPECT_EQ(pen(bm, x, y), atteso) << x << "," << y;
+        }
+}
+
 // ---- Text ----
 
 TEST_F(Grafica, TopazGlyphsCoverLatin1AndTheBoxOutside) {
