@@ -1,6 +1,8 @@
 // The planar blitter: minterms over a source and a destination channel,
 // the copy order that makes overlapping blits inside one bitmap safe, and
 // the window shadows of covered pixels.
+#include <algorithm>
+
 #include "os/graphics.h"
 #include "os/strutture/bitmap.h"
 #include "runtime/amiga_memoria.h"
@@ -35,21 +37,42 @@ struct Blit {
     uint8_t funzione;
 };
 
-// One source byte of a row; bytes outside the row read as 0 (only masked
-// pixels ever come from there).
-inline uint32_t byte_sorgente(const Blit &b, uint32_t riga, int32_t k) {
-    if (b.ps == bitmap::PIANO_PIENO) return 0xFF;
-    if (b.ps == 0 || k < 0 || k >= b.sbpr) return 0;
-    return m68k_read8(riga + uint32_t(k));
+// The source bytes of one row, taken before any byte of the destination
+// row is written: inside one row that is the same as reading every pixel
+// before it is overwritten, in either column order. BytesPerRow is a word,
+// so a row always fits.
+uint8_t s_riga[65536];
+
+// Reads source bytes ka..kb of a row into s_riga.
+void leggi_riga(uint32_t riga, int32_t ka, int32_t kb) {
+    int32_t k = ka;
+    for (; k + 3 <= kb; k += 4) {
+        const uint32_t v = m68k_read32(riga + uint32_t(k));
+        s_riga[k - ka] = uint8_t(v >> 24);
+        s_riga[k - ka + 1] = uint8_t(v >> 16);
+        s_riga[k - ka + 2] = uint8_t(v >> 8);
+        s_riga[k - ka + 3] = uint8_t(v);
+    }
+    for (; k <= kb; k++)
+        s_riga[k - ka] = uint8_t(m68k_read8(riga + uint32_t(k)));
 }
 
 // No window in front on either side: a byte at a time.
 void piano_a_byte(const Blit &b) {
     const int32_t scarto = b.sx - b.dx;
     const int32_t b0 = b.dx >> 3, b1 = (b.dx + b.w - 1) >> 3;
+    // The source bytes the row's destination bytes draw on, inside the row;
+    // the ones outside only ever feed masked pixels and read as 0.
+    const int32_t ka = std::max((b0 * 8 + scarto) >> 3, 0);
+    const int32_t kb = std::min(((b1 * 8 + scarto) >> 3) + 1, b.sbpr - 1);
+    if (b.ps == 0 || b.ps == bitmap::PIANO_PIENO)
+        for (int32_t k = ka; k <= kb; k++)
+            s_riga[k - ka] = b.ps ? 0xFF : 0x00;
+    auto sorgente = [&](int32_t k) -> uint32_t { return k < ka || k > kb ? 0 : s_riga[k - ka]; };
     for (int32_t n = 0; n < b.h; n++) {
         const int32_t j = b.righe_su ? b.h - 1 - n : n;
-        const uint32_t riga_s = b.ps + uint32_t(b.sy + j) * uint32_t(b.sbpr);
+        if (b.ps != 0 && b.ps != bitmap::PIANO_PIENO)
+            leggi_riga(b.ps + uint32_t(b.sy + j) * uint32_t(b.sbpr), ka, kb);
         const uint32_t riga_d = b.pd + uint32_t(b.dy + j) * uint32_t(b.dbpr);
         for (int32_t m = 0; m <= b1 - b0; m++) {
             const int32_t k = b.colonne_indietro ? b1 - m : b0 + m;
@@ -58,8 +81,7 @@ void piano_a_byte(const Blit &b) {
             const uint32_t maschera =
                 (0xFFu >> (lo - k * 8)) & (0xFFu << (7 - (hi - k * 8))) & 0xFF;
             const int32_t q = k * 8 + scarto;
-            const uint32_t coppia =
-                (byte_sorgente(b, riga_s, q >> 3) << 8) | byte_sorgente(b, riga_s, (q >> 3) + 1);
+            const uint32_t coppia = (sorgente(q >> 3) << 8) | sorgente((q >> 3) + 1);
             const uint32_t s = ((coppia << (q & 7)) >> 8) & 0xFF;
             const uint32_t a = riga_d + uint32_t(k);
             const uint32_t d = m68k_read8(a);
