@@ -507,7 +507,7 @@ uint32_t os_apri_font(uint32_t textattr) {
                 uguale = false;
                 break;
             }
-            if (a == 0 || k > n) break;
+            if (a == 0) break;
         }
         if (!uguale) continue;
         m68k_write16(f + textfont::tf_Accessors,
