@@ -1,0 +1,518 @@
+// Text: the built-in Topaz 8 font (its glyph table is ours), RastPort
+// defaults, text measurement and rendering with soft styles, font lookup.
+#include <array>
+#include <cctype>
+
+#include "os/exec.h"
+#include "os/graphics.h"
+#include "os/strutture/gfxbase.h"
+#include "os/strutture/nodo.h"
+#include "os/strutture/rastport.h"
+#include "os/strutture/textfont.h"
+#include "runtime/amiga_memoria.h"
+
+namespace {
+
+// The glyphs drawn by hand, 8 rows each, most significant bit leftmost:
+// capitals and digits on rows 0-6, lower case on rows 2-6 with ascenders
+// from row 0 and descenders on row 7; the baseline is row 6.
+constexpr uint8_t s_ascii[96][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // space
+    {0x18, 0x18, 0x18, 0x18, 0x18, 0x00, 0x18, 0x00}, // !
+    {0x66, 0x66, 0x24, 0x00, 0x00, 0x00, 0x00, 0x00}, // "
+    {0x6C, 0x6C, 0xFE, 0x6C, 0xFE, 0x6C, 0x6C, 0x00}, // #
+    {0x18, 0x3E, 0x60, 0x3C, 0x06, 0x7C, 0x18, 0x00}, // $
+    {0x00, 0xC6, 0xCC, 0x18, 0x30, 0x66, 0xC6, 0x00}, // %
+    {0x38, 0x6C, 0x38, 0x76, 0xDC, 0xCC, 0x76, 0x00}, // &
+    {0x18, 0x18, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00}, // '
+    {0x0C, 0x18, 0x30, 0x30, 0x30, 0x18, 0x0C, 0x00}, // (
+    {0x30, 0x18, 0x0C, 0x0C, 0x0C, 0x18, 0x30, 0x00}, // )
+    {0x00, 0x66, 0x3C, 0xFF, 0x3C, 0x66, 0x00, 0x00}, // *
+    {0x00, 0x18, 0x18, 0x7E, 0x18, 0x18, 0x00, 0x00}, // +
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x18, 0x30}, // ,
+    {0x00, 0x00, 0x00, 0x7E, 0x00, 0x00, 0x00, 0x00}, // -
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x18, 0x00}, // .
+    {0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x80, 0x00}, // /
+    {0x3C, 0x66, 0x6E, 0x7E, 0x76, 0x66, 0x3C, 0x00}, // 0
+    {0x18, 0x38, 0x18, 0x18, 0x18, 0x18, 0x7E, 0x00}, // 1
+    {0x3C, 0x66, 0x06, 0x1C, 0x30, 0x66, 0x7E, 0x00}, // 2
+    {0x3C, 0x66, 0x06, 0x1C, 0x06, 0x66, 0x3C, 0x00}, // 3
+    {0x1C, 0x3C, 0x6C, 0xCC, 0xFE, 0x0C, 0x1E, 0x00}, // 4
+    {0x7E, 0x60, 0x7C, 0x06, 0x06, 0x66, 0x3C, 0x00}, // 5
+    {0x1C, 0x30, 0x60, 0x7C, 0x66, 0x66, 0x3C, 0x00}, // 6
+    {0x7E, 0x66, 0x06, 0x0C, 0x18, 0x18, 0x18, 0x00}, // 7
+    {0x3C, 0x66, 0x66, 0x3C, 0x66, 0x66, 0x3C, 0x00}, // 8
+    {0x3C, 0x66, 0x66, 0x3E, 0x06, 0x0C, 0x38, 0x00}, // 9
+    {0x00, 0x18, 0x18, 0x00, 0x00, 0x18, 0x18, 0x00}, // :
+    {0x00, 0x18, 0x18, 0x00, 0x00, 0x18, 0x18, 0x30}, // ;
+    {0x0C, 0x18, 0x30, 0x60, 0x30, 0x18, 0x0C, 0x00}, // <
+    {0x00, 0x00, 0x7E, 0x00, 0x00, 0x7E, 0x00, 0x00}, // =
+    {0x30, 0x18, 0x0C, 0x06, 0x0C, 0x18, 0x30, 0x00}, // >
+    {0x3C, 0x66, 0x06, 0x0C, 0x18, 0x00, 0x18, 0x00}, // ?
+    {0x7C, 0xC6, 0xDE, 0xDE, 0xDE, 0xC0, 0x78, 0x00}, // @
+    {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00}, // A
+    {0x7C, 0x66, 0x66, 0x7C, 0x66, 0x66, 0x7C, 0x00}, // B
+    {0x3C, 0x66, 0xC0, 0xC0, 0xC0, 0x66, 0x3C, 0x00}, // C
+    {0x78, 0x6C, 0x66, 0x66, 0x66, 0x6C, 0x78, 0x00}, // D
+    {0x7E, 0x60, 0x60, 0x78, 0x60, 0x60, 0x7E, 0x00}, // E
+    {0x7E, 0x60, 0x60, 0x78, 0x60, 0x60, 0x60, 0x00}, // F
+    {0x3C, 0x66, 0xC0, 0xCE, 0xC6, 0x66, 0x3E, 0x00}, // G
+    {0x66, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x66, 0x00}, // H
+    {0x7E, 0x18, 0x18, 0x18, 0x18, 0x18, 0x7E, 0x00}, // I
+    {0x0E, 0x06, 0x06, 0x06, 0x66, 0x66, 0x3C, 0x00}, // J
+    {0x66, 0x6C, 0x78, 0x70, 0x78, 0x6C, 0x66, 0x00}, // K
+    {0x60, 0x60, 0x60, 0x60, 0x60, 0x60, 0x7E, 0x00}, // L
+    {0xC6, 0xEE, 0xFE, 0xD6, 0xC6, 0xC6, 0xC6, 0x00}, // M
+    {0xC6, 0xE6, 0xF6, 0xDE, 0xCE, 0xC6, 0xC6, 0x00}, // N
+    {0x3C, 0x66, 0x66, 0x66, 0x66, 0x66, 0x3C, 0x00}, // O
+    {0x7C, 0x66, 0x66, 0x7C, 0x60, 0x60, 0x60, 0x00}, // P
+    {0x3C, 0x66, 0x66, 0x66, 0x66, 0x3C, 0x0E, 0x00}, // Q
+    {0x7C, 0x66, 0x66, 0x7C, 0x6C, 0x66, 0x66, 0x00}, // R
+    {0x3C, 0x66, 0x60, 0x3C, 0x06, 0x66, 0x3C, 0x00}, // S
+    {0x7E, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x00}, // T
+    {0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x3C, 0x00}, // U
+    {0x66, 0x66, 0x66, 0x66, 0x66, 0x3C, 0x18, 0x00}, // V
+    {0xC6, 0xC6, 0xC6, 0xD6, 0xFE, 0xEE, 0xC6, 0x00}, // W
+    {0x66, 0x66, 0x3C, 0x18, 0x3C, 0x66, 0x66, 0x00}, // X
+    {0x66, 0x66, 0x66, 0x3C, 0x18, 0x18, 0x18, 0x00}, // Y
+    {0x7E, 0x06, 0x0C, 0x18, 0x30, 0x60, 0x7E, 0x00}, // Z
+    {0x3C, 0x30, 0x30, 0x30, 0x30, 0x30, 0x3C, 0x00}, // [
+    {0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x02, 0x00}, // backslash
+    {0x3C, 0x0C, 0x0C, 0x0C, 0x0C, 0x0C, 0x3C, 0x00}, // ]
+    {0x18, 0x3C, 0x66, 0x00, 0x00, 0x00, 0x00, 0x00}, // ^
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFE}, // _
+    {0x30, 0x18, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00}, // `
+    {0x00, 0x00, 0x3C, 0x06, 0x3E, 0x66, 0x3E, 0x00}, // a
+    {0x60, 0x60, 0x7C, 0x66, 0x66, 0x66, 0x7C, 0x00}, // b
+    {0x00, 0x00, 0x3C, 0x66, 0x60, 0x66, 0x3C, 0x00}, // c
+    {0x06, 0x06, 0x3E, 0x66, 0x66, 0x66, 0x3E, 0x00}, // d
+    {0x00, 0x00, 0x3C, 0x66, 0x7E, 0x60, 0x3C, 0x00}, // e
+    {0x1C, 0x30, 0x30, 0x7C, 0x30, 0x30, 0x30, 0x00}, // f
+    {0x00, 0x00, 0x3E, 0x66, 0x66, 0x3E, 0x06, 0x7C}, // g
+    {0x60, 0x60, 0x7C, 0x66, 0x66, 0x66, 0x66, 0x00}, // h
+    {0x18, 0x00, 0x38, 0x18, 0x18, 0x18, 0x3C, 0x00}, // i
+    {0x06, 0x00, 0x0E, 0x06, 0x06, 0x06, 0x66, 0x3C}, // j
+    {0x60, 0x60, 0x66, 0x6C, 0x78, 0x6C, 0x66, 0x00}, // k
+    {0x38, 0x18, 0x18, 0x18, 0x18, 0x18, 0x3C, 0x00}, // l
+    {0x00, 0x00, 0xEC, 0xFE, 0xD6, 0xD6, 0xC6, 0x00}, // m
+    {0x00, 0x00, 0x7C, 0x66, 0x66, 0x66, 0x66, 0x00}, // n
+    {0x00, 0x00, 0x3C, 0x66, 0x66, 0x66, 0x3C, 0x00}, // o
+    {0x00, 0x00, 0x7C, 0x66, 0x66, 0x7C, 0x60, 0x60}, // p
+    {0x00, 0x00, 0x3E, 0x66, 0x66, 0x3E, 0x06, 0x06}, // q
+    {0x00, 0x00, 0x7C, 0x66, 0x60, 0x60, 0x60, 0x00}, // r
+    {0x00, 0x00, 0x3E, 0x60, 0x3C, 0x06, 0x7C, 0x00}, // s
+    {0x30, 0x30, 0x7C, 0x30, 0x30, 0x36, 0x1C, 0x00}, // t
+    {0x00, 0x00, 0x66, 0x66, 0x66, 0x66, 0x3E, 0x00}, // u
+    {0x00, 0x00, 0x66, 0x66, 0x66, 0x3C, 0x18, 0x00}, // v
+    {0x00, 0x00, 0xC6, 0xD6, 0xD6, 0xFE, 0x6C, 0x00}, // w
+    {0x00, 0x00, 0x66, 0x3C, 0x18, 0x3C, 0x66, 0x00}, // x
+    {0x00, 0x00, 0x66, 0x66, 0x66, 0x3E, 0x06, 0x3C}, // y
+    {0x00, 0x00, 0x7E, 0x0C, 0x18, 0x30, 0x7E, 0x00}, // z
+    {0x0E, 0x18, 0x18, 0x70, 0x18, 0x18, 0x0E, 0x00}, // {
+    {0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x00}, // |
+    {0x70, 0x18, 0x18, 0x0E, 0x18, 0x18, 0x70, 0x00}, // }
+    {0x76, 0xDC, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // ~
+    {0xCC, 0x66, 0x33, 0x99, 0xCC, 0x66, 0x33, 0x99}, // 127: the hatch
+};
+
+// The Latin-1 signs and the letters that are not an accented Latin one,
+// in code order from 161 where given; 0 rows mark the composed letters.
+struct GlifoLatino {
+    uint8_t codice;
+    uint8_t righe[8];
+};
+constexpr GlifoLatino s_latino[] = {
+    {161, {0x18, 0x00, 0x18, 0x18, 0x18, 0x18, 0x18, 0x00}}, // inverted !
+    {162, {0x00, 0x18, 0x3C, 0x66, 0x60, 0x66, 0x3C, 0x18}}, // cent
+    {163, {0x1C, 0x36, 0x30, 0x78, 0x30, 0x30, 0x7E, 0x00}}, // pound
+    {164, {0x00, 0x66, 0x3C, 0x66, 0x66, 0x3C, 0x66, 0x00}}, // currency
+    {165, {0x66, 0x66, 0x3C, 0x7E, 0x18, 0x7E, 0x18, 0x00}}, // yen
+    {166, {0x18, 0x18, 0x18, 0x00, 0x18, 0x18, 0x18, 0x00}}, // broken bar
+    {167, {0x3C, 0x60, 0x3C, 0x66, 0x3C, 0x06, 0x3C, 0x00}}, // section
+    {168, {0x66, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}, // diaeresis
+    {169, {0x3C, 0x42, 0x9A, 0xA2, 0xA2, 0x9A, 0x42, 0x3C}}, // copyright
+    {170, {0x3C, 0x06, 0x3E, 0x66, 0x3E, 0x00, 0x7E, 0x00}}, // ordinal a
+    {171, {0x00, 0x33, 0x66, 0xCC, 0x66, 0x33, 0x00, 0x00}}, // <<
+    {172, {0x00, 0x00, 0x00, 0x7E, 0x06, 0x06, 0x00, 0x00}}, // not
+    {173, {0x00, 0x00, 0x00, 0x3C, 0x00, 0x00, 0x00, 0x00}}, // soft hyphen
+    {174, {0x3C, 0x42, 0xBA, 0xAA, 0xB2, 0xAA, 0x42, 0x3C}}, // registered
+    {175, {0x7E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}, // macron
+    {176, {0x38, 0x6C, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00}}, // degree
+    {177, {0x18, 0x18, 0x7E, 0x18, 0x18, 0x00, 0x7E, 0x00}}, // plus-minus
+    {178, {0x70, 0x18, 0x30, 0x60, 0x78, 0x00, 0x00, 0x00}}, // superscript 2
+    {179, {0x70, 0x18, 0x30, 0x18, 0x70, 0x00, 0x00, 0x00}}, // superscript 3
+    {180, {0x0C, 0x18, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00}}, // acute
+    {181, {0x00, 0x00, 0x66, 0x66, 0x66, 0x7E, 0x60, 0x60}}, // micro
+    {182, {0x7F, 0xDB, 0xDB, 0x7B, 0x1B, 0x1B, 0x1B, 0x00}}, // pilcrow
+    {183, {0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00}}, // middle dot
+    {184, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x38}}, // cedilla
+    {185, {0x30, 0x70, 0x30, 0x30, 0x78, 0x00, 0x00, 0x00}}, // superscript 1
+    {186, {0x3C, 0x66, 0x66, 0x66, 0x3C, 0x00, 0x7E, 0x00}}, // ordinal o
+    {187, {0x00, 0xCC, 0x66, 0x33, 0x66, 0xCC, 0x00, 0x00}}, // >>
+    {188, {0x40, 0xC4, 0x48, 0x50, 0x26, 0x4A, 0x8F, 0x02}}, // 1/4
+    {189, {0x40, 0xC4, 0x48, 0x50, 0x2E, 0x42, 0x84, 0x0E}}, // 1/2
+    {190, {0xE0, 0x24, 0xE8, 0x30, 0xE6, 0x4A, 0x8F, 0x02}}, // 3/4
+    {191, {0x18, 0x00, 0x18, 0x30, 0x60, 0x66, 0x3C, 0x00}}, // inverted ?
+    {198, {0x3E, 0x6C, 0xCC, 0xFE, 0xCC, 0xCC, 0xCE, 0x00}}, // AE
+    {199, {0x3C, 0x66, 0xC0, 0xC0, 0xC0, 0x66, 0x3C, 0x18}}, // C cedilla
+    {208, {0x78, 0x6C, 0x66, 0xF6, 0x66, 0x6C, 0x78, 0x00}}, // Eth
+    {215, {0x00, 0xC6, 0x6C, 0x38, 0x6C, 0xC6, 0x00, 0x00}}, // times
+    {216, {0x3D, 0x66, 0x6E, 0x7E, 0x76, 0x66, 0xBC, 0x00}}, // O stroke
+    {222, {0x60, 0x7C, 0x66, 0x66, 0x7C, 0x60, 0x60, 0x00}}, // Thorn
+    {223, {0x3C, 0x66, 0x66, 0x6C, 0x66, 0x66, 0x6C, 0x60}}, // sharp s
+    {230, {0x00, 0x00, 0x6C, 0x1A, 0x7E, 0xD8, 0x6E, 0x00}}, // ae
+    {231, {0x00, 0x00, 0x3C, 0x66, 0x60, 0x66, 0x3C, 0x18}}, // c cedilla
+    {240, {0x6C, 0x38, 0x6C, 0x06, 0x3E, 0x66, 0x3C, 0x00}}, // eth
+    {247, {0x00, 0x18, 0x00, 0x7E, 0x00, 0x18, 0x00, 0x00}}, // divide
+    {248, {0x00, 0x00, 0x3D, 0x66, 0x6E, 0x76, 0xBC, 0x00}}, // o stroke
+    {254, {0x60, 0x60, 0x7C, 0x66, 0x66, 0x7C, 0x60, 0x60}}, // thorn
+};
+
+// The accents over letters, two rows each.
+enum Accento : uint8_t { GRAVE, ACUTO, CIRCONFLESSO, TILDE, DIERESI, ANELLO };
+constexpr uint8_t s_accenti[6][2] = {
+    {0x30, 0x18}, {0x0C, 0x18}, {0x3C, 0x66}, {0x76, 0xDC}, {0x66, 0x00}, {0x18, 0x24},
+};
+
+// The accented letters: the letter's glyph under the accent. A capital is
+// squeezed into rows 2-7 (its row 2 dropped); a lower-case letter keeps
+// its own rows 2-7. The dotless i is the base of the accented i.
+struct Composta {
+    uint8_t codice;
+    char lettera;
+    Accento accento;
+};
+constexpr char I_SENZA_PUNTO = 1;
+constexpr uint8_t s_i_senza_punto[8] = {0x00, 0x00, 0x38, 0x18, 0x18, 0x18, 0x3C, 0x00};
+constexpr Composta s_composte[] = {
+    {192, 'A', GRAVE},
+    {193, 'A', ACUTO},
+    {194, 'A', CIRCONFLESSO},
+    {195, 'A', TILDE},
+    {196, 'A', DIERESI},
+    {197, 'A', ANELLO},
+    {200, 'E', GRAVE},
+    {201, 'E', ACUTO},
+    {202, 'E', CIRCONFLESSO},
+    {203, 'E', DIERESI},
+    {204, 'I', GRAVE},
+    {205, 'I', ACUTO},
+    {206, 'I', CIRCONFLESSO},
+    {207, 'I', DIERESI},
+    {209, 'N', TILDE},
+    {210, 'O', GRAVE},
+    {211, 'O', ACUTO},
+    {212, 'O', CIRCONFLESSO},
+    {213, 'O', TILDE},
+    {214, 'O', DIERESI},
+    {217, 'U', GRAVE},
+    {218, 'U', ACUTO},
+    {219, 'U', CIRCONFLESSO},
+    {220, 'U', DIERESI},
+    {221, 'Y', ACUTO},
+    {224, 'a', GRAVE},
+    {225, 'a', ACUTO},
+    {226, 'a', CIRCONFLESSO},
+    {227, 'a', TILDE},
+    {228, 'a', DIERESI},
+    {229, 'a', ANELLO},
+    {232, 'e', GRAVE},
+    {233, 'e', ACUTO},
+    {234, 'e', CIRCONFLESSO},
+    {235, 'e', DIERESI},
+    {236, I_SENZA_PUNTO, GRAVE},
+    {237, I_SENZA_PUNTO, ACUTO},
+    {238, I_SENZA_PUNTO, CIRCONFLESSO},
+    {239, I_SENZA_PUNTO, DIERESI},
+    {241, 'n', TILDE},
+    {242, 'o', GRAVE},
+    {243, 'o', ACUTO},
+    {244, 'o', CIRCONFLESSO},
+    {245, 'o', TILDE},
+    {246, 'o', DIERESI},
+    {249, 'u', GRAVE},
+    {250, 'u', ACUTO},
+    {251, 'u', CIRCONFLESSO},
+    {252, 'u', DIERESI},
+    {253, 'y', ACUTO},
+    {255, 'y', DIERESI},
+};
+
+} // namespace
+
+constexpr std::array<uint8_t, 8> amiga_topaz_altro = {0x00, 0x7E, 0x66, 0x66,
+                                                      0x66, 0x66, 0x7E, 0x00};
+
+namespace {
+
+constexpr std::array<uint8_t, 256 * 8> costruisci_glifi() {
+    std::array<uint8_t, 256 * 8> t{};
+    for (int c = 32; c <= 127; c++)
+        for (int j = 0; j < 8; j++)
+            t[c * 8 + j] = s_ascii[c - 32][j];
+    for (int c = 128; c <= 159; c++)
+        for (int j = 0; j < 8; j++)
+            t[c * 8 + j] = amiga_topaz_altro[j];
+    for (const GlifoLatino &g : s_latino)
+        for (int j = 0; j < 8; j++)
+            t[g.codice * 8 + j] = g.righe[j];
+    for (const Composta &c : s_composte) {
+        const uint8_t *base =
+            c.lettera == I_SENZA_PUNTO ? s_i_senza_punto : s_ascii[c.lettera - 32];
+        const bool maiuscola = c.lettera >= 'A' && c.lettera <= 'Z';
+        uint8_t *g = &t[c.codice * 8];
+        g[0] = s_accenti[c.accento][0];
+        g[1] = s_accenti[c.accento][1];
+        for (int j = 2; j < 8; j++)
+            g[j] = maiuscola ? base[j == 2 ? 0 : (j == 3 ? 1 : j - 1)] : base[j];
+    }
+    return t;
+}
+
+} // namespace
+
+// Codes 0-32 and 160 stay blank.
+constexpr std::array<uint8_t, 256 * 8> amiga_topaz_dati = costruisci_glifi();
+static_assert(amiga_topaz_dati['A' * 8 + 1] == 0x3C && amiga_topaz_dati[160 * 8 + 3] == 0);
+
+namespace {
+
+// The built font's guest address, built once per process.
+uint32_t s_topaz8 = 0;
+
+// The font fields text measurement and rendering read, taken once a call.
+struct Font {
+    uint32_t indirizzo;
+    int32_t ysize, xsize, baseline;
+    uint8_t flags, lo, hi;
+    uint32_t chardata, charloc, charspace, charkern;
+    int32_t modulo;
+};
+
+Font leggi_font(uint32_t f) {
+    Font t{};
+    t.indirizzo = f;
+    t.ysize = int32_t(m68k_read16(f + textfont::tf_YSize));
+    t.xsize = int32_t(m68k_read16(f + textfont::tf_XSize));
+    t.baseline = int32_t(m68k_read16(f + textfont::tf_Baseline));
+    t.flags = uint8_t(m68k_read8(f + textfont::tf_Flags));
+    t.lo = uint8_t(m68k_read8(f + textfont::tf_LoChar));
+    t.hi = uint8_t(m68k_read8(f + textfont::tf_HiChar));
+    t.chardata = m68k_read32(f + textfont::tf_CharData);
+    t.modulo = int32_t(m68k_read16(f + textfont::tf_Modulo));
+    t.charloc = m68k_read32(f + textfont::tf_CharLoc);
+    t.charspace = m68k_read32(f + textfont::tf_CharSpace);
+    t.charkern = m68k_read32(f + textfont::tf_CharKern);
+    return t;
+}
+
+// A character's slot in the font's tables; the slot after HiChar holds the
+// glyph of every character outside LoChar..HiChar.
+inline int32_t indice(const Font &f, uint8_t c) {
+    return (c < f.lo || c > f.hi) ? f.hi - f.lo + 1 : c - f.lo;
+}
+
+inline int32_t avanzamento(const Font &f, int32_t i) {
+    if ((f.flags & textfont::FPF_PROPORTIONAL) && f.charspace)
+        return int16_t(m68k_read16(f.charspace + 2 * uint32_t(i)));
+    return f.xsize;
+}
+
+inline int32_t crenatura(const Font &f, int32_t i) {
+    return f.charkern ? int16_t(m68k_read16(f.charkern + 2 * uint32_t(i))) : 0;
+}
+
+} // namespace
+
+uint8_t amiga_topaz_glifo(int32_t carattere, int32_t riga) {
+    if (riga < 0 || riga > 7) return 0;
+    if (carattere < 32 || carattere > 255) return amiga_topaz_altro[size_t(riga)];
+    return amiga_topaz_dati[size_t(carattere) * 8 + size_t(riga)];
+}
+
+uint32_t os_topaz8() {
+    return s_topaz8;
+}
+
+void os_topaz_azzera() {
+    s_topaz8 = 0;
+}
+
+uint32_t crea_topaz() {
+    if (s_topaz8) return s_topaz8;
+    constexpr int32_t N = 225; // characters 32..255 and the one for the rest
+    constexpr char NOME[] = "topaz.font";
+    const int32_t flag = MEMF_PUBLIC | MEMF_CLEAR;
+    const uint32_t font = os_alloca(textfont::DIM, flag);
+    const uint32_t nome = os_alloca(sizeof NOME, flag);
+    const uint32_t dati = os_alloca(8 * N, flag);
+    const uint32_t posti = os_alloca(4 * N, flag);
+    if (!font || !nome || !dati || !posti) {
+        if (font) os_libera(font, textfont::DIM);
+        if (nome) os_libera(nome, sizeof NOME);
+        if (dati) os_libera(dati, 8 * N);
+        if (posti) os_libera(posti, 4 * N);
+        return 0;
+    }
+    for (uint32_t i = 0; i < sizeof NOME; i++)
+        m68k_write8(nome + i, uint8_t(NOME[i]));
+    for (int32_t i = 0; i < N; i++) {
+        const int32_t c = i < 224 ? i + 32 : 127;
+        for (int32_t j = 0; j < 8; j++)
+            m68k_write8(dati + uint32_t(j * N + i), amiga_topaz_glifo(c, j));
+        m68k_write32(posti + 4 * uint32_t(i), (uint32_t(i * 8) << 16) | 8);
+    }
+    m68k_write8(font + nodo::ln_Type, textfont::NT_FONT);
+    m68k_write32(font + nodo::ln_Name, nome);
+    m68k_write16(font + textfont::tf_YSize, 8);
+    m68k_write8(font + textfont::tf_Style, 0);
+    m68k_write8(font + textfont::tf_Flags, textfont::FPF_DESIGNED | textfont::FPF_ROMFONT);
+    m68k_write16(font + textfont::tf_XSize, 8);
+    m68k_write16(font + textfont::tf_Baseline, 6);
+    m68k_write16(font + textfont::tf_BoldSmear, 1);
+    m68k_write8(font + textfont::tf_LoChar, 32);
+    m68k_write8(font + textfont::tf_HiChar, 255);
+    m68k_write32(font + textfont::tf_CharData, dati);
+    m68k_write16(font + textfont::tf_Modulo, N);
+    m68k_write32(font + textfont::tf_CharLoc, posti);
+    s_topaz8 = font;
+    return font;
+}
+
+void imposta_font(uint32_t rp, uint32_t font) {
+    m68k_write32(rp + rastport::Font, font);
+    if (!font) return;
+    m68k_write16(rp + rastport::TxHeight, m68k_read16(font + textfont::tf_YSize));
+    m68k_write16(rp + rastport::TxWidth, m68k_read16(font + textfont::tf_XSize));
+    m68k_write16(rp + rastport::TxBaseline, m68k_read16(font + textfont::tf_Baseline));
+}
+
+void os_init_rastport(uint32_t rp) {
+    for (uint32_t i = 0; i < rastport::DIM; i++)
+        m68k_write8(rp + i, 0);
+    m68k_write8(rp + rastport::Mask, 0xFF);
+    m68k_write8(rp + rastport::FgPen, 1);
+    m68k_write8(rp + rastport::AOlPen, 1);
+    m68k_write8(rp + rastport::DrawMode, JAM2);
+    m68k_write8(rp + rastport::linpatcnt, 15);
+    m68k_write16(rp + rastport::LinePtrn, 0xFFFF);
+    m68k_write16(rp + rastport::PenWidth, 1);
+    m68k_write16(rp + rastport::PenHeight, 1);
+    if (s_topaz8) imposta_font(rp, s_topaz8);
+}
+
+void init_rastport(uint32_t rp) {
+    os_init_rastport(rp);
+}
+
+int32_t larghezza_car(uint32_t font, uint8_t carattere) {
+    const Font f = leggi_font(font);
+    const int32_t i = indice(f, carattere);
+    return avanzamento(f, i) + crenatura(f, i);
+}
+
+int32_t os_lunghezza_testo(uint32_t rp, uint32_t stringa, int32_t n) {
+    if (n <= 0) return 0;
+    const uint32_t font = m68k_read32(rp + rastport::Font);
+    if (!font) return 8 * n;
+    const Font f = leggi_font(font);
+    const int32_t spazio = int16_t(m68k_read16(rp + rastport::TxSpacing));
+    const int32_t grassetto = (m68k_read8(rp + rastport::AlgoStyle) & FSF_BOLD) ? 1 : 0;
+    int32_t totale = 0;
+    for (int32_t k = 0; k < n; k++) {
+        const int32_t i = indice(f, uint8_t(m68k_read8(stringa + uint32_t(k))));
+        totale += avanzamento(f, i) + crenatura(f, i) + spazio + grassetto;
+    }
+    return totale;
+}
+
+void os_testo(uint32_t rp, uint32_t stringa, int32_t n) {
+    const uint32_t font = m68k_read32(rp + rastport::Font);
+    ContestoDisegno c;
+    if (!font || !ctx(rp, &c)) return;
+    const Font f = leggi_font(font);
+    const uint8_t modo = uint8_t(m68k_read8(rp + rastport::DrawMode));
+    const uint8_t stile = uint8_t(m68k_read8(rp + rastport::AlgoStyle));
+    const int32_t spazio = int16_t(m68k_read16(rp + rastport::TxSpacing));
+    const bool grassetto = stile & FSF_BOLD, corsivo = stile & FSF_ITALIC;
+    const bool complemento = modo & COMPLEMENT;
+    uint8_t primo = uint8_t(m68k_read8(rp + rastport::FgPen));
+    uint8_t sfondo = uint8_t(m68k_read8(rp + rastport::BgPen));
+    if (modo & INVERSVID) {
+        const uint8_t t = primo;
+        primo = sfondo;
+        sfondo = t;
+    }
+    int32_t x = int16_t(m68k_read16(rp + rastport::cp_x));
+    const int32_t alto = int16_t(m68k_read16(rp + rastport::cp_y)) - f.baseline;
+    // A pixel of the glyph, in RastPort coordinates.
+    auto punto = [&](int32_t px_x, int32_t px_y) {
+        if (complemento)
+            px_xor(&c, px_x + c.ox, px_y + c.oy);
+        else
+            px(&c, px_x + c.ox, px_y + c.oy, primo);
+    };
+    for (int32_t k = 0; k < (n > 0 ? n : 0); k++) {
+        const int32_t i = indice(f, uint8_t(m68k_read8(stringa + uint32_t(k))));
+        const uint32_t posto = f.charloc ? m68k_read32(f.charloc + 4 * uint32_t(i)) : 0;
+        const int32_t scarto = int32_t(posto >> 16), ampiezza = int32_t(posto & 0xFFFF);
+        const int32_t avanza = avanzamento(f, i);
+        const int32_t kern = crenatura(f, i);
+        if ((modo & 3) == JAM2)
+            riempi(&c, x + c.ox, alto + c.oy, x + avanza - 1 + (grassetto ? 1 : 0) + c.ox,
+                   alto + f.ysize - 1 + c.oy, sfondo, 0);
+        for (int32_t j = 0; j < f.ysize; j++) {
+            const int32_t obliquo = corsivo ? (f.ysize - j - 1) / 2 : 0;
+            const uint32_t riga = f.chardata + uint32_t(j * f.modulo);
+            for (int32_t b = 0; b < ampiezza; b++) {
+                const int32_t bit = scarto + b;
+                if (!((m68k_read8(riga + uint32_t(bit >> 3)) >> (7 - (bit & 7))) & 1)) continue;
+                const int32_t gx = x + kern + b + obliquo;
+                punto(gx, alto + j);
+                if (grassetto) punto(gx + 1, alto + j);
+            }
+        }
+        if (stile & FSF_UNDERLINED)
+            for (int32_t m = 0; m < avanza; m++)
+                punto(x + m, alto + f.baseline + 1);
+        x += avanza + spazio + (grassetto ? 1 : 0);
+    }
+    m68k_write16(rp + rastport::cp_x, uint32_t(x) & 0xFFFF);
+}
+
+uint32_t os_apri_font(uint32_t textattr) {
+    if (!os_gfxbase || !textattr) return 0;
+    char nome[64];
+    const uint32_t nome_g = m68k_read32(textattr + textattr::ta_Name);
+    size_t n = 0;
+    if (nome_g)
+        for (; n < sizeof nome - 1; n++) {
+            const char ch = char(m68k_read8(nome_g + uint32_t(n)));
+            if (!ch) break;
+            nome[n] = ch;
+        }
+    nome[n] = 0;
+    const uint32_t altezza = m68k_read16(textattr + textattr::ta_YSize);
+    for (uint32_t f = m68k_read32(os_gfxbase + gfxbase::TextFonts + lista::lh_Head);
+         f && m68k_read32(f + nodo::ln_Succ); f = m68k_read32(f + nodo::ln_Succ)) {
+        if (m68k_read16(f + textfont::tf_YSize) != altezza) continue;
+        const uint32_t fn = m68k_read32(f + nodo::ln_Name);
+        if (!fn) continue;
+        size_t k = 0;
+        bool uguale = true;
+        for (;; k++) {
+            const int a = std::tolower(uint8_t(m68k_read8(fn + uint32_t(k))));
+            const int b = std::tolower(uint8_t(k < n ? nome[k] : 0));
+            if (a != b) {
+                uguale = false;
+                break;
+            }
+            if (a == 0) break;
+        }
+        if (!uguale) continue;
+        m68k_write16(f + textfont::tf_Accessors,
+                     (m68k_read16(f + textfont::tf_Accessors) + 1) & 0xFFFF);
+        return f;
+    }
+    return 0;
+}
