@@ -11,6 +11,7 @@
 
 #include "game/qz_avvio.h"
 #include "os/exec.h"
+#include "os/graphics.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_memoria.h"
@@ -79,6 +80,7 @@ int prova_avvia() {
     // As the game's start hook does: exec up, then the program as the
     // start-up Process with its argument line and stack.
     os_init();
+    os_grafica_init();
     std::string linea;
     for (int i = 0; i < g_prova_n_argomenti; i++) {
         if (i) linea += ' ';
