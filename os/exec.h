@@ -1,7 +1,14 @@
-// exec.library: the guest's kernel.
+// exec.library: the guest's kernel. Memory zones and allocation
+// (exec_memoria.cpp), lists, signals, ports and messages (exec_liste.cpp),
+// start-up, the guest Process and calls into guest code (exec.cpp,
+// exec_avvio.cpp), RawDoFmt (exec_formato.cpp) and the vector table
+// (exec_vettori.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// ---- State shared across the guest operating system ----
 
 // Guest address of the running guest task (ExecBase's ThisTask); 0 until
 // exec is up.
@@ -14,3 +21,164 @@ extern int32_t os_traccia;
 // The frame hook: calling it ends the current emulated frame at once.
 // Installed by start-up; null until then.
 extern void (*os_quadro)(void);
+
+// Guest address of ExecBase (also at guest longword 4); 0 before os_init.
+extern uint32_t os_sysbase;
+
+// ---- Memory zones and allocation ----
+
+// AmigaOS memory-requirement flags that mean something here; every other
+// bit is ignored.
+constexpr int32_t MEMF_PUBLIC = 0x1;
+constexpr int32_t MEMF_CHIP = 0x2;
+constexpr int32_t MEMF_FAST = 0x4;
+constexpr int32_t MEMF_24BITDMA = 0x200;
+constexpr int32_t MEMF_CLEAR = 0x10000;
+constexpr int32_t MEMF_LARGEST = 0x20000;
+
+// The memory map's bounds, set by the game's start hook before os_init:
+// the chip zone's start ($1000 until then) and the end of the loaded
+// program (the fast zone begins at it, rounded up to 4 KB).
+extern uint32_t os_inizio_chip;
+extern uint32_t os_fine_programma;
+
+// Fixed zone bounds.
+constexpr uint32_t OS_FINE_CHIP = 0x1E0000;
+constexpr uint32_t OS_FINE_FAST = 0x9F0000;
+constexpr uint32_t OS_INIZIO_ALTA = 0x8000000;
+constexpr uint32_t OS_FINE_ALTA = 0x10000000;
+
+// One free block of a zone.
+struct BloccoLibero {
+    uint32_t indirizzo;
+    uint32_t dimensione;
+};
+
+// A zone of guest RAM with its free blocks sorted by address; touching
+// blocks are always merged. fine == 0: the zone does not exist.
+struct Zona {
+    uint32_t inizio;
+    uint32_t fine;
+    BloccoLibero *liberi; // host array, grown by doubling
+    int32_t n;
+    int32_t capacita;
+};
+constexpr int32_t ZONA_CAPACITA_INIZIALE = 64;
+
+// The three zones, made by os_init.
+extern Zona s_chip, s_fast, s_alta;
+
+// The file requester's guest buffer, which this allocator must never take
+// back while the requester holds it (0 when none).
+extern uint32_t os_asl_buf;
+constexpr uint32_t os_asl_buf_dim = 1280;
+// Guest return address of the latest FreeMem, for the failed-free line.
+extern uint32_t os_freemem_da;
+
+void zona_init(Zona *zona, uint32_t inizio, uint32_t fine);
+uint32_t zona_alloca(Zona *zona, uint32_t dimensione);
+void zona_libera(Zona *zona, uint32_t indirizzo, uint32_t dimensione);
+uint32_t zona_libera_tot(const Zona *zona, int piu_grande);
+// A new block of at least dimensione bytes (8-aligned), or 0.
+uint32_t os_alloca(uint32_t dimensione, int32_t flag);
+// Gives a block back; the size is the one it was allocated with.
+void os_libera(uint32_t indirizzo, uint32_t dimensione);
+// AvailMem.
+uint32_t os_disponibile(int32_t flag);
+// A guest copy of a host string (MEMF_PUBLIC), or 0.
+uint32_t os_stringa(const char *testo);
+// Copies a guest string into buffer (at most dimensione - 1 characters,
+// always terminated); returns buffer.
+char *os_leggi_stringa(uint32_t indirizzo, char *buffer, size_t dimensione);
+
+// ---- Lists, signals, ports, messages ----
+
+void os_lista_init(uint32_t lista);
+int os_lista_vuota(uint32_t lista);
+void os_aggiungi_testa(uint32_t lista, uint32_t nodo);
+void os_aggiungi_coda(uint32_t lista, uint32_t nodo);
+void os_togli(uint32_t nodo);
+uint32_t os_togli_testa(uint32_t lista);
+void os_accoda_pri(uint32_t lista, uint32_t nodo);
+uint32_t os_trova_nome(uint32_t da, const char *nome);
+void os_segnala(uint32_t task, uint32_t maschera);
+uint32_t os_attendi(uint32_t maschera);
+void os_metti_msg(uint32_t porta, uint32_t messaggio);
+uint32_t os_prendi_msg(uint32_t porta);
+void os_rispondi_msg(uint32_t messaggio);
+uint32_t os_crea_porta();
+
+// ---- Start-up ----
+
+// Creates the zones, reads AMIGA_TRACCIA_OS, brings up exec.library and
+// writes ExecBase at guest address 4. Called once the guest image is
+// loaded and os_inizio_chip and os_fine_programma are set.
+void os_init();
+// Registers exec.library and fills ExecBase.
+void os_exec_init();
+// Builds the start-up Process (with its CLI), the argument block, the
+// stack and the entry registers: A0 = arguments, D0 = their length + 1,
+// A7 = $1FEFFC holding the stack size. Returns the Process.
+uint32_t os_prepara_avvio(uint32_t seglist, const char *argomenti, const char *nome);
+// Runs the guest routine at the address and returns when it returns.
+// Registers go in and come out as the routine leaves them.
+void os_chiama_68k(uint32_t indirizzo);
+// The same with the register file saved and restored around it.
+void os_chiama_68k_isolato(uint32_t indirizzo);
+// Runs the vertical-blank interrupt servers; once per frame.
+void os_exec_vblank();
+// The emulated clock: 20,000 us per frame.
+uint64_t os_microsecondi();
+
+// The interrupt servers the guest registered (SetIntVector, AddIntServer).
+struct ServerInterrupt {
+    uint32_t interrupt; // guest Interrupt record
+    int32_t numero;     // interrupt number; 5 is the vertical blank
+};
+constexpr int32_t MAX_SERVER = 16;
+constexpr int32_t INTB_VERTB = 5;
+extern ServerInterrupt s_server[MAX_SERVER];
+extern int32_t s_n_server;
+
+// Stack of the start-up Process.
+constexpr uint32_t OS_PILA_BASSO = 0x1E0000;
+constexpr uint32_t OS_PILA_ALTO = 0x1FF000;
+constexpr uint32_t OS_PILA_DIM = OS_PILA_ALTO - OS_PILA_BASSO;
+// The return address native code pushes when it calls guest code.
+constexpr uint32_t OS_RITORNO_NATIVO = 12;
+
+// ---- RawDoFmt ----
+
+// Formats the guest format string over the argument stream (advanced in
+// place) into a host buffer, always terminated; the characters stored.
+int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dimensione);
+// Scans one conversion after a '%': returns the address after the
+// conversion character.
+uint32_t fmt_spec(uint32_t indirizzo, int *numero, int *lunga, char *conversione);
+// Argument size of a conversion: 2, 4, or 0 for none.
+int fmt_dim(char conversione, int lunga);
+// Hands one character to the guest's PutChProc with D0 = character and
+// A3 = *dati, keeping the register file; the routine's A3 becomes *dati.
+void metti(uint32_t procedura, uint32_t *dati, uint8_t carattere);
+
+// ---- Native vectors (exec_vettori.cpp holds the table) ----
+
+void e_allocmem();
+void e_allocabs();
+void e_freemem();
+void e_availmem();
+void e_allocvec();
+void e_freevec();
+void e_findtask();
+void e_rawdofmt();
+void e_openlibrary();
+void e_oldopenlibrary();
+void e_closelibrary();
+void e_makelibrary();
+void e_makefunctions();
+
+// The requester watch's check after each native call and once per frame.
+void os_guardia_req(const char *testo);
+
+struct DefLibreria;
+extern const DefLibreria os_def_exec;
