@@ -137,8 +137,9 @@ void percorso_amiga(const char *host, char *uscita, size_t dimensione);
 // inside the data folder, "ASSIGN:rest" inside an assign's folder (the
 // deepest one), else the path through the "PC" assign.
 void nome_amiga(const char *host, char *uscita, size_t dimensione);
-// True when the host path is the data folder or an assign's folder.
-bool e_radice(const char *host);
+// True when the host path lies strictly inside the data folder or an
+// assign's folder: its parent is still the guest's.
+bool e_sotto_radice(const char *host);
 // Host path of a dos variable (ENV:name); false when it cannot be mapped.
 bool percorso_var(const char *nome, char *uscita, size_t dimensione);
 // Rebuilds the DOS list after a change of the volume or of the assigns.

@@ -67,15 +67,16 @@ bool sotto(const char *percorso, size_t n, const Percorso &radice) {
     return n == radice.n || percorso[radice.n] == '/' || (radice.n == 1 && radice.testo[0] == '/');
 }
 
-// The root a path relative to the current folder may climb to: the deepest
-// data or assign folder that holds the folder, or the folder itself.
+// The root a path relative to the current folder may climb to: the widest
+// data or assign folder that holds the folder (PROGDIR lies inside the data
+// folder, and "/" from there is still the guest's), or the folder itself.
 size_t radice_di(const Percorso &cartella) {
     size_t migliore = 0;
     bool trovata = false;
     Percorso radice;
     for (int32_t i = -1; i < s_dos.n_assegnazioni; i++) {
         cartella_di(i < 0 ? s_dos.dati : s_dos.assegnazioni[i].cartella, &radice);
-        if (sotto(cartella.testo, cartella.n, radice) && (!trovata || radice.n > migliore)) {
+        if (sotto(cartella.testo, cartella.n, radice) && (!trovata || radice.n < migliore)) {
             migliore = radice.n;
             trovata = true;
         }
@@ -311,12 +312,12 @@ void aggiorna_doslist() {
     m68k_write32(s_dos.dosinfo + dosinfo::di_DevInfo, primo / 4);
 }
 
-bool e_radice(const char *host) {
+bool e_sotto_radice(const char *host) {
     Percorso percorso, radice;
     cartella_di(host, &percorso);
     for (int32_t i = -1; i < s_dos.n_assegnazioni; i++) {
         cartella_di(i < 0 ? s_dos.dati : s_dos.assegnazioni[i].cartella, &radice);
-        if (radice.n == percorso.n && strcasecmp(percorso.testo, radice.testo) == 0) return true;
+        if (percorso.n > radice.n && sotto(percorso.testo, percorso.n, radice)) return true;
     }
     return false;
 }

@@ -661,14 +661,15 @@ void d_currentdir() {
     g_cpu.D[0] = prima;
 }
 
-// ParentDir (LVO -210): D1 lock -> D0 a lock on its folder, or 0. The data
-// folder and every assign's folder have no parent here: the guest never
-// reaches the host folders around them.
+// ParentDir (LVO -210): D1 lock -> D0 a lock on its folder, or 0. A folder
+// that lies inside no data or assign folder has no parent here (the data
+// folder, the RAM folder): the guest never reaches the host folders around
+// them.
 void d_parentdir() {
     const char *percorso = percorso_lock(g_cpu.D[1]);
     char padre[DIM_PERCORSO_DOS];
     uint32_t risultato = 0;
-    if (!e_radice(percorso) && padre_di(percorso, padre, sizeof padre)) risultato = nuovo_lock(padre);
+    if (e_sotto_radice(percorso) && padre_di(percorso, padre, sizeof padre)) risultato = nuovo_lock(padre);
     g_cpu.D[0] = risultato;
 }
 
