@@ -19,7 +19,13 @@ namespace {
 uint32_t s_cima_chip = 0x4000;
 uint32_t s_cima_alta = OS_INIZIO_ALTA;
 uint32_t s_limite_allocazioni = 0xFFFFFFFFu;
-std::map<uint32_t, uint32_t> s_vivi; // address -> size
+uint32_t s_limite_byte = 0xFFFFFFFFu;
+std::map<uint32_t, uint32_t> s_vivi;  // address -> size
+std::map<uint32_t, uint32_t> s_tutti; // every block since the reset (never reused)
+// Bytes after each block, filled with GUARDIA: a write past a block's end
+// shows there.
+constexpr uint32_t DIM_GUARDIA = 8;
+constexpr uint8_t GUARDIA = 0xA5;
 } // namespace
 
 namespace appoggio {
@@ -31,7 +37,9 @@ void azzera() {
     s_cima_chip = 0x4000;
     s_cima_alta = OS_INIZIO_ALTA;
     s_limite_allocazioni = 0xFFFFFFFFu;
+    s_limite_byte = 0xFFFFFFFFu;
     s_vivi.clear();
+    s_tutti.clear();
     mancanti.clear();
     partite.clear();
     errori_libera.clear();
@@ -40,20 +48,34 @@ void azzera() {
 size_t vivi() { return s_vivi.size(); }
 
 void limita_allocazioni(uint32_t n) { s_limite_allocazioni = n; }
+
+void limita_byte(uint32_t n) { s_limite_byte = n; }
+
+bool guardie_intatte() {
+    for (const auto &[blocco, dimensione] : s_tutti) {
+        const uint32_t fine = (blocco + dimensione + 7) & ~7u;
+        for (uint32_t i = 0; i < DIM_GUARDIA; i++)
+            if (m68k_read8(fine + i) != GUARDIA) return false;
+    }
+    return true;
+}
 } // namespace appoggio
 
 uint32_t os_alloca(uint32_t dimensione, int32_t flag) {
-    if (dimensione == 0 || s_limite_allocazioni == 0) return 0;
+    if (dimensione == 0 || dimensione > s_limite_byte || s_limite_allocazioni == 0) return 0;
     if (s_limite_allocazioni != 0xFFFFFFFFu) s_limite_allocazioni--;
-    const uint32_t arrotondata = (dimensione + 7) & ~7u;
+    const uint64_t arrotondata = ((uint64_t(dimensione) + 7) & ~uint64_t(7)) + DIM_GUARDIA;
     uint32_t *cima = (flag & MEMF_CHIP) ? &s_cima_chip : &s_cima_alta;
     const uint32_t fine = (flag & MEMF_CHIP) ? OS_FINE_CHIP : OS_FINE_ALTA;
     if (fine - *cima < arrotondata) return 0;
     const uint32_t blocco = *cima;
-    *cima += arrotondata;
-    // Guest memory is zeroed per test and never reused, so every block is
-    // already clear.
+    *cima += uint32_t(arrotondata);
+    if (s_limite_byte != 0xFFFFFFFFu) s_limite_byte -= dimensione;
+    if (flag & MEMF_CLEAR)
+        for (uint32_t i = 0; i < dimensione; i++) m68k_write8(blocco + i, 0);
+    for (uint32_t i = uint32_t(arrotondata) - DIM_GUARDIA; i < arrotondata; i++) m68k_write8(blocco + i, GUARDIA);
     s_vivi[blocco] = dimensione;
+    s_tutti[blocco] = dimensione;
     return blocco;
 }
 

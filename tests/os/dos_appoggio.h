@@ -19,4 +19,9 @@ void azzera();
 size_t vivi();
 // The next n allocations succeed, the rest fail (0 fails the next one).
 void limita_allocazioni(uint32_t n);
+// At most n more bytes are handed out; a bigger request fails.
+void limita_byte(uint32_t n);
+// True when no write went past the end of any block allocated since the
+// reset (freed ones included) into the guard bytes after it.
+bool guardie_intatte();
 } // namespace appoggio

@@ -67,6 +67,21 @@ TEST_F(Hunk, AProgramFromOurToolLoadsRelocatedAndUnloadsWhole) {
     EXPECT_EQ(d0, 0xD0D0D0D0u);
     EXPECT_EQ(appoggio::vivi(), vivi + 1) << "only the name string stays";
     EXPECT_TRUE(appoggio::errori_libera.empty());
+    EXPECT_TRUE(appoggio::guardie_intatte());
+}
+
+TEST_F(Hunk, TheDosGuestProgramLoadsAsItsMapSays) {
+    prova::MappaOspite mappa;
+    ASSERT_TRUE(prova::leggi_mappa(prova::programma_ospite("dos_file") + ".map", &mappa));
+    os_dos_assegna("OSPITE", (prova::cartella_ospite() + "/dos_file").c_str());
+    const uint32_t seglist = chiama(d_loadseg, s("OSPITE:DOS_FILE"));
+    ASSERT_NE(seglist, 0u);
+    const std::vector<uint32_t> b = blocchi(seglist);
+    ASSERT_EQ(b.size(), mappa.hunk.size());
+    for (size_t i = 0; i < b.size(); i++) EXPECT_EQ(m68k_read32(b[i]), mappa.hunk[i].dimensione + 8) << i;
+    const prova::VoceMappa *fib = mappa.trova("fib");
+    ASSERT_NE(fib, nullptr);
+    EXPECT_EQ(mappa.hunk[size_t(fib->hunk)].tipo, "BSS");
 }
 
 TEST_F(Hunk, TwoHunksLinkAndRelocateIntoEachOther) {
@@ -158,6 +173,7 @@ TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
         const size_t vivi = appoggio::vivi();
         EXPECT_EQ(carica(c.file), 0u) << c.cosa;
         EXPECT_EQ(appoggio::vivi(), vivi) << c.cosa;
+        EXPECT_TRUE(appoggio::guardie_intatte()) << c.cosa;
     }
     EXPECT_TRUE(appoggio::errori_libera.empty());
 }
@@ -217,6 +233,7 @@ TEST_F(Hunk, TruncatedProgramsLoadOnlyAtBlockBoundaries) {
         os_dos_libera_segmenti(seglist);
         ASSERT_EQ(appoggio::vivi(), vivi) << "truncated at " << n;
     }
+    EXPECT_TRUE(appoggio::guardie_intatte());
     EXPECT_TRUE(appoggio::errori_libera.empty());
 }
 
