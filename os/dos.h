@@ -19,7 +19,7 @@
 constexpr int32_t MAX_ASSEGNAZIONI = 16;
 constexpr int32_t MAX_OGGETTI_DOS = 128;
 constexpr int32_t MAX_NODI_DOS = 24;
-constexpr size_t DIM_NOME_DOS = 32;      // names: 31 characters and a NUL
+constexpr size_t DIM_NOME_DOS = 32;       // names: 31 characters and a NUL
 constexpr size_t DIM_PERCORSO_DOS = 1024; // host paths: 1023 characters
 // Every caller of the Amiga-to-host mapping passes an output this big.
 constexpr size_t DIM_USCITA_PERCORSO = 1100;
@@ -91,8 +91,8 @@ struct Assegnazione {
 
 // The host side of one guest FileHandle or FileLock.
 struct OggettoDos {
-    uint32_t chiave;  // guest byte address of the record; 0: free
-    FILE *flusso;     // a file handle's open host file
+    uint32_t chiave;     // guest byte address of the record; 0: free
+    FILE *flusso;        // a file handle's open host file
     int32_t interattivo; // 1 for a console handle
     int32_t lock;        // 1 behind a FileLock, 0 behind a FileHandle
     // The last transfer on the stream (0 none, 1 read, 2 write): C streams

@@ -41,7 +41,8 @@ OggettoDos *ogg_nuovo(uint32_t indirizzo) {
 }
 
 void ogg_chiudi_enumerazione(OggettoDos *o) {
-    for (int32_t i = 0; i < o->n_voci; i++) free(o->voci[i]);
+    for (int32_t i = 0; i < o->n_voci; i++)
+        free(o->voci[i]);
     free(o->voci);
     o->voci = nullptr;
     o->n_voci = 0;
@@ -111,7 +112,8 @@ FILE *os_dos_apri_host(const char *amiga, const char *modo) {
 void scrivi_stringa(uint32_t indirizzo, uint32_t dimensione, const char *testo) {
     if (indirizzo == 0 || dimensione == 0) return;
     uint32_t i = 0;
-    for (; i + 1 < dimensione && testo[i]; i++) m68k_write8(indirizzo + i, uint8_t(testo[i]));
+    for (; i + 1 < dimensione && testo[i]; i++)
+        m68k_write8(indirizzo + i, uint8_t(testo[i]));
     m68k_write8(indirizzo + i, 0);
 }
 
@@ -128,13 +130,16 @@ uint32_t secondi_amiga(int64_t t) {
 uint32_t os_secondi_amiga() {
     const char *ora = getenv("AMIGA_ORA");
     int64_t t;
-    if (ora) t = strtoll(ora, nullptr, 10) + int64_t(os_microsecondi() / 1000000u);
-    else t = int64_t(time(nullptr));
+    if (ora)
+        t = strtoll(ora, nullptr, 10) + int64_t(os_microsecondi() / 1000000u);
+    else
+        t = int64_t(time(nullptr));
     return secondi_amiga(t);
 }
 
 bool riempi_fib(uint32_t fib, const char *host, const char *nome) {
-    for (uint32_t i = 0; i < fileinfoblock::DIM; i++) m68k_write8(fib + i, 0);
+    for (uint32_t i = 0; i < fileinfoblock::DIM; i++)
+        m68k_write8(fib + i, 0);
     struct stat st;
     if (lp_stat(host, &st) != 0) return false;
     const bool cartella = S_ISDIR(st.st_mode);
@@ -144,8 +149,9 @@ bool riempi_fib(uint32_t fib, const char *host, const char *nome) {
     scrivi_stringa(fib + fileinfoblock::fib_FileName, fileinfoblock::MAX_NOME + 1, nome);
     const uint64_t dimensione = uint64_t(st.st_size);
     m68k_write32(fib + fileinfoblock::fib_Size, cartella ? 0 : uint32_t(dimensione));
-    m68k_write32(fib + fileinfoblock::fib_NumBlocks,
-                 uint32_t((dimensione + fileinfoblock::BYTE_BLOCCO - 1) / fileinfoblock::BYTE_BLOCCO));
+    m68k_write32(
+        fib + fileinfoblock::fib_NumBlocks,
+        uint32_t((dimensione + fileinfoblock::BYTE_BLOCCO - 1) / fileinfoblock::BYTE_BLOCCO));
     int64_t secondi = int32_t(secondi_amiga(int64_t(st.st_mtime)));
     if (secondi < 0) secondi = 0;
     m68k_write32(fib + fileinfoblock::fib_Date + 0, uint32_t(secondi / 86400));

@@ -20,8 +20,8 @@
 namespace {
 
 struct Hunk {
-    uint32_t blocco;    // guest address of the block, 0 while unallocated
-    uint32_t byte;      // contents size in bytes
+    uint32_t blocco; // guest address of the block, 0 while unallocated
+    uint32_t byte;   // contents size in bytes
 };
 
 void libera_tutti(const Hunk *hunk, uint32_t n) {
@@ -47,7 +47,8 @@ bool leggi_blocchi(Lettore *l, const Hunk *hunk, uint32_t n) {
             const uint8_t *dati = lettore_prendi(l, size_t(longs) * 4);
             if (!dati) return false;
             const uint32_t destinazione = h.blocco + 8;
-            for (uint32_t i = 0; i < longs * 4; i++) m68k_write8(destinazione + i, dati[i]);
+            for (uint32_t i = 0; i < longs * 4; i++)
+                m68k_write8(destinazione + i, dati[i]);
             break;
         }
         case HUNK_RELOC32: {

@@ -51,7 +51,8 @@ void cartella_di(const char *cartella, Percorso *p) {
     metti(p, cartella, strnlen(cartella, DIM_PERCORSO_DOS));
     for (size_t i = 0; i < p->n; i++)
         if (p->testo[i] == '\\') p->testo[i] = '/';
-    while (p->n > 1 && p->testo[p->n - 1] == '/') p->testo[--p->n] = 0;
+    while (p->n > 1 && p->testo[p->n - 1] == '/')
+        p->testo[--p->n] = 0;
 }
 
 const Assegnazione *assegnazione(const char *nome) {
@@ -93,7 +94,8 @@ void risolvi(const char *cartella, size_t n, char *componente) {
     char esatto[DIM_LAVORO + 256];
     const char *base = n == 0 ? "." : cartella;
     const size_t nb = n == 0 ? 1 : n;
-    snprintf(esatto, sizeof esatto, "%.*s/%s", int(nb == 1 && base[0] == '/' ? 0 : nb), base, componente);
+    snprintf(esatto, sizeof esatto, "%.*s/%s", int(nb == 1 && base[0] == '/' ? 0 : nb), base,
+             componente);
     struct stat st;
     if (lstat(esatto, &st) == 0) return;
     char cartella_testo[DIM_LAVORO];
@@ -103,7 +105,8 @@ void risolvi(const char *cartella, size_t n, char *componente) {
     char trovato[256] = "";
     while (dirent *e = readdir(d)) {
         if (strcasecmp(e->d_name, componente) != 0) continue;
-        if (trovato[0] == 0 || strcmp(e->d_name, trovato) < 0) snprintf(trovato, sizeof trovato, "%s", e->d_name);
+        if (trovato[0] == 0 || strcmp(e->d_name, trovato) < 0)
+            snprintf(trovato, sizeof trovato, "%s", e->d_name);
     }
     closedir(d);
     if (trovato[0]) strcpy(componente, trovato);
@@ -120,7 +123,8 @@ bool risolvi_percorso(const Percorso &percorso, bool ultimo, Percorso *uscita) {
         i = 1;
     }
     while (i < percorso.n) {
-        const char *fine_p = static_cast<const char *>(memchr(percorso.testo + i, '/', percorso.n - i));
+        const char *fine_p =
+            static_cast<const char *>(memchr(percorso.testo + i, '/', percorso.n - i));
         const size_t fine = fine_p ? size_t(fine_p - percorso.testo) : percorso.n;
         const size_t lunghezza = fine - i;
         if (lunghezza > 0) {
@@ -130,7 +134,8 @@ bool risolvi_percorso(const Percorso &percorso, bool ultimo, Percorso *uscita) {
             memcpy(componente, percorso.testo + i, lunghezza);
             componente[lunghezza] = 0;
             if (fine < percorso.n || ultimo) risolvi(uscita->testo, uscita->n, componente);
-            if (uscita->n > 0 && uscita->testo[uscita->n - 1] != '/' && !metti(uscita, "/", 1)) return false;
+            if (uscita->n > 0 && uscita->testo[uscita->n - 1] != '/' && !metti(uscita, "/", 1))
+                return false;
             if (!metti(uscita, componente, strlen(componente))) return false;
         }
         i = fine + 1;
@@ -183,7 +188,8 @@ bool percorso_host(const char *amiga, char *uscita, size_t dimensione, bool riso
             continue;
         }
         size_t fine = i;
-        while (fine < n && resto[fine] != '/') fine++;
+        while (fine < n && resto[fine] != '/')
+            fine++;
         char componente[DIM_LAVORO];
         if (fine - i >= sizeof componente) return false;
         memcpy(componente, resto + i, fine - i);
@@ -215,7 +221,8 @@ void percorso_amiga(const char *host, char *uscita, size_t dimensione) {
         if (a == 0 || tolower(uint8_t(a)) != tolower(uint8_t(b))) dentro = false;
     }
     const char *resto = dentro ? host + n : "";
-    while (*resto == '/' || *resto == '\\') resto++;
+    while (*resto == '/' || *resto == '\\')
+        resto++;
     snprintf(uscita, dimensione, "%s:%s", s_dos.volume, resto);
     for (char *p = uscita; *p; p++)
         if (*p == '\\') *p = '/';
@@ -231,7 +238,8 @@ void os_dos_cartella_amiga(const char *host, char *uscita, size_t dimensione) {
     for (char *p = dati; *p; p++)
         if (*p == '\\') *p = '/';
     size_t nd = strlen(dati);
-    while (nd > 0 && dati[nd - 1] == '/') dati[--nd] = 0;
+    while (nd > 0 && dati[nd - 1] == '/')
+        dati[--nd] = 0;
     if (strncasecmp(percorso, dati, nd) == 0 && (percorso[nd] == 0 || percorso[nd] == '/')) {
         percorso_amiga(percorso, uscita, dimensione);
         return;
@@ -270,7 +278,8 @@ uint32_t nodo_dos(const char *nome, int32_t tipo) {
         return 0;
     }
     m68k_write8(bstr, uint32_t(n));
-    for (size_t i = 0; i < n; i++) m68k_write8(bstr + 1 + uint32_t(i), uint8_t(nome[i]));
+    for (size_t i = 0; i < n; i++)
+        m68k_write8(bstr + 1 + uint32_t(i), uint8_t(nome[i]));
     m68k_write32(nodo + doslist::dol_Type, uint32_t(tipo));
     m68k_write32(nodo + doslist::dol_Name, bstr / 4);
     NodoDos &voce = s_dos.nodi[s_dos.n_nodi++];
@@ -299,8 +308,10 @@ void aggiorna_doslist() {
         const uint32_t nodo = nodo_dos(nome, tipo);
         if (nodo == 0) return;
         m68k_write32(nodo + doslist::dol_Next, 0);
-        if (precedente) m68k_write32(precedente + doslist::dol_Next, nodo / 4);
-        else primo = nodo;
+        if (precedente)
+            m68k_write32(precedente + doslist::dol_Next, nodo / 4);
+        else
+            primo = nodo;
         precedente = nodo;
     };
     aggiungi(s_dos.volume, doslist::DLT_VOLUME);
@@ -342,7 +353,8 @@ void nome_amiga(const char *host, char *uscita, size_t dimensione) {
     }
     if (migliore) {
         const char *resto = percorso.testo + (lunghezza == 1 ? 0 : lunghezza);
-        while (*resto == '/') resto++;
+        while (*resto == '/')
+            resto++;
         snprintf(uscita, dimensione, "%s:%s", migliore->nome, resto);
         return;
     }

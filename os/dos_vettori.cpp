@@ -36,7 +36,7 @@ struct StatoVettori {
 };
 StatoVettori s_vett;
 
-constexpr size_t MAX_NOME = 256;  // names: 255 characters
+constexpr size_t MAX_NOME = 256;   // names: 255 characters
 constexpr size_t MAX_TESTO = 2048; // FPuts and PutStr: 2047 characters
 constexpr size_t DIM_FORMATO = 4096;
 constexpr size_t PEZZO = 65536; // bytes moved per host transfer
@@ -51,11 +51,13 @@ void a_stderr(const void *dati, size_t n) {
 
 // Copies guest bytes out to a host buffer (the range is already checked).
 void da_ospite(uint32_t indirizzo, uint8_t *dati, size_t n) {
-    for (size_t i = 0; i < n; i++) dati[i] = uint8_t(m68k_read8(indirizzo + uint32_t(i)));
+    for (size_t i = 0; i < n; i++)
+        dati[i] = uint8_t(m68k_read8(indirizzo + uint32_t(i)));
 }
 
 void in_ospite(uint32_t indirizzo, const uint8_t *dati, size_t n) {
-    for (size_t i = 0; i < n; i++) m68k_write8(indirizzo + uint32_t(i), dati[i]);
+    for (size_t i = 0; i < n; i++)
+        m68k_write8(indirizzo + uint32_t(i), dati[i]);
 }
 
 // The host record of a FileHandle (a lock is not one).
@@ -114,8 +116,8 @@ uint64_t leggi_in_ospite(FILE *f, uint32_t indirizzo, uint64_t n) {
 }
 
 bool e_console(const char *nome) {
-    return strcmp(nome, "*") == 0 || strcasecmp(nome, "NIL:") == 0 || strncasecmp(nome, "CON:", 4) == 0 ||
-           strncasecmp(nome, "RAW:", 4) == 0;
+    return strcmp(nome, "*") == 0 || strcasecmp(nome, "NIL:") == 0 ||
+           strncasecmp(nome, "CON:", 4) == 0 || strncasecmp(nome, "RAW:", 4) == 0;
 }
 
 bool e_cartella(const char *host) {
@@ -142,7 +144,8 @@ const char *percorso_lock(uint32_t lock) {
 // The end of a guest string, scanning at most limite bytes of RAM.
 uint32_t lunghezza_ospite(uint32_t indirizzo, uint32_t limite) {
     uint32_t n = 0;
-    while (n < limite && os_e_ram(indirizzo + n) && m68k_read8(indirizzo + n) != 0) n++;
+    while (n < limite && os_e_ram(indirizzo + n) && m68k_read8(indirizzo + n) != 0)
+        n++;
     return n;
 }
 
@@ -177,8 +180,10 @@ void d_open() {
     uint32_t risultato = 0;
     if (e_console(nome)) {
         risultato = nuovo_handle(nullptr, "", 1);
-        if (risultato) m68k_write32(risultato * 4 + filehandle::fh_Port, 0xFFFFFFFFu);
-        else imposta_errore(ERROR_OBJECT_NOT_FOUND);
+        if (risultato)
+            m68k_write32(risultato * 4 + filehandle::fh_Port, 0xFFFFFFFFu);
+        else
+            imposta_errore(ERROR_OBJECT_NOT_FOUND);
         g_cpu.D[0] = risultato;
         return;
     }
@@ -210,7 +215,8 @@ void d_open() {
         if (!risultato) fclose(f);
     }
     if (os_traccia)
-        amiga_diag("[dos]", "Open(\"%s\", %u) -> %s %s\n", nome, modo, host, risultato ? "ok" : "NO");
+        amiga_diag("[dos]", "Open(\"%s\", %u) -> %s %s\n", nome, modo, host,
+                   risultato ? "ok" : "NO");
     if (risultato) {
         g_dstat.file_aperti++;
         amiga_debug_evento_gioco(modo == uint32_t(MODE_NEWFILE) ? "scrivi" : "file", nome);
@@ -239,9 +245,12 @@ void d_read() {
     const uint32_t handle = g_cpu.D[1], buffer = g_cpu.D[2], lunghezza = g_cpu.D[3];
     OggettoDos *o = handle_di(handle);
     uint32_t risultato;
-    if (!o || !intervallo_ram(buffer, lunghezza)) risultato = 0xFFFFFFFFu;
-    else if (o->interattivo || !o->flusso) risultato = 0;
-    else risultato = uint32_t(leggi_in_ospite(flusso_per(o, 1), buffer, lunghezza));
+    if (!o || !intervallo_ram(buffer, lunghezza))
+        risultato = 0xFFFFFFFFu;
+    else if (o->interattivo || !o->flusso)
+        risultato = 0;
+    else
+        risultato = uint32_t(leggi_in_ospite(flusso_per(o, 1), buffer, lunghezza));
     g_cpu.D[0] = risultato;
 }
 
@@ -329,8 +338,10 @@ void d_openfromlock() {
             imposta_errore(ERROR_OBJECT_NOT_FOUND);
         } else {
             risultato = nuovo_handle(f, o->percorso, 0);
-            if (risultato) libera_lock(o);
-            else fclose(f);
+            if (risultato)
+                libera_lock(o);
+            else
+                fclose(f);
         }
     }
     g_cpu.D[0] = risultato;
@@ -348,7 +359,8 @@ void d_parentoffh() {
     uint32_t risultato = 0;
     if (o && !o->interattivo) {
         char padre[DIM_PERCORSO_DOS];
-        if (!padre_di(o->percorso, padre, sizeof padre)) snprintf(padre, sizeof padre, "%s", o->percorso);
+        if (!padre_di(o->percorso, padre, sizeof padre))
+            snprintf(padre, sizeof padre, "%s", o->percorso);
         risultato = nuovo_lock(padre);
     }
     g_cpu.D[0] = risultato;
@@ -398,8 +410,10 @@ void d_ungetc() {
     FILE *f = flusso_per(handle_di(g_cpu.D[1]), 1);
     uint32_t risultato = 0;
     if (f) {
-        if (c == -1) risultato = fseeko(f, -1, SEEK_CUR) == 0 ? 1 : 0;
-        else risultato = ungetc(uint8_t(c), f) != EOF ? 1 : 0;
+        if (c == -1)
+            risultato = fseeko(f, -1, SEEK_CUR) == 0 ? 1 : 0;
+        else
+            risultato = ungetc(uint8_t(c), f) != EOF ? 1 : 0;
     }
     g_cpu.D[0] = risultato;
 }
@@ -549,7 +563,8 @@ void d_lock() {
     leggi(g_cpu.D[1], nome, sizeof nome);
     struct stat st;
     uint32_t risultato = 0;
-    if (percorso_host(nome, host, sizeof host) && lp_stat(host, &st) == 0) risultato = nuovo_lock(host);
+    if (percorso_host(nome, host, sizeof host) && lp_stat(host, &st) == 0)
+        risultato = nuovo_lock(host);
     if (!risultato) {
         if (os_traccia) amiga_diag("[dos]", "Lock(\"%s\") -> %s NO\n", nome, host);
         imposta_errore(ERROR_OBJECT_NOT_FOUND);
@@ -669,7 +684,8 @@ void d_parentdir() {
     const char *percorso = percorso_lock(g_cpu.D[1]);
     char padre[DIM_PERCORSO_DOS];
     uint32_t risultato = 0;
-    if (e_sotto_radice(percorso) && padre_di(percorso, padre, sizeof padre)) risultato = nuovo_lock(padre);
+    if (e_sotto_radice(percorso) && padre_di(percorso, padre, sizeof padre))
+        risultato = nuovo_lock(padre);
     g_cpu.D[0] = risultato;
 }
 
@@ -733,10 +749,12 @@ void d_rename() {
     char vecchio[MAX_NOME], nuovo[MAX_NOME];
     leggi(g_cpu.D[1], vecchio, sizeof vecchio);
     leggi(g_cpu.D[2], nuovo, sizeof nuovo);
-    char host_vecchio[DIM_USCITA_PERCORSO], host_nuovo[DIM_USCITA_PERCORSO], host_esistente[DIM_USCITA_PERCORSO];
+    char host_vecchio[DIM_USCITA_PERCORSO], host_nuovo[DIM_USCITA_PERCORSO],
+        host_esistente[DIM_USCITA_PERCORSO];
     uint32_t risultato = 0;
     struct stat sv, se;
-    if (percorso_host(vecchio, host_vecchio, sizeof host_vecchio) && lp_stat(host_vecchio, &sv) == 0 &&
+    if (percorso_host(vecchio, host_vecchio, sizeof host_vecchio) &&
+        lp_stat(host_vecchio, &sv) == 0 &&
         percorso_host(nuovo, host_nuovo, sizeof host_nuovo, false) &&
         percorso_host(nuovo, host_esistente, sizeof host_esistente)) {
         const bool esiste = lstat(host_esistente, &se) == 0;
@@ -767,7 +785,8 @@ void d_loadseg() {
     leggi(g_cpu.D[1], nome, sizeof nome);
     const uint32_t seglist = os_dos_carica_segmenti(nome);
     if (seglist == 0) imposta_errore(ERROR_OBJECT_NOT_FOUND);
-    if (seglist == 0 || os_traccia) amiga_diag("[dos]", "LoadSeg(\"%s\") = $%06X\n", nome, seglist * 4);
+    if (seglist == 0 || os_traccia)
+        amiga_diag("[dos]", "LoadSeg(\"%s\") = $%06X\n", nome, seglist * 4);
     g_cpu.D[0] = seglist;
 }
 
@@ -797,7 +816,8 @@ void d_exit() {
 // Delay (LVO -198): D1 ticks; one frame per tick; D0 unchanged.
 void d_delay() {
     const uint32_t ticks = g_cpu.D[1];
-    for (uint32_t i = 0; i < ticks && os_quadro; i++) os_quadro();
+    for (uint32_t i = 0; i < ticks && os_quadro; i++)
+        os_quadro();
 }
 
 // DateStamp (LVO -192): D1 DateStamp -> D0 D1.
@@ -834,10 +854,12 @@ void d_setioerr() {
 }
 
 namespace {
-void testo_errore(uint32_t codice, uint32_t intestazione, char *uscita, size_t dimensione, const char *fine) {
+void testo_errore(uint32_t codice, uint32_t intestazione, char *uscita, size_t dimensione,
+                  const char *fine) {
     char testa[128] = "";
     if (intestazione) leggi(intestazione, testa, sizeof testa);
-    snprintf(uscita, dimensione, "%s%sError %d%s", testa, testa[0] ? ": " : "", int32_t(codice), fine);
+    snprintf(uscita, dimensione, "%s%sError %d%s", testa, testa[0] ? ": " : "", int32_t(codice),
+             fine);
 }
 } // namespace
 
@@ -874,7 +896,8 @@ void d_getprogramname() {
         const uint32_t bstr = m68k_read32(cli + cli::cli_CommandName) * 4;
         if (bstr) {
             const uint32_t n = m68k_read8(bstr);
-            for (uint32_t i = 0; i < n; i++) nome[i] = char(m68k_read8(bstr + 1 + i));
+            for (uint32_t i = 0; i < n; i++)
+                nome[i] = char(m68k_read8(bstr + 1 + i));
             nome[n] = 0;
         }
     }
@@ -919,8 +942,10 @@ void d_allocdosobject() {
     const uint32_t tipo = g_cpu.D[1];
     const uint32_t dim = dim_oggetto(tipo);
     uint32_t risultato = 0;
-    if (dim) risultato = os_alloca(dim, MEMF_PUBLIC | MEMF_CLEAR);
-    else os_manca("dos.library", "AllocDosObject (tipo)", 228);
+    if (dim)
+        risultato = os_alloca(dim, MEMF_PUBLIC | MEMF_CLEAR);
+    else
+        os_manca("dos.library", "AllocDosObject (tipo)", 228);
     g_cpu.D[0] = risultato;
 }
 
@@ -937,12 +962,14 @@ void d_strtolong() {
     char testo[64];
     leggi(stringa, testo, sizeof testo);
     size_t i = 0;
-    while (testo[i] == ' ' || testo[i] == '\t') i++;
+    while (testo[i] == ' ' || testo[i] == '\t')
+        i++;
     bool negativo = false;
     if (testo[i] == '-' || testo[i] == '+') negativo = testo[i++] == '-';
     const size_t cifre = i;
     uint32_t valore = 0;
-    while (testo[i] >= '0' && testo[i] <= '9') valore = valore * 10 + uint32_t(testo[i++] - '0');
+    while (testo[i] >= '0' && testo[i] <= '9')
+        valore = valore * 10 + uint32_t(testo[i++] - '0');
     uint32_t risultato = 0xFFFFFFFFu;
     if (i > cifre) {
         m68k_write32(destinazione, negativo ? 0u - valore : valore);
@@ -979,8 +1006,10 @@ void d_pathpart() {
         const uint32_t n = lunghezza_ospite(percorso, MAX_PERCORSO_OSPITE);
         for (uint32_t i = 0; i < n; i++) {
             const uint32_t c = m68k_read8(percorso + i);
-            if (c == '/') risultato = percorso + i;
-            else if (c == ':') risultato = percorso + i + 1;
+            if (c == '/')
+                risultato = percorso + i;
+            else if (c == ':')
+                risultato = percorso + i + 1;
         }
     }
     g_cpu.D[0] = risultato;
@@ -994,9 +1023,12 @@ void d_addpart() {
     leggi(buffer, percorso, sizeof percorso);
     leggi(nome_ospite, nome, sizeof nome);
     const size_t n = strlen(percorso);
-    if (strchr(nome, ':') || n == 0) snprintf(uscita, sizeof uscita, "%s", nome);
-    else if (percorso[n - 1] == ':' || percorso[n - 1] == '/') snprintf(uscita, sizeof uscita, "%s%s", percorso, nome);
-    else snprintf(uscita, sizeof uscita, "%s/%s", percorso, nome);
+    if (strchr(nome, ':') || n == 0)
+        snprintf(uscita, sizeof uscita, "%s", nome);
+    else if (percorso[n - 1] == ':' || percorso[n - 1] == '/')
+        snprintf(uscita, sizeof uscita, "%s%s", percorso, nome);
+    else
+        snprintf(uscita, sizeof uscita, "%s/%s", percorso, nome);
     uint32_t risultato = 0;
     if (dimensione >= strlen(uscita) + 1 && intervallo_ram(buffer, dimensione)) {
         scrivi_stringa(buffer, dimensione, uscita);
@@ -1030,7 +1062,8 @@ void d_getvar() {
     const uint32_t nome_ospite = g_cpu.D[1], buffer = g_cpu.D[2], dimensione = g_cpu.D[3];
     char nome[MAX_NOME], host[DIM_USCITA_PERCORSO];
     leggi(nome_ospite, nome, sizeof nome);
-    FILE *f = percorso_var(nome, host, sizeof host) && !e_cartella(host) ? lp_fopen(host, "rb") : nullptr;
+    FILE *f =
+        percorso_var(nome, host, sizeof host) && !e_cartella(host) ? lp_fopen(host, "rb") : nullptr;
     uint32_t risultato = 0xFFFFFFFFu;
     if (!f) {
         imposta_errore(ERROR_OBJECT_NOT_FOUND);
@@ -1038,7 +1071,8 @@ void d_getvar() {
         if (intervallo_ram(buffer, dimensione)) {
             uint32_t n = 0;
             int c;
-            while (n + 1 < dimensione && (c = fgetc(f)) != EOF && c != '\n') m68k_write8(buffer + n++, uint8_t(c));
+            while (n + 1 < dimensione && (c = fgetc(f)) != EOF && c != '\n')
+                m68k_write8(buffer + n++, uint8_t(c));
             if (dimensione != 0) m68k_write8(buffer + n, 0);
             risultato = n;
         }
@@ -1240,6 +1274,9 @@ static_assert(nativi() == 68, "dos has 68 native vectors");
 } // namespace
 
 const DefLibreria os_def_dos = {
-    "dos.library", 40, int32_t(sizeof s_vettori_dos / sizeof s_vettori_dos[0]), int32_t(doslibrary::DIM),
+    "dos.library",
+    40,
+    int32_t(sizeof s_vettori_dos / sizeof s_vettori_dos[0]),
+    int32_t(doslibrary::DIM),
     s_vettori_dos,
 };

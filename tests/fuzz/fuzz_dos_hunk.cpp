@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dati, size_t n) {
         if (blocchi != appoggio::vivi()) abort();
     }
     os_dos_libera_segmenti(seglist);
-    if (appoggio::vivi() != 0 || !appoggio::errori_libera.empty() || !appoggio::guardie_intatte()) abort();
+    if (appoggio::vivi() != 0 || !appoggio::errori_libera.empty() || !appoggio::guardie_intatte())
+        abort();
     return 0;
 }

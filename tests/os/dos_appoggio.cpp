@@ -45,11 +45,17 @@ void azzera() {
     errori_libera.clear();
 }
 
-size_t vivi() { return s_vivi.size(); }
+size_t vivi() {
+    return s_vivi.size();
+}
 
-void limita_allocazioni(uint32_t n) { s_limite_allocazioni = n; }
+void limita_allocazioni(uint32_t n) {
+    s_limite_allocazioni = n;
+}
 
-void limita_byte(uint32_t n) { s_limite_byte = n; }
+void limita_byte(uint32_t n) {
+    s_limite_byte = n;
+}
 
 bool guardie_intatte() {
     for (const auto &[blocco, dimensione] : s_tutti) {
@@ -72,8 +78,10 @@ uint32_t os_alloca(uint32_t dimensione, int32_t flag) {
     *cima += uint32_t(arrotondata);
     if (s_limite_byte != 0xFFFFFFFFu) s_limite_byte -= dimensione;
     if (flag & MEMF_CLEAR)
-        for (uint32_t i = 0; i < dimensione; i++) m68k_write8(blocco + i, 0);
-    for (uint32_t i = uint32_t(arrotondata) - DIM_GUARDIA; i < arrotondata; i++) m68k_write8(blocco + i, GUARDIA);
+        for (uint32_t i = 0; i < dimensione; i++)
+            m68k_write8(blocco + i, 0);
+    for (uint32_t i = uint32_t(arrotondata) - DIM_GUARDIA; i < arrotondata; i++)
+        m68k_write8(blocco + i, GUARDIA);
     s_vivi[blocco] = dimensione;
     s_tutti[blocco] = dimensione;
     return blocco;
@@ -93,7 +101,8 @@ void os_libera(uint32_t indirizzo, uint32_t dimensione) {
 uint32_t os_stringa(const char *testo) {
     const uint32_t n = uint32_t(strlen(testo)) + 1;
     const uint32_t a = os_alloca(n, MEMF_PUBLIC);
-    for (uint32_t i = 0; a && i < n; i++) m68k_write8(a + i, uint8_t(testo[i]));
+    for (uint32_t i = 0; a && i < n; i++)
+        m68k_write8(a + i, uint8_t(testo[i]));
     return a;
 }
 
@@ -111,7 +120,8 @@ char *os_leggi_stringa(uint32_t indirizzo, char *buffer, size_t dimensione) {
 
 uint32_t os_crea_libreria(const DefLibreria *def, uint8_t tipo_nodo) {
     const uint32_t negativa = uint32_t(def->n_vettori) * libreria::DIM_VETTORE;
-    const uint32_t blocco = os_alloca(negativa + uint32_t(def->dim_positiva), MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t blocco =
+        os_alloca(negativa + uint32_t(def->dim_positiva), MEMF_PUBLIC | MEMF_CLEAR);
     if (!blocco) return 0;
     const uint32_t base = blocco + negativa;
     m68k_write8(base + nodo::ln_Type, tipo_nodo);
@@ -131,7 +141,8 @@ void os_manca(const char *libreria, const char *vettore, int32_t lvo) {
 int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dimensione) {
     size_t n = 0;
     auto metti = [&](const char *t) {
-        for (; *t && n + 1 < dimensione; t++) uscita[n++] = *t;
+        for (; *t && n + 1 < dimensione; t++)
+            uscita[n++] = *t;
     };
     for (uint32_t p = formato;; p++) {
         const char c = char(m68k_read8(p));
@@ -143,7 +154,8 @@ int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dime
         }
         bool lunga = false;
         char conv = char(m68k_read8(++p));
-        while ((conv >= '0' && conv <= '9') || conv == '-') conv = char(m68k_read8(++p));
+        while ((conv >= '0' && conv <= '9') || conv == '-')
+            conv = char(m68k_read8(++p));
         if (conv == 'l') {
             lunga = true;
             conv = char(m68k_read8(++p));
@@ -164,10 +176,14 @@ int os_formatta(uint32_t formato, uint32_t *argomenti, char *uscita, size_t dime
             v = m68k_read16(*argomenti);
             *argomenti += 2;
         }
-        if (conv == 'd') snprintf(t, sizeof t, "%d", lunga ? int32_t(v) : int32_t(int16_t(v)));
-        else if (conv == 'x') snprintf(t, sizeof t, "%x", v);
-        else if (conv == 'c') snprintf(t, sizeof t, "%c", char(v));
-        else snprintf(t, sizeof t, "%%");
+        if (conv == 'd')
+            snprintf(t, sizeof t, "%d", lunga ? int32_t(v) : int32_t(int16_t(v)));
+        else if (conv == 'x')
+            snprintf(t, sizeof t, "%x", v);
+        else if (conv == 'c')
+            snprintf(t, sizeof t, "%c", char(v));
+        else
+            snprintf(t, sizeof t, "%%");
         metti(t);
     }
     uscita[n] = 0;

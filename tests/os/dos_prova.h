@@ -42,28 +42,35 @@ class DosProva : public ::testing::Test {
         file("Dati/GrandBrume/Salva.DAT", "abcdef");
         os_dos_init(dati.c_str());
         os_dos_volume("GrandBrume");
-        for (const char *nome : {"GrandBrume", "DH0", "SYS"}) os_dos_assegna(nome, dati.c_str());
+        for (const char *nome : {"GrandBrume", "DH0", "SYS"})
+            os_dos_assegna(nome, dati.c_str());
         os_dos_assegna("LIBS", (dati + "/Libs").c_str());
         os_dos_assegna("FONTS", (dati + "/Fonts").c_str());
         os_dos_assegna("PROGDIR", (dati + "/GrandBrume").c_str());
-        for (const char *nome : {"RAM", "ENV", "T"}) os_dos_assegna(nome, ram.c_str());
+        for (const char *nome : {"RAM", "ENV", "T"})
+            os_dos_assegna(nome, ram.c_str());
         os_task = os_alloca(processo::DIM, MEMF_PUBLIC | MEMF_CLEAR);
         os_dos_processo();
     }
 
     void TearDown() override { os_dos_azzera(); }
 
-    void cartella(const std::string &relativo) { ASSERT_EQ(mkdir(tmp.file(relativo).c_str(), 0755), 0) << relativo; }
+    void cartella(const std::string &relativo) {
+        ASSERT_EQ(mkdir(tmp.file(relativo).c_str(), 0755), 0) << relativo;
+    }
     void file(const std::string &relativo, const std::string &testo) {
         ASSERT_TRUE(prova::scrivi_file(tmp.file(relativo), testo)) << relativo;
     }
-    std::string contenuto(const std::string &relativo) { return prova::leggi_file(tmp.file(relativo)); }
+    std::string contenuto(const std::string &relativo) {
+        return prova::leggi_file(tmp.file(relativo));
+    }
 
     // A guest copy of the text.
     uint32_t s(const std::string &testo) { return os_stringa(testo.c_str()); }
     // Calls a vector with D1-D4 and gives D0 (D0 starts as a marker, so an
     // untouched D0 shows).
-    uint32_t chiama(void (*f)(), uint32_t d1 = 0, uint32_t d2 = 0, uint32_t d3 = 0, uint32_t d4 = 0) {
+    uint32_t chiama(void (*f)(), uint32_t d1 = 0, uint32_t d2 = 0, uint32_t d3 = 0,
+                    uint32_t d4 = 0) {
         g_cpu.D[0] = 0xD0D0D0D0u;
         g_cpu.D[1] = d1;
         g_cpu.D[2] = d2;
@@ -77,7 +84,8 @@ class DosProva : public ::testing::Test {
     // The guest string at the address.
     std::string leggi(uint32_t a) {
         std::string r;
-        for (uint32_t c; (c = m68k_read8(a)) != 0; a++) r += char(c);
+        for (uint32_t c; (c = m68k_read8(a)) != 0; a++)
+            r += char(c);
         return r;
     }
     // A guest buffer of n cleared bytes.
@@ -85,6 +93,7 @@ class DosProva : public ::testing::Test {
     // Amiga path to host path, "<no>" when it does not map.
     std::string host(const std::string &amiga) {
         char uscita[DIM_USCITA_PERCORSO];
-        return os_dos_percorso_host(amiga.c_str(), uscita, sizeof uscita) ? std::string(uscita) : "<no>";
+        return os_dos_percorso_host(amiga.c_str(), uscita, sizeof uscita) ? std::string(uscita)
+                                                                          : "<no>";
     }
 };

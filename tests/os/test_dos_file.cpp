@@ -112,11 +112,11 @@ TEST_F(File, OpenModesAndTheirFailures) {
 TEST_F(File, SeekGivesTheOldPositionAndRefusesNegativePositions) {
     const uint32_t fh = chiama(d_open, s("PROGDIR:Salva.DAT"), MODE_OLDFILE);
     ASSERT_NE(fh, 0u);
-    EXPECT_EQ(chiama(d_seek, fh, 0, 1), 0u);               // to the end
-    EXPECT_EQ(chiama(d_seek, fh, 0, uint32_t(-1)), 6u);    // back to the start
-    EXPECT_EQ(chiama(d_seek, fh, 4, 0), 0u);               // forward
-    EXPECT_EQ(chiama(d_seek, fh, uint32_t(-1), 0), 4u);    // back one
-    EXPECT_EQ(chiama(d_seek, fh, uint32_t(-2), 1), 3u);    // two before the end
+    EXPECT_EQ(chiama(d_seek, fh, 0, 1), 0u);            // to the end
+    EXPECT_EQ(chiama(d_seek, fh, 0, uint32_t(-1)), 6u); // back to the start
+    EXPECT_EQ(chiama(d_seek, fh, 4, 0), 0u);            // forward
+    EXPECT_EQ(chiama(d_seek, fh, uint32_t(-1), 0), 4u); // back one
+    EXPECT_EQ(chiama(d_seek, fh, uint32_t(-2), 1), 3u); // two before the end
     const uint32_t buf = buffer(8);
     EXPECT_EQ(chiama(d_read, fh, buf, 8), 2u);
     EXPECT_EQ(leggi(buf), "ef");
@@ -295,7 +295,8 @@ TEST_F(File, FileInfoBlocksFromHostData) {
 
 TEST_F(File, ListingsComeSortedWithoutCaseAndRestartAfterExamine) {
     cartella("RAM/elenco");
-    for (const char *nome : {"beta", "Alpha", "gamma", "alpha"}) file(std::string("RAM/elenco/") + nome, nome);
+    for (const char *nome : {"beta", "Alpha", "gamma", "alpha"})
+        file(std::string("RAM/elenco/") + nome, nome);
     cartella("RAM/elenco/Delta");
     const uint32_t lock = chiama(d_lock, s("RAM:Elenco"));
     ASSERT_NE(lock, 0u);
@@ -340,7 +341,8 @@ TEST_F(File, LocksOnFoldersParentsAndNames) {
     EXPECT_EQ(chiama(d_samelock, padre, 999), 0xFFFFFFFFu);
     // Assign folders have no parent the guest can reach.
     EXPECT_EQ(chiama(d_parentdir, chiama(d_lock, s("RAM:"))), 0u);
-    EXPECT_NE(chiama(d_parentdir, chiama(d_lock, s("PROGDIR:"))), 0u) << "PROGDIR lies inside the data folder";
+    EXPECT_NE(chiama(d_parentdir, chiama(d_lock, s("PROGDIR:"))), 0u)
+        << "PROGDIR lies inside the data folder";
     cartella("RAM/a");
     EXPECT_NE(chiama(d_parentdir, chiama(d_lock, s("RAM:a"))), 0u);
 

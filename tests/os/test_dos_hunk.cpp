@@ -13,7 +13,8 @@ using Hunk = DosProva;
 std::vector<uint8_t> byte_di(const std::vector<uint32_t> &lunghi) {
     std::vector<uint8_t> r;
     for (uint32_t v : lunghi)
-        for (int s = 24; s >= 0; s -= 8) r.push_back(uint8_t(v >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            r.push_back(uint8_t(v >> s));
     return r;
 }
 
@@ -25,11 +26,14 @@ uint32_t carica(const std::vector<uint32_t> &lunghi) {
 // The blocks of a segment list, first to last.
 std::vector<uint32_t> blocchi(uint32_t seglist) {
     std::vector<uint32_t> r;
-    for (; seglist && r.size() < 100; seglist = m68k_read32(seglist * 4)) r.push_back(seglist * 4 - 4);
+    for (; seglist && r.size() < 100; seglist = m68k_read32(seglist * 4))
+        r.push_back(seglist * 4 - 4);
     return r;
 }
 
-bool in_chip(uint32_t a) { return a < OS_FINE_CHIP; }
+bool in_chip(uint32_t a) {
+    return a < OS_FINE_CHIP;
+}
 
 TEST_F(Hunk, AProgramFromOurToolLoadsRelocatedAndUnloadsWhole) {
     const std::string programma = prova::programma_ospite("carica_disposizione");
@@ -62,7 +66,8 @@ TEST_F(Hunk, AProgramFromOurToolLoadsRelocatedAndUnloadsWhole) {
     EXPECT_EQ(m68k_read32(puntatori + 20), indirizzo("main"));
     EXPECT_EQ(leggi(indirizzo("saluto")), "ciao, ospite");
     EXPECT_EQ(m68k_read16(indirizzo("lista_chip") + 2), 0x0F00u);
-    for (uint32_t i = 0; i < 256; i++) ASSERT_EQ(m68k_read8(indirizzo("schermo_chip") + i), 0u);
+    for (uint32_t i = 0; i < 256; i++)
+        ASSERT_EQ(m68k_read8(indirizzo("schermo_chip") + i), 0u);
     const uint32_t d0 = chiama(d_unloadseg, seglist);
     EXPECT_EQ(d0, 0xD0D0D0D0u);
     EXPECT_EQ(appoggio::vivi(), vivi + 1) << "only the name string stays";
@@ -78,17 +83,41 @@ TEST_F(Hunk, TheDosGuestProgramLoadsAsItsMapSays) {
     ASSERT_NE(seglist, 0u);
     const std::vector<uint32_t> b = blocchi(seglist);
     ASSERT_EQ(b.size(), mappa.hunk.size());
-    for (size_t i = 0; i < b.size(); i++) EXPECT_EQ(m68k_read32(b[i]), mappa.hunk[i].dimensione + 8) << i;
+    for (size_t i = 0; i < b.size(); i++)
+        EXPECT_EQ(m68k_read32(b[i]), mappa.hunk[i].dimensione + 8) << i;
     const prova::VoceMappa *fib = mappa.trova("fib");
     ASSERT_NE(fib, nullptr);
     EXPECT_EQ(mappa.hunk[size_t(fib->hunk)].tipo, "BSS");
 }
 
 TEST_F(Hunk, TwoHunksLinkAndRelocateIntoEachOther) {
-    const uint32_t seglist = carica({HUNK_HEADER, 0, 2, 0, 1, 2, 1,                       //
-                                     HUNK_CODE, 2, 0x00000010, 0x00000004,                  //
-                                     HUNK_RELOC32, 2, 1, 0, 4, 0, HUNK_END,                 //
-                                     HUNK_DATA, 1, 0xCAFE0000, HUNK_RELOC32, 1, 0, 0, 0, HUNK_END});
+    const uint32_t seglist = carica({HUNK_HEADER,
+                                     0,
+                                     2,
+                                     0,
+                                     1,
+                                     2,
+                                     1, //
+                                     HUNK_CODE,
+                                     2,
+                                     0x00000010,
+                                     0x00000004, //
+                                     HUNK_RELOC32,
+                                     2,
+                                     1,
+                                     0,
+                                     4,
+                                     0,
+                                     HUNK_END, //
+                                     HUNK_DATA,
+                                     1,
+                                     0xCAFE0000,
+                                     HUNK_RELOC32,
+                                     1,
+                                     0,
+                                     0,
+                                     0,
+                                     HUNK_END});
     ASSERT_NE(seglist, 0u);
     const std::vector<uint32_t> b = blocchi(seglist);
     ASSERT_EQ(b.size(), 2u);
@@ -120,7 +149,8 @@ TEST_F(Hunk, MemoryFlagsOfTheSizeLongs) {
 TEST_F(Hunk, HeaderLimitsAndEarlyEnds) {
     auto intestazione = [](uint32_t primo, uint32_t ultimo) {
         std::vector<uint32_t> f = {HUNK_HEADER, 0, ultimo - primo + 1, primo, ultimo};
-        for (uint32_t i = primo; i <= ultimo; i++) f.push_back(1);
+        for (uint32_t i = primo; i <= ultimo; i++)
+            f.push_back(1);
         return f;
     };
     EXPECT_NE(carica(intestazione(0, 63)), 0u) << "64 hunks";
@@ -132,16 +162,19 @@ TEST_F(Hunk, HeaderLimitsAndEarlyEnds) {
     EXPECT_NE(carica({HUNK_HEADER, 0x12345678, 7, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42}), 0u);
     // An unknown block ends the reading with what was loaded: a HUNK_NAME
     // before the code leaves the hunk cleared.
-    const uint32_t s_nome = carica({HUNK_HEADER, 0, 1, 0, 0, 1, 0x3E8, 1, 0x41424344, HUNK_CODE, 1, 42});
+    const uint32_t s_nome =
+        carica({HUNK_HEADER, 0, 1, 0, 0, 1, 0x3E8, 1, 0x41424344, HUNK_CODE, 1, 42});
     ASSERT_NE(s_nome, 0u);
     EXPECT_EQ(m68k_read32(s_nome * 4 + 4), 0u);
     // Symbols and debug blocks are stepped over.
-    const uint32_t s_sim = carica({HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_SYMBOL, 1, 0x41424300, 9, 0,
-                                   HUNK_DEBUG, 2, 7, 7, HUNK_END});
+    const uint32_t s_sim = carica({HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_SYMBOL, 1,
+                                   0x41424300, 9, 0, HUNK_DEBUG, 2, 7, 7, HUNK_END});
     ASSERT_NE(s_sim, 0u);
     EXPECT_EQ(m68k_read32(s_sim * 4 + 4), 42u);
     // A relocation at the last long of its hunk is inside it.
-    EXPECT_NE(carica({HUNK_HEADER, 0, 1, 0, 0, 2, HUNK_CODE, 2, 0, 0, HUNK_RELOC32, 1, 0, 4, 0, HUNK_END}), 0u);
+    EXPECT_NE(carica({HUNK_HEADER, 0, 1, 0, 0, 2, HUNK_CODE, 2, 0, 0, HUNK_RELOC32, 1, 0, 4, 0,
+                      HUNK_END}),
+              0u);
 }
 
 // Hostile files: each is refused, and nothing it allocated stays.
@@ -157,16 +190,25 @@ TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
         {"code past the end of the file", {HUNK_HEADER, 0, 1, 0, 0, 100, HUNK_CODE, 100, 1, 2}},
         {"code larger than its hunk", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 2, 1, 2}},
         {"bss larger than its hunk", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_BSS, 2}},
-        {"more hunks than declared", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_END, HUNK_DATA, 1, 0}},
+        {"more hunks than declared",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_END, HUNK_DATA, 1, 0}},
         {"relocation before any hunk", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_RELOC32, 1, 0, 0, 0}},
-        {"relocation outside its hunk", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 1, 0}},
-        {"relocation far outside", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 0xFFFFFFFC, 0}},
-        {"relocation in an empty hunk", {HUNK_HEADER, 0, 1, 0, 0, 0, HUNK_CODE, 0, HUNK_RELOC32, 1, 0, 0, 0}},
-        {"relocation to a hunk past the count", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 1, 0, 0}},
-        {"relocation count past the end", {HUNK_HEADER, 0, 1, 0, 0, 4, HUNK_CODE, 4, 0, 0, 0, 0, HUNK_RELOC32, 1000, 0, 0}},
-        {"relocation block without its end", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 0}},
-        {"symbol name past the end", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_SYMBOL, 50, 1}},
-        {"debug block past the end", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_DEBUG, 0x40000000, 1}},
+        {"relocation outside its hunk",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 1, 0}},
+        {"relocation far outside",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 0xFFFFFFFC, 0}},
+        {"relocation in an empty hunk",
+         {HUNK_HEADER, 0, 1, 0, 0, 0, HUNK_CODE, 0, HUNK_RELOC32, 1, 0, 0, 0}},
+        {"relocation to a hunk past the count",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 1, 0, 0}},
+        {"relocation count past the end",
+         {HUNK_HEADER, 0, 1, 0, 0, 4, HUNK_CODE, 4, 0, 0, 0, 0, HUNK_RELOC32, 1000, 0, 0}},
+        {"relocation block without its end",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 0}},
+        {"symbol name past the end",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_SYMBOL, 50, 1}},
+        {"debug block past the end",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_DEBUG, 0x40000000, 1}},
         {"huge hunk", {HUNK_HEADER, 0, 1, 0, 0, 0x3FFFFFFF, HUNK_BSS, 1}},
     };
     for (const auto &c : casi) {
@@ -194,10 +236,12 @@ TEST_F(Hunk, AFailedAllocationFreesTheBlocksBeforeIt) {
 // begin and where it ends.
 std::vector<size_t> confini(const std::vector<uint8_t> &f) {
     auto lungo = [&](size_t p) {
-        return (uint32_t(f[p]) << 24) | (uint32_t(f[p + 1]) << 16) | (uint32_t(f[p + 2]) << 8) | f[p + 3];
+        return (uint32_t(f[p]) << 24) | (uint32_t(f[p + 1]) << 16) | (uint32_t(f[p + 2]) << 8) |
+               f[p + 3];
     };
     size_t p = 4;
-    while (lungo(p) != 0) p += 4;
+    while (lungo(p) != 0)
+        p += 4;
     p += 4;
     const uint32_t primo = lungo(p + 4), ultimo = lungo(p + 8);
     p += 12 + 4 * (ultimo - primo + 1);
@@ -205,10 +249,13 @@ std::vector<size_t> confini(const std::vector<uint8_t> &f) {
     while (p < f.size()) {
         const uint32_t tipo = lungo(p) & MASCHERA_TIPO;
         p += 4;
-        if (tipo == HUNK_CODE || tipo == HUNK_DATA) p += 4 + 4 * size_t(lungo(p) & MASCHERA_TIPO);
-        else if (tipo == HUNK_BSS) p += 4;
+        if (tipo == HUNK_CODE || tipo == HUNK_DATA)
+            p += 4 + 4 * size_t(lungo(p) & MASCHERA_TIPO);
+        else if (tipo == HUNK_BSS)
+            p += 4;
         else if (tipo == HUNK_RELOC32)
-            for (uint32_t n; (n = lungo(p)) != 0;) p += 8 + 4 * size_t(n);
+            for (uint32_t n; (n = lungo(p)) != 0;)
+                p += 8 + 4 * size_t(n);
         if (tipo == HUNK_RELOC32) p += 4;
         r.push_back(p);
     }
@@ -243,7 +290,8 @@ TEST_F(Hunk, LoadSegFailuresSetIoErrAndSayWhy) {
         azzera_ioerr();
         testing::internal::CaptureStderr();
         EXPECT_EQ(chiama(d_loadseg, s(nome)), 0u);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[dos] LoadSeg(\"" + std::string(nome) + "\") = $000000\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[dos] LoadSeg(\"" + std::string(nome) + "\") = $000000\n");
         EXPECT_EQ(ioerr(), ERROR_OBJECT_NOT_FOUND);
     }
 }

@@ -36,7 +36,8 @@ TEST_F(Percorsi, AmigaNamesMapOntoTheHostSpellingOfEachComponent) {
         {"DH0:GrandBrume/nuovo file", gb + "/nuovo file"},
         {"DH0:GrandBrume/Nuovo/salva.dat", gb + "/Nuovo/salva.dat"},
     };
-    for (const auto &c : casi) EXPECT_EQ(host(c.amiga), c.atteso) << c.amiga;
+    for (const auto &c : casi)
+        EXPECT_EQ(host(c.amiga), c.atteso) << c.amiga;
 }
 
 TEST_F(Percorsi, ParentsFollowTheCurrentFolderButNeverLeaveTheRoot) {
@@ -56,9 +57,10 @@ TEST_F(Percorsi, ParentsFollowTheCurrentFolderButNeverLeaveTheRoot) {
 TEST_F(Percorsi, TraversalAttemptsDoNotMap) {
     cartella("Fuori");
     file("Fuori/segreto", "no");
-    for (const char *amiga : {"DH0:/x", "DH0://Fuori/segreto", "DH0:../Fuori/segreto", "DH0:GrandBrume/../../Fuori",
-                              "RAM:/Dati", "DH0:./x", "DH0:GrandBrume/.", "..", "../Fuori", "DH0:a:b",
-                              "LIBS:/GrandBrume", "PROGDIR:/GrandBrume", "DH0:a\\..\\..\\Fuori"})
+    for (const char *amiga :
+         {"DH0:/x", "DH0://Fuori/segreto", "DH0:../Fuori/segreto", "DH0:GrandBrume/../../Fuori",
+          "RAM:/Dati", "DH0:./x", "DH0:GrandBrume/.", "..", "../Fuori", "DH0:a:b",
+          "LIBS:/GrandBrume", "PROGDIR:/GrandBrume", "DH0:a\\..\\..\\Fuori"})
         EXPECT_EQ(host(amiga), "<no>") << amiga;
     // A name with dots that is not a parent is an ordinary name.
     EXPECT_EQ(host("DH0:...x"), dati + "/...x");
@@ -69,7 +71,8 @@ TEST_F(Percorsi, LongNamesAndPathsFailInsteadOfNamingAnotherFile) {
     const std::string lungo(300, 'n');
     EXPECT_EQ(host("DH0:" + lungo + "/x"), "<no>");
     std::string profondo = "DH0:";
-    for (int i = 0; i < 120; i++) profondo += "cartella/";
+    for (int i = 0; i < 120; i++)
+        profondo += "cartella/";
     EXPECT_EQ(host(profondo + "x"), "<no>");
     // A 255-character name is still a host name.
     const std::string massimo(255, 'm');
@@ -136,13 +139,14 @@ TEST_F(Percorsi, TheDosListHoldsTheVolumeThenEachAssignOnce) {
          n = m68k_read32(n + doslist::dol_Next) * 4) {
         const uint32_t bstr = m68k_read32(n + doslist::dol_Name) * 4;
         std::string nome;
-        for (uint32_t i = 0; i < m68k_read8(bstr); i++) nome += char(m68k_read8(bstr + 1 + i));
+        for (uint32_t i = 0; i < m68k_read8(bstr); i++)
+            nome += char(m68k_read8(bstr + 1 + i));
         visti.emplace_back(nome, int32_t(m68k_read32(n + doslist::dol_Type)));
     }
     // "DH0" was made as the volume before the volume was renamed: its node
     // keeps that type, as the cache promises.
     const std::vector<std::pair<std::string, int32_t>> attesi = {
-        {"GrandBrume", 2}, {"DH0", 2}, {"SYS", 1}, {"LIBS", 1},  {"FONTS", 1},
+        {"GrandBrume", 2}, {"DH0", 2}, {"SYS", 1}, {"LIBS", 1}, {"FONTS", 1},
         {"PROGDIR", 1},    {"RAM", 1}, {"ENV", 1}, {"T", 1},
     };
     EXPECT_EQ(visti, attesi);

@@ -35,13 +35,16 @@ TEST_F(Vettori, StrToLong) {
         uint32_t d0;
         int32_t valore;
     } casi[] = {
-        {"  42x", 4, 42}, {"x", 0xFFFFFFFFu, 0}, {"\t-17", 4, -17}, {"+5", 2, 5},
-        {"0", 1, 0},      {"-", 0xFFFFFFFFu, 0}, {"", 0xFFFFFFFFu, 0}, {"2147483647", 10, 2147483647},
+        {"  42x", 4, 42},     {"x", 0xFFFFFFFFu, 0},
+        {"\t-17", 4, -17},    {"+5", 2, 5},
+        {"0", 1, 0},          {"-", 0xFFFFFFFFu, 0},
+        {"", 0xFFFFFFFFu, 0}, {"2147483647", 10, 2147483647},
     };
     for (const auto &c : casi) {
         m68k_write32(dove, 0x77777777);
         EXPECT_EQ(chiama(d_strtolong, s(c.testo), dove), c.d0) << c.testo;
-        EXPECT_EQ(int32_t(m68k_read32(dove)), c.d0 == 0xFFFFFFFFu ? 0x77777777 : c.valore) << c.testo;
+        EXPECT_EQ(int32_t(m68k_read32(dove)), c.d0 == 0xFFFFFFFFu ? 0x77777777 : c.valore)
+            << c.testo;
     }
 }
 
@@ -50,7 +53,8 @@ TEST_F(Vettori, PathPartsOfGuestStrings) {
         const char *percorso;
         int file, cartella; // offsets of FilePart's and PathPart's answers
     } casi[] = {
-        {"DH0:a/b", 6, 5}, {"DH0:b", 4, 4}, {"b", 0, 0}, {"a/b/", 4, 3}, {"a/DH0:b", 6, 6}, {"", 0, 0},
+        {"DH0:a/b", 6, 5}, {"DH0:b", 4, 4},   {"b", 0, 0},
+        {"a/b/", 4, 3},    {"a/DH0:b", 6, 6}, {"", 0, 0},
     };
     for (const auto &c : casi) {
         const uint32_t p = s(c.percorso);
@@ -64,12 +68,13 @@ TEST_F(Vettori, AddPart) {
     const struct {
         const char *percorso, *nome, *atteso;
     } casi[] = {
-        {"DH0:", "a", "DH0:a"}, {"a", "b", "a/b"}, {"a", "RAM:b", "RAM:b"},
+        {"DH0:", "a", "DH0:a"}, {"a", "b", "a/b"},  {"a", "RAM:b", "RAM:b"},
         {"", "b", "b"},         {"a/", "b", "a/b"}, {"DH0:x", "y/z", "DH0:x/y/z"},
     };
     for (const auto &c : casi) {
         const uint32_t buf = buffer(64);
-        for (size_t i = 0; c.percorso[i]; i++) m68k_write8(buf + uint32_t(i), uint8_t(c.percorso[i]));
+        for (size_t i = 0; c.percorso[i]; i++)
+            m68k_write8(buf + uint32_t(i), uint8_t(c.percorso[i]));
         EXPECT_EQ(chiama(d_addpart, buf, s(c.nome), 64), 1u) << c.percorso;
         EXPECT_EQ(leggi(buf), c.atteso);
     }
@@ -91,7 +96,8 @@ TEST_F(Vettori, DosObjectsOfKnownTypes) {
     EXPECT_EQ(chiama(d_allocdosobject, 4, 0), 0u);
     EXPECT_EQ(chiama(d_allocdosobject, 4, 0), 0u);
     EXPECT_EQ(chiama(d_allocdosobject, 99, 0), 0u);
-    EXPECT_EQ(appoggio::mancanti, std::vector<std::string>{"dos.library AllocDosObject (tipo) 228"});
+    EXPECT_EQ(appoggio::mancanti,
+              std::vector<std::string>{"dos.library AllocDosObject (tipo) 228"});
     chiama(d_freedosobject, 2, fib);
     chiama(d_freedosobject, 0, fh);
     chiama(d_freedosobject, 5, rda);
@@ -122,8 +128,10 @@ TEST_F(Vettori, DatesFollowAmigaOraAndTheFrameClock) {
     tzset();
     EXPECT_EQ(secondi_amiga(252460800), 3600u);
     unsetenv("AMIGA_ORA");
-    if (tz) setenv("TZ", tz_prima.c_str(), 1);
-    else unsetenv("TZ");
+    if (tz)
+        setenv("TZ", tz_prima.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     // Without AMIGA_ORA the host clock: some day after 2020.
     chiama(d_datestamp, ds);
@@ -141,8 +149,9 @@ TEST_F(Vettori, CompareDates) {
         uint32_t a[3], b[3];
         int32_t atteso;
     } casi[] = {
-        {{5, 10, 20}, {5, 10, 20}, 0}, {{5, 10, 20}, {7, 0, 0}, 2},   {{7, 0, 0}, {5, 10, 20}, -2},
-        {{5, 10, 20}, {5, 12, 0}, 2},  {{5, 10, 20}, {5, 10, 25}, 5}, {{5, 10, 25}, {5, 10, 20}, -5},
+        {{5, 10, 20}, {5, 10, 20}, 0}, {{5, 10, 20}, {7, 0, 0}, 2},
+        {{7, 0, 0}, {5, 10, 20}, -2},  {{5, 10, 20}, {5, 12, 0}, 2},
+        {{5, 10, 20}, {5, 10, 25}, 5}, {{5, 10, 25}, {5, 10, 20}, -5},
     };
     for (const auto &c : casi) {
         data(a, c.a[0], c.a[1], c.a[2]);
@@ -163,7 +172,8 @@ TEST_F(Vettori, IoErrTheProcessAndItsCli) {
     const uint32_t cli_g = buffer(cli::DIM);
     const uint32_t nome = buffer(16);
     m68k_write8(nome, 7);
-    for (int i = 0; i < 7; i++) m68k_write8(nome + 1 + uint32_t(i), uint8_t("Brumeux"[i]));
+    for (int i = 0; i < 7; i++)
+        m68k_write8(nome + 1 + uint32_t(i), uint8_t("Brumeux"[i]));
     m68k_write32(cli_g + cli::cli_CommandName, nome / 4);
     m68k_write32(os_task + processo::pr_CLI, cli_g / 4);
     EXPECT_EQ(chiama(d_cli), cli_g);
@@ -188,7 +198,9 @@ TEST_F(Vettori, CheckSignalTakesTheMaskedSignals) {
 }
 
 int s_quadri;
-void conta_quadro() { s_quadri++; }
+void conta_quadro() {
+    s_quadri++;
+}
 
 TEST_F(Vettori, DelayWaitsOneFramePerTick) {
     s_quadri = 0;
@@ -211,7 +223,8 @@ TEST_F(Vettori, GameReportsFromTheNamesOpened) {
     const struct {
         uint64_t quadro;
         bool riporta;
-    } aperture[] = {{0, false}, {100, false}, {3100, false}, {6101, true}, {6102, false}, {9200, true}};
+    } aperture[] = {{0, false},   {100, false},  {3100, false},
+                    {6101, true}, {6102, false}, {9200, true}};
     for (const auto &a : aperture) {
         g_os_quadri = a.quadro;
         appoggio::partite.clear();
@@ -236,8 +249,12 @@ TEST_F(Vettori, OutputCallsAndExecute) {
     chiama(d_open, s("RAM:manca"), MODE_OLDFILE);
     chiama(d_lock, s("RAM:manca"));
     const std::string traccia = testing::internal::GetCapturedStderr();
-    EXPECT_NE(traccia.find("[dos] Open(\"RAM:manca\", 1005) -> " + ram + "/manca NO\n"), std::string::npos) << traccia;
-    EXPECT_NE(traccia.find("[dos] Lock(\"RAM:manca\") -> " + ram + "/manca NO\n"), std::string::npos) << traccia;
+    EXPECT_NE(traccia.find("[dos] Open(\"RAM:manca\", 1005) -> " + ram + "/manca NO\n"),
+              std::string::npos)
+        << traccia;
+    EXPECT_NE(traccia.find("[dos] Lock(\"RAM:manca\") -> " + ram + "/manca NO\n"),
+              std::string::npos)
+        << traccia;
 }
 
 TEST_F(Vettori, TheLibraryIsBuiltFromItsDescriptor) {
@@ -250,8 +267,9 @@ TEST_F(Vettori, TheLibraryIsBuiltFromItsDescriptor) {
         int32_t lvo;
         const char *nome;
         void (*funzione)();
-    } campioni[] = {{30, "Open", d_open},           {222, "Execute", d_execute}, {486, nullptr, nullptr},
-                    {600, "GetProgramDir", d_getprogramdir}, {954, "VPrintf", d_vprintf}, {996, "SetOwner", nullptr}};
+    } campioni[] = {{30, "Open", d_open},        {222, "Execute", d_execute},
+                    {486, nullptr, nullptr},     {600, "GetProgramDir", d_getprogramdir},
+                    {954, "VPrintf", d_vprintf}, {996, "SetOwner", nullptr}};
     for (const auto &c : campioni) {
         const VettoreLibreria &v = os_def_dos.vettori[c.lvo / 6 - 1];
         EXPECT_EQ(v.lvo, c.lvo);
