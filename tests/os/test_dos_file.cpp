@@ -1,6 +1,7 @@
 // Files, locks, FileInfoBlocks and folder listings through the dos vectors,
 // checked against the host files.
 #include <dirent.h>
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,16 +67,33 @@ TEST_F(File, OldFileOpensForWritingToo) {
 }
 
 TEST_F(File, OldFileFallsBackToReadingForAReadOnlyFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes to read-only files";
+    // Root is not refused by file modes; with a file-system user id of its
+    // own the process is, as a player's would be.
     ASSERT_EQ(chmod(tmp.file("Dati/GrandBrume/Salva.DAT").c_str(), 0444), 0);
+    const bool radice = geteuid() == 0;
+    if (radice) {
+        ASSERT_EQ(chmod(tmp.percorso().c_str(), 0755), 0);
+        setfsuid(65534);
+    }
     const uint32_t fh = chiama(d_open, s("PROGDIR:Salva.DAT"), MODE_OLDFILE);
-    ASSERT_NE(fh, 0u);
+    const uint32_t rw = chiama(d_open, s("PROGDIR:Salva.DAT"), MODE_READWRITE);
+    uint32_t letti = 0, scritti = 0;
+    int32_t errore = 0;
     const uint32_t buf = buffer(8);
-    EXPECT_EQ(chiama(d_read, fh, buf, 6), 6u);
-    azzera_ioerr();
-    EXPECT_EQ(chiama(d_write, fh, s("Z"), 1), 0u);
-    EXPECT_EQ(ioerr(), ERROR_DISK_FULL);
-    chiama(d_close, fh);
+    if (fh) {
+        letti = chiama(d_read, fh, buf, 6);
+        azzera_ioerr();
+        scritti = chiama(d_write, fh, s("Z"), 1);
+        errore = ioerr();
+        chiama(d_close, fh);
+    }
+    if (radice) setfsuid(0);
+    ASSERT_NE(fh, 0u);
+    EXPECT_EQ(rw, 0u) << "MODE_READWRITE would have to write";
+    EXPECT_EQ(letti, 6u);
+    EXPECT_EQ(scritti, 0u);
+    EXPECT_EQ(errore, ERROR_DISK_FULL);
+    EXPECT_EQ(contenuto("Dati/GrandBrume/Salva.DAT"), "abcdef");
 }
 
 TEST_F(File, ReadingThenWritingWithoutASeekWritesAtThePosition) {
