@@ -1,23 +1,9 @@
 #include "game/qz_avvio.h"
 
+#include "runtime/formato_hunk.h"
 #include "runtime/lettore.h"
 
 namespace {
-
-// Hunk block types, read with the two memory-flag bits cleared.
-constexpr uint32_t HUNK_CODE = 0x3E9;
-constexpr uint32_t HUNK_DATA = 0x3EA;
-constexpr uint32_t HUNK_BSS = 0x3EB;
-constexpr uint32_t HUNK_RELOC32 = 0x3EC;
-constexpr uint32_t HUNK_SYMBOL = 0x3F0;
-constexpr uint32_t HUNK_DEBUG = 0x3F1;
-constexpr uint32_t HUNK_END = 0x3F2;
-constexpr uint32_t HUNK_HEADER = 0x3F3;
-
-constexpr uint32_t MASCHERA_TIPO = 0x3FFFFFFF;
-// Top two bits of a size longword: 01 asks for chip memory.
-constexpr uint32_t HUNKF_CHIP = 0x40000000;
-constexpr uint32_t MAX_HUNK = 64;
 
 uint32_t leggi_be32(const uint8_t *p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];

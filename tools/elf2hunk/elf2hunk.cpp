@@ -23,18 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/formato_hunk.h"
 #include "runtime/lettore.h"
 
 namespace {
-
-constexpr uint32_t HUNK_CODE = 0x3E9;
-constexpr uint32_t HUNK_DATA = 0x3EA;
-constexpr uint32_t HUNK_BSS = 0x3EB;
-constexpr uint32_t HUNK_RELOC32 = 0x3EC;
-constexpr uint32_t HUNK_END = 0x3F2;
-constexpr uint32_t HUNK_HEADER = 0x3F3;
-constexpr uint32_t HUNKF_CHIP = 0x40000000;
-constexpr uint32_t MAX_HUNK = 64;
 
 constexpr uint32_t SHT_SYMTAB = 2;
 constexpr uint32_t SHT_RELA = 4;

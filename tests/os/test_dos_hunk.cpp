@@ -1,0 +1,299 @@
+// The hunk loader: programs built by our ELF-to-hunk tool, hand-made files
+// for the format's corners, and hostile files.
+#include <vector>
+
+#include "runtime/formato_hunk.h"
+#include "tests/common/ospite.h"
+#include "tests/os/dos_prova.h"
+
+namespace {
+
+using Hunk = DosProva;
+
+std::vector<uint8_t> byte_di(const std::vector<uint32_t> &lunghi) {
+    std::vector<uint8_t> r;
+    for (uint32_t v : lunghi)
+        for (int s = 24; s >= 0; s -= 8)
+            r.push_back(uint8_t(v >> s));
+    return r;
+}
+
+uint32_t carica(const std::vector<uint32_t> &lunghi) {
+    const std::vector<uint8_t> b = byte_di(lunghi);
+    return carica_hunk(b.data(), b.size());
+}
+
+// The blocks of a segment list, first to last.
+std::vector<uint32_t> blocchi(uint32_t seglist) {
+    std::vector<uint32_t> r;
+    for (; seglist && r.size() < 100; seglist = m68k_read32(seglist * 4))
+        r.push_back(seglist * 4 - 4);
+    return r;
+}
+
+bool in_chip(uint32_t a) {
+    return a < OS_FINE_CHIP;
+}
+
+TEST_F(Hunk, AProgramFromOurToolLoadsRelocatedAndUnloadsWhole) {
+    const std::string programma = prova::programma_ospite("carica_disposizione");
+    prova::MappaOspite mappa;
+    ASSERT_TRUE(prova::leggi_mappa(programma + ".map", &mappa));
+    ASSERT_EQ(mappa.hunk.size(), 5u);
+    os_dos_assegna("OSPITE", prova::cartella_ospite().c_str());
+    const size_t vivi = appoggio::vivi();
+    const uint32_t seglist = chiama(d_loadseg, s("ospite:CARICA_DISPOSIZIONE/carica_disposizione"));
+    ASSERT_NE(seglist, 0u);
+    const std::vector<uint32_t> b = blocchi(seglist);
+    ASSERT_EQ(b.size(), mappa.hunk.size());
+    std::vector<uint32_t> contenuti;
+    for (size_t i = 0; i < b.size(); i++) {
+        EXPECT_EQ(m68k_read32(b[i]), mappa.hunk[i].dimensione + 8) << "hunk " << i;
+        EXPECT_EQ(in_chip(b[i]), mappa.hunk[i].chip) << "hunk " << i;
+        contenuti.push_back(b[i] + 8);
+    }
+    auto indirizzo = [&](const char *nome) {
+        const prova::VoceMappa *v = mappa.trova(nome);
+        return v ? contenuti[size_t(v->hunk)] + v->scarto : 0u;
+    };
+    // The data hunk's pointers were relocated into every other hunk.
+    const uint32_t puntatori = indirizzo("puntatori");
+    ASSERT_NE(puntatori, 0u);
+    EXPECT_EQ(m68k_read32(puntatori + 4), indirizzo("saluto"));
+    EXPECT_EQ(m68k_read32(puntatori + 8), indirizzo("contatore"));
+    EXPECT_EQ(m68k_read32(puntatori + 12), indirizzo("lista_chip") + 6);
+    EXPECT_EQ(m68k_read32(puntatori + 16), indirizzo("schermo_chip") + 16);
+    EXPECT_EQ(m68k_read32(puntatori + 20), indirizzo("main"));
+    EXPECT_EQ(leggi(indirizzo("saluto")), "ciao, ospite");
+    EXPECT_EQ(m68k_read16(indirizzo("lista_chip") + 2), 0x0F00u);
+    for (uint32_t i = 0; i < 256; i++)
+        ASSERT_EQ(m68k_read8(indirizzo("schermo_chip") + i), 0u);
+    const uint32_t d0 = chiama(d_unloadseg, seglist);
+    EXPECT_EQ(d0, 0xD0D0D0D0u);
+    EXPECT_EQ(appoggio::vivi(), vivi + 1) << "only the name string stays";
+    EXPECT_TRUE(appoggio::errori_libera.empty());
+    EXPECT_TRUE(appoggio::guardie_intatte());
+}
+
+TEST_F(Hunk, TheDosGuestProgramLoadsAsItsMapSays) {
+    prova::MappaOspite mappa;
+    ASSERT_TRUE(prova::leggi_mappa(prova::programma_ospite("dos_file") + ".map", &mappa));
+    os_dos_assegna("OSPITE", (prova::cartella_ospite() + "/dos_file").c_str());
+    const uint32_t seglist = chiama(d_loadseg, s("OSPITE:DOS_FILE"));
+    ASSERT_NE(seglist, 0u);
+    const std::vector<uint32_t> b = blocchi(seglist);
+    ASSERT_EQ(b.size(), mappa.hunk.size());
+    for (size_t i = 0; i < b.size(); i++)
+        EXPECT_EQ(m68k_read32(b[i]), mappa.hunk[i].dimensione + 8) << i;
+    const prova::VoceMappa *fib = mappa.trova("fib");
+    ASSERT_NE(fib, nullptr);
+    EXPECT_EQ(mappa.hunk[size_t(fib->hunk)].tipo, "BSS");
+}
+
+TEST_F(Hunk, TwoHunksLinkAndRelocateIntoEachOther) {
+    const uint32_t seglist = carica({HUNK_HEADER,
+                                     0,
+                                     2,
+                                     0,
+                                     1,
+                                     2,
+                                     1, //
+                                     HUNK_CODE,
+                                     2,
+                                     0x00000010,
+                                     0x00000004, //
+                                     HUNK_RELOC32,
+                                     2,
+                                     1,
+                                     0,
+                                     4,
+                                     0,
+                                     HUNK_END, //
+                                     HUNK_DATA,
+                                     1,
+                                     0xCAFE0000,
+                                     HUNK_RELOC32,
+                                     1,
+                                     0,
+                                     0,
+                                     0,
+                                     HUNK_END});
+    ASSERT_NE(seglist, 0u);
+    const std::vector<uint32_t> b = blocchi(seglist);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(seglist, (b[0] + 4) / 4);
+    EXPECT_EQ(m68k_read32(b[0] + 4), (b[1] + 4) / 4);
+    EXPECT_EQ(m68k_read32(b[1] + 4), 0u);
+    EXPECT_EQ(m68k_read32(b[0]), 16u);
+    EXPECT_EQ(m68k_read32(b[1]), 12u);
+    EXPECT_EQ(m68k_read32(b[0] + 8), 0x10 + b[1] + 8);
+    EXPECT_EQ(m68k_read32(b[0] + 12), 0x04 + b[1] + 8);
+    EXPECT_EQ(m68k_read32(b[1] + 8), 0xCAFE0000u + b[0] + 8);
+}
+
+TEST_F(Hunk, MemoryFlagsOfTheSizeLongs) {
+    const struct {
+        uint32_t lungo;
+        bool chip;
+    } casi[] = {{0x40000010, true}, {0x80000010, false}, {0xC0000010, false}, {0x00000010, false}};
+    for (const auto &c : casi) {
+        const uint32_t seglist = carica({HUNK_HEADER, 0, 1, 0, 0, c.lungo, HUNK_BSS, 16, HUNK_END});
+        ASSERT_NE(seglist, 0u) << std::hex << c.lungo;
+        const uint32_t blocco = seglist * 4 - 4;
+        EXPECT_EQ(m68k_read32(blocco), 16u * 4 + 8) << std::hex << c.lungo;
+        EXPECT_EQ(in_chip(blocco), c.chip) << std::hex << c.lungo;
+        EXPECT_GE(blocco, c.chip ? 0x4000u : OS_INIZIO_ALTA);
+    }
+}
+
+TEST_F(Hunk, HeaderLimitsAndEarlyEnds) {
+    auto intestazione = [](uint32_t primo, uint32_t ultimo) {
+        std::vector<uint32_t> f = {HUNK_HEADER, 0, ultimo - primo + 1, primo, ultimo};
+        for (uint32_t i = primo; i <= ultimo; i++)
+            f.push_back(1);
+        return f;
+    };
+    EXPECT_NE(carica(intestazione(0, 63)), 0u) << "64 hunks";
+    EXPECT_EQ(blocchi(carica(intestazione(0, 63))).size(), 64u);
+    EXPECT_EQ(carica(intestazione(0, 64)), 0u) << "65 hunks";
+    EXPECT_EQ(carica({HUNK_HEADER, 0, 0, 1, 0, 0}), 0u) << "no hunks";
+    EXPECT_EQ(carica({HUNK_HEADER, 0, 0, 5, 2, 0, 0}), 0u) << "last before first";
+    // Resident library names are skipped up to their 0.
+    EXPECT_NE(carica({HUNK_HEADER, 0x12345678, 7, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42}), 0u);
+    // An unknown block ends the reading with what was loaded: a HUNK_NAME
+    // before the code leaves the hunk cleared.
+    const uint32_t s_nome =
+        carica({HUNK_HEADER, 0, 1, 0, 0, 1, 0x3E8, 1, 0x41424344, HUNK_CODE, 1, 42});
+    ASSERT_NE(s_nome, 0u);
+    EXPECT_EQ(m68k_read32(s_nome * 4 + 4), 0u);
+    // Symbols and debug blocks are stepped over.
+    const uint32_t s_sim = carica({HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_SYMBOL, 1,
+                                   0x41424300, 9, 0, HUNK_DEBUG, 2, 7, 7, HUNK_END});
+    ASSERT_NE(s_sim, 0u);
+    EXPECT_EQ(m68k_read32(s_sim * 4 + 4), 42u);
+    // A relocation at the last long of its hunk is inside it.
+    EXPECT_NE(carica({HUNK_HEADER, 0, 1, 0, 0, 2, HUNK_CODE, 2, 0, 0, HUNK_RELOC32, 1, 0, 4, 0,
+                      HUNK_END}),
+              0u);
+}
+
+// Hostile files: each is refused, and nothing it allocated stays.
+TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
+    const struct {
+        const char *cosa;
+        std::vector<uint32_t> file;
+    } casi[] = {
+        {"not a hunk file", {0x3E7, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0}},
+        {"shorter than 24 bytes", {HUNK_HEADER, 0, 1, 0, 0}},
+        {"sizes past the end", {HUNK_HEADER, 0, 4, 0, 3, 1, 1}},
+        {"resident list without its end", {HUNK_HEADER, 1, 2, 3, 4, 5}},
+        {"code past the end of the file", {HUNK_HEADER, 0, 1, 0, 0, 100, HUNK_CODE, 100, 1, 2}},
+        {"code larger than its hunk", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 2, 1, 2}},
+        {"bss larger than its hunk", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_BSS, 2}},
+        {"more hunks than declared",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_END, HUNK_DATA, 1, 0}},
+        {"relocation before any hunk", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_RELOC32, 1, 0, 0, 0}},
+        {"relocation outside its hunk",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 1, 0}},
+        {"relocation far outside",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 0xFFFFFFFC, 0}},
+        {"relocation in an empty hunk",
+         {HUNK_HEADER, 0, 1, 0, 0, 0, HUNK_CODE, 0, HUNK_RELOC32, 1, 0, 0, 0}},
+        {"relocation to a hunk past the count",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 1, 0, 0}},
+        {"relocation count past the end",
+         {HUNK_HEADER, 0, 1, 0, 0, 4, HUNK_CODE, 4, 0, 0, 0, 0, HUNK_RELOC32, 1000, 0, 0}},
+        {"relocation block without its end",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32, 1, 0, 0}},
+        {"symbol name past the end",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_SYMBOL, 50, 1}},
+        {"debug block past the end",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_DEBUG, 0x40000000, 1}},
+        {"huge hunk", {HUNK_HEADER, 0, 1, 0, 0, 0x3FFFFFFF, HUNK_BSS, 1}},
+    };
+    for (const auto &c : casi) {
+        const size_t vivi = appoggio::vivi();
+        EXPECT_EQ(carica(c.file), 0u) << c.cosa;
+        EXPECT_EQ(appoggio::vivi(), vivi) << c.cosa;
+        EXPECT_TRUE(appoggio::guardie_intatte()) << c.cosa;
+    }
+    EXPECT_TRUE(appoggio::errori_libera.empty());
+}
+
+TEST_F(Hunk, AFailedAllocationFreesTheBlocksBeforeIt) {
+    const std::vector<uint32_t> file = {HUNK_HEADER, 0, 3, 0, 2, 1, 1, 1};
+    for (uint32_t riescono = 0; riescono < 3; riescono++) {
+        appoggio::limita_allocazioni(riescono);
+        const size_t vivi = appoggio::vivi();
+        EXPECT_EQ(carica(file), 0u) << riescono;
+        EXPECT_EQ(appoggio::vivi(), vivi) << riescono;
+    }
+    appoggio::limita_allocazioni(0xFFFFFFFFu);
+    EXPECT_NE(carica(file), 0u);
+}
+
+// A reference walk of a well-formed file: the offsets where its blocks
+// begin and where it ends.
+std::vector<size_t> confini(const std::vector<uint8_t> &f) {
+    auto lungo = [&](size_t p) {
+        return (uint32_t(f[p]) << 24) | (uint32_t(f[p + 1]) << 16) | (uint32_t(f[p + 2]) << 8) |
+               f[p + 3];
+    };
+    size_t p = 4;
+    while (lungo(p) != 0)
+        p += 4;
+    p += 4;
+    const uint32_t primo = lungo(p + 4), ultimo = lungo(p + 8);
+    p += 12 + 4 * (ultimo - primo + 1);
+    std::vector<size_t> r = {p};
+    while (p < f.size()) {
+        const uint32_t tipo = lungo(p) & MASCHERA_TIPO;
+        p += 4;
+        if (tipo == HUNK_CODE || tipo == HUNK_DATA)
+            p += 4 + 4 * size_t(lungo(p) & MASCHERA_TIPO);
+        else if (tipo == HUNK_BSS)
+            p += 4;
+        else if (tipo == HUNK_RELOC32)
+            for (uint32_t n; (n = lungo(p)) != 0;)
+                p += 8 + 4 * size_t(n);
+        if (tipo == HUNK_RELOC32) p += 4;
+        r.push_back(p);
+    }
+    return r;
+}
+
+TEST_F(Hunk, TruncatedProgramsLoadOnlyAtBlockBoundaries) {
+    const std::string testo = prova::leggi_file(prova::programma_ospite("carica_disposizione"));
+    ASSERT_FALSE(testo.empty());
+    const std::vector<uint8_t> f(testo.begin(), testo.end());
+    const std::vector<size_t> c = confini(f);
+    ASSERT_EQ(c.back(), f.size());
+    for (size_t n = 0; n <= f.size(); n++) {
+        const size_t vivi = appoggio::vivi();
+        const uint32_t seglist = carica_hunk(f.data(), n);
+        // The header must be whole; after it, every block boundary (and the
+        // odd bytes after one, fewer than a type long) loads.
+        bool confine = false;
+        for (size_t b : c)
+            if (n >= b && n < b + 4) confine = true;
+        EXPECT_EQ(seglist != 0, confine) << "truncated at " << n << " of " << f.size();
+        os_dos_libera_segmenti(seglist);
+        ASSERT_EQ(appoggio::vivi(), vivi) << "truncated at " << n;
+    }
+    EXPECT_TRUE(appoggio::guardie_intatte());
+    EXPECT_TRUE(appoggio::errori_libera.empty());
+}
+
+TEST_F(Hunk, LoadSegFailuresSetIoErrAndSayWhy) {
+    file("RAM/rotto", "not a hunk file at all, but long enough");
+    for (const char *nome : {"RAM:manca", "RAM:rotto", "DH0:/x"}) {
+        azzera_ioerr();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(chiama(d_loadseg, s(nome)), 0u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[dos] LoadSeg(\"" + std::string(nome) + "\") = $000000\n");
+        EXPECT_EQ(ioerr(), ERROR_OBJECT_NOT_FOUND);
+    }
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// Amiga paths to host paths and back, the assigns and the DOS list.
+#include <cstring>
+
+#include "os/strutture/doslist.h"
+#include "tests/os/dos_prova.h"
+
+namespace {
+
+using Percorsi = DosProva;
+
+TEST_F(Percorsi, AmigaNamesMapOntoTheHostSpellingOfEachComponent) {
+    const std::string gb = dati + "/GrandBrume";
+    cartella("Dati/GrandBrume/Sotto");
+    // Current folder: the data folder.
+    const struct {
+        const char *amiga;
+        std::string atteso;
+    } casi[] = {
+        {"DH0:GrandBrume/x", gb + "/x"},
+        {"SYS:grandbrume/x", gb + "/x"},
+        {"GrandBrume:GRANDBRUME/salva.dat", gb + "/Salva.DAT"},
+        {"dh0:grandbrume/sotto/", gb + "/Sotto"},
+        {"RAM:x", ram + "/x"},
+        {"T:x", ram + "/x"},
+        {"env:Lingua", ram + "/Lingua"},
+        {"Foo:x", dati + "/x"},
+        {":GrandBrume", gb},
+        {"LIBS:foo.library", dati + "/libs/foo.library"},
+        {"progdir:SALVA.DAT", gb + "/Salva.DAT"},
+        {"grandbrume/x", gb + "/x"},
+        {"a//b", dati + "/b"},
+        {"GrandBrume/Sotto/", gb + "/Sotto"},
+        {"DH0:", dati},
+        {"", dati},
+        {"GrandBrume/Sotto//x", gb + "/x"},
+        {"DH0:GrandBrume/nuovo file", gb + "/nuovo file"},
+        {"DH0:GrandBrume/Nuovo/salva.dat", gb + "/Nuovo/salva.dat"},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(host(c.amiga), c.atteso) << c.amiga;
+}
+
+TEST_F(Percorsi, ParentsFollowTheCurrentFolderButNeverLeaveTheRoot) {
+    os_dos_cd((dati + "/GrandBrume").c_str());
+    EXPECT_EQ(host("/x"), dati + "/x");
+    EXPECT_EQ(host("x"), dati + "/GrandBrume/x");
+    // The Part's host would reach the folder that holds the data folder;
+    // here the data folder is the floor.
+    EXPECT_EQ(host("//x"), "<no>");
+    // A current folder inside an assign's folder climbs only to that folder.
+    cartella("RAM/a");
+    os_dos_cd((ram + "/a").c_str());
+    EXPECT_EQ(host("/x"), ram + "/x");
+    EXPECT_EQ(host("//x"), "<no>");
+}
+
+TEST_F(Percorsi, TraversalAttemptsDoNotMap) {
+    cartella("Fuori");
+    file("Fuori/segreto", "no");
+    for (const char *amiga :
+         {"DH0:/x", "DH0://Fuori/segreto", "DH0:../Fuori/segreto", "DH0:GrandBrume/../../Fuori",
+          "RAM:/Dati", "DH0:./x", "DH0:GrandBrume/.", "..", "../Fuori", "DH0:a:b",
+          "LIBS:/GrandBrume", "PROGDIR:/GrandBrume", "DH0:a\\..\\..\\Fuori"})
+        EXPECT_EQ(host(amiga), "<no>") << amiga;
+    // A name with dots that is not a parent is an ordinary name.
+    EXPECT_EQ(host("DH0:...x"), dati + "/...x");
+    EXPECT_EQ(host("DH0:a..b"), dati + "/a..b");
+}
+
+TEST_F(Percorsi, LongNamesAndPathsFailInsteadOfNamingAnotherFile) {
+    const std::string lungo(300, 'n');
+    EXPECT_EQ(host("DH0:" + lungo + "/x"), "<no>");
+    std::string profondo = "DH0:";
+    for (int i = 0; i < 120; i++)
+        profondo += "cartella/";
+    EXPECT_EQ(host(profondo + "x"), "<no>");
+    // A 255-character name is still a host name.
+    const std::string massimo(255, 'm');
+    EXPECT_EQ(host("DH0:" + massimo), dati + "/" + massimo);
+    // A device name past 63 characters is cut, and an unknown one means the
+    // data folder.
+    EXPECT_EQ(host(std::string(80, 'D') + ":x"), dati + "/x");
+}
+
+TEST_F(Percorsi, WithoutAProcessRelativePathsStartAtTheDataFolder) {
+    os_task = 0;
+    EXPECT_EQ(host("GrandBrume/x"), dati + "/GrandBrume/x");
+}
+
+TEST_F(Percorsi, AssignsReplaceByNameWithoutCaseAndStopAtSixteen) {
+    os_dos_assegna("dh0", ram.c_str());
+    EXPECT_EQ(host("DH0:x"), ram + "/x");
+    EXPECT_EQ(s_dos.n_assegnazioni, 9);
+    for (int i = 0; s_dos.n_assegnazioni < MAX_ASSEGNAZIONI; i++)
+        os_dos_assegna(("A" + std::to_string(i)).c_str(), ram.c_str());
+    os_dos_assegna("TROPPI", ram.c_str());
+    EXPECT_EQ(s_dos.n_assegnazioni, MAX_ASSEGNAZIONI);
+    EXPECT_EQ(host("TROPPI:x"), dati + "/x");
+}
+
+TEST_F(Percorsi, HostPathsBecomeAmigaPathsThroughTheVolumeOrThePcAssign) {
+    char uscita[DIM_USCITA_PERCORSO];
+    const struct {
+        std::string host;
+        const char *atteso;
+        std::string pc; // the PC assign's folder afterwards, empty: unchanged
+    } casi[] = {
+        {dati + "/GrandBrume/x", "GrandBrume:GrandBrume/x", ""},
+        {dati, "GrandBrume:", ""},
+        {dati + "2/x", "PC:x", dati + "2"},
+        {"C:/x/", "PC:", "C:/x/"},
+        {"/etc", "PC:etc", "/"},
+        {"nome", "PC:", "nome"},
+        {"C:\\x\\y", "PC:y", "C:/x"},
+    };
+    for (const auto &c : casi) {
+        os_dos_cartella_amiga(c.host.c_str(), uscita, sizeof uscita);
+        EXPECT_STREQ(uscita, c.atteso) << c.host;
+        if (!c.pc.empty()) {
+            ASSERT_GT(s_dos.n_assegnazioni, 0);
+            const Assegnazione &pc = s_dos.assegnazioni[s_dos.n_assegnazioni - 1];
+            EXPECT_STREQ(pc.nome, "PC");
+            EXPECT_EQ(std::string(pc.cartella), c.pc) << c.host;
+        }
+    }
+    // The PC path then maps back to the host file.
+    cartella("Fuori");
+    os_dos_cartella_amiga((tmp.file("Fuori") + "/scelto.txt").c_str(), uscita, sizeof uscita);
+    EXPECT_STREQ(uscita, "PC:scelto.txt");
+    EXPECT_EQ(host(uscita), tmp.file("Fuori") + "/scelto.txt");
+}
+
+TEST_F(Percorsi, TheDosListHoldsTheVolumeThenEachAssignOnce) {
+    const uint32_t root = m68k_read32(os_dos_base() + doslibrary::dl_Root);
+    ASSERT_NE(root, 0u);
+    const uint32_t info = m68k_read32(root + rootnode::rn_Info) * 4;
+    std::vector<std::pair<std::string, int32_t>> visti;
+    for (uint32_t n = m68k_read32(info + dosinfo::di_DevInfo) * 4; n && visti.size() < 40;
+         n = m68k_read32(n + doslist::dol_Next) * 4) {
+        const uint32_t bstr = m68k_read32(n + doslist::dol_Name) * 4;
+        std::string nome;
+        for (uint32_t i = 0; i < m68k_read8(bstr); i++)
+            nome += char(m68k_read8(bstr + 1 + i));
+        visti.emplace_back(nome, int32_t(m68k_read32(n + doslist::dol_Type)));
+    }
+    // "DH0" was made as the volume before the volume was renamed: its node
+    // keeps that type, as the cache promises.
+    const std::vector<std::pair<std::string, int32_t>> attesi = {
+        {"GrandBrume", 2}, {"DH0", 2}, {"SYS", 1}, {"LIBS", 1}, {"FONTS", 1},
+        {"PROGDIR", 1},    {"RAM", 1}, {"ENV", 1}, {"T", 1},
+    };
+    EXPECT_EQ(visti, attesi);
+    // Rebuilding reuses the nodes: the list is the same length after another
+    // assign of a known name.
+    os_dos_assegna("ram", dati.c_str());
+    os_dos_volume("GrandBrume");
+    size_t n_nodi = 0;
+    for (uint32_t n = m68k_read32(info + dosinfo::di_DevInfo) * 4; n && n_nodi < 40;
+         n = m68k_read32(n + doslist::dol_Next) * 4)
+        n_nodi++;
+    EXPECT_EQ(n_nodi, attesi.size());
+}
+
+} // namespace
