@@ -49,14 +49,19 @@ void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, 
 
 namespace {
 
-template <class P>
+// The loop comes in two copies, with and without the hook, so that a run
+// without one pays no test per instruction for it. A hook cleared during a
+// slice stops at once; one set during a slice starts with the next.
+template <class P, bool AGGANCIO>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     c.cicli = cicli;
     c.fine = 0;
     while (c.cicli > 0 && !c.fine) {
-        if (c.aggancio) {
-            c.aggancio(&c, c.pc);
-            if (c.fine) break;
+        if constexpr (AGGANCIO) {
+            if (c.aggancio) {
+                c.aggancio(&c, c.pc);
+                if (c.fine) break;
+            }
         }
         c.pc_istruzione = c.pc;
         const uint32_t opcode = P::r16(c, c.pc);
@@ -65,6 +70,11 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
         c.istruzioni++;
     }
     return cicli - c.cicli;
+}
+
+template <class P>
+int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
+    return c.aggancio ? esegui<P, true>(c, tabella, cicli) : esegui<P, false>(c, tabella, cicli);
 }
 
 // Bytes of extension that an effective address adds; -1 when its full
