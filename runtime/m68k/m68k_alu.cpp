@@ -557,32 +557,46 @@ void h_trapcc(M68kCorsa &c, uint32_t op) {
 
 // Bcc, BRA and BSR with 8, 16 and (68020) 32-bit displacements, all from
 // the address after the opcode word.
-template <class P>
+// One handler per condition and displacement form (0 a byte in the
+// opcode, 1 a word, 2 a long): the condition and the fetch fold away.
+template <class P, int CC, int FORMA>
 void h_bcc(M68kCorsa &c, uint32_t op) {
     const uint32_t base = c.pc;
-    uint32_t spost = op & 0xFF;
-    bool breve = true;
-    if (spost == 0) {
+    uint32_t spost;
+    if constexpr (FORMA == 1)
         spost = estendi<2>(preleva16<P>(c));
-        breve = false;
-    } else if (spost == 0xFF) {
+    else if constexpr (FORMA == 2)
         spost = preleva32<P>(c);
-        breve = false;
-    } else
-        spost = estendi<1>(spost);
-    const uint32_t cc = (op >> 8) & 15;
-    if (cc == 1) { // BSR
+    else
+        spost = estendi<1>(op & 0xFF);
+    if constexpr (CC == 1) { // BSR
         spingi32<P>(c, c.pc);
         c.pc = base + spost;
         c.cicli -= k::BSR;
-        return;
-    }
-    if (condizione(cc)) {
+    } else if (CC == 0 || ((CONDIZIONI[CC] >> (g_cpu.SR & 15)) & 1)) {
         c.pc = base + spost;
         c.cicli -= k::BCC_PRESO;
     } else {
-        c.cicli -= breve ? k::BCC_B_NON_PRESO : k::BCC_W_NON_PRESO;
+        c.cicli -= FORMA == 0 ? k::BCC_B_NON_PRESO : k::BCC_W_NON_PRESO;
     }
+}
+
+template <int CC>
+void registra_bcc() {
+    for (uint32_t d = 0; d < 256; d++) {
+        const uint32_t op = 0x6000 | uint32_t(CC) << 8 | d;
+        if (d == 0)
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 1);
+        else if (d == 0xFF)
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 2);
+        else
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 0);
+    }
+}
+
+template <int... CC>
+void registra_bcc_tutti(std::integer_sequence<int, CC...>) {
+    (registra_bcc<CC>(), ...);
 }
 
 template <class P>
@@ -774,8 +788,7 @@ void registra_68000() {
     }
 
     // Line 6: branches. Line 7: MOVEQ.
-    for (uint32_t i = 0; i < 0x1000; i++)
-        M68K_REGISTRA(0x6000 | i, (Forma{0, 0, 0, 1}), true, h_bcc);
+    registra_bcc_tutti(std::make_integer_sequence<int, 16>{});
     for (uint32_t d = 0; d < 8; d++)
         for (uint32_t v = 0; v < 256; v++)
             M68K_REGISTRA(0x7000 | d << 9 | v, NIENTE, false, h_moveq);
