@@ -260,7 +260,8 @@ void segnala(const Voce &v, const GuestRegisters &prima, const GuestRegisters &m
     amiga_diag(nullptr,
                "  registri all'ingresso: D0=%08X D1=%08X A0=%06X A1=%06X A4=%06X A7=%06X\n",
                prima.D[0], prima.D[1], prima.A[0], prima.A[1], prima.A[4], prima.A[7]);
-    amiga_diag(nullptr, "  musashi, %u istruzioni; le ultime (pc D0 CVZNX prima dell'istruzione):\n",
+    amiga_diag(nullptr,
+               "  musashi, %u istruzioni; le ultime (pc D0 CVZNX prima dell'istruzione):\n",
                unsigned(s_v.istruzioni));
     const uint64_t primo = s_v.istruzioni > TRACCIA ? s_v.istruzioni - TRACCIA : 0;
     for (uint64_t i = primo; i < s_v.istruzioni; i++) {

@@ -150,8 +150,8 @@ template <class P, int S, int MS, int MD>
 void h_move(M68kCorsa &c, uint32_t op) {
     const uint32_t v = leggi_modo<P, S, MS>(c, op & 7);
     const uint32_t rd = (op >> 9) & 7;
-    c.cicli -= k::MOVE + (S == 4 ? k::EA_L[MS] : k::EA_BW[MS]) +
-               (S == 4 ? k::DEST_L[MD] : k::DEST_BW[MD]);
+    c.cicli -=
+        k::MOVE + (S == 4 ? k::EA_L[MS] : k::EA_BW[MS]) + (S == 4 ? k::DEST_L[MD] : k::DEST_BW[MD]);
     if constexpr (MD == 1) {
         g_cpu.A[rd] = estendi<S>(v);
     } else {

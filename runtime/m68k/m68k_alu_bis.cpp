@@ -58,9 +58,9 @@ void h_alu_dn(M68kCorsa &c, uint32_t op) {
     if constexpr (OP != OP_CMP) scrivi_d<S>(n, r);
     constexpr int tempo = S == 4 ? m68k_costi::EA_L[M] : m68k_costi::EA_BW[M];
     if constexpr (S == 4)
-        c.cicli -= (OP == OP_CMP               ? k::ALU_EA_DN_L
-                    : (M <= 1 || M == 11)      ? k::ALU_EA_DN_L_REG
-                                               : k::ALU_EA_DN_L) +
+        c.cicli -= (OP == OP_CMP          ? k::ALU_EA_DN_L
+                    : (M <= 1 || M == 11) ? k::ALU_EA_DN_L_REG
+                                          : k::ALU_EA_DN_L) +
                    tempo;
     else
         c.cicli -= k::ALU_EA_DN_BW + tempo;

@@ -89,7 +89,7 @@ TEST_F(Verifica, TheVariableTurnsTheModeOnOnlyForANumberOfAtLeastOne) {
         const char *valore; // null: unset
         bool acceso;
     };
-    const Caso casi[] = {{nullptr, false}, {"", false},  {"0", false}, {"-3", false},
+    const Caso casi[] = {{nullptr, false}, {"", false},   {"0", false}, {"-3", false},
                          {"abc", false},   {"2x", false}, {"1", true},  {"3", true}};
     for (const Caso &k : casi) {
         amiga_verifica_azzera();
@@ -191,8 +191,7 @@ TEST_F(Verifica, TheReportShowsOnlyTheLast48Instructions) {
     testing::internal::CaptureStderr();
     chiama(CONTA);
     const std::string rapporto = testing::internal::GetCapturedStderr();
-    EXPECT_NE(rapporto.find("  memoria $003003-$003003: m00/r01\n"), std::string::npos)
-        << rapporto;
+    EXPECT_NE(rapporto.find("  memoria $003003-$003003: m00/r01\n"), std::string::npos) << rapporto;
     // MOVEQ, 29 rounds of SUBQ and BNE, the store and the RTS: 61; the ring
     // holds the last 48, from the seventh round's SUBQ (D0 = 23 before it).
     const std::string testa =
@@ -206,7 +205,7 @@ TEST_F(Verifica, TheReportShowsOnlyTheLast48Instructions) {
     EXPECT_EQ(n, 48u) << righe;
     EXPECT_EQ(righe.substr(0, 30), "    $200802 D0=00000017 -----\n");
     EXPECT_EQ(righe.substr(righe.size() - 60), "    $200806 D0=00000000 --Z--\n"
-                                                "    $200808 D0=00000000 --Z--\n");
+                                               "    $200808 D0=00000000 --Z--\n");
 }
 
 TEST_F(Verifica, ACustomChipAccessIsCountedAndNeverComparedAgain) {

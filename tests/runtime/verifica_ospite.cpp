@@ -174,9 +174,9 @@ void func_200800() {
 }
 
 const GameDispatchEntry s_dispatch_table[] = {
-    {GIUSTA, func_200100},  {SBAGLIATA, func_200200}, {HARDWARE, func_200300},
-    {CHIAMANTE, func_200400}, {SISTEMA, func_200500}, {LUNGA, func_200600},
-    {VERSO, func_200700},   {CONTA, func_200800},
+    {GIUSTA, func_200100},    {SBAGLIATA, func_200200}, {HARDWARE, func_200300},
+    {CHIAMANTE, func_200400}, {SISTEMA, func_200500},   {LUNGA, func_200600},
+    {VERSO, func_200700},     {CONTA, func_200800},
 };
 constexpr int s_dispatch_table_n = int(sizeof s_dispatch_table / sizeof s_dispatch_table[0]);
 
@@ -230,8 +230,7 @@ uint32_t game_hook_site_addr(int) {
 }
 
 const GameSpec g_game_spec = {
-    "Amiga prova della verifica", "verifica", nullptr, nullptr, verifica_prova::interprete,
-    nullptr,
+    "Amiga prova della verifica", "verifica", nullptr, nullptr, verifica_prova::interprete, nullptr,
 };
 
 const GameDebugSpec g_debug_gioco = {};

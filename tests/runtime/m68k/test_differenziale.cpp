@@ -87,8 +87,8 @@ TEST_P(Differenziale, GuestRunEqualsHostRun) {
 
     prova::OspiteCaricato caricato;
     std::string errore;
-    ASSERT_TRUE(prova::carica_ospite(prova::programma_ospite(std::string("differenziale_") + p.nome),
-                                     &caricato, &errore))
+    ASSERT_TRUE(prova::carica_ospite(
+        prova::programma_ospite(std::string("differenziale_") + p.nome), &caricato, &errore))
         << errore;
     const prova::EsitoCorsa esito = prova::corri_ospite(caricato.dati[0], 400000000);
     ASSERT_TRUE(esito.tornato) << p.nome << " did not return within the limit";
@@ -103,14 +103,17 @@ TEST_P(Differenziale, GuestRunEqualsHostRun) {
             const uint64_t g = elemento_ospite(a + uint32_t(i) * uint32_t(b.elemento), b.elemento);
             if (h == g) continue;
             diversi++;
-            ADD_FAILURE() << p.nome << ": " << b.simbolo << "[" << i << "] guest 0x" << std::hex << g
-                          << ", host 0x" << h;
+            ADD_FAILURE() << p.nome << ": " << b.simbolo << "[" << i << "] guest 0x" << std::hex
+                          << g << ", host 0x" << h;
         }
     }
     RecordProperty("istruzioni", std::to_string(esito.istruzioni));
 }
 
-#define BUF(simbolo, dim) Buffer{#simbolo, simbolo, sizeof simbolo, dim}
+#define BUF(simbolo, dim)                                                                          \
+    Buffer {                                                                                       \
+#simbolo, simbolo, sizeof simbolo, dim                                                     \
+    }
 
 INSTANTIATE_TEST_SUITE_P(
     Programmi, Differenziale,
@@ -120,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         Programma{"aritmetica64", diff_aritmetica64, {BUF(a64_risultati, 8), BUF(a64_corti, 4)}},
         Programma{"stringhe", diff_stringhe, {BUF(stringhe_uscita, 1), BUF(stringhe_conti, 4)}},
         Programma{"scelte", diff_scelte, {BUF(scelte_stato, 4)}},
-        Programma{"ricorsione", diff_ricorsione,
+        Programma{"ricorsione",
+                  diff_ricorsione,
                   {BUF(ricorsione_risultati, 4), BUF(ricorsione_griglia, 1)}},
         Programma{"campi", diff_campi, {BUF(campi_risultati, 4), BUF(campi_memoria, 1)}}),
     [](const ::testing::TestParamInfo<Programma> &info) { return std::string(info.param.nome); });
