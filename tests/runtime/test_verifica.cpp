@@ -108,7 +108,7 @@ TEST_F(Verifica, TheVariableTurnsTheModeOnOnlyForANumberOfAtLeastOne) {
             EXPECT_EQ(g_recomp_call_hook, nullptr) << nome;
             continue;
         }
-        EXPECT_EQ(uscita, std::string("[verifica] attiva: 8 funzioni, ") + k.valore +
+        EXPECT_EQ(uscita, std::string("[verifica] attiva: 9 funzioni, ") + k.valore +
                               " prove ciascuna, contro Musashi 68020\n")
             << nome;
         EXPECT_EQ(g_recomp_call_hook, &aggancio) << nome;
@@ -206,6 +206,30 @@ TEST_F(Verifica, TheReportShowsOnlyTheLast48Instructions) {
     EXPECT_EQ(righe.substr(0, 30), "    $200802 D0=00000017 -----\n");
     EXPECT_EQ(righe.substr(righe.size() - 60), "    $200806 D0=00000000 --Z--\n"
                                                "    $200808 D0=00000000 --Z--\n");
+}
+
+TEST_F(Verifica, MemoryDifferencesAreShownInAtMostEightStretchesOf64Bytes) {
+    attiva("1");
+    g_cpu.A[0] = 0x3000;
+    testing::internal::CaptureStderr();
+    chiama(RIEMPI);
+    const std::string rapporto = testing::internal::GetCapturedStderr();
+    const std::string otto = " m00/rFF m00/rFF m00/rFF m00/rFF m00/rFF m00/rFF m00/rFF m00/rFF\n";
+    // Bytes 0-130 differ, then every even one: two full stretches, one of
+    // three bytes, and five single bytes before the limit of eight.
+    const std::string atteso_memoria = "  memoria $003000-$00303F:" + otto +
+                                       "  memoria $003040-$00307F:" + otto +
+                                       "  memoria $003080-$003082: m00/rFF m00/rFF m00/rFF\n"
+                                       "  memoria $003084-$003084: m00/rFF\n"
+                                       "  memoria $003086-$003086: m00/rFF\n"
+                                       "  memoria $003088-$003088: m00/rFF\n"
+                                       "  memoria $00308A-$00308A: m00/rFF\n"
+                                       "  memoria $00308C-$00308C: m00/rFF\n"
+                                       "  registri all'ingresso:";
+    EXPECT_NE(rapporto.find("SBAGLIATA (quadro 0)\n" + atteso_memoria), std::string::npos)
+        << rapporto;
+    EXPECT_EQ(g_cpu.A[0], 0x3000u + 200);
+    EXPECT_EQ(g_cpu.D[1] & 0xFFFF, 0xFFFFu);
 }
 
 TEST_F(Verifica, ACustomChipAccessIsCountedAndNeverComparedAgain) {

@@ -173,10 +173,33 @@ void func_200800() {
     RTS();
 }
 
+// MOVE.W #199,D1; giro: MOVE.B D0,(A0)+; DBF D1,giro; RTS
+// translated wrongly: the first 130 bytes and every even one after them
+// get the complement of D0.
+void func_200900() {
+    g_corse += 'R';
+    g_cpu.D[1] = (g_cpu.D[1] & 0xFFFF0000u) | 199;
+    flag_nz_b(0x01); // MOVE.W #199: N and Z clear
+    cicli(8);
+    for (int i = 0;; i++) {
+        const bool storto = i < 130 || i % 2 == 0;
+        m68k_write8(g_cpu.A[0], storto ? ~g_cpu.D[0] : g_cpu.D[0]);
+        g_cpu.A[0] += 1;
+        flag_nz_b(g_cpu.D[0]);
+        cicli(8);
+        const uint16_t n = uint16_t(g_cpu.D[1] - 1);
+        g_cpu.D[1] = (g_cpu.D[1] & 0xFFFF0000u) | n;
+        if (n == 0xFFFF) break;
+        cicli(10);
+    }
+    cicli(14);
+    RTS();
+}
+
 const GameDispatchEntry s_dispatch_table[] = {
     {GIUSTA, func_200100},    {SBAGLIATA, func_200200}, {HARDWARE, func_200300},
     {CHIAMANTE, func_200400}, {SISTEMA, func_200500},   {LUNGA, func_200600},
-    {VERSO, func_200700},     {CONTA, func_200800},
+    {VERSO, func_200700},     {CONTA, func_200800},     {RIEMPI, func_200900},
 };
 constexpr int s_dispatch_table_n = int(sizeof s_dispatch_table / sizeof s_dispatch_table[0]);
 
@@ -200,6 +223,7 @@ void scrivi_codice() {
     parole(CODICE_SISTEMA, {0x4E75});
     parole(LUNGA, {0x203C, 0x00A0, 0x0000, 0x5380, 0x66FC, 0x4E75});
     parole(CONTA, {0x701D, 0x5380, 0x66FC, 0x2080, 0x4E75});
+    parole(RIEMPI, {0x323C, 0x00C7, 0x10C0, 0x51C9, 0xFFFC, 0x4E75});
     parole(VERSO, {0x7200, 0x6000, uint16_t(GIUSTA - (VERSO + 4))});
 }
 

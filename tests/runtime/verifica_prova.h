@@ -18,6 +18,7 @@ constexpr uint32_t SISTEMA = 0x200500;   // JSR $1000.W (code outside the progra
 constexpr uint32_t LUNGA = 0x200600;     // counts D0 down from $A00000
 constexpr uint32_t VERSO = 0x200700;     // MOVEQ #0,D1; BRA GIUSTA (a tail call)
 constexpr uint32_t CONTA = 0x200800;     // counts D0 down from 29, stores it; wrong natively
+constexpr uint32_t RIEMPI = 0x200900;    // 200 bytes of D0 from (A0)+; wrong natively
 constexpr uint32_t FINE_PROGRAMMA = 0x300000;
 // The code at SISTEMA's target: an RTS in low memory.
 constexpr uint32_t CODICE_SISTEMA = 0x1000;
@@ -26,7 +27,7 @@ constexpr uint32_t CODICE_SISTEMA = 0x1000;
 void scrivi_codice();
 
 // What the native side did: one letter per native run of a routine
-// (G, W, H, C, S, L, V, K), and 's' when the interpreter hook ran the system code.
+// (G, W, H, C, S, L, V, K, R), and 's' when the interpreter hook ran the system code.
 extern std::string g_corse;
 
 } // namespace verifica_prova
