@@ -354,11 +354,11 @@ int aggancio(RecompFunc funzione) {
     if (g_verifica_attiva) return 0;
     Voce *v = trova(funzione);
     if (!v || v->prove >= s_v.volte) return 0;
+    v->prove++;
     // The stack is cut to 24 bits as code addresses are, except in the
     // high RAM zone, where task stacks may live.
     const uint32_t b = recomp_resolve_ram_trampoline(g_cpu.A[7]);
     if (size_t(b) + 4 > s_v.dimensione) return 0;
-    v->prove++;
 
     const GuestRegisters prima = g_cpu;
     memcpy(s_v.foto, g_amiga_mem, s_v.dimensione);

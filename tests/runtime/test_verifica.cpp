@@ -304,10 +304,15 @@ TEST_F(Verifica, TheStacksPlaceDecidesWhetherTheCallIsCompared) {
     EXPECT_EQ(m68k_read16(CODICE_SISTEMA), 0x4E75u) << "the low alias was written";
     EXPECT_EQ(riassunto(), atteso(1, 0, 0, 0, 0));
     // No room for the return address at the top of guest memory: the
-    // routine runs natively, uncompared.
+    // routine runs natively, uncompared, and the trial is used up.
     g_cpu.A[7] = g_amiga_mem_size + 2;
+    for (int i = 0; i < 4; i++)
+        chiama(GIUSTA);
+    EXPECT_EQ(g_corse, "GGGGG");
+    EXPECT_EQ(riassunto(), atteso(1, 0, 0, 0, 0));
+    // Five trials in all: none is left for a stack that has room again.
+    g_cpu.A[7] = PILA;
     chiama(GIUSTA);
-    EXPECT_EQ(g_corse, "GG");
     EXPECT_EQ(riassunto(), atteso(1, 0, 0, 0, 0));
 }
 
