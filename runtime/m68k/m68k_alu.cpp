@@ -6,6 +6,8 @@
 // N Z V C after CHK that does not trap, N and V after CHK2/CMP2) keep the
 // value they had: one rule for all of them. Divisions define every flag,
 // the overflowing and by-zero cases included, as translated code does.
+#include <utility>
+
 #include "runtime/m68k/m68k_interno.h"
 
 namespace m68k_interno {
@@ -141,22 +143,54 @@ void h_movep(M68kCorsa &c, uint32_t op) {
 }
 
 // ---- MOVE and MOVEA ----
-template <class P, int S>
+// One handler per size and pair of modes: MOVE is the most frequent
+// instruction, and with both modes fixed its operands and its cost fold
+// into a few loads and stores.
+template <class P, int S, int MS, int MD>
 void h_move(M68kCorsa &c, uint32_t op) {
-    const uint32_t src = op & 0x3F;
-    const uint32_t dest = ((op >> 9) & 7) | ((op >> 3) & 0x38);
-    const uint32_t v = leggi_ea<P, S>(c, src);
-    const int i = indice_modo(dest);
-    c.cicli -= k::MOVE + tempo_ea<S>(src) + (S == 4 ? k::DEST_L[i] : k::DEST_BW[i]);
-    if (i == 1) {
-        g_cpu.A[dest & 7] = estendi<S>(v);
-        return;
+    const uint32_t v = leggi_modo<P, S, MS>(c, op & 7);
+    const uint32_t rd = (op >> 9) & 7;
+    c.cicli -=
+        k::MOVE + (S == 4 ? k::EA_L[MS] : k::EA_BW[MS]) + (S == 4 ? k::DEST_L[MD] : k::DEST_BW[MD]);
+    if constexpr (MD == 1) {
+        g_cpu.A[rd] = estendi<S>(v);
+    } else {
+        flag_logici<S>(v);
+        if constexpr (MD == 0)
+            scrivi_d<S>(rd, v);
+        else
+            scrivi_mem<P, S>(c, indirizzo_modo<P, S, MD>(c, rd), v);
     }
-    flag_logici<S>(v);
-    if (i == 0)
-        scrivi_d<S>(dest & 7, v);
-    else
-        scrivi_mem<P, S>(c, indirizzo_ea<P, S>(c, dest), v);
+}
+
+// Registers the MOVEs of one size from modes MS to MD, for every register
+// those modes take (the modes of line 7 name one register each).
+template <int S, int MS, int MD>
+void registra_move_coppia() {
+    if constexpr (S == 1 && (MS == 1 || MD == 1)) {
+        return;
+    } else {
+        constexpr uint32_t riga = S == 1 ? 0x1000 : S == 2 ? 0x3000 : 0x2000;
+        for (uint32_t src = 0; src < 64; src++) {
+            if (indice_modo(src) != MS) continue;
+            for (uint32_t dest = 0; dest < 64; dest++) {
+                if (indice_modo(dest) != MD) continue;
+                const uint32_t campo = ((dest & 7) << 9) | ((dest >> 3) << 6) | src;
+                M68K_REGISTRA(riga | campo, (Forma{0, uint8_t(S), 1, 0}), false, h_move, S, MS, MD);
+            }
+        }
+    }
+}
+
+template <int S, int MS, int... MD>
+void registra_move_da(std::integer_sequence<int, MD...>) {
+    (registra_move_coppia<S, MS, MD>(), ...);
+}
+
+template <int S, int... MS>
+void registra_move(std::integer_sequence<int, MS...>) {
+    // Sources: every mode (0-11); destinations: the alterable ones (0-8).
+    (registra_move_da<S, MS>(std::make_integer_sequence<int, 9>{}), ...);
 }
 
 // ---- NEGX CLR NEG NOT ----
@@ -523,32 +557,46 @@ void h_trapcc(M68kCorsa &c, uint32_t op) {
 
 // Bcc, BRA and BSR with 8, 16 and (68020) 32-bit displacements, all from
 // the address after the opcode word.
-template <class P>
+// One handler per condition and displacement form (0 a byte in the
+// opcode, 1 a word, 2 a long): the condition and the fetch fold away.
+template <class P, int CC, int FORMA>
 void h_bcc(M68kCorsa &c, uint32_t op) {
     const uint32_t base = c.pc;
-    uint32_t spost = op & 0xFF;
-    bool breve = true;
-    if (spost == 0) {
+    uint32_t spost;
+    if constexpr (FORMA == 1)
         spost = estendi<2>(preleva16<P>(c));
-        breve = false;
-    } else if (spost == 0xFF) {
+    else if constexpr (FORMA == 2)
         spost = preleva32<P>(c);
-        breve = false;
-    } else
-        spost = estendi<1>(spost);
-    const uint32_t cc = (op >> 8) & 15;
-    if (cc == 1) { // BSR
+    else
+        spost = estendi<1>(op & 0xFF);
+    if constexpr (CC == 1) { // BSR
         spingi32<P>(c, c.pc);
         c.pc = base + spost;
         c.cicli -= k::BSR;
-        return;
-    }
-    if (condizione(cc)) {
+    } else if (CC == 0 || ((CONDIZIONI[CC] >> (g_cpu.SR & 15)) & 1)) {
         c.pc = base + spost;
         c.cicli -= k::BCC_PRESO;
     } else {
-        c.cicli -= breve ? k::BCC_B_NON_PRESO : k::BCC_W_NON_PRESO;
+        c.cicli -= FORMA == 0 ? k::BCC_B_NON_PRESO : k::BCC_W_NON_PRESO;
     }
+}
+
+template <int CC>
+void registra_bcc() {
+    for (uint32_t d = 0; d < 256; d++) {
+        const uint32_t op = 0x6000 | uint32_t(CC) << 8 | d;
+        if (d == 0)
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 1);
+        else if (d == 0xFF)
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 2);
+        else
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 0);
+    }
+}
+
+template <int... CC>
+void registra_bcc_tutti(std::integer_sequence<int, CC...>) {
+    (registra_bcc<CC>(), ...);
 }
 
 template <class P>
@@ -642,18 +690,9 @@ void registra_68000() {
     });
 
     // Lines 1-3: MOVE (size 01 byte, 11 word, 10 long) and MOVEA.
-    per_ea(EA_TUTTI, [&](uint32_t src) {
-        const int is = indice_modo(src);
-        for (uint32_t dest = 0; dest < 64; dest++) {
-            const int id = indice_modo(dest);
-            if (id < 0 || id > 8) continue;
-            const uint32_t campo = ((dest & 7) << 9) | ((dest >> 3) << 6) | src;
-            if (id != 1 && is != 1)
-                M68K_REGISTRA(0x1000 | campo, (Forma{0, 1, 1, 0}), false, h_move, 1);
-            M68K_REGISTRA(0x3000 | campo, (Forma{0, 2, 1, 0}), false, h_move, 2);
-            M68K_REGISTRA(0x2000 | campo, (Forma{0, 4, 1, 0}), false, h_move, 4);
-        }
-    });
+    registra_move<1>(std::make_integer_sequence<int, 12>{});
+    registra_move<2>(std::make_integer_sequence<int, 12>{});
+    registra_move<4>(std::make_integer_sequence<int, 12>{});
 
     // Line 4.
     registra_unaria<0, 1>(0x4000);
@@ -749,8 +788,7 @@ void registra_68000() {
     }
 
     // Line 6: branches. Line 7: MOVEQ.
-    for (uint32_t i = 0; i < 0x1000; i++)
-        M68K_REGISTRA(0x6000 | i, (Forma{0, 0, 0, 1}), true, h_bcc);
+    registra_bcc_tutti(std::make_integer_sequence<int, 16>{});
     for (uint32_t d = 0; d < 8; d++)
         for (uint32_t v = 0; v < 256; v++)
             M68K_REGISTRA(0x7000 | d << 9 | v, NIENTE, false, h_moveq);

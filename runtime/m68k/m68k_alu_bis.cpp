@@ -1,6 +1,8 @@
 // The 68000 instructions of opcode lines 8 to E: OR, AND, SUB, ADD, CMP,
 // EOR with their address, extended and BCD forms, MUL and DIV (word), EXG,
 // and the shifts and rotates.
+#include <utility>
+
 #include "runtime/m68k/m68k_interno.h"
 
 namespace m68k_interno {
@@ -47,21 +49,32 @@ inline uint32_t alu(uint32_t d, uint32_t s) {
 }
 
 // <ea>,Dn
-template <class P, int OP, int S>
+// One handler per source mode: these are the commonest arithmetic forms.
+template <class P, int OP, int S, int M>
 void h_alu_dn(M68kCorsa &c, uint32_t op) {
-    const uint32_t ea = op & 0x3F;
-    const uint32_t s = leggi_ea<P, S>(c, ea);
+    const uint32_t s = leggi_modo<P, S, M>(c, op & 7);
     const uint32_t n = (op >> 9) & 7;
     const uint32_t r = alu<OP, S>(g_cpu.D[n], s);
     if constexpr (OP != OP_CMP) scrivi_d<S>(n, r);
-    const int i = indice_modo(ea);
+    constexpr int tempo = S == 4 ? m68k_costi::EA_L[M] : m68k_costi::EA_BW[M];
     if constexpr (S == 4)
         c.cicli -= (OP == OP_CMP          ? k::ALU_EA_DN_L
-                    : (i <= 1 || i == 11) ? k::ALU_EA_DN_L_REG
+                    : (M <= 1 || M == 11) ? k::ALU_EA_DN_L_REG
                                           : k::ALU_EA_DN_L) +
-                   tempo_ea<S>(ea);
+                   tempo;
     else
-        c.cicli -= k::ALU_EA_DN_BW + tempo_ea<S>(ea);
+        c.cicli -= k::ALU_EA_DN_BW + tempo;
+}
+
+// Registers <ea>,Dn of one operation and size for the class's modes.
+template <int OP, int S, int... M>
+void registra_alu_dn(uint32_t base, uint16_t classe, std::integer_sequence<int, M...>) {
+    (per_ea(classe,
+            [&](uint32_t ea) {
+                if (indice_modo(ea) != M || (S == 1 && M == 1)) return;
+                M68K_REGISTRA(base | ea, ea_di<S>(), false, h_alu_dn, OP, S, M);
+            }),
+     ...);
 }
 
 // Dn,<ea> (EOR also on Dn)
@@ -266,11 +279,8 @@ template <int OP, int S>
 void registra_riga(uint32_t linea, uint16_t classe_dn, uint16_t classe_ea) {
     for (uint32_t n = 0; n < 8; n++) {
         if (classe_dn)
-            per_ea(classe_dn, [&](uint32_t ea) {
-                if (S == 1 && (ea >> 3) == 1) return;
-                M68K_REGISTRA(linea | n << 9 | campo_dim<S>() << 6 | ea, ea_di<S>(), false,
-                              h_alu_dn, OP, S);
-            });
+            registra_alu_dn<OP, S>(linea | n << 9 | campo_dim<S>() << 6, classe_dn,
+                                   std::make_integer_sequence<int, 12>{});
         if (classe_ea)
             per_ea(classe_ea, [&](uint32_t ea) {
                 M68K_REGISTRA(linea | n << 9 | 0x100 | campo_dim<S>() << 6 | ea, ea_di<S>(), false,

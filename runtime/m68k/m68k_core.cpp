@@ -49,16 +49,20 @@ void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, 
 
 namespace {
 
-// SALTO: the run watches flow changes; a separate loop so that runs without
-// the watch pay nothing for it.
-template <class P, bool SALTO>
+// The loop comes in copies with and without the per-instruction hook and
+// the flow-change hook, so that a run without them pays no test per
+// instruction. A hook cleared during a slice stops at once; one set during
+// a slice starts with the next.
+template <class P, bool AGGANCIO, bool SALTO>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     c.cicli = cicli;
     c.fine = 0;
     while (c.cicli > 0 && !c.fine) {
-        if (c.aggancio) {
-            c.aggancio(&c, c.pc);
-            if (c.fine) break;
+        if constexpr (AGGANCIO) {
+            if (c.aggancio) {
+                c.aggancio(&c, c.pc);
+                if (c.fine) break;
+            }
         }
         c.pc_istruzione = c.pc;
         const uint32_t opcode = P::r16(c, c.pc);
@@ -70,6 +74,13 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
         }
     }
     return cicli - c.cicli;
+}
+
+template <class P>
+int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
+    if (c.salto)
+        return c.aggancio ? esegui<P, true, true>(c, tabella, cicli) : esegui<P, false, true>(c, tabella, cicli);
+    return c.aggancio ? esegui<P, true, false>(c, tabella, cicli) : esegui<P, false, false>(c, tabella, cicli);
 }
 
 // Bytes of extension that an effective address adds; -1 when its full
@@ -135,12 +146,8 @@ void m68k_reimposta(M68kCorsa *corsa) {
 
 int m68k_esegui(M68kCorsa *corsa, int cicli) {
     if (!s_dec.pronto) m68k_inizializza();
-    if (corsa->salto) {
-        if (corsa->memoria) return esegui<MemVerificata, true>(*corsa, s_dec.verificata, cicli);
-        return esegui<MemVeloce, true>(*corsa, s_dec.veloce, cicli);
-    }
-    if (corsa->memoria) return esegui<MemVerificata, false>(*corsa, s_dec.verificata, cicli);
-    return esegui<MemVeloce, false>(*corsa, s_dec.veloce, cicli);
+    if (corsa->memoria) return esegui<MemVerificata>(*corsa, s_dec.verificata, cicli);
+    return esegui<MemVeloce>(*corsa, s_dec.veloce, cicli);
 }
 
 void m68k_fine_fetta(M68kCorsa *corsa) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/amiga_guasti.h"
 #include "runtime/amiga_memoria.h"
@@ -15,13 +16,53 @@ namespace m68k_interno {
 
 // Hybrid mode: the inline accessors, which the compiler folds into each
 // handler.
+// Word and long reads of RAM (every opcode and extension word among them)
+// load the bytes in one go and swap them; everything else goes through the
+// accessors, so the routing is theirs.
 struct MemVeloce {
     static uint32_t r8(M68kCorsa &, uint32_t a) { return m68k_read8(a); }
-    static uint32_t r16(M68kCorsa &, uint32_t a) { return m68k_read16(a); }
-    static uint32_t r32(M68kCorsa &, uint32_t a) { return m68k_read32(a); }
+    static uint32_t r16(M68kCorsa &, uint32_t a) {
+        if (amiga_memoria_dettaglio::parola_in_ram(a)) {
+            uint16_t v;
+            memcpy(&v, g_amiga_mem + a, 2);
+            return __builtin_bswap16(v);
+        }
+        return m68k_read16(a);
+    }
+    static uint32_t r32(M68kCorsa &, uint32_t a) {
+        if (amiga_memoria_dettaglio::lunga_in_ram(a)) {
+            uint32_t v;
+            memcpy(&v, g_amiga_mem + a, 4);
+            return __builtin_bswap32(v);
+        }
+        return m68k_read32(a);
+    }
     static void w8(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write8(a, v); }
-    static void w16(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write16(a, v); }
-    static void w32(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write32(a, v); }
+    // Writes the same way, when neither the write watch nor an observed
+    // byte asks for the accessors' reports.
+    static void w16(M68kCorsa &, uint32_t a, uint32_t v) {
+        if (s_guardia < 0 && amiga_memoria_dettaglio::parola_in_ram(a) && nessuno_osservato(a, 2)) {
+            const uint16_t b = __builtin_bswap16(uint16_t(v));
+            memcpy(g_amiga_mem + a, &b, 2);
+            return;
+        }
+        m68k_write16(a, v);
+    }
+    static void w32(M68kCorsa &, uint32_t a, uint32_t v) {
+        if (s_guardia < 0 && amiga_memoria_dettaglio::lunga_in_ram(a) && nessuno_osservato(a, 4)) {
+            const uint32_t b = __builtin_bswap32(v);
+            memcpy(g_amiga_mem + a, &b, 4);
+            return;
+        }
+        m68k_write32(a, v);
+    }
+    // No byte of [a, a + n) is observed (n at most 8); a false answer only
+    // sends the write the slow way, which asks byte by byte.
+    static bool nessuno_osservato(uint32_t a, uint32_t n) {
+        if (a >= AMIGA_OSSERVATI_LIMITE) return true;
+        if (a + n > AMIGA_OSSERVATI_LIMITE) return false;
+        return g_debug_osservati[a >> 3] == 0 && g_debug_osservati[(a + n - 1) >> 3] == 0;
+    }
 };
 
 // Verification mode: the run's own checked callbacks.
@@ -353,6 +394,49 @@ template <class P, int S>
             return indicizzato<P>(c, c.pc);
         }
     }
+}
+
+// The same with the mode index M known when the handler is built (the
+// register still comes from the opcode), for handlers registered per mode.
+template <class P, int S, int M>
+[[gnu::always_inline]] inline uint32_t indirizzo_modo(M68kCorsa &c, uint32_t reg) {
+    static_assert(M >= 2 && M <= 10, "a memory mode");
+    if constexpr (M == 2) {
+        return g_cpu.A[reg];
+    } else if constexpr (M == 3) {
+        const uint32_t a = g_cpu.A[reg];
+        g_cpu.A[reg] += (S == 1 && reg == 7) ? 2 : S;
+        return a;
+    } else if constexpr (M == 4) {
+        g_cpu.A[reg] -= (S == 1 && reg == 7) ? 2 : S;
+        return g_cpu.A[reg];
+    } else if constexpr (M == 5) {
+        return g_cpu.A[reg] + estendi<2>(preleva16<P>(c));
+    } else if constexpr (M == 6) {
+        return indicizzato<P>(c, g_cpu.A[reg]);
+    } else if constexpr (M == 7) {
+        return estendi<2>(preleva16<P>(c));
+    } else if constexpr (M == 8) {
+        return preleva32<P>(c);
+    } else if constexpr (M == 9) {
+        const uint32_t base = c.pc;
+        return base + estendi<2>(preleva16<P>(c));
+    } else {
+        return indicizzato<P>(c, c.pc);
+    }
+}
+
+// A source operand read in one go, its mode index known.
+template <class P, int S, int M>
+[[gnu::always_inline]] inline uint32_t leggi_modo(M68kCorsa &c, uint32_t reg) {
+    if constexpr (M == 0)
+        return g_cpu.D[reg] & MASCHERA<S>;
+    else if constexpr (M == 1)
+        return g_cpu.A[reg] & MASCHERA<S>;
+    else if constexpr (M == 11)
+        return preleva_imm<P, S>(c);
+    else
+        return leggi_mem<P, S>(c, indirizzo_modo<P, S, M>(c, reg));
 }
 
 // A resolved operand: a data or address register, memory, or an immediate.

@@ -102,8 +102,10 @@ TEST_F(Quadro, FramesArePacedAndABacklogIsDropped) {
     for (int i = 0; i < 10; i++)
         quadro();
     const double dieci = ms_da(t0);
-    // Only lower bounds: on a loaded machine a frame may end late, never early.
-    EXPECT_GE(dieci, 10 * PERIODO_MS - 1.0);
+    // Only lower bounds: on a loaded machine a frame may end late, never
+    // early. Frames are paced to absolute times, so the first frame's own
+    // lateness comes off the ten that follow it: at least nine periods.
+    EXPECT_GE(dieci, 9 * PERIODO_MS);
     EXPECT_GT(g_tempo_attesa_us - atteso, 100000u);
 
     usleep(200000); // ten periods behind
