@@ -14,6 +14,12 @@ uint64_t g_os_quadri = 0;
 // start-up; until then the guest just runs on.
 void glue_check_vblank() {}
 
+// TODO(start-up): the short wait moves the cycle budget and Paula on with
+// the frame function; until then no time passes and waits end frames.
+int os_attesa_breve() {
+    return 0;
+}
+
 void glue_yield_for_interrupt_poll() {
     if (g_cycle_accumulator >= g_vblank_threshold) glue_check_vblank();
 }

@@ -106,7 +106,7 @@ TEST_F(Os, MissingVectorsAreReportedOncePerVector) {
     };
     const Caso casi[] = {
         {204, "AllocAbs", false},  // a native function that answers as missing
-        {30, "Supervisor", false}, // a slot with no function yet
+        {42, "Schedule", false},   // a slot with no function
         {6, "Open", true},
         {786, "ObtainQuickVector", false}, // beyond the descriptor: the V40 names
     };
