@@ -46,6 +46,11 @@ inline void scrivi_stringa(uint32_t a, const std::string &s) {
         m68k_write8(a + uint32_t(i), i < s.size() ? uint8_t(s[i]) : 0);
 }
 
+inline std::string leggi(uint32_t a) {
+    char buffer[256];
+    return os_leggi_stringa(a, buffer, sizeof buffer);
+}
+
 class Exec : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
