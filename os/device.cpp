@@ -18,12 +18,12 @@ namespace {
 // The devices' common head: Open, Close, Expunge, Reserved, BeginIO,
 // AbortIO. Open never runs (the front opens native devices itself).
 constexpr VettoreLibreria s_vettori_audio[] = {
-    {6, "Open", nullptr},     {12, "Close", nullptr},   {18, "Expunge", nullptr},
+    {6, "Open", nullptr},      {12, "Close", nullptr},   {18, "Expunge", nullptr},
     {24, "Reserved", nullptr}, {30, "BeginIO", nullptr}, {36, "AbortIO", nullptr},
 };
 static_assert(vettori_in_ordine(s_vettori_audio));
 constexpr VettoreLibreria s_vettori_narratore[] = {
-    {6, "Open", nullptr},     {12, "Close", nullptr},   {18, "Expunge", nullptr},
+    {6, "Open", nullptr},      {12, "Close", nullptr},   {18, "Expunge", nullptr},
     {24, "Reserved", nullptr}, {30, "BeginIO", nullptr}, {36, "AbortIO", nullptr},
 };
 static_assert(vettori_in_ordine(s_vettori_narratore));

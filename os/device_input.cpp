@@ -31,5 +31,4 @@ static_assert(vettori_in_ordine(s_vettori_input));
 static_assert(sizeof s_vettori_input / sizeof s_vettori_input[0] == 7);
 } // namespace
 
-const DefLibreria os_def_input = {"input.device", 34, 7, int32_t(libreria::DIM),
-                                  s_vettori_input};
+const DefLibreria os_def_input = {"input.device", 34, 7, int32_t(libreria::DIM), s_vettori_input};

@@ -33,9 +33,9 @@ void togli(int32_t i) {
 // AmigaOS's timer.device has 11 vectors; AddTime (-42) to GetSysTime
 // (-66) are answered as missing.
 constexpr VettoreLibreria s_vettori_timer[] = {
-    {6, "Open", nullptr},        {12, "Close", device_close},  {18, "Expunge", nullptr},
+    {6, "Open", nullptr},        {12, "Close", device_close},    {18, "Expunge", nullptr},
     {24, "Reserved", nullptr},   {30, "BeginIO", timer_beginio}, {36, "AbortIO", timer_abortio},
-    {42, "AddTime", nullptr},    {48, "SubTime", nullptr},     {54, "CmpTime", nullptr},
+    {42, "AddTime", nullptr},    {48, "SubTime", nullptr},       {54, "CmpTime", nullptr},
     {60, "ReadEClock", nullptr}, {66, "GetSysTime", nullptr},
 };
 static_assert(vettori_in_ordine(s_vettori_timer));
@@ -43,8 +43,7 @@ static_assert(sizeof s_vettori_timer / sizeof s_vettori_timer[0] == 11);
 
 } // namespace
 
-const DefLibreria os_def_timer = {"timer.device", 34, 11, int32_t(libreria::DIM),
-                                  s_vettori_timer};
+const DefLibreria os_def_timer = {"timer.device", 34, 11, int32_t(libreria::DIM), s_vettori_timer};
 
 // BeginIO (LVO -30): A1 timerequest. TR_ADDREQUEST waits for its delay
 // (done at once when 64 already wait); TR_GETSYSTIME reads the Amiga

@@ -214,8 +214,9 @@ uint32_t os_task_attendi(uint32_t maschera) {
         // waits across real frames for input may wait as long as it likes.
         if (++passi >= MAX_PASSI_NEL_QUADRO) {
             if (!s.avvisato)
-                amiga_diag("[os]", "Wait($%08X) dentro un quadro: nessun segnale in %d quadri, "
-                                   "ritorna 0\n",
+                amiga_diag("[os]",
+                           "Wait($%08X) dentro un quadro: nessun segnale in %d quadri, "
+                           "ritorna 0\n",
                            maschera, MAX_PASSI_NEL_QUADRO);
             s.avvisato = true;
             scrivi_stato(t, task::TS_RUN);

@@ -15,16 +15,16 @@ struct Fibra;
 // One task's slot. A switch saves the running task's translation state
 // here and restores the next one's.
 struct GuestTaskContext {
-    uint32_t task;                   // guest Task (or Process)
-    Fibra *fibra;                    // slot 0: the main thread's fiber
-    GuestRegisters registri;         // saved while the task is not running
-    ShadowStack *pila_ombra;         // the task's own; slot 0 the main one
-    uint32_t pendenti;               // saved pending-unwind counter
-    RecompTailFrame *cornice;        // saved innermost dispatch frame
-    uint32_t ingresso;               // AddTask's initialPC
-    uint32_t ingresso_finale;        // AddTask's finalPC, 0 = none
-    int32_t vivo;                    // the task exists and may run
-    uint64_t quadro_sveglia;         // ready from this frame on; 0 = not parked
+    uint32_t task;            // guest Task (or Process)
+    Fibra *fibra;             // slot 0: the main thread's fiber
+    GuestRegisters registri;  // saved while the task is not running
+    ShadowStack *pila_ombra;  // the task's own; slot 0 the main one
+    uint32_t pendenti;        // saved pending-unwind counter
+    RecompTailFrame *cornice; // saved innermost dispatch frame
+    uint32_t ingresso;        // AddTask's initialPC
+    uint32_t ingresso_finale; // AddTask's finalPC, 0 = none
+    int32_t vivo;             // the task exists and may run
+    uint64_t quadro_sveglia;  // ready from this frame on; 0 = not parked
 };
 
 // Slots are never reused: at most 15 tasks can ever be added in one run.

@@ -77,8 +77,8 @@ Fibra *fibra_crea(void (*corpo)(void *), void *dati) {
     f->contesto.uc_stack.ss_size = FIBRA_PILA;
     f->contesto.uc_link = nullptr;
     const uintptr_t indirizzo = reinterpret_cast<uintptr_t>(f);
-    makecontext(&f->contesto, reinterpret_cast<void (*)()>(ingresso), 2,
-                unsigned(indirizzo >> 32), unsigned(indirizzo & 0xFFFFFFFFu));
+    makecontext(&f->contesto, reinterpret_cast<void (*)()>(ingresso), 2, unsigned(indirizzo >> 32),
+                unsigned(indirizzo & 0xFFFFFFFFu));
     amiga_crash_zona_guardia(mappa, static_cast<char *>(mappa) + pagina);
     return f;
 }

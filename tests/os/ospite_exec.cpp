@@ -123,11 +123,15 @@ void con_conto() {
 }
 
 const GameDispatchEntry s_tabella[] = {
-    {SEGNALA, segnala},     {ASPETTA, aspetta},
-    {RICEVE, riceve},       {TIENE, tiene},
-    {FINALE, finale},       {TOGLIE_SE, toglie_se},
+    {SEGNALA, segnala},
+    {ASPETTA, aspetta},
+    {RICEVE, riceve},
+    {TIENE, tiene},
+    {FINALE, finale},
+    {TOGLIE_SE, toglie_se},
     {SERVER_ATTENDE, server_attende},
-    {SUPER, super},         {SCAMBIA, scambia},
+    {SUPER, super},
+    {SCAMBIA, scambia},
     {CON_CONTO, con_conto},
 };
 constexpr int s_n = int(sizeof s_tabella / sizeof s_tabella[0]);

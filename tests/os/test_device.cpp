@@ -61,10 +61,14 @@ TEST_F(Device, OpenDeviceByName) {
         uint32_t base;
     };
     const Caso casi[] = {
-        {"timer.device", s_timer},       {"audio.device", s_audio},
-        {"input.device", s_input},       {"console.device", s_input},
-        {"keyboard.device", s_input},    {"gameport.device", s_input},
-        {"narrator.device", s_narratore}, {"serial.device", 0},
+        {"timer.device", s_timer},
+        {"audio.device", s_audio},
+        {"input.device", s_input},
+        {"console.device", s_input},
+        {"keyboard.device", s_input},
+        {"gameport.device", s_input},
+        {"narrator.device", s_narratore},
+        {"serial.device", 0},
         {"Timer.device", 0},
     };
     for (const Caso &c : casi) {

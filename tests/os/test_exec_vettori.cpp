@@ -16,14 +16,44 @@ using prova_exec::Exec;
 
 // The vectors this system leaves to the missing-vector path.
 const std::set<std::string> s_mancanti = {
-    "Open",          "Close",         "Expunge",      "Reserved",     "ExitIntr",
-    "Schedule",      "Reschedule",    "Switch",       "Dispatch",     "Exception",
-    "InitCode",      "InitResident",  "Allocate",     "Deallocate",   "SetExcept",
-    "AllocTrap",     "FreeTrap",      "RemLibrary",   "RemDevice",    "RemResource",
-    "RawIOInit",     "RawMayGetChar", "RawPutChar",   "Procure",      "Vacate",
-    "ObtainSemaphoreList", "ReleaseSemaphoreList", "SumKickData", "AddMemList",
-    "ChildFree",     "ChildOrphan",   "ChildStatus",  "ChildWait",    "CachePreDMA",
-    "CachePostDMA",  "AddMemHandler", "RemMemHandler", "ObtainQuickVector",
+    "Open",
+    "Close",
+    "Expunge",
+    "Reserved",
+    "ExitIntr",
+    "Schedule",
+    "Reschedule",
+    "Switch",
+    "Dispatch",
+    "Exception",
+    "InitCode",
+    "InitResident",
+    "Allocate",
+    "Deallocate",
+    "SetExcept",
+    "AllocTrap",
+    "FreeTrap",
+    "RemLibrary",
+    "RemDevice",
+    "RemResource",
+    "RawIOInit",
+    "RawMayGetChar",
+    "RawPutChar",
+    "Procure",
+    "Vacate",
+    "ObtainSemaphoreList",
+    "ReleaseSemaphoreList",
+    "SumKickData",
+    "AddMemList",
+    "ChildFree",
+    "ChildOrphan",
+    "ChildStatus",
+    "ChildWait",
+    "CachePreDMA",
+    "CachePostDMA",
+    "AddMemHandler",
+    "RemMemHandler",
+    "ObtainQuickVector",
 };
 
 TEST_F(Exec, EveryVectorSlotIsFilledOrLoggedMissing) {
@@ -43,9 +73,9 @@ TEST_F(Exec, EveryVectorSlotIsFilledOrLoggedMissing) {
             mancanti++;
             testing::internal::CaptureStderr();
             chiama(lvo);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                      "[os] manca exec.library/" + std::string(n) + " (LVO -" +
-                          std::to_string(lvo) + ")\n");
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "[os] manca exec.library/" +
+                                                                  std::string(n) + " (LVO -" +
+                                                                  std::to_string(lvo) + ")\n");
         } else {
             nativi++;
         }
@@ -139,9 +169,9 @@ TEST_F(Exec, MemoryListsPoolsAndCopies) {
     struct Tipo {
         uint32_t a, atteso;
     };
-    for (const Tipo &t : {Tipo{0x1DFFFF, 3}, Tipo{0x1E0000, 5}, Tipo{0x9FFFFF, 5},
-                          Tipo{0xA00000, 0}, Tipo{0x8000000, 5}, Tipo{0xFFFFFFF, 5},
-                          Tipo{0x10000000, 0}, Tipo{0xDFF000, 0}}) {
+    for (const Tipo &t :
+         {Tipo{0x1DFFFF, 3}, Tipo{0x1E0000, 5}, Tipo{0x9FFFFF, 5}, Tipo{0xA00000, 0},
+          Tipo{0x8000000, 5}, Tipo{0xFFFFFFF, 5}, Tipo{0x10000000, 0}, Tipo{0xDFF000, 0}}) {
         g_cpu.A[1] = t.a;
         chiama(534);
         EXPECT_EQ(g_cpu.D[0], t.atteso) << std::hex << t.a;
@@ -209,10 +239,10 @@ TEST_F(Exec, ListVectors) {
         g_cpu.A[2] = pred;
         chiama(234);
     };
-    metti(n[1], 0);                                 // b
-    metti(n[0], 0);                                 // a b: A2 = 0 is AddHead
+    metti(n[1], 0);                                   // b
+    metti(n[0], 0);                                   // a b: A2 = 0 is AddHead
     metti(n[3], m68k_read32(l + lista::lh_TailPred)); // after the last: a b d
-    metti(n[2], n[1]);                              // a b c d
+    metti(n[2], n[1]);                                // a b c d
     std::string ordine;
     for (uint32_t c = m68k_read32(l); m68k_read32(c) != 0; c = m68k_read32(c))
         ordine += prova_exec::leggi(m68k_read32(c + nodo::ln_Name));

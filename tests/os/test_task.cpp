@@ -195,3 +195,29 @@ TEST_F(ExecDeathTest, RemTaskOfTheProgramEndsIt) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ospite_exec;
+using prova_exec::Exec;
+
+TEST_F(Exec, ASecondaryTaskWaitingForASemaphoreParksUntilTheNextFrame) {
+    const uint32_t s = os_alloca(46, MEMF_PUBLIC | MEMF_CLEAR);
+    g_cpu.A[0] = s;
+    chiama(558);
+    chiama(564); // the main task holds it
+    g_scena.semaforo = s;
+    g_scena.maschera_b = 1u << 21;
+    g_os_quadri = 7;
+    aggiungi(nuovo_task("tiene"), TIENE);
+    EXPECT_EQ(g_tracce.ordine, "");
+    EXPECT_EQ(os_task_slot(1)->quadro_sveglia, 8u);
+    g_cpu.A[0] = s;
+    chiama(570);
+    prova_exec::quadro_prova();
+    EXPECT_EQ(g_tracce.ordine, "o");
+    EXPECT_EQ(os_task_slot(1)->quadro_sveglia, 0u);
+    EXPECT_NE(m68k_read32(s + 40), principale);
+}
+
+} // namespace
