@@ -29,9 +29,6 @@ static_assert(ss_Link + nodo::DIM == ss_NestCount);
 static_assert(ss_QueueCount + 2 == DIM);
 } // namespace semaforo
 
-// The signal WaitIO waits on for a request without a reply port.
-constexpr uint32_t SEGNALE_SENZA_PORTA = 8;
-
 // Runs a device vector (Close 12, BeginIO 30, AbortIO 36) on the request,
 // keeping the caller's registers; nothing without io_Device.
 void chiama_device(uint32_t richiesta, uint32_t offset) {
