@@ -1,8 +1,9 @@
 // exec.library: the guest's kernel. Memory zones and allocation
 // (exec_memoria.cpp), lists, signals, ports and messages (exec_liste.cpp),
 // start-up, the guest Process and calls into guest code (exec.cpp,
-// exec_avvio.cpp), RawDoFmt (exec_formato.cpp) and the vector table
-// (exec_vettori.cpp).
+// exec_avvio.cpp), RawDoFmt (exec_formato.cpp), the vector table
+// (exec_vettori.cpp) and the vectors of exec_task.cpp and exec_io.cpp.
+// The guest tasks themselves are runtime/amiga_task.h's.
 #pragma once
 
 #include <cstddef>
