@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "runtime/amiga_crash.h"
+#include "runtime/amiga_memoria.h"
 #include "runtime/piattaforma_fibre.h"
 
 namespace {
@@ -52,6 +54,35 @@ TEST(Fibre, SwitchBackAndForthOnTheirOwnStacks) {
     fibra_libera(f2);
     fibra_libera(thread); // the thread's own: refused
     EXPECT_EQ(fibra_corrente(), thread);
+}
+
+__attribute__((noinline)) int ricorri(int n) {
+    volatile char spazio[512];
+    spazio[0] = char(n);
+    if (n < 0) return spazio[0];
+    return ricorri(n + 1) + spazio[0];
+}
+
+void trabocca(void *) {
+    ricorri(0);
+    for (;;) {
+    }
+}
+
+void nessuna_ultima(const char *) {}
+
+using FibreDeathTest = ::testing::Test;
+
+// Below each fiber's stack lies a guard page registered with the crash
+// reporter: running into it is a stack overflow, not an access violation.
+TEST(FibreDeathTest, RunningOffAFiberStackIsReportedAsAStackOverflow) {
+    EXPECT_DEATH(
+        {
+            if (!amiga_memoria_alloca()) exit(94);
+            amiga_crash_init(nessuna_ultima);
+            fibra_passa(fibra_crea(trabocca, nullptr));
+        },
+        "eccezione \\$C00000FD");
 }
 
 } // namespace
