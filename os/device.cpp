@@ -1,7 +1,154 @@
+// The device front, the request helpers and the per-frame device step.
 #include "os/device.h"
 
-// TODO(devices): the devices come with their own issue; until then no
-// request waits and no reply is deferred.
-void os_device_quadro() {}
+#include <cstdlib>
+#include <cstring>
 
+#include "os/exec.h"
+#include "os/librerie.h"
+#include "os/strutture/libreria.h"
+#include "os/strutture/msgport.h"
+#include "os/strutture/nodo.h"
+#include "runtime/amiga_memoria.h"
+
+uint32_t s_timer = 0, s_audio = 0, s_input = 0, s_narratore = 0, s_ciaa = 0, s_ciab = 0;
+
+namespace {
+
+// The devices' common head: Open, Close, Expunge, Reserved, BeginIO,
+// AbortIO. Open never runs (the front opens native devices itself).
+constexpr VettoreLibreria s_vettori_audio[] = {
+    {6, "Open", nullptr},      {12, "Close", nullptr},   {18, "Expunge", nullptr},
+    {24, "Reserved", nullptr}, {30, "BeginIO", nullptr}, {36, "AbortIO", nullptr},
+};
+static_assert(vettori_in_ordine(s_vettori_audio));
+constexpr VettoreLibreria s_vettori_narratore[] = {
+    {6, "Open", nullptr},      {12, "Close", nullptr},   {18, "Expunge", nullptr},
+    {24, "Reserved", nullptr}, {30, "BeginIO", nullptr}, {36, "AbortIO", nullptr},
+};
+static_assert(vettori_in_ordine(s_vettori_narratore));
+// A resource has no library head: its table starts at LVO -6.
+constexpr VettoreLibreria s_vettori_cia[] = {
+    {6, "AddICRVector", nullptr},
+    {12, "RemICRVector", nullptr},
+    {18, "AbleICR", nullptr},
+    {24, "SetICR", nullptr},
+};
+static_assert(vettori_in_ordine(s_vettori_cia));
+
+// TODO(audio.device, narrator.device, CIA resources): stand-in descriptors
+// whose every vector is missing until their own issues give them functions.
+const DefLibreria s_def_audio = {"audio.device", 34, 6, int32_t(libreria::DIM), s_vettori_audio};
+const DefLibreria s_def_narratore = {"narrator.device", 34, 6, int32_t(libreria::DIM),
+                                     s_vettori_narratore};
+const DefLibreria s_def_ciaa = {"ciaa.resource", 34, 4, int32_t(libreria::DIM), s_vettori_cia};
+const DefLibreria s_def_ciab = {"ciab.resource", 34, 4, int32_t(libreria::DIM), s_vettori_cia};
+
+uint32_t registra(const DefLibreria *def, uint8_t tipo) {
+    const uint32_t base = os_crea_libreria(def, tipo);
+    if (base) m68k_write16(base + libreria::lib_Version, 34);
+    return base;
+}
+
+// Runs the device vector at base - offset on the request, keeping the
+// caller's registers.
+void esegui_vettore(uint32_t base, uint32_t richiesta, uint32_t offset) {
+    const GuestRegisters salvati = g_cpu;
+    g_cpu.A[1] = richiesta;
+    g_cpu.A[6] = base;
+    os_chiama_68k(base - offset);
+    g_cpu = salvati;
+}
+
+} // namespace
+
+void os_device_init() {
+    // TODO(audio.device): audio's end-of-block hook goes into Paula here.
+    timer_azzera();
+    s_timer = registra(&os_def_timer, NT_DEVICE);
+    s_audio = registra(&s_def_audio, NT_DEVICE);
+    s_input = registra(&os_def_input, NT_DEVICE);
+    s_narratore = registra(&s_def_narratore, NT_DEVICE);
+    s_ciaa = registra(&s_def_ciaa, NT_RESOURCE);
+    s_ciab = registra(&s_def_ciab, NT_RESOURCE);
+}
+
+int32_t os_apri_device(const char *nome, uint32_t unita, uint32_t richiesta, uint32_t flag) {
+    using namespace iorequest;
+    if (strstr(nome, "narrator.device")) {
+        const char *voce = getenv("AMIGA_NARRATORE");
+        if (!voce || strcmp(voce, "sapi") != 0) {
+            int errore = 0;
+            if (os_apri_device_disco(nome, unita, richiesta, flag, &errore) != 0)
+                return errore & 0xFF;
+        }
+    }
+    uint32_t base = 0;
+    if (strcmp(nome, "timer.device") == 0)
+        base = s_timer;
+    else if (strcmp(nome, "audio.device") == 0)
+        base = s_audio;
+    else if (strcmp(nome, "input.device") == 0 || strcmp(nome, "console.device") == 0 ||
+             strcmp(nome, "keyboard.device") == 0 || strcmp(nome, "gameport.device") == 0)
+        base = s_input;
+    else if (strcmp(nome, "narrator.device") == 0)
+        base = s_narratore;
+    if (base == 0) {
+        m68k_write8(richiesta + io_Error, uint8_t(IOERR_OPENFAIL));
+        return 255;
+    }
+    m68k_write32(richiesta + io_Device, base);
+    m68k_write32(richiesta + io_Unit, unita);
+    m68k_write8(richiesta + io_Error, 0);
+    m68k_write16(base + libreria::lib_OpenCnt, m68k_read16(base + libreria::lib_OpenCnt) + 1);
+    if (base == s_audio && m68k_read32(richiesta + ioa_Length) != 0) {
+        // An allocation map given with the open is an ADCMD_ALLOCATE.
+        m68k_write16(richiesta + io_Command, ADCMD_ALLOCATE);
+        m68k_write8(richiesta + io_Flags, IOF_QUICK);
+        esegui_vettore(base, richiesta, 30);
+        return m68k_read8(richiesta + io_Error);
+    }
+    return 0;
+}
+
+uint32_t os_apri_risorsa(const char *nome) {
+    if (strcmp(nome, "ciaa.resource") == 0) return s_ciaa;
+    if (strcmp(nome, "ciab.resource") == 0) return s_ciab;
+    return 0;
+}
+
+void os_device_quadro() {
+    // TODO(audio.device, narrator.device): the deferred audio replies, the
+    // sound slots, the orphan-channel watchdog and the finished narration
+    // come first here with their issues.
+    timer_quadro(os_microsecondi());
+    // TODO(CIA resources): timer_cia runs the frame's CIA interrupts here.
+}
+
+void completa(uint32_t richiesta, int32_t errore) {
+    m68k_write8(richiesta + iorequest::io_Error, uint8_t(errore));
+    if (m68k_read8(richiesta + iorequest::io_Flags) & iorequest::IOF_QUICK) return;
+    os_rispondi_msg(richiesta);
+}
+
+void rimanda(uint32_t richiesta) {
+    m68k_write8(richiesta + iorequest::io_Flags,
+                m68k_read8(richiesta + iorequest::io_Flags) & ~iorequest::IOF_QUICK);
+    m68k_write8(richiesta + nodo::ln_Type, NT_MESSAGE);
+}
+
+// AmigaOS counts only quick and replied requests as done; a request sent
+// without a reply port is finished by ReplyMsg as a freed message, and
+// counts as done too, or WaitIO on it would wait for ever.
+int io_finito(uint32_t richiesta) {
+    if (m68k_read8(richiesta + iorequest::io_Flags) & iorequest::IOF_QUICK) return 1;
+    const uint8_t tipo = m68k_read8(richiesta + nodo::ln_Type);
+    return (tipo == NT_REPLYMSG || tipo == NT_FREEMSG) ? 1 : 0;
+}
+
+// Close (LVO -12) of every native device: A1 request. Nothing to undo.
+void device_close() {}
+
+// TODO(audio.device): Paula's end-of-block hook defers audio replies; with
+// no audio device yet there are none to send.
 void os_device_risposte_audio() {}

@@ -1,8 +1,9 @@
 // exec.library: the guest's kernel. Memory zones and allocation
 // (exec_memoria.cpp), lists, signals, ports and messages (exec_liste.cpp),
 // start-up, the guest Process and calls into guest code (exec.cpp,
-// exec_avvio.cpp), RawDoFmt (exec_formato.cpp) and the vector table
-// (exec_vettori.cpp).
+// exec_avvio.cpp), RawDoFmt (exec_formato.cpp), the vector table
+// (exec_vettori.cpp) and the vectors of exec_task.cpp and exec_io.cpp.
+// The guest tasks themselves are runtime/amiga_task.h's.
 #pragma once
 
 #include <cstddef>
@@ -187,6 +188,82 @@ void e_oldopenlibrary();
 void e_closelibrary();
 void e_makelibrary();
 void e_makefunctions();
+
+// Processor state, the program's end, memory lists, pools and copies,
+// lists, tasks and signals, ports and the stack swap (exec_task.cpp);
+// libraries, devices and I/O, semaphores and interrupts (exec_io.cpp).
+void e_supervisor();
+void e_alert();
+void e_niente();
+void e_disable();
+void e_enable();
+void e_forbid();
+void e_permit();
+void e_setsr();
+void e_superstate();
+void e_userstate();
+void e_getcc();
+void e_coldreboot();
+void e_allocentry();
+void e_freeentry();
+void e_typeofmem();
+void e_copymem();
+void e_createpool();
+void e_deletepool();
+void e_allocpooled();
+void e_freepooled();
+void e_insert();
+void e_addhead();
+void e_addtail();
+void e_remove();
+void e_remhead();
+void e_remtail();
+void e_enqueue();
+void e_findname();
+void e_addtask();
+void e_remtask();
+void e_settaskpri();
+void e_setsignal();
+void e_wait();
+void e_signal();
+void e_allocsignal();
+void e_freesignal();
+void e_addport();
+void e_remport();
+void e_putmsg();
+void e_getmsg();
+void e_replymsg();
+void e_waitport();
+void e_findport();
+void e_createmsgport();
+void e_deletemsgport();
+void e_stackswap();
+void e_findresident();
+void e_addlibrary();
+void e_adddevice();
+void e_setfunction();
+void e_addresource();
+void e_openresource();
+void e_opendevice();
+void e_closedevice();
+void e_sendio();
+void e_doio();
+void e_checkio();
+void e_waitio();
+void e_abortio();
+void e_createiorequest();
+void e_deleteiorequest();
+void e_initsemaphore();
+void e_obtainsemaphore();
+void e_releasesemaphore();
+void e_attemptsemaphore();
+void e_findsemaphore();
+void e_addsemaphore();
+void e_remsemaphore();
+void e_setintvector();
+void e_addintserver();
+void e_remintserver();
+void e_cause();
 
 // The requester watch: the code range of the game's requester library,
 // whose large allocations are watched; the check after each native call

@@ -8,6 +8,7 @@
 #include "os/strutture/nodo.h"
 #include "os/strutture/task.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/amiga_task.h"
 
 using namespace nodo;
 using namespace lista;
@@ -86,23 +87,10 @@ void os_segnala(uint32_t t, uint32_t maschera) {
     m68k_write32(t + task::tc_SigRecvd, m68k_read32(t + task::tc_SigRecvd) | maschera);
 }
 
-// TODO(guest tasks): the task code's wait (switching fibers or ending
-// frames until a signal comes) arrives with the guest tasks; until then
-// the one task takes the awaited signals already there, and otherwise ends
-// frames through the frame hook until one arrives (returning 0 when no
-// hook is installed, as nothing could ever signal it).
+// Wait belongs to the task code, which may switch to another task or end
+// frames until the signals come.
 uint32_t os_attendi(uint32_t maschera) {
-    if (maschera == 0) return 0;
-    for (;;) {
-        const uint32_t ricevuti = m68k_read32(os_task + task::tc_SigRecvd);
-        const uint32_t arrivati = ricevuti & maschera;
-        if (arrivati != 0) {
-            m68k_write32(os_task + task::tc_SigRecvd, ricevuti & ~arrivati);
-            return arrivati;
-        }
-        if (!os_quadro || os_task == 0) return 0;
-        os_quadro();
-    }
+    return os_task_attendi(maschera);
 }
 
 void os_metti_msg(uint32_t porta, uint32_t msg) {

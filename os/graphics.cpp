@@ -6,6 +6,7 @@
 
 #include "os/exec.h"
 #include "os/graphics.h"
+#include "runtime/amiga_task.h"
 #include "os/librerie.h"
 #include "os/strutture/bitmap.h"
 #include "os/strutture/gfxbase.h"
@@ -156,15 +157,13 @@ void gfx_getbitmapattr() {
 }
 
 // WaitTOF (LVO -270), WaitBOVP (LVO -402): the task waits for the next
-// frame.
-// TODO(tasks): through os_task_attendi_quadro once the guest tasks are
-// fibers, so that a secondary task waits without ending the frame; until
-// then the only task ends the frame through the frame hook.
+// frame; the main task ends the current one, a secondary task waits
+// without ending it.
 void gfx_waittof() {
-    if (os_quadro) os_quadro();
+    os_task_attendi_quadro();
 }
 void gfx_waitbovp() {
-    if (os_quadro) os_quadro();
+    os_task_attendi_quadro();
 }
 
 // The vectors that AmigaOS needs and this system has nothing to do for:

@@ -203,7 +203,10 @@ void chiama_nativa(VoceLibreria *v, uint32_t lvo) {
         os_guardia_req(testo);
     } else {
         os_manca(v->nome, nome, int32_t(lvo));
-        g_cpu.D[0] = indice == 0 ? v->base : 0;
+        // A missing Open answers with the base; a resource has no Open, its
+        // first vector is one of its own functions.
+        const bool open = indice == 0 && m68k_read8(v->base + nodo::ln_Type) != NT_RESOURCE;
+        g_cpu.D[0] = open ? v->base : 0;
     }
     if (os_traccia) amiga_diag(nullptr, " -> %08X\n", g_cpu.D[0]);
 }

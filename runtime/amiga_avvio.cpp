@@ -41,7 +41,8 @@ uint64_t g_quadri_cpu = 0;
 uint64_t g_tempo_attesa_us = 0;
 FILE *s_wav = nullptr;
 uint32_t s_wav_byte = 0;
-uint32_t s_audio = 0;
+// The SDL audio device (0 = none); s_audio_sdl is exec's audio.device base.
+uint32_t s_audio_sdl = 0;
 int g_uscita_fine_quadri = 0;
 
 namespace {
@@ -336,7 +337,7 @@ void quadro() {
     }
     if (!s.veloce) {
         componi_e_presenta();
-        if (!s_audio || SDL_GetQueuedAudioSize(s_audio) > CODA_RITMO) {
+        if (!s_audio_sdl || SDL_GetQueuedAudioSize(s_audio_sdl) > CODA_RITMO) {
             ritmo();
             return;
         }
@@ -520,8 +521,8 @@ int amiga_main(int argc, char **argv) {
             voluto.format = AUDIO_S16LSB;
             voluto.channels = 2;
             voluto.samples = 1024;
-            s_audio = SDL_OpenAudioDevice(nullptr, 0, &voluto, &avuto, 0);
-            if (s_audio) SDL_PauseAudioDevice(s_audio, 0);
+            s_audio_sdl = SDL_OpenAudioDevice(nullptr, 0, &voluto, &avuto, 0);
+            if (s_audio_sdl) SDL_PauseAudioDevice(s_audio_sdl, 0);
         }
         apri_finestra(imp);
     }

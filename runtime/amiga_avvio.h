@@ -15,8 +15,6 @@ extern uint64_t g_tempo_attesa_us;
 // and the sample bytes written to it; null when off.
 extern FILE *s_wav;
 extern uint32_t s_wav_byte;
-// The SDL audio device, 0 when there is none.
-extern uint32_t s_audio;
 
 // Exit status of the headless end: 0 for the program, 125 for the guest
 // runner, whose programs should end by themselves first.
@@ -37,9 +35,10 @@ void glue_check_vblank();
 void glue_yield_for_interrupt_poll();
 // Runs the frame unconditionally.
 void glue_yield_for_vblank();
-// A short wait for an operating-system wait with nothing to run: 1 when a
-// sixteenth of the frame passed, 0 when the frame must end instead (or one
-// is running).
+// A short wait for an operating-system wait with nothing to run: lets a
+// sixteenth of the frame budget pass and returns 1, or returns 0 (and
+// changes nothing) while a frame is running or when the budget would be
+// spent.
 int os_attesa_breve();
 // The game has ended (its win or lose picture): ends auto play, or a
 // headless run with AMIGA_FINE_VITTORIA, 150 frames later.

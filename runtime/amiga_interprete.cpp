@@ -145,7 +145,11 @@ uint32_t chiama_nativo(uint32_t p) {
     call_by_address(p);
     glue_slot_ripristina(n);
     const uint32_t ritorno = taglia(m68k_read32(d));
-    if (g_cpu.A[7] == d) g_cpu.A[7] += 4;
+    // As a translated caller does: the return address is popped unless the
+    // callee popped it itself. A callee that moved the stack (StackSwap
+    // leaves the return on the new stack, one longword down) is popped there
+    // too, so interpreted and translated callers agree.
+    if (g_cpu.A[7] != d + 4) g_cpu.A[7] += 4;
     return ritorno;
 }
 

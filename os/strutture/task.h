@@ -35,4 +35,6 @@ static_assert(tc_UserData + 4 == DIM);
 
 // Task states.
 constexpr uint8_t TS_RUN = 2;
+constexpr uint8_t TS_READY = 3;
+constexpr uint8_t TS_WAIT = 4;
 } // namespace task

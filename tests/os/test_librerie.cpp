@@ -105,8 +105,8 @@ TEST_F(Os, MissingVectorsAreReportedOncePerVector) {
         bool base; // the Open vector answers with the base
     };
     const Caso casi[] = {
-        {204, "AllocAbs", false},  // a native function that answers as missing
-        {30, "Supervisor", false}, // a slot with no function yet
+        {204, "AllocAbs", false}, // a native function that answers as missing
+        {42, "Schedule", false},  // a slot with no function
         {6, "Open", true},
         {786, "ObtainQuickVector", false}, // beyond the descriptor: the V40 names
     };

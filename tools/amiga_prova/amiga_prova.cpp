@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/qz_avvio.h"
+#include "os/device.h"
 #include "os/exec.h"
 #include "os/graphics.h"
 #include "runtime/amiga_avvio.h"
@@ -80,6 +81,7 @@ int prova_avvia() {
     // As the game's start hook does: exec up, then the program as the
     // start-up Process with its argument line and stack.
     os_init();
+    os_device_init();
     os_grafica_init();
     std::string linea;
     for (int i = 0; i < g_prova_n_argomenti; i++) {

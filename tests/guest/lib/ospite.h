@@ -17,8 +17,18 @@ typedef __SIZE_TYPE__ size_t;
 typedef uint32_t ULONG;
 typedef int32_t LONG;
 typedef uint32_t BPTR;
+typedef int8_t BYTE;
+typedef uint8_t UBYTE;
+typedef int16_t WORD;
+typedef uint16_t UWORD;
 struct Library;
 struct Task;
+/* Laid out in exec/exec_ospite.h for the programs that look inside them. */
+struct MsgPort;
+struct Message;
+struct IORequest;
+struct Interrupt;
+struct SignalSemaphore;
 
 /* Memory requirements for AllocMem. */
 #define MEMF_ANY 0UL
@@ -50,6 +60,39 @@ struct Task *FindTask(const char *name);
 void *RawDoFmt(const char *format, const void *data, void (*putch)(void), void *putchdata);
 /* A PutChProc for RawDoFmt that stores each character at putchdata. */
 void ospite_metti_carattere(void);
+
+struct Task *AddTask(struct Task *task, void *initialPC, void *finalPC);
+void RemTask(struct Task *task);
+ULONG SetSignal(ULONG newSignals, ULONG mask);
+ULONG Wait(ULONG signals);
+void Signal(struct Task *task, ULONG signals);
+LONG AllocSignal(LONG bit);
+void FreeSignal(LONG bit);
+void PutMsg(struct MsgPort *port, struct Message *message);
+struct Message *GetMsg(struct MsgPort *port);
+void ReplyMsg(struct Message *message);
+struct Message *WaitPort(struct MsgPort *port);
+struct MsgPort *CreateMsgPort(void);
+void DeleteMsgPort(struct MsgPort *port);
+void AddIntServer(ULONG number, struct Interrupt *interrupt);
+void RemIntServer(ULONG number, struct Interrupt *interrupt);
+BYTE OpenDevice(const char *name, ULONG unit, struct IORequest *request, ULONG flags);
+void CloseDevice(struct IORequest *request);
+BYTE DoIO(struct IORequest *request);
+void SendIO(struct IORequest *request);
+struct IORequest *CheckIO(struct IORequest *request);
+BYTE WaitIO(struct IORequest *request);
+void AbortIO(struct IORequest *request);
+struct IORequest *CreateIORequest(struct MsgPort *port, ULONG size);
+void DeleteIORequest(struct IORequest *request);
+void InitSemaphore(struct SignalSemaphore *semaphore);
+void ObtainSemaphore(struct SignalSemaphore *semaphore);
+void ReleaseSemaphore(struct SignalSemaphore *semaphore);
+ULONG AttemptSemaphore(struct SignalSemaphore *semaphore);
+ULONG SetSR(ULONG newSR, ULONG mask);
+void *SuperState(void);
+void UserState(void *sysStack);
+void Supervisor(void (*routine)(void));
 
 BPTR Output(void);
 BPTR Open(const char *name, LONG mode);
