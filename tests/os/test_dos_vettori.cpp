@@ -233,7 +233,8 @@ TEST_F(Vettori, GameReportsFromTheNamesOpened) {
         g_os_quadri = a.quadro;
         riportate = os_partite_riportate();
         chiama(d_open, sfondo, MODE_OLDFILE);
-        EXPECT_EQ(os_partite_riportate(), riportate + (a.riporta ? 1u : 0u)) << "frame " << a.quadro;
+        EXPECT_EQ(os_partite_riportate(), riportate + (a.riporta ? 1u : 0u))
+            << "frame " << a.quadro;
         if (a.riporta) {
             EXPECT_STREQ(os_partita_ultima(), "ritorno alle impostazioni");
         }
