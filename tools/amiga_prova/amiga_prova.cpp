@@ -63,8 +63,9 @@ bool chip_entro_zona(uint32_t primo) {
 } // namespace
 
 int prova_avvia() {
-    // The program's folder stands in for the data folder: DH0, SYS and
-    // PROGDIR name it, and its "RAM" folder holds RAM:, ENV: and T:.
+    // The program's folder (links resolved) stands in for the data folder:
+    // DH0, SYS and PROGDIR name it, and its "RAM" folder holds RAM:, ENV:
+    // and T:.
     char assoluto[PATH_MAX];
     if (!realpath(g_prova_programma, assoluto))
         fallisci("[prova] non riesco a leggere %s\n", g_prova_programma);
@@ -74,17 +75,15 @@ int prova_avvia() {
     cartella.resize(barra == 0 ? 1 : barra);
     const std::string ram = cartella + (cartella == "/" ? "RAM" : "/RAM");
 
+    FILE *f = lp_fopen(g_prova_programma, "rb");
+    if (!f) fallisci("[prova] non riesco a leggere %s\n", g_prova_programma);
     uint32_t primo = 0;
     if (g_prova_loadseg) {
-        // The segments come from exec's zones, which begin where the game's
-        // image ends.
-        FILE *f = lp_fopen(g_prova_programma, "rb");
-        if (!f) fallisci("[prova] non riesco a leggere %s\n", g_prova_programma);
+        // LoadSeg reads the file itself, later; its segments come from
+        // exec's zones, which begin where the game's image ends.
         fclose(f);
         os_fine_programma = LIMITE;
     } else {
-        FILE *f = lp_fopen(g_prova_programma, "rb");
-        if (!f) fallisci("[prova] non riesco a leggere %s\n", g_prova_programma);
         std::vector<uint8_t> byte;
         uint8_t blocco[65536];
         size_t n;
@@ -129,7 +128,8 @@ int prova_avvia() {
         linea += g_prova_argomenti[i];
     }
     if (linea.size() > ARGOMENTI_MAX) linea.resize(ARGOMENTI_MAX);
-    if (!os_prepara_avvio(seglist, linea.c_str(), nome_file.c_str()))
+    const char *nome = strrchr(g_prova_programma, '/');
+    if (!os_prepara_avvio(seglist, linea.c_str(), nome ? nome + 1 : g_prova_programma))
         fallisci("[prova] %s: niente processo di avvio\n", g_prova_programma);
     os_dos_processo();
     os_dos_cd(cartella.c_str());
