@@ -36,13 +36,45 @@ bool zone_intere() {
     return true;
 }
 
-// Every free byte still holds the guard pattern.
-bool liberi_intatti() {
+// Every free byte from `da` bytes into its zone on still holds the guard
+// pattern.
+bool liberi_intatti(uint64_t da = 0) {
+    static uint8_t modello[DIM_ZONA];
+    if (modello[0] != GUARDIA) memset(modello, GUARDIA, sizeof modello);
     for (const Zona *z : zone)
-        for (int32_t i = 0; i < z->n; i++)
-            for (uint32_t a = 0; a < z->liberi[i].dimensione; a++)
-                if (g_amiga_mem[z->liberi[i].indirizzo + a] != GUARDIA) return false;
+        for (int32_t i = 0; i < z->n; i++) {
+            const uint64_t inizio = z->liberi[i].indirizzo;
+            const uint64_t fine = inizio + z->liberi[i].dimensione;
+            const uint64_t da_qui = inizio > z->inizio + da ? inizio : z->inizio + da;
+            if (da_qui < fine && memcmp(g_amiga_mem + da_qui, modello, size_t(fine - da_qui)) != 0)
+                return false;
+        }
     return true;
+}
+
+uint32_t lungo(const uint8_t *dati, size_t i) {
+    const uint8_t *p = dati + 4 * i;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// The most the header can make the loader allocate: its declared hunks,
+// each with its 8 bytes in front, rounded as the allocator rounds. Fresh
+// zones hand blocks out from their start, so a refused file wrote nothing
+// beyond that many bytes into any zone.
+uint64_t dichiarati(const uint8_t *dati, size_t n) {
+    const size_t longs = n / 4;
+    if (longs < 1 || lungo(dati, 0) != 0x3F3) return 0;
+    size_t p = 1;
+    while (p < longs && lungo(dati, p) != 0)
+        p++;
+    p += 2; // the resident list's 0 and the table size
+    if (p + 1 >= longs) return 0;
+    const uint32_t hunk = lungo(dati, p + 1) - lungo(dati, p) + 1;
+    if (hunk == 0 || hunk > 64) return 0;
+    uint64_t totale = 0;
+    for (size_t i = p + 2; i < longs && i < p + 2 + hunk; i++)
+        totale += (uint64_t(lungo(dati, i) & 0x3FFFFFFF) * 4 + 8 + 7) & ~uint64_t(7);
+    return totale;
 }
 
 } // namespace
@@ -54,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dati, size_t n) {
     const uint32_t libere = os_disponibile(0);
     const uint32_t seglist = carica_hunk(dati, n);
     if (seglist == 0) {
-        // A refused file leaves every block it allocated freed again.
-        if (!zone_intere()) abort();
+        // A refused file leaves every block it allocated freed again, and
+        // wrote nothing past them.
+        if (!zone_intere() || !liberi_intatti(dichiarati(dati, n))) abort();
         return 0;
     }
     // The segment list links exactly the blocks that were allocated, each

@@ -85,8 +85,10 @@ class DosProva : public ::testing::Test {
     // zone are filled with GUARDIA; guardie_intatte then tells whether each
     // of those bytes that is still free holds it. A write past the end of a
     // block allocated in between lands in free memory right after it and
-    // shows; blocks freed in between were written legitimately, so the
-    // check is for operations that free nothing.
+    // shows. Blocks freed in between were written legitimately: after an
+    // operation that allocated at most n bytes and freed them again, only
+    // the bytes from n on of each guarded run are checked (da = n), since
+    // the allocator hands fresh blocks out from the start of a free run.
     static constexpr uint32_t DIM_GUARDIA = 16384;
     static constexpr uint8_t GUARDIA = 0xA5;
     std::vector<BloccoLibero> guardie;
@@ -109,12 +111,12 @@ class DosProva : public ::testing::Test {
         return false;
     }
     // "" when intact, else the first changed free byte.
-    std::string guardie_intatte() const {
+    std::string guardie_intatte(uint64_t da = 0) const {
         for (const BloccoLibero &b : guardie)
-            for (uint32_t a = b.indirizzo; a < b.indirizzo + b.dimensione; a++)
-                if (g_amiga_mem[a] != GUARDIA && libero(a)) {
+            for (uint64_t a = b.indirizzo + da; a < uint64_t(b.indirizzo) + b.dimensione; a++)
+                if (g_amiga_mem[a] != GUARDIA && libero(uint32_t(a))) {
                     char riga[64];
-                    snprintf(riga, sizeof riga, "free byte $%08X changed", a);
+                    snprintf(riga, sizeof riga, "free byte $%08X changed", unsigned(a));
                     return riga;
                 }
         return "";

@@ -182,7 +182,24 @@ TEST_F(Hunk, HeaderLimitsAndEarlyEnds) {
               0u);
 }
 
-// Hostile files: each is refused, and nothing it allocated stays.
+// The most a file's header can make the loader allocate: its declared
+// hunks, each with its 8 bytes in front, rounded as the allocator rounds.
+uint64_t dichiarati(const std::vector<uint32_t> &f) {
+    size_t p = 1;
+    while (p < f.size() && f[p] != 0)
+        p++;
+    p += 2; // the resident list's 0 and the table size
+    if (f.empty() || f[0] != HUNK_HEADER || p + 1 >= f.size()) return 0;
+    const uint32_t n = f[p + 1] - f[p] + 1;
+    if (n == 0 || n > MAX_HUNK) return 0;
+    uint64_t totale = 0;
+    for (size_t i = p + 2; i < f.size() && i < p + 2 + n; i++)
+        totale += (uint64_t(f[i] & MASCHERA_TIPO) * 4 + 8 + 7) & ~uint64_t(7);
+    return totale;
+}
+
+// Hostile files: each is refused, nothing it allocated stays, and nothing
+// was written past what it could have allocated.
 TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
     const struct {
         const char *cosa;
@@ -219,8 +236,10 @@ TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
     testing::internal::CaptureStderr();
     for (const auto &c : casi) {
         const uint32_t prima = libere();
+        metti_guardie();
         EXPECT_EQ(carica(c.file), 0u) << c.cosa;
         EXPECT_EQ(libere(), prima) << c.cosa;
+        EXPECT_EQ(guardie_intatte(dichiarati(c.file)), "") << c.cosa;
     }
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(liberazioni_fallite(err)) << err;
