@@ -90,6 +90,11 @@ uint32_t os_alloca(uint32_t dimensione, int32_t flag);
 void os_libera(uint32_t indirizzo, uint32_t dimensione);
 // AvailMem.
 uint32_t os_disponibile(int32_t flag);
+// Test seam for allocation failures: the next n allocations of os_alloca
+// succeed as usual, every later one fails, until the next call;
+// OS_ALLOCA_SENZA_LIMITE (the default) turns it off.
+constexpr uint32_t OS_ALLOCA_SENZA_LIMITE = 0xFFFFFFFFu;
+void os_alloca_prova_limite(uint32_t n);
 // A guest copy of a host string (MEMF_PUBLIC), or 0.
 uint32_t os_stringa(const char *testo);
 // Copies a guest string into buffer (at most dimensione - 1 characters,

@@ -22,6 +22,14 @@ Zona s_chip, s_fast, s_alta;
 uint32_t os_asl_buf = 0;
 uint32_t os_freemem_da = 0;
 
+// Test seam: allocations left before os_alloca fails them all, or
+// OS_ALLOCA_SENZA_LIMITE (the default) for no limit.
+static uint32_t s_prova_limite = OS_ALLOCA_SENZA_LIMITE;
+
+void os_alloca_prova_limite(uint32_t n) {
+    s_prova_limite = n;
+}
+
 namespace {
 
 inline uint32_t arrotonda8(uint32_t n) {
@@ -103,6 +111,10 @@ uint32_t zona_libera_tot(const Zona *zona, int piu_grande) {
 
 uint32_t os_alloca(uint32_t dimensione, int32_t flag) {
     if (dimensione == 0) return 0;
+    if (s_prova_limite != OS_ALLOCA_SENZA_LIMITE) {
+        if (s_prova_limite == 0) return 0;
+        s_prova_limite--;
+    }
     // A size within 7 of 4 GB would round up to a tiny block: refuse it.
     if (dimensione > 0xFFFFFFF8u) return 0;
     dimensione = arrotonda8(dimensione);

@@ -382,7 +382,24 @@ int os_attesa_breve() {
     return 1;
 }
 
+namespace {
+// Every report counts, also those start-up ignores, so that tests can see
+// what the game said.
+uint32_t s_partite_riportate = 0;
+char s_partita_ultima[64];
+} // namespace
+
+uint32_t os_partite_riportate() {
+    return s_partite_riportate;
+}
+
+const char *os_partita_ultima() {
+    return s_partita_ultima;
+}
+
 void os_partita_finita(const char *testo) {
+    s_partite_riportate++;
+    snprintf(s_partita_ultima, sizeof s_partita_ultima, "%s", testo);
     const bool in_auto = s.auto_gioco;
     const bool fine_senza_finestra = s.senza_finestra && getenv("AMIGA_FINE_VITTORIA");
     if (s.vittoria != 0 || (!in_auto && !fine_senza_finestra)) return;

@@ -43,6 +43,11 @@ int os_attesa_breve();
 // The game has ended (its win or lose picture): ends auto play, or a
 // headless run with AMIGA_FINE_VITTORIA, 150 frames later.
 void os_partita_finita(const char *testo);
+// Read-only, for tests: how many game ends os_partita_finita was told of
+// and the text of the last one ("" before any), whether or not start-up
+// acted on them.
+uint32_t os_partite_riportate();
+const char *os_partita_ultima();
 // Captures (nonzero) or releases the mouse in the game window.
 void os_finestra_cattura(int acceso);
 // The game window's native handle for host dialogs, or null.

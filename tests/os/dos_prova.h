@@ -1,21 +1,24 @@
 // The dos tests' fixture: a mixed-case data folder and a RAM folder in a
-// temporary folder, dos brought up over them with the start hook's
-// assigns, and a current Process.
+// temporary folder, exec and dos brought up over them as the start hook
+// does, with its assigns, and a current Process.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "os/dos.h"
 #include "os/exec.h"
+#include "os/librerie.h"
 #include "os/strutture/processo.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
 #include "tests/common/prova_processo.h"
-#include "tests/os/dos_appoggio.h"
 
 class DosProva : public ::testing::Test {
   protected:
@@ -26,11 +29,21 @@ class DosProva : public ::testing::Test {
         static const bool memoria = amiga_memoria_alloca();
         ASSERT_TRUE(memoria);
         amiga_memoria_azzera();
-        appoggio::azzera();
+        g_cpu = {};
+        g_cpu.A[7] = 0x1FEFFC;
         os_task = 0;
         os_traccia = 0;
         os_quadro = nullptr;
         g_os_quadri = 0;
+        unsetenv("AMIGA_TRACCIA_OS");
+        os_alloca_prova_limite(OS_ALLOCA_SENZA_LIMITE);
+        os_librerie_azzera();
+        os_asl_buf = 0;
+        os_guardia_req_azzera();
+        os_freemem_da = 0;
+        os_inizio_chip = 0x4000;
+        os_fine_programma = 0x4CF5E0;
+        os_init();
         os_dos_azzera();
         dati = tmp.file("Dati");
         ram = tmp.file("RAM");
@@ -53,7 +66,66 @@ class DosProva : public ::testing::Test {
         os_dos_processo();
     }
 
-    void TearDown() override { os_dos_azzera(); }
+    void TearDown() override {
+        os_alloca_prova_limite(OS_ALLOCA_SENZA_LIMITE);
+        os_dos_azzera();
+    }
+
+    // Free guest bytes of every zone: equal before and after an operation
+    // means it left no block behind and freed none it did not own.
+    static uint32_t libere() { return os_disponibile(0); }
+    // The bytes a block of that size takes from its zone.
+    static uint32_t blocco(uint32_t n) { return (n + 7u) & ~7u; }
+    // What a guest copy of the text takes.
+    static uint32_t blocco_stringa(const std::string &testo) {
+        return blocco(uint32_t(testo.size() + 1));
+    }
+
+    // Guard bytes: the first DIM_GUARDIA bytes of every free block of every
+    // zone are filled with GUARDIA; guardie_intatte then tells whether each
+    // of those bytes that is still free holds it. A write past the end of a
+    // block allocated in between lands in free memory right after it and
+    // shows. Blocks freed in between were written legitimately: after an
+    // operation that allocated at most n bytes and freed them again, only
+    // the bytes from n on of each guarded run are checked (da = n), since
+    // the allocator hands fresh blocks out from the start of a free run.
+    static constexpr uint32_t DIM_GUARDIA = 16384;
+    static constexpr uint8_t GUARDIA = 0xA5;
+    std::vector<BloccoLibero> guardie;
+    void metti_guardie() {
+        guardie.clear();
+        for (const Zona *z : {&s_chip, &s_fast, &s_alta})
+            for (int32_t i = 0; z->fine != 0 && i < z->n; i++) {
+                const BloccoLibero b = {z->liberi[i].indirizzo,
+                                        std::min(z->liberi[i].dimensione, DIM_GUARDIA)};
+                memset(g_amiga_mem + b.indirizzo, GUARDIA, b.dimensione);
+                guardie.push_back(b);
+            }
+    }
+    static bool libero(uint32_t a) {
+        for (const Zona *z : {&s_chip, &s_fast, &s_alta})
+            for (int32_t i = 0; z->fine != 0 && i < z->n; i++)
+                if (a >= z->liberi[i].indirizzo &&
+                    a - z->liberi[i].indirizzo < z->liberi[i].dimensione)
+                    return true;
+        return false;
+    }
+    // "" when intact, else the first changed free byte.
+    std::string guardie_intatte(uint64_t da = 0) const {
+        for (const BloccoLibero &b : guardie)
+            for (uint64_t a = b.indirizzo + da; a < uint64_t(b.indirizzo) + b.dimensione; a++)
+                if (g_amiga_mem[a] != GUARDIA && libero(uint32_t(a))) {
+                    char riga[64];
+                    snprintf(riga, sizeof riga, "free byte $%08X changed", unsigned(a));
+                    return riga;
+                }
+        return "";
+    }
+    // exec's lines for frees of blocks it never handed out, in stderr text.
+    static bool liberazioni_fallite(const std::string &err) {
+        return err.find("FreeMem di un blocco mai allocato") != std::string::npos ||
+               err.find("sopra il blocco del requester") != std::string::npos;
+    }
 
     void cartella(const std::string &relativo) {
         ASSERT_EQ(mkdir(tmp.file(relativo).c_str(), 0755), 0) << relativo;

@@ -402,7 +402,8 @@ TEST_F(File, LocksOnFoldersParentsAndNames) {
 }
 
 TEST_F(File, LocksAndHandlesAreFreedAndNeverConfused) {
-    const size_t vivi = appoggio::vivi();
+    const uint32_t prima = libere();
+    testing::internal::CaptureStderr();
     const uint32_t lock = chiama(d_lock, s("DH0:GrandBrume"));
     const uint32_t fh = chiama(d_open, s("PROGDIR:Salva.DAT"), MODE_OLDFILE);
     // A lock is not a handle and a handle is not a lock.
@@ -413,8 +414,11 @@ TEST_F(File, LocksAndHandlesAreFreedAndNeverConfused) {
     const uint32_t d0 = chiama(d_unlock, lock);
     EXPECT_EQ(d0, 0xD0D0D0D0u) << "UnLock leaves D0";
     EXPECT_EQ(chiama(d_close, fh), 1u);
-    EXPECT_EQ(appoggio::vivi(), vivi + 3) << "only the two name strings and the buffer stay";
-    EXPECT_TRUE(appoggio::errori_libera.empty());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(prima - libere(),
+              blocco_stringa("DH0:GrandBrume") + blocco_stringa("PROGDIR:Salva.DAT") + blocco(4))
+        << "only the two name strings and the buffer stay";
+    EXPECT_FALSE(liberazioni_fallite(err)) << err;
 }
 
 TEST_F(File, AFullObjectTableFailsCleanly) {
@@ -427,11 +431,12 @@ TEST_F(File, AFullObjectTableFailsCleanly) {
     }
     // Two records hold the start-up handles, one the current folder.
     EXPECT_EQ(lock.size(), size_t(MAX_OGGETTI_DOS - 3));
-    const size_t vivi = appoggio::vivi();
+    const uint32_t prima = libere();
     EXPECT_EQ(chiama(d_open, s("PROGDIR:Salva.DAT"), MODE_OLDFILE), 0u);
     EXPECT_EQ(chiama(d_open, s("NIL:"), MODE_OLDFILE), 0u);
     EXPECT_EQ(chiama(d_duplock, lock[0]), 0u);
-    EXPECT_EQ(appoggio::vivi(), vivi + 2) << "no block is left behind, only the name strings";
+    EXPECT_EQ(prima - libere(), blocco_stringa("PROGDIR:Salva.DAT") + blocco_stringa("NIL:"))
+        << "no block is left behind, only the name strings";
     chiama(d_unlock, lock.back());
     EXPECT_NE(chiama(d_open, s("PROGDIR:Salva.DAT"), MODE_OLDFILE), 0u);
 }

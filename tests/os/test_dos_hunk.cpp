@@ -41,9 +41,13 @@ TEST_F(Hunk, AProgramFromOurToolLoadsRelocatedAndUnloadsWhole) {
     ASSERT_TRUE(prova::leggi_mappa(programma + ".map", &mappa));
     ASSERT_EQ(mappa.hunk.size(), 5u);
     os_dos_assegna("OSPITE", prova::cartella_ospite().c_str());
-    const size_t vivi = appoggio::vivi();
-    const uint32_t seglist = chiama(d_loadseg, s("ospite:CARICA_DISPOSIZIONE/carica_disposizione"));
+    const uint32_t libere_prima = libere();
+    const std::string percorso = "ospite:CARICA_DISPOSIZIONE/carica_disposizione";
+    const uint32_t nome = s(percorso);
+    metti_guardie();
+    const uint32_t seglist = chiama(d_loadseg, nome);
     ASSERT_NE(seglist, 0u);
+    EXPECT_EQ(guardie_intatte(), "");
     const std::vector<uint32_t> b = blocchi(seglist);
     ASSERT_EQ(b.size(), mappa.hunk.size());
     std::vector<uint32_t> contenuti;
@@ -68,11 +72,12 @@ TEST_F(Hunk, AProgramFromOurToolLoadsRelocatedAndUnloadsWhole) {
     EXPECT_EQ(m68k_read16(indirizzo("lista_chip") + 2), 0x0F00u);
     for (uint32_t i = 0; i < 256; i++)
         ASSERT_EQ(m68k_read8(indirizzo("schermo_chip") + i), 0u);
+    testing::internal::CaptureStderr();
     const uint32_t d0 = chiama(d_unloadseg, seglist);
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(d0, 0xD0D0D0D0u);
-    EXPECT_EQ(appoggio::vivi(), vivi + 1) << "only the name string stays";
-    EXPECT_TRUE(appoggio::errori_libera.empty());
-    EXPECT_TRUE(appoggio::guardie_intatte());
+    EXPECT_EQ(libere_prima - libere(), blocco_stringa(percorso)) << "only the name string stays";
+    EXPECT_FALSE(liberazioni_fallite(err)) << err;
 }
 
 TEST_F(Hunk, TheDosGuestProgramLoadsAsItsMapSays) {
@@ -177,7 +182,24 @@ TEST_F(Hunk, HeaderLimitsAndEarlyEnds) {
               0u);
 }
 
-// Hostile files: each is refused, and nothing it allocated stays.
+// The most a file's header can make the loader allocate: its declared
+// hunks, each with its 8 bytes in front, rounded as the allocator rounds.
+uint64_t dichiarati(const std::vector<uint32_t> &f) {
+    size_t p = 1;
+    while (p < f.size() && f[p] != 0)
+        p++;
+    p += 2; // the resident list's 0 and the table size
+    if (f.empty() || f[0] != HUNK_HEADER || p + 1 >= f.size()) return 0;
+    const uint32_t n = f[p + 1] - f[p] + 1;
+    if (n == 0 || n > MAX_HUNK) return 0;
+    uint64_t totale = 0;
+    for (size_t i = p + 2; i < f.size() && i < p + 2 + n; i++)
+        totale += (uint64_t(f[i] & MASCHERA_TIPO) * 4 + 8 + 7) & ~uint64_t(7);
+    return totale;
+}
+
+// Hostile files: each is refused, nothing it allocated stays, and nothing
+// was written past what it could have allocated.
 TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
     const struct {
         const char *cosa;
@@ -211,24 +233,30 @@ TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
          {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_DEBUG, 0x40000000, 1}},
         {"huge hunk", {HUNK_HEADER, 0, 1, 0, 0, 0x3FFFFFFF, HUNK_BSS, 1}},
     };
+    testing::internal::CaptureStderr();
     for (const auto &c : casi) {
-        const size_t vivi = appoggio::vivi();
+        const uint32_t prima = libere();
+        metti_guardie();
         EXPECT_EQ(carica(c.file), 0u) << c.cosa;
-        EXPECT_EQ(appoggio::vivi(), vivi) << c.cosa;
-        EXPECT_TRUE(appoggio::guardie_intatte()) << c.cosa;
+        EXPECT_EQ(libere(), prima) << c.cosa;
+        EXPECT_EQ(guardie_intatte(dichiarati(c.file)), "") << c.cosa;
     }
-    EXPECT_TRUE(appoggio::errori_libera.empty());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(liberazioni_fallite(err)) << err;
 }
 
 TEST_F(Hunk, AFailedAllocationFreesTheBlocksBeforeIt) {
     const std::vector<uint32_t> file = {HUNK_HEADER, 0, 3, 0, 2, 1, 1, 1};
+    testing::internal::CaptureStderr();
     for (uint32_t riescono = 0; riescono < 3; riescono++) {
-        appoggio::limita_allocazioni(riescono);
-        const size_t vivi = appoggio::vivi();
+        const uint32_t prima = libere();
+        os_alloca_prova_limite(riescono);
         EXPECT_EQ(carica(file), 0u) << riescono;
-        EXPECT_EQ(appoggio::vivi(), vivi) << riescono;
+        os_alloca_prova_limite(OS_ALLOCA_SENZA_LIMITE);
+        EXPECT_EQ(libere(), prima) << riescono;
     }
-    appoggio::limita_allocazioni(0xFFFFFFFFu);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(liberazioni_fallite(err)) << err;
     EXPECT_NE(carica(file), 0u);
 }
 
@@ -268,8 +296,10 @@ TEST_F(Hunk, TruncatedProgramsLoadOnlyAtBlockBoundaries) {
     const std::vector<uint8_t> f(testo.begin(), testo.end());
     const std::vector<size_t> c = confini(f);
     ASSERT_EQ(c.back(), f.size());
+    testing::internal::CaptureStderr();
     for (size_t n = 0; n <= f.size(); n++) {
-        const size_t vivi = appoggio::vivi();
+        const uint32_t prima = libere();
+        metti_guardie();
         const uint32_t seglist = carica_hunk(f.data(), n);
         // The header must be whole; after it, every block boundary (and the
         // odd bytes after one, fewer than a type long) loads.
@@ -277,11 +307,15 @@ TEST_F(Hunk, TruncatedProgramsLoadOnlyAtBlockBoundaries) {
         for (size_t b : c)
             if (n >= b && n < b + 4) confine = true;
         EXPECT_EQ(seglist != 0, confine) << "truncated at " << n << " of " << f.size();
+        if (seglist != 0) {
+            EXPECT_EQ(guardie_intatte(), "") << "truncated at " << n;
+        }
         os_dos_libera_segmenti(seglist);
-        ASSERT_EQ(appoggio::vivi(), vivi) << "truncated at " << n;
+        EXPECT_EQ(libere(), prima) << "truncated at " << n;
+        if (libere() != prima) break;
     }
-    EXPECT_TRUE(appoggio::guardie_intatte());
-    EXPECT_TRUE(appoggio::errori_libera.empty());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(liberazioni_fallite(err)) << err;
 }
 
 TEST_F(Hunk, LoadSegFailuresSetIoErrAndSayWhy) {

@@ -86,7 +86,8 @@ TEST_F(Vettori, AddPart) {
 }
 
 TEST_F(Vettori, DosObjectsOfKnownTypes) {
-    const size_t vivi = appoggio::vivi();
+    const uint32_t prima = libere();
+    testing::internal::CaptureStderr();
     const uint32_t fib = chiama(d_allocdosobject, 2, 0);
     const uint32_t fh = chiama(d_allocdosobject, 0, 0);
     const uint32_t rda = chiama(d_allocdosobject, 5, 0);
@@ -96,15 +97,16 @@ TEST_F(Vettori, DosObjectsOfKnownTypes) {
     EXPECT_EQ(chiama(d_allocdosobject, 4, 0), 0u);
     EXPECT_EQ(chiama(d_allocdosobject, 4, 0), 0u);
     EXPECT_EQ(chiama(d_allocdosobject, 99, 0), 0u);
-    EXPECT_EQ(appoggio::mancanti,
-              std::vector<std::string>{"dos.library AllocDosObject (tipo) 228"});
     chiama(d_freedosobject, 2, fib);
     chiama(d_freedosobject, 0, fh);
     chiama(d_freedosobject, 5, rda);
     chiama(d_freedosobject, 4, 0x123456);
     chiama(d_freedosobject, 2, 0);
-    EXPECT_EQ(appoggio::vivi(), vivi);
-    EXPECT_TRUE(appoggio::errori_libera.empty());
+    const std::string err = testing::internal::GetCapturedStderr();
+    // Once per library and LVO, however often it is asked for.
+    EXPECT_EQ(err, "[os] manca dos.library/AllocDosObject (tipo) (LVO -228)\n");
+    EXPECT_EQ(libere(), prima);
+    EXPECT_FALSE(liberazioni_fallite(err)) << err;
 }
 
 TEST_F(Vettori, DatesFollowAmigaOraAndTheFrameClock) {
@@ -212,13 +214,15 @@ TEST_F(Vettori, DelayWaitsOneFramePerTick) {
 }
 
 TEST_F(Vettori, GameReportsFromTheNamesOpened) {
+    uint32_t riportate = os_partite_riportate();
     EXPECT_EQ(chiama(d_open, s("DH0:GrandBrume/Pics/YouHaveWon.iff"), MODE_OLDFILE), 0u);
     EXPECT_EQ(chiama(d_open, s("DH0:GrandBrume/Pics/youhavewon.iff"), MODE_OLDFILE), 0u);
-    EXPECT_EQ(appoggio::partite, std::vector<std::string>{"vittoria"}) << "the search tells case";
-    appoggio::partite.clear();
+    EXPECT_EQ(os_partite_riportate(), riportate + 1) << "the search tells case";
+    EXPECT_STREQ(os_partita_ultima(), "vittoria");
+    riportate = os_partite_riportate();
     chiama(d_open, s("YouHaveLost"), MODE_OLDFILE);
-    EXPECT_EQ(appoggio::partite, std::vector<std::string>{"sconfitta"});
-    appoggio::partite.clear();
+    EXPECT_EQ(os_partite_riportate(), riportate + 1);
+    EXPECT_STREQ(os_partita_ultima(), "sconfitta");
     const uint32_t sfondo = s("GrandBrume/SetupScreen1Backdrop");
     const struct {
         uint64_t quadro;
@@ -227,11 +231,12 @@ TEST_F(Vettori, GameReportsFromTheNamesOpened) {
                     {6101, true}, {6102, false}, {9200, true}};
     for (const auto &a : aperture) {
         g_os_quadri = a.quadro;
-        appoggio::partite.clear();
+        riportate = os_partite_riportate();
         chiama(d_open, sfondo, MODE_OLDFILE);
-        EXPECT_EQ(appoggio::partite.size(), a.riporta ? 1u : 0u) << "frame " << a.quadro;
+        EXPECT_EQ(os_partite_riportate(), riportate + (a.riporta ? 1u : 0u))
+            << "frame " << a.quadro;
         if (a.riporta) {
-            EXPECT_EQ(appoggio::partite[0], "ritorno alle impostazioni");
+            EXPECT_STREQ(os_partita_ultima(), "ritorno alle impostazioni");
         }
     }
 }

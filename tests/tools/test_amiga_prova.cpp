@@ -1,6 +1,7 @@
 // The guest runner and the headless run, as subprocesses in fresh folders:
 // the program's D0 as exit status, the frame limit's end with its summary
-// line and picture, AMIGA_FOTO's frames, and the CPU factor.
+// line and picture, AMIGA_FOTO's frames, the CPU factor, and the program
+// laid out as the game's image or loaded by LoadSeg.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -245,6 +246,76 @@ TEST(Corridore, RefusesWhatItCannotRun) {
     const prova::Esito rifiuto = corri({t.file("non_hunk")});
     EXPECT_EQ(rifiuto.uscita, 1);
     EXPECT_NE(rifiuto.err.find("non e' un programma"), std::string::npos) << rifiuto.err;
+}
+
+// A copy of the guest program in a folder of its own: the runner makes its
+// RAM folder next to the program.
+std::string copia_programma(const prova::CartellaTemporanea &t, const std::string &nome) {
+    const std::string copia = t.file(nome);
+    EXPECT_TRUE(prova::scrivi_file(copia, prova::leggi_file(prova::programma_ospite(nome))));
+    return copia;
+}
+
+// The entry the interpreter reports running, 0 when it says none.
+uint32_t entrata(const std::string &err) {
+    const std::string segno = "[interprete] codice caricato a runtime a $";
+    const size_t p = err.find(segno);
+    return p == std::string::npos ? 0
+                                  : uint32_t(std::stoul(err.substr(p + segno.size()), nullptr, 16));
+}
+
+// Laid out as the game's image, the entry is at $23A008; through LoadSeg
+// it is the first segment's code, which exec hands out from high memory.
+// Both ways dos is up with its RAM folder next to the program, and the
+// program's result and the frame limit end the run alike.
+TEST(Corridore, ImageLayoutOrLoadSeg) {
+    struct Caso {
+        bool loadseg;
+        const char *programma;
+        std::vector<std::string> opzioni;
+        int uscita;
+    };
+    const Caso casi[] = {
+        {false, "interprete_calcolo", {}, 303 & 255},
+        {true, "interprete_calcolo", {}, 303 & 255},
+        {false, "avvio_sempre", {"--quadri", "2"}, 125},
+        {true, "avvio_sempre", {"--quadri", "2"}, 125},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.programma) + (c.loadseg ? " --loadseg" : ""));
+        prova::CartellaTemporanea t;
+        std::vector<std::string> a = c.opzioni;
+        if (c.loadseg) a.insert(a.begin(), "--loadseg");
+        a.push_back(copia_programma(t, c.programma));
+        const prova::Esito r = corri(a, {{"AMIGA_CPU", "0"}});
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, c.uscita) << r.err;
+        const uint32_t e = entrata(r.err);
+        if (c.loadseg) {
+            EXPECT_GE(e, 0x8000008u) << r.err;
+            EXPECT_LT(e, 0x10000000u) << r.err;
+        } else {
+            EXPECT_EQ(e, 0x23A008u) << r.err;
+        }
+        struct stat st {};
+        EXPECT_EQ(stat(t.file("RAM").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(r.err.find("manca"), std::string::npos) << r.err;
+    }
+}
+
+TEST(Corridore, LoadSegRefusesWhatDosCannotLoad) {
+    prova::CartellaTemporanea t;
+    prova::scrivi_file(t.file("non_hunk"), "questo non e' un eseguibile");
+    const prova::Esito rifiuto = corri({"--loadseg", t.file("non_hunk")});
+    EXPECT_EQ(rifiuto.uscita, 1);
+    EXPECT_NE(rifiuto.err.find("[prova] LoadSeg non carica PROGDIR:non_hunk\n"), std::string::npos)
+        << rifiuto.err;
+    const prova::Esito manca = corri({"--loadseg", "/nessuna/parte/programma"});
+    EXPECT_EQ(manca.uscita, 1);
+    EXPECT_NE(manca.err.find("[prova] non riesco a leggere /nessuna/parte/programma"),
+              std::string::npos)
+        << manca.err;
 }
 
 } // namespace

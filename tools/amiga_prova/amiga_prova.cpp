@@ -1,8 +1,10 @@
 // The guest runner: runs a hunk executable through the game's start-up,
-// headless, laid out as the game's image is, and ends with the program's D0
+// headless, laid out as the game's image is (or, with --loadseg, loaded by
+// dos's LoadSeg), and ends with the program's D0
 // or, when its frames run out first, as a headless run does with status 125.
 #include "tools/amiga_prova/amiga_prova.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include "game/qz_avvio.h"
 #include "os/device.h"
+#include "os/dos.h"
 #include "os/exec.h"
 #include "os/graphics.h"
 #include "runtime/amiga_avvio.h"
@@ -20,6 +23,7 @@
 const char *g_prova_programma = nullptr;
 int g_prova_n_argomenti = 0;
 char **g_prova_argomenti = nullptr;
+bool g_prova_loadseg = false;
 
 namespace {
 
@@ -60,29 +64,66 @@ bool chip_entro_zona(uint32_t primo) {
 } // namespace
 
 int prova_avvia() {
+    // The program's folder (links resolved) stands in for the data folder:
+    // DH0, SYS and PROGDIR name it, and its "RAM" folder holds RAM:, ENV:
+    // and T:.
+    char assoluto[PATH_MAX];
+    if (!realpath(g_prova_programma, assoluto))
+        fallisci("[prova] non riesco a leggere %s\n", g_prova_programma);
+    std::string cartella = assoluto;
+    const size_t barra = cartella.rfind('/');
+    const std::string nome_file = cartella.substr(barra + 1);
+    cartella.resize(barra == 0 ? 1 : barra);
+    const std::string ram = cartella + (cartella == "/" ? "RAM" : "/RAM");
+
     FILE *f = lp_fopen(g_prova_programma, "rb");
     if (!f) fallisci("[prova] non riesco a leggere %s\n", g_prova_programma);
-    std::vector<uint8_t> byte;
-    uint8_t blocco[65536];
-    size_t n;
-    while ((n = fread(blocco, 1, sizeof blocco, f)) > 0)
-        byte.insert(byte.end(), blocco, blocco + n);
-    fclose(f);
-
     uint32_t primo = 0;
-    const uint32_t fine =
-        carica(byte.data(), byte.size(), g_amiga_mem, LIMITE, BASE, BASE_CHIP, &primo);
-    if (fine == 0 || !chip_entro_zona(primo))
-        fallisci("[prova] %s non e' un programma che entra nella memoria del gioco\n",
-                 g_prova_programma);
+    if (g_prova_loadseg) {
+        // LoadSeg reads the file itself, later; its segments come from
+        // exec's zones, which begin where the game's image ends.
+        fclose(f);
+        os_fine_programma = LIMITE;
+    } else {
+        std::vector<uint8_t> byte;
+        uint8_t blocco[65536];
+        size_t n;
+        while ((n = fread(blocco, 1, sizeof blocco, f)) > 0)
+            byte.insert(byte.end(), blocco, blocco + n);
+        fclose(f);
+        const uint32_t fine =
+            carica(byte.data(), byte.size(), g_amiga_mem, LIMITE, BASE, BASE_CHIP, &primo);
+        if (fine == 0 || !chip_entro_zona(primo))
+            fallisci("[prova] %s non e' un programma che entra nella memoria del gioco\n",
+                     g_prova_programma);
+        os_fine_programma = fine;
+    }
     os_inizio_chip = INIZIO_CHIP;
-    os_fine_programma = fine;
 
-    // As the game's start hook does: exec up, then the program as the
-    // start-up Process with its argument line and stack.
+    // As the game's start hook does: exec, dos, graphics and devices up, the
+    // assigns, then the program as the start-up Process with its argument
+    // line, stack, console handles and current folder.
     os_init();
-    os_device_init();
+    os_dos_init(cartella.c_str());
     os_grafica_init();
+    os_device_init();
+    for (const char *nome : {"DH0", "SYS", "PROGDIR"})
+        os_dos_assegna(nome, cartella.c_str());
+    lp_mkdir(ram.c_str());
+    for (const char *nome : {"RAM", "ENV", "T"})
+        os_dos_assegna(nome, ram.c_str());
+
+    // The segment list as dos gives it: the BPTR of the first hunk's link.
+    uint32_t seglist = 0;
+    if (g_prova_loadseg) {
+        const std::string amiga = "PROGDIR:" + nome_file;
+        seglist = os_dos_carica_segmenti(amiga.c_str());
+        if (seglist == 0) fallisci("[prova] LoadSeg non carica %s\n", amiga.c_str());
+        primo = seglist * 4 + 4;
+    } else {
+        seglist = (primo - 4) >> 2;
+    }
+
     std::string linea;
     for (int i = 0; i < g_prova_n_argomenti; i++) {
         if (i) linea += ' ';
@@ -90,9 +131,10 @@ int prova_avvia() {
     }
     if (linea.size() > ARGOMENTI_MAX) linea.resize(ARGOMENTI_MAX);
     const char *nome = strrchr(g_prova_programma, '/');
-    // The segment list as dos gives it: the BPTR of the first hunk's link.
-    if (!os_prepara_avvio((primo - 4) >> 2, linea.c_str(), nome ? nome + 1 : g_prova_programma))
+    if (!os_prepara_avvio(seglist, linea.c_str(), nome ? nome + 1 : g_prova_programma))
         fallisci("[prova] %s: niente processo di avvio\n", g_prova_programma);
+    os_dos_processo();
+    os_dos_cd(cartella.c_str());
 
     os_chiama_68k(primo);
 
@@ -105,12 +147,19 @@ int prova_avvia() {
 int main(int argc, char **argv) {
     const char *quadri = nullptr;
     int i = 1;
-    if (i + 1 < argc && strcmp(argv[i], "--quadri") == 0) {
-        quadri = argv[i + 1];
-        i += 2;
+    for (;;) {
+        if (i + 1 < argc && strcmp(argv[i], "--quadri") == 0) {
+            quadri = argv[i + 1];
+            i += 2;
+        } else if (i < argc && strcmp(argv[i], "--loadseg") == 0) {
+            g_prova_loadseg = true;
+            i++;
+        } else {
+            break;
+        }
     }
     if (i >= argc) {
-        fprintf(stderr, "uso: amiga-prova [--quadri N] PROGRAMMA [ARGOMENTI...]\n");
+        fprintf(stderr, "uso: amiga-prova [--quadri N] [--loadseg] PROGRAMMA [ARGOMENTI...]\n");
         return 2;
     }
     g_prova_programma = argv[i];

@@ -1,6 +1,7 @@
 | The dos calls this program needs beyond the guest library's stubs, in the
 | same convention: C arguments from the stack into the registers the call
-| names, DOSBase in A6, D2-D3 and A6 kept.
+| names, DOSBase in A6, D2-D3 and A6 kept, and the library's D0 copied to
+| A0, where gcc for this target takes a returned pointer.
 
 	.text
 
@@ -13,6 +14,7 @@ Seek:
 	move.l	20(%sp),%d2
 	move.l	24(%sp),%d3
 	jsr	-66(%a6)
+	move.l	%d0,%a0
 	movem.l	(%sp)+,%d2-%d3/%a6
 	rts
 
@@ -24,6 +26,7 @@ Lock:
 	move.l	12(%sp),%d1
 	move.l	16(%sp),%d2
 	jsr	-84(%a6)
+	move.l	%d0,%a0
 	movem.l	(%sp)+,%d2/%a6
 	rts
 
@@ -34,6 +37,7 @@ UnLock:
 	move.l	DOSBase,%a6
 	move.l	8(%sp),%d1
 	jsr	-90(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
 	rts
 
@@ -45,6 +49,7 @@ Examine:
 	move.l	12(%sp),%d1
 	move.l	16(%sp),%d2
 	jsr	-102(%a6)
+	move.l	%d0,%a0
 	movem.l	(%sp)+,%d2/%a6
 	rts
 
@@ -55,6 +60,7 @@ DeleteFile:
 	move.l	DOSBase,%a6
 	move.l	8(%sp),%d1
 	jsr	-72(%a6)
+	move.l	%d0,%a0
 	move.l	(%sp)+,%a6
 	rts
 
@@ -66,6 +72,7 @@ VPrintf:
 	move.l	12(%sp),%d1
 	move.l	16(%sp),%d2
 	jsr	-954(%a6)
+	move.l	%d0,%a0
 	movem.l	(%sp)+,%d2/%a6
 	rts
 
