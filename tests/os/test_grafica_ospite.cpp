@@ -16,9 +16,12 @@
 // dump: only the frame-limit end writes one.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/exec.h"
@@ -255,56 +258,135 @@ uint32_t be32(const std::vector<uint8_t> &b, uint32_t a) {
 
 const char *const MANCA_FLOOD = "[os] manca graphics.library/Flood (LVO -330)\n";
 
+// ---- The same picture from the definitions, on one pen byte a pixel ----
+
+// Draws as the calls are defined, with none of the library's planar code:
+// pens in a chunky array, each operation written out from its rule.
+struct Modello {
+    uint8_t p[A][L] = {};
+
+    void punto(int x, int y, uint8_t pen) {
+        if (x >= 0 && y >= 0 && x < L && y < A) p[y][x] = pen;
+    }
+    void rettangolo(int x0, int y0, int x1, int y1, uint8_t pen) {
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++)
+                punto(x, y, pen);
+    }
+    // Bresenham from end to end, the pattern from its top bit at each call;
+    // a clear pattern bit draws the background (JAM2).
+    void linea(int x0, int y0, int x1, int y1, uint16_t motivo, uint8_t primo, uint8_t sfondo) {
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy, k = 0;
+        for (;;) {
+            punto(x0, y0, (motivo >> (15 - k % 16)) & 1 ? primo : sfondo);
+            k++;
+            if (x0 == x1 && y0 == y1) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+    // Topaz 8 in bold and JAM2: each 8-pixel cell one column wider, its
+    // background filled, every set glyph bit drawn twice side by side.
+    void testo_grassetto(int x, int linea_base, const char *testo, uint8_t primo, uint8_t sfondo) {
+        const int alto = linea_base - 6;
+        for (const char *c = testo; *c; c++, x += 9) {
+            rettangolo(x, alto, x + 8, alto + 7, sfondo);
+            for (int j = 0; j < 8; j++)
+                for (int k = 0; k < 8; k++)
+                    if (amiga_topaz_glifo(uint8_t(*c), j) & (0x80 >> k)) {
+                        punto(x + k, alto + j, primo);
+                        punto(x + k + 1, alto + j, primo);
+                    }
+        }
+    }
+    // Each masked plane's bit from the four minterm products.
+    void blit(int sx, int sy, int dx, int dy, int w, int h, uint8_t funzione, uint8_t maschera) {
+        const Modello prima = *this;
+        for (int j = 0; j < h; j++)
+            for (int k = 0; k < w; k++) {
+                const int s = prima.p[sy + j][sx + k], d = prima.p[dy + j][dx + k];
+                int nuovo = d;
+                for (int i = 0; i < P; i++) {
+                    if (!(maschera >> i & 1)) continue;
+                    const bool a = s >> i & 1, b = d >> i & 1;
+                    const bool bit =
+                        ((funzione & 0x80) && a && b) || ((funzione & 0x40) && a && !b) ||
+                        ((funzione & 0x20) && !a && b) || ((funzione & 0x10) && !a && !b);
+                    nuovo = bit ? nuovo | 1 << i : nuovo & ~(1 << i);
+                }
+                p[dy + j][dx + k] = uint8_t(nuovo);
+            }
+    }
+    // Even-odd over the scan lines; an edge holds its upper end and not its
+    // lower one, and its crossing is truncated toward zero.
+    void area(const std::vector<std::pair<int, int>> &v, uint8_t pen) {
+        const int n = int(v.size());
+        for (int y = 0; y < A; y++) {
+            std::vector<int> incroci;
+            for (int j = 0; j < n; j++) {
+                const auto [xj, yj] = v[size_t(j)];
+                const auto [xk, yk] = v[size_t((j + 1) % n)];
+                if ((y >= yj && y < yk) || (y >= yk && y < yj))
+                    incroci.push_back(xj + (y - yj) * (xk - xj) / (yk - yj));
+            }
+            std::sort(incroci.begin(), incroci.end());
+            for (size_t m = 0; m + 1 < incroci.size(); m += 2)
+                rettangolo(incroci[m], y, incroci[m + 1], y, pen);
+        }
+    }
+    // The rectangle's content moves by (-dx, -dy); what is left behind on
+    // the right and bottom takes the background (dx, dy > 0 here).
+    void scorri(int dx, int dy, int x0, int y0, int x1, int y1, uint8_t sfondo) {
+        const Modello prima = *this;
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++)
+                if (x + dx < L && y + dy < A) p[y][x] = prima.p[y + dy][x + dx];
+        rettangolo(x1 - dx + 1, y0, x1, y1, sfondo);
+        rettangolo(x0, y1 - dy + 1, x1, y1, sfondo);
+    }
+    std::vector<uint8_t> pixel() const { return std::vector<uint8_t>(&p[0][0], &p[0][0] + L * A); }
+};
+
+// The program's drawing, call by call.
+std::vector<uint8_t> disegna_modello() {
+    Modello m;
+    m.rettangolo(2, 2, 21, 11, 3);
+    m.linea(0, 14, 63, 14, 0xF0F0, 5, 2);
+    m.linea(63, 14, 50, 31, 0xF0F0, 5, 2);
+    m.testo_grassetto(24, 8, "Ab", 6, 1);
+    m.blit(3, 3, 42, 18, 19, 9, 0xC0, 0xFF);
+    m.blit(24, 2, 45, 21, 17, 8, 0x60, 0x07);
+    m.area({{2, 31}, {20, 16}, {36, 31}}, 4);
+    m.scorri(3, 2, 24, 0, 47, 13, 1);
+    return m.pixel();
+}
+
 class GraficaOspite : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
 };
 
-// The pixels and answers anyone can work out from the drawing calls, on
-// the native drawing, so that both routes are held to them.
-TEST_F(GraficaOspite, NativeDrawingHasTheHandWorkedParts) {
+// The native drawing against the picture from the definitions, and the
+// answers worked out by hand, so that the guest is held to both.
+TEST_F(GraficaOspite, NativeDrawingMatchesThePictureFromTheDefinitions) {
     const Risultato r = disegna_nativo();
-    ASSERT_EQ(r.pixel.size(), size_t(L * A));
-    auto a = [&](int x, int y) { return int(r.pixel[size_t(y * L + x)]); };
-    const std::string figura = disegno(r.pixel);
-    // The rectangle; nothing later reaches it.
-    for (int y = 2; y <= 11; y++)
-        for (int x = 2; x <= 21; x++)
-            ASSERT_EQ(a(x, y), 3) << x << "," << y << "\n" << figura;
-    // Row 14: the pattern $F0F0 in pen 5, its gaps in BgPen 2 (JAM2), the
-    // last pixel drawn by the second Draw, whose pattern starts over.
-    for (int x = 0; x < 63; x++)
-        ASSERT_EQ(a(x, 14), (x / 4) % 2 ? 2 : 5) << x << "\n" << figura;
-    EXPECT_EQ(a(63, 14), 5);
-    // The scroll's vacated strips in BgPen 1: columns 45-47 and rows 12-13
-    // of the rectangle 24..47 x 0..13.
-    for (int y = 0; y <= 13; y++)
-        for (int x = 45; x <= 47; x++)
-            ASSERT_EQ(a(x, y), 1) << x << "," << y << "\n" << figura;
-    for (int x = 24; x <= 47; x++)
-        ASSERT_EQ(a(x, 12), 1) << x << "\n" << figura;
-    // The triangle: rows 16..30 between the crossings of its edges from
-    // (2,31) to (20,16) and from (20,16) to (36,31), each truncated toward
-    // zero along its own direction; the bottom row 31 is left out by the
-    // half-open rule.
-    for (int y = 16; y <= 30; y++) {
-        const int x0 = 2 + (y - 31) * (20 - 2) / (16 - 31), x1 = 20 + (y - 16) * (36 - 20) / 15;
-        for (int x = 0; x < 40; x++)
-            ASSERT_EQ(a(x, y), x >= x0 && x <= x1 ? 4 : 0) << x << "," << y << "\n" << figura;
-    }
-    for (int x = 0; x < 40; x++)
-        ASSERT_EQ(a(x, 31), 0) << x << "\n" << figura;
-    // The $C0 copy of the rectangle's rows 3-5 (columns 3-21) at 42..60 x
-    // 18..20, untouched by the $60 blit below it.
-    for (int y = 18; y <= 20; y++)
-        for (int x = 42; x <= 60; x++)
-            ASSERT_EQ(a(x, y), 3) << x << "," << y << "\n" << figura;
-    // SetRGB32's top bytes, each repeated through a long by GetRGB32.
+    EXPECT_EQ(disegno(r.pixel), disegno(disegna_modello()));
+    // SetRGB32 keeps the top byte of each component; GetRGB32 repeats it
+    // through a long.
     EXPECT_EQ(r.colore[0], 0x12121212u);
     EXPECT_EQ(r.colore[1], 0x9A9A9A9Au);
     EXPECT_EQ(r.colore[2], 0x0F0F0F0Fu);
     EXPECT_EQ(r.stile, FSF_BOLD);
-    EXPECT_EQ(r.dentro, 3);
+    EXPECT_EQ(r.dentro, 3); // inside the rectangle
 }
 
 // The program returns its checksum; Flood, called twice, is reported once.
@@ -313,9 +395,9 @@ TEST_F(GraficaOspite, ProgramReturnsTheChecksumOfTheNativeDrawing) {
     const prova::Esito e = corri(false);
     ASSERT_FALSE(e.scaduto) << e.err;
     EXPECT_EQ(e.uscita, int(atteso.somma & 255)) << e.err;
-    EXPECT_NE(e.err.find("il programma e' finito (D0=" + std::to_string(int32_t(atteso.somma)) +
-                         ")\n"),
-              std::string::npos)
+    EXPECT_NE(
+        e.err.find("il programma e' finito (D0=" + std::to_string(int32_t(atteso.somma)) + ")\n"),
+        std::string::npos)
         << e.err;
     EXPECT_EQ(conta(e.err, MANCA_FLOOD), 1u) << e.err;
     EXPECT_EQ(conta(e.err, "manca"), 1u) << e.err;

@@ -34,7 +34,9 @@ const Stub STUB[] = {
     {"Read", "DOSBase", -42, {"d1", "d2", "d3"}},
     {"Write", "DOSBase", -48, {"d1", "d2", "d3"}},
     {"RawDoFmt", "SysBase", -522, {"a0", "a1", "a2", "a3"}},
-    {"BltBitMap", "GfxBase", -30,
+    {"BltBitMap",
+     "GfxBase",
+     -30,
      {"a0", "d0", "d1", "a1", "d2", "d3", "d4", "d5", "d6", "d7", "a2"}},
     {"Text", "GfxBase", -60, {"a1", "a0", "d0"}},
     {"AskSoftStyle", "GfxBase", -84, {"a1"}},
@@ -144,7 +146,8 @@ TEST(ChiamateOspite, StubsFollowTheLibraryInterface) {
         EXPECT_TRUE(contiene(r, ",%fp")) << "base into A6";
         EXPECT_TRUE(contiene(r, "jsr %fp@(" + std::to_string(s.lvo) + ")"));
         for (size_t k = 0; k < s.registri.size(); k++) {
-            std::string da = "%sp@(" + std::to_string(4 + salvati + 4 * int(k)) + "),%" + s.registri[k];
+            std::string da =
+                "%sp@(" + std::to_string(4 + salvati + 4 * int(k)) + "),%" + s.registri[k];
             EXPECT_TRUE(contiene(r, da)) << "argument " << k << ": " << da;
         }
         // gcc takes a returned pointer from A0.
