@@ -1,8 +1,9 @@
 // A guest program that draws through graphics.library's own vectors
 // (tests/guest/graphics/disegno), run by the guest runner, against the same
 // drawing made here by calling the native vectors with the AmigaOS
-// registers in g_cpu, on a bitmap of this process's own guest memory, and
-// against pixels and colours worked out by hand for the simple parts.
+// registers in g_cpu, on a bitmap of this process's own guest memory; that
+// drawing in turn against a pen-per-pixel picture made from each call's
+// definition, and against colours and answers worked out by hand.
 //
 // How the guest's results get out: the program returns a 32-bit checksum
 // in D0, which the runner prints whole ("il programma e' finito (D0=%d)")
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -28,7 +28,6 @@
 #include "os/graphics.h"
 #include "os/librerie.h"
 #include "os/strutture/bitmap.h"
-#include "os/strutture/colormap.h"
 #include "os/strutture/rastport.h"
 #include "runtime/amiga_memoria.h"
 #include "tests/common/ospite.h"

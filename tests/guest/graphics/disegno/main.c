@@ -26,6 +26,9 @@ struct Risultato {
     UBYTE pixel[ALTEZZA * LARGHEZZA];
 };
 struct Risultato risultato;
+/* The test reads the fields at these offsets. */
+_Static_assert(__builtin_offsetof(struct Risultato, letti) == 20, "letti");
+_Static_assert(__builtin_offsetof(struct Risultato, pixel) == 36, "pixel");
 
 static struct RastPort rp, riga_rp;
 static struct AreaInfo area;
