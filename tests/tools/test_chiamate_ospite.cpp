@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "tests/common/ospite.h"
@@ -31,6 +33,39 @@ const Stub STUB[] = {
     {"Close", "DOSBase", -36, {"d1"}},
     {"Read", "DOSBase", -42, {"d1", "d2", "d3"}},
     {"Write", "DOSBase", -48, {"d1", "d2", "d3"}},
+    {"RawDoFmt", "SysBase", -522, {"a0", "a1", "a2", "a3"}},
+    {"BltBitMap",
+     "GfxBase",
+     -30,
+     {"a0", "d0", "d1", "a1", "d2", "d3", "d4", "d5", "d6", "d7", "a2"}},
+    {"Text", "GfxBase", -60, {"a1", "a0", "d0"}},
+    {"AskSoftStyle", "GfxBase", -84, {"a1"}},
+    {"SetSoftStyle", "GfxBase", -90, {"a1", "d0", "d1"}},
+    {"InitRastPort", "GfxBase", -198, {"a1"}},
+    {"InitVPort", "GfxBase", -204, {"a0"}},
+    {"Move", "GfxBase", -240, {"a1", "d0", "d1"}},
+    {"Draw", "GfxBase", -246, {"a1", "d0", "d1"}},
+    {"AreaMove", "GfxBase", -252, {"a1", "d0", "d1"}},
+    {"AreaDraw", "GfxBase", -258, {"a1", "d0", "d1"}},
+    {"AreaEnd", "GfxBase", -264, {"a1"}},
+    {"InitArea", "GfxBase", -282, {"a0", "a1", "d0"}},
+    {"RectFill", "GfxBase", -306, {"a1", "d0", "d1", "d2", "d3"}},
+    {"ReadPixel", "GfxBase", -318, {"a1", "d0", "d1"}},
+    {"Flood", "GfxBase", -330, {"a1", "d2", "d0", "d1"}},
+    {"SetAPen", "GfxBase", -342, {"a1", "d0"}},
+    {"SetBPen", "GfxBase", -348, {"a1", "d0"}},
+    {"SetDrMd", "GfxBase", -354, {"a1", "d0"}},
+    {"ScrollRaster", "GfxBase", -396, {"a1", "d0", "d1", "d2", "d3", "d4", "d5"}},
+    {"InitTmpRas", "GfxBase", -468, {"a0", "a1", "d0"}},
+    {"AllocRaster", "GfxBase", -492, {"d0", "d1"}},
+    {"FreeRaster", "GfxBase", -498, {"a0", "d0", "d1"}},
+    {"GetColorMap", "GfxBase", -570, {"d0"}},
+    {"FreeColorMap", "GfxBase", -576, {"a0"}},
+    {"ReadPixelArray8", "GfxBase", -780, {"a0", "d0", "d1", "d2", "d3", "a2", "a1"}},
+    {"SetRGB32", "GfxBase", -852, {"a0", "d0", "d1", "d2", "d3"}},
+    {"GetRGB32", "GfxBase", -900, {"a0", "d0", "d1", "a1"}},
+    {"AllocBitMap", "GfxBase", -918, {"d0", "d1", "d2", "d3", "a0"}},
+    {"FreeBitMap", "GfxBase", -924, {"a0"}},
 };
 
 // Disassembly with relocations, split by function: name -> lines.
@@ -60,6 +95,39 @@ bool contiene(const std::vector<std::string> &righe, const std::string &testo) {
     return false;
 }
 
+// The registers a stub must save: A6 and every argument register among
+// D2-D7/A2-A5, in objdump's movem spelling ("%d2-%d7/%a2/%fp"); *n gets
+// how many.
+std::string lista_movem(const std::vector<std::string> &registri, int *n) {
+    std::string lista;
+    *n = 1;
+    for (char tipo : {'d', 'a'}) {
+        int primo = -1, ultimo = -1;
+        auto chiudi = [&] {
+            if (primo < 0) return;
+            if (!lista.empty()) lista += '/';
+            lista += "%" + std::string(1, tipo) + std::to_string(primo);
+            if (ultimo > primo) lista += "-%" + std::string(1, tipo) + std::to_string(ultimo);
+            primo = -1;
+        };
+        for (int k = 2; k <= (tipo == 'd' ? 7 : 5); k++) {
+            const std::string nome = std::string(1, tipo) + std::to_string(k);
+            bool usato = false;
+            for (const std::string &r : registri)
+                usato = usato || r == nome;
+            if (!usato) {
+                chiudi();
+                continue;
+            }
+            ++*n;
+            if (primo < 0) primo = k;
+            ultimo = k;
+        }
+        chiudi();
+    }
+    return lista + (lista.empty() ? "" : "/") + "%fp";
+}
+
 TEST(ChiamateOspite, StubsFollowTheLibraryInterface) {
     auto f = funzioni(prova::cartella_ospite() + "/lib/chiamate.s.o");
     for (const Stub &s : STUB) {
@@ -67,22 +135,23 @@ TEST(ChiamateOspite, StubsFollowTheLibraryInterface) {
         ASSERT_TRUE(f.count(s.nome));
         const std::vector<std::string> &r = f[s.nome];
         // A6 is gcc's frame pointer (%fp in objdump's spelling).
-        bool usa_d2 = s.registri.size() > 1 && s.registri[1] == "d2";
-        bool usa_d3 = s.registri.size() > 2 && s.registri[2] == "d3";
-        int salvati = 4 + (usa_d2 ? 4 : 0) + (usa_d3 ? 4 : 0);
-        EXPECT_TRUE(contiene(r, usa_d3   ? "moveml %d2-%d3/%fp,%sp@-"
-                                : usa_d2 ? "moveml %d2/%fp,%sp@-"
-                                         : "movel %fp,%sp@-"));
-        EXPECT_TRUE(contiene(r, usa_d3   ? "moveml %sp@+,%d2-%d3/%fp"
-                                : usa_d2 ? "moveml %sp@+,%d2/%fp"
-                                         : "moveal %sp@+,%fp"));
+        int n_salvati = 0;
+        const std::string lista = lista_movem(s.registri, &n_salvati);
+        const int salvati = 4 * n_salvati;
+        EXPECT_TRUE(contiene(r, n_salvati > 1 ? "moveml " + lista + ",%sp@-" : "movel %fp,%sp@-"))
+            << "saves " << lista;
+        EXPECT_TRUE(contiene(r, n_salvati > 1 ? "moveml %sp@+," + lista : "moveal %sp@+,%fp"))
+            << "restores " << lista;
         EXPECT_TRUE(contiene(r, std::string("R_68K_32\t") + s.base)) << "base";
         EXPECT_TRUE(contiene(r, ",%fp")) << "base into A6";
         EXPECT_TRUE(contiene(r, "jsr %fp@(" + std::to_string(s.lvo) + ")"));
         for (size_t k = 0; k < s.registri.size(); k++) {
-            std::string da = "%sp@(" + std::to_string(4 + salvati + 4 * int(k)) + "),%" + s.registri[k];
+            std::string da =
+                "%sp@(" + std::to_string(4 + salvati + 4 * int(k)) + "),%" + s.registri[k];
             EXPECT_TRUE(contiene(r, da)) << "argument " << k << ": " << da;
         }
+        // gcc takes a returned pointer from A0.
+        EXPECT_TRUE(contiene(r, "moveal %d0,%a0"));
         EXPECT_TRUE(contiene(r, "rts"));
     }
 }

@@ -25,5 +25,10 @@ SysBase:
 | Set by the program when it opens dos.library; the dos stubs use it.
 DOSBase:
 	.skip	4
+| Set by the program when it opens graphics.library; the graphics stubs
+| use it.
+	.globl	GfxBase
+GfxBase:
+	.skip	4
 
 	.section .note.GNU-stack,"",@progbits

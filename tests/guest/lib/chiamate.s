@@ -512,4 +512,398 @@ Supervisor:
 	movem.l	(%sp)+,%a5/%a6
 	rts
 
+| ---- graphics.library ----
+| LONG BltBitMap(struct BitMap *src /* A0 */, LONG sx /* D0 */, LONG sy /* D1 */,
+|               struct BitMap *dst /* A1 */, LONG dx /* D2 */, LONG dy /* D3 */,
+|               LONG w /* D4 */, LONG h /* D5 */, ULONG minterm /* D6 */,
+|               ULONG mask /* D7 */, UBYTE *temp /* A2 */)
+	.globl	BltBitMap
+BltBitMap:
+	movem.l	%d2-%d7/%a2/%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	36(%sp),%a0
+	move.l	40(%sp),%d0
+	move.l	44(%sp),%d1
+	move.l	48(%sp),%a1
+	move.l	52(%sp),%d2
+	move.l	56(%sp),%d3
+	move.l	60(%sp),%d4
+	move.l	64(%sp),%d5
+	move.l	68(%sp),%d6
+	move.l	72(%sp),%d7
+	move.l	76(%sp),%a2
+	jsr	-30(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d7/%a2/%a6
+	rts
+
+| LONG Text(struct RastPort *rp /* A1 */, const char *string /* A0 */, ULONG count /* D0 */)
+	.globl	Text
+Text:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%a0
+	move.l	16(%sp),%d0
+	jsr	-60(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| ULONG AskSoftStyle(struct RastPort *rp /* A1 */)
+	.globl	AskSoftStyle
+AskSoftStyle:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	jsr	-84(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| ULONG SetSoftStyle(struct RastPort *rp /* A1 */, ULONG style /* D0 */, ULONG enable /* D1 */)
+	.globl	SetSoftStyle
+SetSoftStyle:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	jsr	-90(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void InitRastPort(struct RastPort *rp /* A1 */)
+	.globl	InitRastPort
+InitRastPort:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	jsr	-198(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void InitVPort(struct ViewPort *vp /* A0 */)
+	.globl	InitVPort
+InitVPort:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-204(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void Move(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
+	.globl	Move
+Move:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	jsr	-240(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void Draw(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
+	.globl	Draw
+Draw:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	jsr	-246(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG AreaMove(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
+	.globl	AreaMove
+AreaMove:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	jsr	-252(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG AreaDraw(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
+	.globl	AreaDraw
+AreaDraw:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	jsr	-258(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG AreaEnd(struct RastPort *rp /* A1 */)
+	.globl	AreaEnd
+AreaEnd:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	jsr	-264(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void InitArea(struct AreaInfo *area /* A0 */, void *buffer /* A1 */, LONG max /* D0 */)
+	.globl	InitArea
+InitArea:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a0
+	move.l	12(%sp),%a1
+	move.l	16(%sp),%d0
+	jsr	-282(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void RectFill(struct RastPort *rp /* A1 */, LONG x0 /* D0 */, LONG y0 /* D1 */,
+|              LONG x1 /* D2 */, LONG y1 /* D3 */)
+	.globl	RectFill
+RectFill:
+	movem.l	%d2-%d3/%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	16(%sp),%a1
+	move.l	20(%sp),%d0
+	move.l	24(%sp),%d1
+	move.l	28(%sp),%d2
+	move.l	32(%sp),%d3
+	jsr	-306(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d3/%a6
+	rts
+
+| LONG ReadPixel(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
+	.globl	ReadPixel
+ReadPixel:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	jsr	-318(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| BOOL Flood(struct RastPort *rp /* A1 */, ULONG mode /* D2 */, LONG x /* D0 */, LONG y /* D1 */)
+	.globl	Flood
+Flood:
+	movem.l	%d2/%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	12(%sp),%a1
+	move.l	16(%sp),%d2
+	move.l	20(%sp),%d0
+	move.l	24(%sp),%d1
+	jsr	-330(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2/%a6
+	rts
+
+| void SetAPen(struct RastPort *rp /* A1 */, ULONG pen /* D0 */)
+	.globl	SetAPen
+SetAPen:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	jsr	-342(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void SetBPen(struct RastPort *rp /* A1 */, ULONG pen /* D0 */)
+	.globl	SetBPen
+SetBPen:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	jsr	-348(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void SetDrMd(struct RastPort *rp /* A1 */, ULONG mode /* D0 */)
+	.globl	SetDrMd
+SetDrMd:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a1
+	move.l	12(%sp),%d0
+	jsr	-354(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void ScrollRaster(struct RastPort *rp /* A1 */, LONG dx /* D0 */, LONG dy /* D1 */,
+|                  LONG x0 /* D2 */, LONG y0 /* D3 */, LONG x1 /* D4 */, LONG y1 /* D5 */)
+	.globl	ScrollRaster
+ScrollRaster:
+	movem.l	%d2-%d5/%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	24(%sp),%a1
+	move.l	28(%sp),%d0
+	move.l	32(%sp),%d1
+	move.l	36(%sp),%d2
+	move.l	40(%sp),%d3
+	move.l	44(%sp),%d4
+	move.l	48(%sp),%d5
+	jsr	-396(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d5/%a6
+	rts
+
+| struct TmpRas *InitTmpRas(struct TmpRas *tmpras /* A0 */, void *buffer /* A1 */, LONG size /* D0 */)
+	.globl	InitTmpRas
+InitTmpRas:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a0
+	move.l	12(%sp),%a1
+	move.l	16(%sp),%d0
+	jsr	-468(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| PLANEPTR AllocRaster(ULONG width /* D0 */, ULONG height /* D1 */)
+	.globl	AllocRaster
+AllocRaster:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%d0
+	move.l	12(%sp),%d1
+	jsr	-492(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void FreeRaster(PLANEPTR plane /* A0 */, ULONG width /* D0 */, ULONG height /* D1 */)
+	.globl	FreeRaster
+FreeRaster:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a0
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	jsr	-498(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| struct ColorMap *GetColorMap(LONG entries /* D0 */)
+	.globl	GetColorMap
+GetColorMap:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%d0
+	jsr	-570(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void FreeColorMap(struct ColorMap *cm /* A0 */)
+	.globl	FreeColorMap
+FreeColorMap:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-576(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG ReadPixelArray8(struct RastPort *rp /* A0 */, ULONG x0 /* D0 */, ULONG y0 /* D1 */,
+|                     ULONG x1 /* D2 */, ULONG y1 /* D3 */, UBYTE *array /* A2 */,
+|                     struct RastPort *temprp /* A1 */)
+	.globl	ReadPixelArray8
+ReadPixelArray8:
+	movem.l	%d2-%d3/%a2/%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	20(%sp),%a0
+	move.l	24(%sp),%d0
+	move.l	28(%sp),%d1
+	move.l	32(%sp),%d2
+	move.l	36(%sp),%d3
+	move.l	40(%sp),%a2
+	move.l	44(%sp),%a1
+	jsr	-780(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d3/%a2/%a6
+	rts
+
+| void SetRGB32(struct ViewPort *vp /* A0 */, ULONG n /* D0 */, ULONG r /* D1 */,
+|              ULONG g /* D2 */, ULONG b /* D3 */)
+	.globl	SetRGB32
+SetRGB32:
+	movem.l	%d2-%d3/%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	16(%sp),%a0
+	move.l	20(%sp),%d0
+	move.l	24(%sp),%d1
+	move.l	28(%sp),%d2
+	move.l	32(%sp),%d3
+	jsr	-852(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d3/%a6
+	rts
+
+| void GetRGB32(struct ColorMap *cm /* A0 */, ULONG first /* D0 */, ULONG count /* D1 */,
+|              ULONG *table /* A1 */)
+	.globl	GetRGB32
+GetRGB32:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a0
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	move.l	20(%sp),%a1
+	jsr	-900(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| struct BitMap *AllocBitMap(ULONG width /* D0 */, ULONG height /* D1 */, ULONG depth /* D2 */,
+|                           ULONG flags /* D3 */, struct BitMap *friend /* A0 */)
+	.globl	AllocBitMap
+AllocBitMap:
+	movem.l	%d2-%d3/%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	16(%sp),%d0
+	move.l	20(%sp),%d1
+	move.l	24(%sp),%d2
+	move.l	28(%sp),%d3
+	move.l	32(%sp),%a0
+	jsr	-918(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d3/%a6
+	rts
+
+| void FreeBitMap(struct BitMap *bm /* A0 */)
+	.globl	FreeBitMap
+FreeBitMap:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-924(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
 	.section .note.GNU-stack,"",@progbits

@@ -21,6 +21,7 @@ typedef int8_t BYTE;
 typedef uint8_t UBYTE;
 typedef int16_t WORD;
 typedef uint16_t UWORD;
+typedef uint8_t *PLANEPTR;
 struct Library;
 struct Task;
 /* Laid out in exec/exec_ospite.h for the programs that look inside them. */
@@ -99,6 +100,118 @@ BPTR Open(const char *name, LONG mode);
 LONG Close(BPTR file);
 LONG Read(BPTR file, void *buffer, LONG length);
 LONG Write(BPTR file, const void *buffer, LONG length);
+
+/* ---- graphics.library ---- */
+
+/* Set by the program from OpenLibrary("graphics.library", ...). */
+extern struct Library *GfxBase;
+
+/* AmigaOS layouts, as graphics.library reads them. */
+struct BitMap {
+    UWORD BytesPerRow, Rows;
+    UBYTE Flags, Depth;
+    UWORD pad;
+    PLANEPTR Planes[8];
+};
+struct TmpRas {
+    UBYTE *RasPtr;
+    LONG Size;
+};
+struct AreaInfo {
+    WORD *VctrTbl, *VctrPtr;
+    int8_t *FlagTbl, *FlagPtr;
+    WORD Count, MaxCount, FirstX, FirstY;
+};
+struct RastPort {
+    void *Layer;
+    struct BitMap *BitMap;
+    UWORD *AreaPtrn;
+    struct TmpRas *TmpRas;
+    struct AreaInfo *AreaInfo;
+    void *GelsInfo;
+    UBYTE Mask, FgPen, BgPen, AOlPen, DrawMode;
+    int8_t AreaPtSz, linpatcnt, dummy;
+    UWORD Flags, LinePtrn;
+    WORD cp_x, cp_y;
+    UBYTE minterms[8];
+    WORD PenWidth, PenHeight;
+    void *Font;
+    UBYTE AlgoStyle, TxFlags;
+    UWORD TxHeight, TxWidth, TxBaseline;
+    WORD TxSpacing;
+    void *RP_User;
+    ULONG longreserved[2];
+    UWORD wordreserved[7];
+    UBYTE reserved[8];
+};
+struct ColorMap;
+struct ViewPort {
+    struct ViewPort *Next;
+    struct ColorMap *ColorMap;
+    void *DspIns, *SprIns, *ClrIns, *UCopIns;
+    WORD DWidth, DHeight, DxOffset, DyOffset;
+    UWORD Modes;
+    UBYTE SpritePriorities, ExtendedModes;
+    struct RasInfo *RasInfo;
+};
+_Static_assert(sizeof(struct BitMap) == 40, "BitMap");
+_Static_assert(sizeof(struct AreaInfo) == 24, "AreaInfo");
+_Static_assert(sizeof(struct RastPort) == 100, "RastPort");
+_Static_assert(sizeof(struct ViewPort) == 40, "ViewPort");
+
+/* DrawMode, AlgoStyle and RastPort Flags bits. */
+#define JAM1 0
+#define JAM2 1
+#define COMPLEMENT 2
+#define INVERSVID 4
+#define FSF_UNDERLINED 1
+#define FSF_BOLD 2
+#define FSF_ITALIC 4
+#define FRST_DOT 0x01
+/* AllocBitMap flags. */
+#define BMF_CLEAR 1
+/* Bytes of one plane of a raster. */
+#define RASSIZE(w, h) ((ULONG)(h) * ((((ULONG)(w) + 15) >> 3) & 0xFFFE))
+
+/* AmigaOS's SetDrPt is a macro over the RastPort, not a library vector. */
+static inline void SetDrPt(struct RastPort *rp, UWORD pattern) {
+    rp->LinePtrn = pattern;
+    rp->Flags |= FRST_DOT;
+    rp->linpatcnt = 15;
+}
+
+LONG BltBitMap(struct BitMap *src, LONG sx, LONG sy, struct BitMap *dst, LONG dx, LONG dy,
+               LONG w, LONG h, ULONG minterm, ULONG mask, UBYTE *temp);
+LONG Text(struct RastPort *rp, const char *string, ULONG count);
+ULONG AskSoftStyle(struct RastPort *rp);
+ULONG SetSoftStyle(struct RastPort *rp, ULONG style, ULONG enable);
+void InitRastPort(struct RastPort *rp);
+void InitVPort(struct ViewPort *vp);
+void Move(struct RastPort *rp, LONG x, LONG y);
+void Draw(struct RastPort *rp, LONG x, LONG y);
+LONG AreaMove(struct RastPort *rp, LONG x, LONG y);
+LONG AreaDraw(struct RastPort *rp, LONG x, LONG y);
+LONG AreaEnd(struct RastPort *rp);
+void InitArea(struct AreaInfo *area, void *buffer, LONG max);
+void RectFill(struct RastPort *rp, LONG x0, LONG y0, LONG x1, LONG y1);
+LONG ReadPixel(struct RastPort *rp, LONG x, LONG y);
+LONG Flood(struct RastPort *rp, ULONG mode, LONG x, LONG y);
+void SetAPen(struct RastPort *rp, ULONG pen);
+void SetBPen(struct RastPort *rp, ULONG pen);
+void SetDrMd(struct RastPort *rp, ULONG mode);
+void ScrollRaster(struct RastPort *rp, LONG dx, LONG dy, LONG x0, LONG y0, LONG x1, LONG y1);
+struct TmpRas *InitTmpRas(struct TmpRas *tmpras, void *buffer, LONG size);
+PLANEPTR AllocRaster(ULONG width, ULONG height);
+void FreeRaster(PLANEPTR plane, ULONG width, ULONG height);
+struct ColorMap *GetColorMap(LONG entries);
+void FreeColorMap(struct ColorMap *cm);
+LONG ReadPixelArray8(struct RastPort *rp, ULONG x0, ULONG y0, ULONG x1, ULONG y1, UBYTE *array,
+                     struct RastPort *temprp);
+void SetRGB32(struct ViewPort *vp, ULONG n, ULONG r, ULONG g, ULONG b);
+void GetRGB32(struct ColorMap *cm, ULONG first, ULONG count, ULONG *table);
+struct BitMap *AllocBitMap(ULONG width, ULONG height, ULONG depth, ULONG flags,
+                           struct BitMap *friend_bitmap);
+void FreeBitMap(struct BitMap *bm);
 
 void *memcpy(void *d, const void *s, size_t n);
 void *memmove(void *d, const void *s, size_t n);
