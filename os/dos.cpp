@@ -23,18 +23,8 @@ bool stesso_nome(const char *a, const char *b) {
 }
 
 void azzera_oggetti() {
-    for (OggettoDos &o : s_dos.oggetti) {
-        o.chiave = 0;
-        o.flusso = nullptr;
-        o.interattivo = 0;
-        o.lock = 0;
-        o.ultima = 0;
-        o.percorso[0] = 0;
-        o.enumerazione = false;
-        o.voci = nullptr;
-        o.n_voci = 0;
-        o.prossima = 0;
-    }
+    for (OggettoDos &o : s_dos.oggetti)
+        ogg_svuota(&o);
 }
 
 } // namespace

@@ -147,6 +147,8 @@ void aggiorna_doslist();
 
 // Objects.
 OggettoDos *ogg_di(uint32_t indirizzo);
+// Empties a host record (the listing it may hold is not freed).
+void ogg_svuota(OggettoDos *o);
 OggettoDos *ogg_nuovo(uint32_t indirizzo);
 // Closes the stream and the enumeration and frees the record.
 void ogg_libera(OggettoDos *oggetto);

@@ -22,18 +22,23 @@ OggettoDos *ogg_di(uint32_t indirizzo) {
     return nullptr;
 }
 
+void ogg_svuota(OggettoDos *o) {
+    o->chiave = 0;
+    o->flusso = nullptr;
+    o->interattivo = 0;
+    o->lock = 0;
+    o->ultima = 0;
+    o->percorso[0] = 0;
+    o->enumerazione = false;
+    o->voci = nullptr;
+    o->n_voci = 0;
+    o->prossima = 0;
+}
+
 OggettoDos *ogg_nuovo(uint32_t indirizzo) {
     for (OggettoDos &o : s_dos.oggetti) {
         if (o.chiave != 0) continue;
-        o.flusso = nullptr;
-        o.interattivo = 0;
-        o.lock = 0;
-        o.ultima = 0;
-        o.percorso[0] = 0;
-        o.enumerazione = false;
-        o.voci = nullptr;
-        o.n_voci = 0;
-        o.prossima = 0;
+        ogg_svuota(&o);
         o.chiave = indirizzo;
         return &o;
     }

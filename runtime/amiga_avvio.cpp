@@ -35,6 +35,7 @@
 #include "runtime/debug/amiga_debug.h"
 #include "runtime/game_spec.h"
 #include "runtime/recomp.h"
+#include "runtime/ordine_byte.h"
 
 uint64_t g_os_quadri = 0;
 uint64_t g_quadri_cpu = 0;
@@ -584,15 +585,6 @@ constexpr int BMP_TESTATA_FILE = 14;
 constexpr int BMP_TESTATA_INFO = 40; // BITMAPINFOHEADER
 constexpr int BMP_BIT = 32;
 
-void le16(uint8_t *p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void le32(uint8_t *p, uint32_t v) {
-    le16(p, v & 0xFFFF);
-    le16(p + 2, v >> 16);
-}
 
 } // namespace
 
@@ -611,18 +603,18 @@ bool salva_bmp(const char *percorso) {
     uint8_t testata[BMP_TESTATA_FILE + BMP_TESTATA_INFO] = {};
     testata[0] = 'B';
     testata[1] = 'M';
-    le32(testata + 2, sizeof testata + dati);
-    le32(testata + 10, sizeof testata);
+    scrivi_le32(testata + 2, sizeof testata + dati);
+    scrivi_le32(testata + 10, sizeof testata);
     uint8_t *info = testata + BMP_TESTATA_FILE;
-    le32(info + 0, BMP_TESTATA_INFO);
-    le32(info + 4, uint32_t(larghezza));
-    le32(info + 8, uint32_t(altezza)); // positive: bottom-up
-    le16(info + 12, 1);                // planes
-    le16(info + 14, BMP_BIT);
-    le32(info + 16, 0); // BI_RGB
-    le32(info + 20, dati);
-    le32(info + 24, 2835); // 72 dpi, in pixels per metre
-    le32(info + 28, 2835);
+    scrivi_le32(info + 0, BMP_TESTATA_INFO);
+    scrivi_le32(info + 4, uint32_t(larghezza));
+    scrivi_le32(info + 8, uint32_t(altezza)); // positive: bottom-up
+    scrivi_le16(info + 12, 1);                // planes
+    scrivi_le16(info + 14, BMP_BIT);
+    scrivi_le32(info + 16, 0); // BI_RGB
+    scrivi_le32(info + 20, dati);
+    scrivi_le32(info + 24, 2835); // 72 dpi, in pixels per metre
+    scrivi_le32(info + 28, 2835);
 
     FILE *f = lp_fopen(percorso, "wb");
     if (!f) return false;
@@ -631,7 +623,7 @@ bool salva_bmp(const char *percorso) {
     for (int y = altezza - 1; y >= 0 && ok; --y) {
         const uint32_t *pixel = quadro + size_t(y) * size_t(larghezza);
         for (int x = 0; x < larghezza; ++x)
-            le32(riga + 4 * x, pixel[x]);
+            scrivi_le32(riga + 4 * x, pixel[x]);
         ok = fwrite(riga, 1, riga_byte, f) == riga_byte;
     }
     if (fclose(f) != 0) ok = false;

@@ -5,6 +5,7 @@
 #include "os/strutture/libreria.h"
 #include "os/strutture/msgport.h"
 #include "tests/runtime/recomp_prova.h"
+#include "tests/common/tabella_prova.h"
 
 namespace ospite_os {
 
@@ -142,26 +143,7 @@ const GameDispatchEntry s_tabella[] = {
     {DISCO_INIT, disco_init},
     {DEV_OPEN, dev_open},
 };
-constexpr int s_n = int(sizeof s_tabella / sizeof s_tabella[0]);
 
 } // namespace
 
-int game_dispatch_table_size() {
-    return s_n;
-}
-
-uint32_t game_dispatch_table_addr(int i) {
-    return (i >= 0 && i < s_n) ? s_tabella[i].indirizzo : 0;
-}
-
-RecompFunc game_dispatch_table_fn(int i) {
-    return (i >= 0 && i < s_n) ? s_tabella[i].funzione : nullptr;
-}
-
-int game_hook_site_count() {
-    return 0;
-}
-
-uint32_t game_hook_site_addr(int) {
-    return 0;
-}
+TABELLA_PROVA(s_tabella)

@@ -4,6 +4,7 @@
 
 #include "recomp_prova.h"
 #include "runtime/amiga_interprete.h"
+#include "tests/common/tabella_prova.h"
 
 namespace prova_recomp {
 Tracce g_tracce;
@@ -38,22 +39,7 @@ const GameDispatchEntry s_dispatch_table[] = {
     {prova_interprete::SOMMA, func_300000},
     {prova_interprete::RICHIAMA, func_300100},
 };
-constexpr int s_dispatch_table_n = int(sizeof s_dispatch_table / sizeof s_dispatch_table[0]);
 
 } // namespace
 
-int game_dispatch_table_size() {
-    return s_dispatch_table_n;
-}
-uint32_t game_dispatch_table_addr(int i) {
-    return (i >= 0 && i < s_dispatch_table_n) ? s_dispatch_table[i].indirizzo : 0;
-}
-RecompFunc game_dispatch_table_fn(int i) {
-    return (i >= 0 && i < s_dispatch_table_n) ? s_dispatch_table[i].funzione : nullptr;
-}
-int game_hook_site_count() {
-    return 0;
-}
-uint32_t game_hook_site_addr(int) {
-    return 0;
-}
+TABELLA_PROVA(s_dispatch_table)

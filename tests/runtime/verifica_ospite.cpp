@@ -7,6 +7,7 @@
 #include "runtime/game_spec.h"
 #include "tests/runtime/recomp_prova.h"
 #include "tests/runtime/verifica_prova.h"
+#include "tests/common/tabella_prova.h"
 
 using prova_recomp::cicli;
 
@@ -201,7 +202,6 @@ const GameDispatchEntry s_dispatch_table[] = {
     {CHIAMANTE, func_200400}, {SISTEMA, func_200500},   {LUNGA, func_200600},
     {VERSO, func_200700},     {CONTA, func_200800},     {RIEMPI, func_200900},
 };
-constexpr int s_dispatch_table_n = int(sizeof s_dispatch_table / sizeof s_dispatch_table[0]);
 
 // The system code at $1000 is a NOP and an RTS (a bare RTS the vector
 // bridge would answer itself, as a code stub): the descriptor's interpreter
@@ -230,29 +230,7 @@ void scrivi_codice() {
 
 } // namespace verifica_prova
 
-int game_dispatch_table_size() {
-    return verifica_prova::s_dispatch_table_n;
-}
-
-uint32_t game_dispatch_table_addr(int i) {
-    return (i >= 0 && i < verifica_prova::s_dispatch_table_n)
-               ? verifica_prova::s_dispatch_table[i].indirizzo
-               : 0;
-}
-
-RecompFunc game_dispatch_table_fn(int i) {
-    return (i >= 0 && i < verifica_prova::s_dispatch_table_n)
-               ? verifica_prova::s_dispatch_table[i].funzione
-               : nullptr;
-}
-
-int game_hook_site_count() {
-    return 0;
-}
-
-uint32_t game_hook_site_addr(int) {
-    return 0;
-}
+TABELLA_PROVA(verifica_prova::s_dispatch_table)
 
 const GameSpec g_game_spec = {
     "Amiga prova della verifica", "verifica", nullptr, nullptr, verifica_prova::interprete, nullptr,

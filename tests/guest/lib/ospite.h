@@ -100,6 +100,12 @@ BPTR Open(const char *name, LONG mode);
 LONG Close(BPTR file);
 LONG Read(BPTR file, void *buffer, LONG length);
 LONG Write(BPTR file, const void *buffer, LONG length);
+LONG Seek(BPTR file, LONG position, LONG mode);
+BPTR Lock(const char *name, LONG mode);
+void UnLock(BPTR lock);
+LONG Examine(BPTR lock, void *fib);
+LONG DeleteFile(const char *name);
+LONG VPrintf(const char *format, const void *arguments);
 
 /* ---- graphics.library ---- */
 

@@ -4,13 +4,6 @@
    what AmigaDOS gives; another number names the step that did not. */
 #include "ospite.h"
 
-LONG Seek(BPTR file, LONG position, LONG mode);
-BPTR Lock(const char *name, LONG mode);
-void UnLock(BPTR lock);
-LONG Examine(BPTR lock, void *fib);
-LONG DeleteFile(const char *name);
-LONG VPrintf(const char *format, const void *arguments);
-
 #define OFFSET_BEGINNING (-1)
 #define SHARED_LOCK (-2)
 
