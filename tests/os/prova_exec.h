@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/os/stringhe_ospite.h"
 #include "os/device.h"
 #include "os/exec.h"
 #include "os/librerie.h"
@@ -41,15 +42,8 @@ inline void quadro_prova() {
     g_in_quadro = false;
 }
 
-inline void scrivi_stringa(uint32_t a, const std::string &s) {
-    for (size_t i = 0; i <= s.size(); i++)
-        m68k_write8(a + uint32_t(i), i < s.size() ? uint8_t(s[i]) : 0);
-}
-
-inline std::string leggi(uint32_t a) {
-    char buffer[256];
-    return os_leggi_stringa(a, buffer, sizeof buffer);
-}
+using stringhe_ospite::scrivi_stringa;
+inline std::string leggi(uint32_t a) { return stringhe_ospite::leggi_stringa(a); }
 
 class Exec : public ::testing::Test {
   protected:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/os/stringhe_ospite.h"
 #include "os/exec.h"
 #include "os/librerie.h"
 #include "ospite_os.h"
@@ -19,16 +20,8 @@ namespace prova_os {
 // A7 at the guest program's entry.
 constexpr uint32_t PILA = 0x1FEFFC;
 
-// Writes a host string into guest memory with its NUL.
-inline void scrivi_stringa(uint32_t a, const std::string &s) {
-    for (size_t i = 0; i <= s.size(); i++)
-        m68k_write8(a + uint32_t(i), i < s.size() ? uint8_t(s[i]) : 0);
-}
-
-inline std::string leggi_stringa(uint32_t a) {
-    char buffer[512];
-    return os_leggi_stringa(a, buffer, sizeof buffer);
-}
+using stringhe_ospite::leggi_stringa;
+using stringhe_ospite::scrivi_stringa;
 
 class Os : public ::testing::Test {
   protected:
