@@ -1,7 +1,7 @@
 // Grand Brume AGA's descriptor: what the runtime knows about this game.
 #include "game/qz_avvio.h"
 #include "runtime/amiga_interprete.h"
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 
 const GameSpec g_game_spec = {
     "Grand Brume AGA 7.11", // long_title

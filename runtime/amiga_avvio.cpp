@@ -33,7 +33,7 @@
 #include "runtime/amiga_verifica.h"
 #include "runtime/amiga_video_gl.h"
 #include "runtime/debug/amiga_debug.h"
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 #include "runtime/recomp.h"
 #include "runtime/ordine_byte.h"
 

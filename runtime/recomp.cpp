@@ -11,7 +11,7 @@
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/debug/amiga_debug.h"
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 
 uint32_t s_ultima_chiamata = 0;
 uint8_t *s_copertura = nullptr;

@@ -2,7 +2,7 @@
 #include "runtime/debug/amiga_debug.h"
 
 #include "runtime/amiga_memoria.h"
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 #include "runtime/recomp.h"
 
 DebugStats g_dstat;

@@ -1,7 +1,7 @@
 // The test programs' game descriptor: no start hook, the interpreter as the
 // dispatcher's last resort, nothing for the debugging tools.
 #include "runtime/amiga_interprete.h"
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 
 const GameSpec g_game_spec = {
     "Amiga prova", // long_title

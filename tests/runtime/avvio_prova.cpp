@@ -8,7 +8,7 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_interprete.h"
 #include "runtime/amiga_memoria.h"
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 
 namespace {
 

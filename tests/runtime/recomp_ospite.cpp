@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "recomp_prova.h"
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 
 using prova_recomp::cicli;
 using prova_recomp::g_tracce;

@@ -4,7 +4,7 @@
 // wrong on purpose.
 #include <initializer_list>
 
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 #include "tests/runtime/recomp_prova.h"
 #include "tests/runtime/verifica_prova.h"
 #include "tests/common/tabella_prova.h"

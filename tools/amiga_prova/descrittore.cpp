@@ -1,7 +1,7 @@
 // The guest runner's game descriptor: the runner's start hook, the
 // interpreter as the dispatcher's last resort, nothing else.
 #include "runtime/amiga_interprete.h"
-#include "runtime/game_spec.h"
+#include "runtime/descrittore_gioco.h"
 #include "tools/amiga_prova/amiga_prova.h"
 
 const GameSpec g_game_spec = {
