@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/amiga_hw.h"
 
@@ -80,6 +81,32 @@ inline bool lunga_in_ram(uint32_t a) { return a < 0x9FFFFDu || a - 0x8000000u < 
 inline bool osservato(uint32_t a) {
     return a < AMIGA_OSSERVATI_LIMITE && ((g_debug_osservati[a >> 3] >> (a & 7)) & 1);
 }
+// No byte of the longword at a is observed. Coarse (whole bitmap bytes): a
+// false answer only sends the write the slow way, which asks byte by byte.
+inline bool lunga_non_osservata(uint32_t a) {
+    if (a >= AMIGA_OSSERVATI_LIMITE) return true;
+    if (a + 4 > AMIGA_OSSERVATI_LIMITE) return false;
+    return g_debug_osservati[a >> 3] == 0 && g_debug_osservati[(a + 3) >> 3] == 0;
+}
+// Big-endian loads and stores of RAM the caller has checked.
+inline uint32_t carica16(uint32_t a) {
+    uint16_t v;
+    memcpy(&v, g_amiga_mem + a, 2);
+    return __builtin_bswap16(v);
+}
+inline uint32_t carica32(uint32_t a) {
+    uint32_t v;
+    memcpy(&v, g_amiga_mem + a, 4);
+    return __builtin_bswap32(v);
+}
+inline void salva16(uint32_t a, uint32_t v) {
+    const uint16_t b = __builtin_bswap16(uint16_t(v));
+    memcpy(g_amiga_mem + a, &b, 2);
+}
+inline void salva32(uint32_t a, uint32_t v) {
+    const uint32_t b = __builtin_bswap32(v);
+    memcpy(g_amiga_mem + a, &b, 4);
+}
 } // namespace amiga_memoria_dettaglio
 
 inline uint32_t m68k_read8(uint32_t a) {
@@ -89,17 +116,13 @@ inline uint32_t m68k_read8(uint32_t a) {
 }
 
 inline uint32_t m68k_read16(uint32_t a) {
-    if (amiga_memoria_dettaglio::parola_in_ram(a))
-        return (uint32_t(g_amiga_mem[a]) << 8) | g_amiga_mem[a + 1];
+    if (amiga_memoria_dettaglio::parola_in_ram(a)) return amiga_memoria_dettaglio::carica16(a);
     if (a <= 0xFFFFFFu) return amiga_hw_read16(a);
     return 0;
 }
 
 inline uint32_t m68k_read32(uint32_t a) {
-    if (amiga_memoria_dettaglio::lunga_in_ram(a)) {
-        const uint8_t *p = g_amiga_mem + a;
-        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-    }
+    if (amiga_memoria_dettaglio::lunga_in_ram(a)) return amiga_memoria_dettaglio::carica32(a);
     return (m68k_read16(a) << 16) | m68k_read16(a + 2);
 }
 
@@ -120,14 +143,20 @@ inline void m68k_write16(uint32_t a, uint32_t v) {
         if (amiga_memoria_dettaglio::osservato(a) || amiga_memoria_dettaglio::osservato(a + 1))
             amiga_debug_scrittura(a, 2, (uint32_t(g_amiga_mem[a]) << 8) | g_amiga_mem[a + 1],
                                   v & 0xFFFF);
-        g_amiga_mem[a] = uint8_t(v >> 8);
-        g_amiga_mem[a + 1] = uint8_t(v);
+        amiga_memoria_dettaglio::salva16(a, v);
     } else if (a <= 0xFFFFFFu) {
         amiga_hw_write16(a, uint16_t(v));
     }
 }
 
+// Two word writes, high word first; a longword all in RAM with neither the
+// watch nor an observed byte to report is stored at once, with the same result.
 inline void m68k_write32(uint32_t a, uint32_t v) {
+    if (s_guardia < 0 && amiga_memoria_dettaglio::lunga_in_ram(a) &&
+        amiga_memoria_dettaglio::lunga_non_osservata(a)) {
+        amiga_memoria_dettaglio::salva32(a, v);
+        return;
+    }
     m68k_write16(a, v >> 16);
     m68k_write16(a + 2, v & 0xFFFF);
 }

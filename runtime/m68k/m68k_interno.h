@@ -15,54 +15,14 @@
 namespace m68k_interno {
 
 // Hybrid mode: the inline accessors, which the compiler folds into each
-// handler.
-// Word and long reads of RAM (every opcode and extension word among them)
-// load the bytes in one go and swap them; everything else goes through the
-// accessors, so the routing is theirs.
+// handler; the routing and its RAM fast paths are theirs.
 struct MemVeloce {
     static uint32_t r8(M68kCorsa &, uint32_t a) { return m68k_read8(a); }
-    static uint32_t r16(M68kCorsa &, uint32_t a) {
-        if (amiga_memoria_dettaglio::parola_in_ram(a)) {
-            uint16_t v;
-            memcpy(&v, g_amiga_mem + a, 2);
-            return __builtin_bswap16(v);
-        }
-        return m68k_read16(a);
-    }
-    static uint32_t r32(M68kCorsa &, uint32_t a) {
-        if (amiga_memoria_dettaglio::lunga_in_ram(a)) {
-            uint32_t v;
-            memcpy(&v, g_amiga_mem + a, 4);
-            return __builtin_bswap32(v);
-        }
-        return m68k_read32(a);
-    }
+    static uint32_t r16(M68kCorsa &, uint32_t a) { return m68k_read16(a); }
+    static uint32_t r32(M68kCorsa &, uint32_t a) { return m68k_read32(a); }
     static void w8(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write8(a, v); }
-    // Writes the same way, when neither the write watch nor an observed
-    // byte asks for the accessors' reports.
-    static void w16(M68kCorsa &, uint32_t a, uint32_t v) {
-        if (s_guardia < 0 && amiga_memoria_dettaglio::parola_in_ram(a) && nessuno_osservato(a, 2)) {
-            const uint16_t b = __builtin_bswap16(uint16_t(v));
-            memcpy(g_amiga_mem + a, &b, 2);
-            return;
-        }
-        m68k_write16(a, v);
-    }
-    static void w32(M68kCorsa &, uint32_t a, uint32_t v) {
-        if (s_guardia < 0 && amiga_memoria_dettaglio::lunga_in_ram(a) && nessuno_osservato(a, 4)) {
-            const uint32_t b = __builtin_bswap32(v);
-            memcpy(g_amiga_mem + a, &b, 4);
-            return;
-        }
-        m68k_write32(a, v);
-    }
-    // No byte of [a, a + n) is observed (n at most 8); a false answer only
-    // sends the write the slow way, which asks byte by byte.
-    static bool nessuno_osservato(uint32_t a, uint32_t n) {
-        if (a >= AMIGA_OSSERVATI_LIMITE) return true;
-        if (a + n > AMIGA_OSSERVATI_LIMITE) return false;
-        return g_debug_osservati[a >> 3] == 0 && g_debug_osservati[(a + n - 1) >> 3] == 0;
-    }
+    static void w16(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write16(a, v); }
+    static void w32(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write32(a, v); }
 };
 
 // Verification mode: the run's own checked callbacks.
