@@ -2,21 +2,7 @@
 
 #include "runtime/formato_hunk.h"
 #include "runtime/lettore.h"
-
-namespace {
-
-uint32_t leggi_be32(const uint8_t *p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-void scrivi_be32(uint8_t *p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-} // namespace
+#include "runtime/ordine_byte.h"
 
 uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32_t limite,
                 uint32_t base, uint32_t base_chip, uint32_t *primo) {

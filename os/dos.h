@@ -257,5 +257,3 @@ void d_vprintf();
 // Forgets d_open's and d_getprogramdir's remembered values, for tests.
 void os_dos_vettori_azzera();
 
-// The start-up's report of a game's end (defined with the frame function).
-void os_partita_finita(const char *testo);

@@ -18,6 +18,7 @@
 #include "os/strutture/fileinfoblock.h"
 #include "os/strutture/filehandle.h"
 #include "os/strutture/filelock.h"
+#include "runtime/amiga_avvio.h"
 #include "os/strutture/processo.h"
 #include "os/strutture/task.h"
 #include "runtime/amiga_avvio.h"

@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
+// Uses only readlink and a static buffer, so the emergency save may call
+// it first from a damaged process.
 const char *amiga_cartella_eseguibile() {
     static char cartella[PATH_MAX + 1];
     static bool pronta = false;
     if (!pronta) {
         pronta = true;
-        // /proc/self/exe names the real file, symlinks resolved.
-        ssize_t n = readlink("/proc/self/exe", cartella, PATH_MAX - 1);
-        if (n <= 0) {
+        // /proc/self/exe names the real file, symlinks resolved. A full
+        // buffer may hold a cut path: then the folder is unknown.
+        ssize_t n = readlink("/proc/self/exe", cartella, PATH_MAX);
+        if (n <= 0 || n >= PATH_MAX) {
             cartella[0] = '\0';
         } else {
             cartella[n] = '\0';

@@ -1,5 +1,7 @@
 #include "runtime/amiga_crash.h"
 
+#include "runtime/amiga_cartella.h"
+
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <link.h>
@@ -18,6 +20,7 @@
 #include <mutex>
 
 #include "runtime/amiga_avvio.h"
+#include "runtime/amiga_cartella.h"
 #include "runtime/amiga_log.h"
 
 namespace {
@@ -406,8 +409,10 @@ void amiga_crash_init(void (*ultima)(const char *testo)) {
     s_crash.installato = true;
 
     // What the handler must not do in a damaged process is done now: the
-    // module table, and the first backtrace, which loads the unwinder.
+    // module table, the first backtrace, which loads the unwinder, and the
+    // executable's folder the emergency save writes into.
     dl_iterate_phdr(raccogli_modulo, nullptr);
+    amiga_cartella_eseguibile();
     if (s_crash.n_moduli > 0) s_crash.base_eseguibile = s_crash.moduli[0].inizio;
     void *prima[1];
     backtrace(prima, 1);

@@ -8,6 +8,7 @@
 
 #include "os/exec.h"
 #include "runtime/amiga_avvio.h"
+#include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
@@ -26,21 +27,6 @@ constexpr size_t BLOCCO_MEMORIA = 64 * 1024;
 
 constexpr int USCITA_DISPATCH_MISS = 2;
 constexpr int USCITA_CPU = 3;
-
-// The executable's folder with its trailing "/", or "" when unknown.
-// readlink is safe in a damaged process.
-void cartella_eseguibile(char *cartella, size_t dimensione) {
-    cartella[0] = '\0';
-    char percorso[PERCORSO_MAX];
-    ssize_t n = readlink("/proc/self/exe", percorso, sizeof percorso);
-    // A full buffer may be a cut path: then the folder is unknown.
-    if (n <= 0 || size_t(n) >= sizeof percorso) return;
-    percorso[n] = '\0';
-    char *barra = strrchr(percorso, '/');
-    if (!barra) return;
-    barra[1] = '\0';
-    if (strlen(percorso) < dimensione) memcpy(cartella, percorso, strlen(percorso) + 1);
-}
 
 // Builds folder + name; false when it does not fit, so that a cut path
 // never names some other file.
@@ -79,8 +65,7 @@ void salva_memoria(const char *percorso) {
 } // namespace
 
 void salva_emergenza(const char *testo) {
-    char cartella[PERCORSO_MAX];
-    cartella_eseguibile(cartella, sizeof cartella);
+    const char *cartella = amiga_cartella_eseguibile();
     char percorso[PERCORSO_MAX];
     if (componi(percorso, cartella, "errore_quadro.bmp")) salva_bmp(percorso);
     if (componi(percorso, cartella, "errore_memoria.bin")) salva_memoria(percorso);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "runtime/formato_hunk.h"
+#include "runtime/ordine_byte.h"
 #include "runtime/lettore.h"
 
 namespace {
@@ -115,13 +116,6 @@ void metti_be32(std::vector<uint8_t> &v, uint32_t x) {
     v.push_back(uint8_t(x >> 16));
     v.push_back(uint8_t(x >> 8));
     v.push_back(uint8_t(x));
-}
-
-void scrivi_be32(uint8_t *p, uint32_t x) {
-    p[0] = uint8_t(x >> 24);
-    p[1] = uint8_t(x >> 16);
-    p[2] = uint8_t(x >> 8);
-    p[3] = uint8_t(x);
 }
 
 bool inizia(const std::string &s, const char *prefisso) { return s.rfind(prefisso, 0) == 0; }
