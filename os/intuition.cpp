@@ -1,10 +1,19 @@
 #include "os/intuition.h"
 
-// TODO(intuition): screens and windows come with their own issue; until
-// then there is no input to hand over and no state to dump.
-void os_intuition_quadro() {}
+uint32_t s_schermi[MAX_SCHERMI];
+int32_t s_n_schermi = 0;
 
+// TODO(intuition screens): the screen and window calls, the dump and the
+// pen records come with intuition's screens and windows.
 void os_intuition_stato() {}
+
+PenneSchermo *penne_di(uint32_t, bool) {
+    return nullptr;
+}
+
+// TODO(intuition windows): no window can be open yet, so there is no port
+// to queue a message at.
+void manda(uint32_t, uint32_t, uint16_t, uint32_t) {}
 
 // TODO(intuition windows): the window list and the shadows come with
 // intuition's screens and windows; until then no window lies in front of

@@ -1,9 +1,21 @@
-// intuition.library: screens, windows, input, IDCMP, menus and the layer model.
+// intuition.library: screens and windows with the covering model
+// (intuition.cpp), input, IDCMP messages and menus (intuition_ingressi.cpp),
+// gadgets, images and requesters (intuition_gadget.cpp) and the display
+// composition (intuition_video.cpp).
 #pragma once
 
 #include <cstdint>
 
 #include "os/graphics.h"
+
+// Capacities of the screen and window lists.
+constexpr int MAX_SCHERMI = 16;
+constexpr int MAX_FINESTRE = 32;
+
+// Open screens, front first; kept by the screen calls, read by the
+// composition and the input step.
+extern uint32_t s_schermi[MAX_SCHERMI];
+extern int32_t s_n_schermi;
 
 // The per-frame step: input handed to the guest's windows.
 void os_intuition_quadro();
@@ -15,3 +27,39 @@ int32_t os_strato_coperture(uint32_t strato, Rettangolo *rettangoli, int32_t max
 // Host address of the shadow byte of a layer's window for bitmap pixel
 // (x, y), or null when the window has no shadow there.
 uint8_t *os_strato_ombra(uint32_t strato, int32_t x, int32_t y);
+
+// Builds and queues one IntuiMessage at a window's user port.
+void manda(uint32_t finestra, uint32_t classe, uint16_t codice, uint32_t iaddress);
+
+// A screen's pens, DrawInfo order: DETAILPEN, BLOCKPEN, TEXTPEN, SHINEPEN,
+// SHADOWPEN, FILLPEN, FILLTEXTPEN, BACKGROUNDPEN, HIGHLIGHTTEXTPEN,
+// BARDETAILPEN, BARBLOCKPEN, BARTRIMPEN.
+constexpr int N_PENNE = 12;
+enum : int {
+    PENNA_DETAIL = 0,
+    PENNA_BLOCK,
+    PENNA_TEXT,
+    PENNA_SHINE,
+    PENNA_SHADOW,
+    PENNA_FILL,
+    PENNA_FILLTEXT,
+    PENNA_BACKGROUND,
+    PENNA_HIGHLIGHTTEXT,
+    PENNA_BARDETAIL,
+    PENNA_BARBLOCK,
+    PENNA_BARTRIM,
+};
+// One screen's pen record; schermo 0 marks a free record.
+struct PenneSchermo {
+    uint32_t schermo;
+    uint16_t penne[N_PENNE];
+};
+// The screen's pen record; with crea set and none yet, the first record
+// that is free or whose screen is closed is given to it. Null: none.
+PenneSchermo *penne_di(uint32_t schermo, bool crea);
+
+// Drawing helpers over a RastPort: an Image chain, a Border chain and an
+// IntuiText chain, each offset by (x, y).
+void disegna_immagine(uint32_t rp, uint32_t immagine, int32_t x, int32_t y);
+void disegna_bordo(uint32_t rp, uint32_t bordo, int32_t x, int32_t y);
+void stampa_itext(uint32_t rp, uint32_t itext, int32_t x, int32_t y);

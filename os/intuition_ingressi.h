@@ -1,0 +1,31 @@
+// intuition's input state: the pointer, the buttons, the keys of the frame
+// and the menu being tracked. Host input writes it between two steps; the
+// intuition step and the display composition read it.
+#pragma once
+
+#include <cstdint>
+
+// Pointer position in frame pixels (0-639, 0-511; initially 320, 256).
+extern int32_t s_mx, s_my;
+// A menu is open, on that window.
+extern int32_t s_menu_aperto;
+extern uint32_t s_menu_finestra;
+// Menu, item and sub-item under the pointer, -1 for none.
+extern int32_t s_menu_sel, s_voce_sel, s_sotto_sel;
+
+// The pointer image set by SetPointer (0: the built-in arrow), its height
+// (initially 16) and hot-spot offsets; SetPointer and ClearPointer set them.
+extern uint32_t s_puntatore;
+extern int32_t s_ptr_alto, s_ptr_dx, s_ptr_dy;
+
+// Host input, any number of times between two steps.
+// x of 0 or more moves the pointer (clamped to the frame); the two button
+// states are stored in every case.
+void os_intuition_mouse(int32_t x, int32_t y, int sinistro, int destro);
+// A raw key code 0-127 pressed or released; at most 32 a frame are kept.
+void os_intuition_tasto(int32_t codice, int rilasciato);
+// The middle button: MOUSEBUTTONS to the active window when no menu is open.
+void os_intuition_centrale(int premuto);
+
+// Puts the input state back as at start-up (for tests).
+void os_intuition_ingressi_azzera();
