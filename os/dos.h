@@ -29,6 +29,12 @@ constexpr int32_t MODE_OLDFILE = 1005;
 constexpr int32_t MODE_NEWFILE = 1006;
 constexpr int32_t MODE_READWRITE = 1004;
 
+// The booleans of dos's results: success is -1, as AmigaOS defines it.
+// Programs compare with DOSTRUE itself (an ExNext loop that runs while the
+// answer is -1), so 1 would read as a failure to them.
+constexpr uint32_t DOSTRUE = 0xFFFFFFFFu;
+constexpr uint32_t DOSFALSE = 0;
+
 // IoErr codes this layer sets (AmigaOS values).
 constexpr int32_t ERROR_LINE_TOO_LONG = 120;
 constexpr int32_t ERROR_OBJECT_EXISTS = 203;

@@ -25,15 +25,18 @@
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/amiga_task.h"
 #include "runtime/debug/amiga_debug.h"
 
 namespace {
 
-// d_open's memory of the settings backdrop and d_getprogramdir's lock.
+// d_open's memory of the settings backdrop, d_getprogramdir's lock, and
+// whether d_delay has said that it cut a wait inside a frame short.
 struct StatoVettori {
     bool sfondo_visto;
     uint64_t sfondo_quadro;
     uint32_t lock_programma;
+    bool delay_avvisato;
 };
 StatoVettori s_vett;
 
@@ -227,7 +230,7 @@ void d_open() {
     g_cpu.D[0] = risultato;
 }
 
-// Close (LVO -36): D1 handle -> D0 1, or 0 for an unknown handle.
+// Close (LVO -36): D1 handle -> D0 DOSTRUE, or 0 for an unknown handle.
 void d_close() {
     const uint32_t handle = g_cpu.D[1];
     OggettoDos *o = handle_di(handle);
@@ -235,7 +238,7 @@ void d_close() {
     if (o) {
         ogg_libera(o);
         os_libera(handle * 4, filehandle::DIM);
-        risultato = 1;
+        risultato = DOSTRUE;
     }
     g_cpu.D[0] = risultato;
 }
@@ -304,14 +307,14 @@ void d_seek() {
     g_cpu.D[0] = risultato;
 }
 
-// Flush (LVO -360): D1 handle -> D0 1.
+// Flush (LVO -360): D1 handle -> D0 DOSTRUE.
 void d_flush() {
     OggettoDos *o = handle_di(g_cpu.D[1]);
     if (o && o->flusso) {
         fflush(o->flusso);
         o->ultima = 0;
     }
-    g_cpu.D[0] = 1;
+    g_cpu.D[0] = DOSTRUE;
 }
 
 // SetVBuf (LVO -366): no buffers of our own -> D0 0.
@@ -367,7 +370,7 @@ void d_parentoffh() {
     g_cpu.D[0] = risultato;
 }
 
-// ExamineFH (LVO -390): D1 handle, D2 FileInfoBlock -> D0 1, or 0 for a
+// ExamineFH (LVO -390): D1 handle, D2 FileInfoBlock -> D0 DOSTRUE, or 0 for a
 // console or unknown handle or a file that has gone.
 void d_examinefh() {
     const uint32_t fib = g_cpu.D[2];
@@ -376,7 +379,7 @@ void d_examinefh() {
     if (o && !o->interattivo && o->flusso) {
         fflush(o->flusso);
         o->ultima = 0;
-        risultato = riempi_fib(fib, o->percorso, nome_finale(o->percorso)) ? 1 : 0;
+        risultato = riempi_fib(fib, o->percorso, nome_finale(o->percorso)) ? DOSTRUE : 0;
     }
     g_cpu.D[0] = risultato;
 }
@@ -584,7 +587,7 @@ void d_duplock() {
     g_cpu.D[0] = nuovo_lock(percorso_lock(g_cpu.D[1]));
 }
 
-// Examine (LVO -102): D1 lock, D2 FileInfoBlock -> D0 1, or 0 for an
+// Examine (LVO -102): D1 lock, D2 FileInfoBlock -> D0 DOSTRUE, or 0 for an
 // unknown lock or an object that has gone. The next ExNext starts over.
 void d_examine() {
     const uint32_t fib = g_cpu.D[2];
@@ -592,7 +595,7 @@ void d_examine() {
     uint32_t risultato = 0;
     if (o) {
         ogg_chiudi_enumerazione(o);
-        risultato = riempi_fib(fib, o->percorso, nome_finale(o->percorso)) ? 1 : 0;
+        risultato = riempi_fib(fib, o->percorso, nome_finale(o->percorso)) ? DOSTRUE : 0;
     }
     g_cpu.D[0] = risultato;
 }
@@ -631,7 +634,7 @@ void leggi_cartella(OggettoDos *o) {
 
 } // namespace
 
-// ExNext (LVO -108): D1 lock, D2 FileInfoBlock -> D0 1, or 0 (IoErr 232)
+// ExNext (LVO -108): D1 lock, D2 FileInfoBlock -> D0 DOSTRUE, or 0 (IoErr 232)
 // at the end. Entries come sorted by name without case: the host's own
 // order is arbitrary, and AmigaOS's file systems gave a stable one.
 void d_exnext() {
@@ -645,7 +648,7 @@ void d_exnext() {
             const char *voce = o->voci[o->prossima++];
             char percorso[1400];
             snprintf(percorso, sizeof percorso, "%s/%s", o->percorso, voce);
-            if (riempi_fib(fib, percorso, voce)) risultato = 1;
+            if (riempi_fib(fib, percorso, voce)) risultato = DOSTRUE;
         }
     }
     if (!risultato) imposta_errore(ERROR_NO_MORE_ENTRIES);
@@ -697,7 +700,7 @@ void d_samelock() {
     g_cpu.D[0] = a && b && strcasecmp(a->percorso, b->percorso) == 0 ? 0 : 0xFFFFFFFFu;
 }
 
-// NameFromLock (LVO -402): D1 lock, D2 buffer, D3 size -> D0 1, or 0
+// NameFromLock (LVO -402): D1 lock, D2 buffer, D3 size -> D0 DOSTRUE, or 0
 // (IoErr 120) when the name does not fit.
 void d_namefromlock() {
     const uint32_t buffer = g_cpu.D[2], dimensione = g_cpu.D[3];
@@ -708,18 +711,18 @@ void d_namefromlock() {
         imposta_errore(ERROR_LINE_TOO_LONG);
     } else {
         scrivi_stringa(buffer, dimensione, nome);
-        risultato = 1;
+        risultato = DOSTRUE;
     }
     g_cpu.D[0] = risultato;
 }
 
-// GetCurrentDirName (LVO -564): D1 buffer, D2 size -> D0 1.
+// GetCurrentDirName (LVO -564): D1 buffer, D2 size -> D0 DOSTRUE.
 void d_getcurrentdirname() {
     const uint32_t buffer = g_cpu.D[1], dimensione = g_cpu.D[2];
     char nome[DIM_USCITA_PERCORSO];
     nome_amiga(percorso_lock(processo_campo(processo::pr_CurrentDir)), nome, sizeof nome);
     if (intervallo_ram(buffer, dimensione)) scrivi_stringa(buffer, dimensione, nome);
-    g_cpu.D[0] = 1;
+    g_cpu.D[0] = DOSTRUE;
 }
 
 // GetProgramDir (LVO -600): -> D0 the lock on PROGDIR:, made once.
@@ -731,18 +734,18 @@ void d_getprogramdir() {
     g_cpu.D[0] = s_vett.lock_programma;
 }
 
-// DeleteFile (LVO -72): D1 name -> D0 1, or 0 (IoErr 205). An empty folder
+// DeleteFile (LVO -72): D1 name -> D0 DOSTRUE, or 0 (IoErr 205). An empty folder
 // goes too.
 void d_deletefile() {
     char nome[MAX_NOME], host[DIM_USCITA_PERCORSO];
     leggi(g_cpu.D[1], nome, sizeof nome);
     uint32_t risultato = 0;
-    if (percorso_host(nome, host, sizeof host) && lp_remove(host) == 0) risultato = 1;
+    if (percorso_host(nome, host, sizeof host) && lp_remove(host) == 0) risultato = DOSTRUE;
     if (!risultato) imposta_errore(ERROR_OBJECT_NOT_FOUND);
     g_cpu.D[0] = risultato;
 }
 
-// Rename (LVO -78): D1 old name, D2 new name -> D0 1 or 0. Unlike POSIX
+// Rename (LVO -78): D1 old name, D2 new name -> D0 DOSTRUE or 0. Unlike POSIX
 // rename, an existing object under the new name (in any case) is never
 // replaced: 0 with IoErr 203, as on AmigaOS. A change of case alone is
 // allowed.
@@ -762,7 +765,7 @@ void d_rename() {
         if (esiste && (se.st_dev != sv.st_dev || se.st_ino != sv.st_ino)) {
             imposta_errore(ERROR_OBJECT_EXISTS);
         } else if (lp_rename(host_vecchio, host_nuovo) == 0) {
-            risultato = 1;
+            risultato = DOSTRUE;
         }
     }
     g_cpu.D[0] = risultato;
@@ -773,9 +776,9 @@ void d_setprotection() {
     g_cpu.D[0] = 0xFFFFFFFFu;
 }
 
-// IsFileSystem (LVO -708): -> D0 1.
+// IsFileSystem (LVO -708): -> D0 DOSTRUE.
 void d_isfilesystem() {
-    g_cpu.D[0] = 1;
+    g_cpu.D[0] = DOSTRUE;
 }
 
 // ---- Programs, processes and the rest ----
@@ -814,11 +817,26 @@ void d_exit() {
     exit(codice);
 }
 
-// Delay (LVO -198): D1 ticks; one frame per tick; D0 unchanged.
+// Delay (LVO -198): D1 ticks, read unsigned; one frame per tick through
+// the tasks' frame wait, as WaitTOF: a secondary task parks until the next
+// frame and the main task ends the current one. From inside a running
+// frame (a vertical-blank server) the clock moves on frame by frame there,
+// at most as far as a Wait there would go; D0 unchanged.
 void d_delay() {
     const uint32_t ticks = g_cpu.D[1];
-    for (uint32_t i = 0; i < ticks && os_quadro; i++)
-        os_quadro();
+    const GuestRegisters salvati = g_cpu;
+    int dentro = 0;
+    for (uint32_t i = 0; i < ticks; i++) {
+        if (dentro == MAX_PASSI_NEL_QUADRO) {
+            if (!s_vett.delay_avvisato)
+                amiga_diag("[dos]", "Delay(%u) dentro un quadro: fermo dopo %d quadri\n", ticks,
+                           MAX_PASSI_NEL_QUADRO);
+            s_vett.delay_avvisato = true;
+            break;
+        }
+        if (!os_task_attendi_quadro()) dentro++;
+    }
+    g_cpu = salvati;
 }
 
 // DateStamp (LVO -192): D1 DateStamp -> D0 D1.
@@ -875,12 +893,13 @@ void d_fault() {
     g_cpu.D[0] = uint32_t(strlen(testo));
 }
 
-// PrintFault (LVO -474): D1 code, D2 header -> D0 1; to standard error.
+// PrintFault (LVO -474): D1 code, D2 header -> D0 DOSTRUE; to standard
+// error.
 void d_printfault() {
     char testo[200];
     testo_errore(g_cpu.D[1], g_cpu.D[2], testo, sizeof testo, "\n");
     a_stderr(testo, strlen(testo));
-    g_cpu.D[0] = 1;
+    g_cpu.D[0] = DOSTRUE;
 }
 
 // Cli (LVO -492): -> D0 the current Process's CLI, or 0.
@@ -888,7 +907,7 @@ void d_cli() {
     g_cpu.D[0] = processo_campo(processo::pr_CLI) * 4;
 }
 
-// GetProgramName (LVO -576): D1 buffer, D2 size -> D0 1.
+// GetProgramName (LVO -576): D1 buffer, D2 size -> D0 DOSTRUE.
 void d_getprogramname() {
     const uint32_t buffer = g_cpu.D[1], dimensione = g_cpu.D[2];
     char nome[256] = "";
@@ -903,16 +922,16 @@ void d_getprogramname() {
         }
     }
     if (intervallo_ram(buffer, dimensione)) scrivi_stringa(buffer, dimensione, nome);
-    g_cpu.D[0] = 1;
+    g_cpu.D[0] = DOSTRUE;
 }
 
-// SetCurrentDirName (LVO -558), SetProgramName (LVO -570): -> D0 1.
+// SetCurrentDirName (LVO -558), SetProgramName (LVO -570): -> D0 DOSTRUE.
 void d_setcurrentdirname() {
-    g_cpu.D[0] = 1;
+    g_cpu.D[0] = DOSTRUE;
 }
 
 void d_setprogramname() {
-    g_cpu.D[0] = 1;
+    g_cpu.D[0] = DOSTRUE;
 }
 
 // CheckSignal (LVO -792): D1 mask -> D0 the received signals within it,
@@ -1016,7 +1035,7 @@ void d_pathpart() {
     g_cpu.D[0] = risultato;
 }
 
-// AddPart (LVO -882): D1 path buffer, D2 name, D3 size -> D0 1, or 0 when
+// AddPart (LVO -882): D1 path buffer, D2 name, D3 size -> D0 DOSTRUE, or 0 when
 // the result does not fit.
 void d_addpart() {
     const uint32_t buffer = g_cpu.D[1], nome_ospite = g_cpu.D[2], dimensione = g_cpu.D[3];
@@ -1033,13 +1052,13 @@ void d_addpart() {
     uint32_t risultato = 0;
     if (dimensione >= strlen(uscita) + 1 && intervallo_ram(buffer, dimensione)) {
         scrivi_stringa(buffer, dimensione, uscita);
-        risultato = 1;
+        risultato = DOSTRUE;
     }
     g_cpu.D[0] = risultato;
 }
 
 // SetVar (LVO -900): D1 name, D2 value, D3 length (negative: up to the
-// NUL), D4 flags (not used) -> D0 1, or 0. The variable is a file under
+// NUL), D4 flags (not used) -> D0 DOSTRUE, or 0. The variable is a file under
 // ENV:.
 void d_setvar() {
     const uint32_t nome_ospite = g_cpu.D[1], valore = g_cpu.D[2];
@@ -1051,7 +1070,7 @@ void d_setvar() {
     if (intervallo_ram(valore, n) && percorso_var(nome, host, sizeof host)) {
         if (FILE *f = lp_fopen(host, "wb")) {
             const bool scritto = scrivi_da_ospite(f, valore, n) == n;
-            risultato = fclose(f) == 0 && scritto ? 1 : 0;
+            risultato = fclose(f) == 0 && scritto ? DOSTRUE : 0;
         }
     }
     g_cpu.D[0] = risultato;
@@ -1082,11 +1101,11 @@ void d_getvar() {
     g_cpu.D[0] = risultato;
 }
 
-// DeleteVar (LVO -912): D1 name -> D0 1 or 0.
+// DeleteVar (LVO -912): D1 name -> D0 DOSTRUE or 0.
 void d_deletevar() {
     char nome[MAX_NOME], host[DIM_USCITA_PERCORSO];
     leggi(g_cpu.D[1], nome, sizeof nome);
-    g_cpu.D[0] = percorso_var(nome, host, sizeof host) && lp_remove(host) == 0 ? 1 : 0;
+    g_cpu.D[0] = percorso_var(nome, host, sizeof host) && lp_remove(host) == 0 ? DOSTRUE : 0;
 }
 
 // ---- The descriptor ----

@@ -1,6 +1,7 @@
 // exec.library vectors for libraries, devices and I/O requests,
 // resources, signal semaphores, interrupt servers and software interrupts.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "os/device.h"
@@ -11,6 +12,7 @@
 #include "os/strutture/msgport.h"
 #include "os/strutture/nodo.h"
 #include "os/strutture/task.h"
+#include "runtime/amiga_guasti.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/amiga_task.h"
@@ -28,6 +30,9 @@ constexpr uint32_t DIM = 46;
 static_assert(ss_Link + nodo::DIM == ss_NestCount);
 static_assert(ss_QueueCount + 2 == DIM);
 } // namespace semaforo
+
+// The exit status of a semaphore deadlock, that of the processor's faults.
+constexpr int USCITA_STALLO = 3;
 
 // Runs a device vector (Close 12, BeginIO 30, AbortIO 36) on the request,
 // keeping the caller's registers; nothing without io_Device.
@@ -92,6 +97,22 @@ void prendi_semaforo(uint32_t s) {
     m68k_write16(s + semaforo::ss_NestCount, m68k_read16(s + semaforo::ss_NestCount) + 1);
     m68k_write16(s + semaforo::ss_QueueCount, m68k_read16(s + semaforo::ss_QueueCount) + 1);
     m68k_write32(s + semaforo::ss_Owner, os_task);
+}
+
+// A semaphore that ObtainSemaphore can never get: its record, the
+// emergency save and the exit status of the processor's faults.
+[[noreturn]] void stallo_semaforo(uint32_t s) {
+    const uint32_t proprietario = m68k_read32(s + semaforo::ss_Owner);
+    char nome[65], nome_proprietario[65];
+    os_leggi_stringa(m68k_read32(s + nodo::ln_Name), nome, sizeof nome);
+    os_leggi_stringa(proprietario ? m68k_read32(proprietario + nodo::ln_Name) : 0,
+                     nome_proprietario, sizeof nome_proprietario);
+    amiga_diag("[os]",
+               "stallo: ObtainSemaphore($%06X \"%s\") dentro un quadro, il semaforo e' del "
+               "task $%06X \"%s\", che non gira prima della fine del quadro\n",
+               s, nome, proprietario, nome_proprietario);
+    salva_emergenza("stallo su un semaforo");
+    exit(USCITA_STALLO);
 }
 
 void init_semaforo(uint32_t s) {
@@ -258,12 +279,23 @@ void e_initsemaphore() {
 }
 
 // ObtainSemaphore (-564), ObtainSemaphoreShared (-678): A0 semaphore.
-// Waits frame by frame while another task holds it.
+// Waits frame by frame while another task holds it. Called from inside a
+// running frame (a vertical-blank server), the wait cannot end that frame:
+// the clock moves on there and the holder gets its turns, and a holder
+// that has not let go within as many frames as a Wait there allows is one
+// that needs the frame to end first. That is a deadlock: the program stops
+// with the semaphore and its owner named, instead of looping for ever.
 void e_obtainsemaphore() {
     const uint32_t s = g_cpu.A[0];
     const GuestRegisters salvati = g_cpu;
-    while (!semaforo_libero(s))
-        os_task_attendi_quadro();
+    int dentro = 0;
+    while (!semaforo_libero(s)) {
+        if (os_task_attendi_quadro()) continue;
+        if (++dentro >= MAX_PASSI_NEL_QUADRO) {
+            g_cpu = salvati;
+            stallo_semaforo(s);
+        }
+    }
     g_cpu = salvati;
     prendi_semaforo(s);
 }

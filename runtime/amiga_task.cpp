@@ -16,10 +16,6 @@
 
 namespace {
 
-// Frames a main-task wait may move the clock on by itself, from inside a
-// running frame, before it gives up (one emulated second).
-constexpr int MAX_PASSI_NEL_QUADRO = 50;
-
 // The task table: s_n slots in use, s_corrente the running one.
 struct StatoTask {
     GuestTaskContext t[MAX_TASK];
@@ -225,15 +221,15 @@ uint32_t os_task_attendi(uint32_t maschera) {
     }
 }
 
-void os_task_attendi_quadro() {
+int os_task_attendi_quadro() {
     if (os_task_secondario()) {
         GuestTaskContext &c = s.t[s.corrente];
         c.quadro_sveglia = g_os_quadri + 1;
         passa_a(0);
         c.quadro_sveglia = 0;
-        return;
+        return 1;
     }
-    quadro_principale();
+    return quadro_principale() ? 1 : 0;
 }
 
 int os_task_secondario() {

@@ -40,8 +40,16 @@ void os_task_togli(uint32_t task);
 // cleared in tc_SigRecvd; 0 for a mask of 0. A Wait that nothing can ever
 // end returns 0 too (see amiga_task.cpp).
 uint32_t os_task_attendi(uint32_t maschera);
-// Waits for the next frame.
-void os_task_attendi_quadro();
+// Waits for the next frame: a secondary task parks until the main task's
+// next frame, the main task ends the current frame. 0 when the main task
+// called it from inside a running frame (a vertical-blank server): the
+// frame function cannot end that frame, so the clock moved on by one frame
+// here instead (devices, ready tasks); 1 otherwise.
+int os_task_attendi_quadro();
+// Frames a wait of the main task may move the clock on by itself, from
+// inside a running frame, before it gives up (one emulated second): Wait
+// returns 0, Delay returns, ObtainSemaphore reports a deadlock.
+constexpr int MAX_PASSI_NEL_QUADRO = 50;
 // Nonzero when the running task is not the main one.
 int os_task_secondario();
 // The frame function's per-frame step: the ready secondary tasks run.

@@ -33,7 +33,7 @@ TEST_F(File, WritesAndReadsRoundTripThroughAnyLetterCase) {
     ASSERT_NE(fh, 0u);
     const uint32_t dati_g = s("0123456789");
     EXPECT_EQ(chiama(d_write, fh, dati_g, 10), 10u);
-    EXPECT_EQ(chiama(d_close, fh), 1u);
+    EXPECT_EQ(chiama(d_close, fh), DOSTRUE);
     EXPECT_EQ(contenuto("Dati/GrandBrume/Nuovo.txt"), "0123456789");
 
     const uint32_t rd = chiama(d_open, s("sys:GRANDBRUME/nuovo.TXT"), MODE_OLDFILE);
@@ -44,7 +44,7 @@ TEST_F(File, WritesAndReadsRoundTripThroughAnyLetterCase) {
     EXPECT_EQ(chiama(d_read, rd, buf + 4, 100), 6u);
     EXPECT_EQ(leggi(buf), "0123456789");
     EXPECT_EQ(chiama(d_read, rd, buf, 100), 0u);
-    EXPECT_EQ(chiama(d_close, rd), 1u);
+    EXPECT_EQ(chiama(d_close, rd), DOSTRUE);
     EXPECT_EQ(chiama(d_close, rd), 0u) << "a closed handle is unknown";
 }
 
@@ -175,7 +175,7 @@ TEST_F(File, ConsoleHandlesWriteToStandardErrorAndReadNothing) {
         EXPECT_EQ(chiama(d_fgetc, fh), 0xFFFFFFFFu);
         EXPECT_EQ(chiama(d_fgets, fh, buf, 8), 0u);
         EXPECT_EQ(os_dos_file(fh), nullptr);
-        EXPECT_EQ(chiama(d_close, fh), 1u);
+        EXPECT_EQ(chiama(d_close, fh), DOSTRUE);
     }
     // The start-up handles are consoles with fh_Port left 0.
     EXPECT_EQ(m68k_read32(s_dos.output * 4 + filehandle::fh_Port), 0u);
@@ -223,7 +223,7 @@ TEST_F(File, BlockCallsCountWholeBlocks) {
     EXPECT_EQ(chiama(d_fwrite, w, s("abcdef"), 2, 3), 3u);
     EXPECT_EQ(chiama(d_fputc, w, 'g'), uint32_t('g'));
     EXPECT_EQ(chiama(d_fputs, w, s("hi")), 0u);
-    EXPECT_EQ(chiama(d_flush, w), 1u);
+    EXPECT_EQ(chiama(d_flush, w), DOSTRUE);
     EXPECT_EQ(contenuto("RAM/scritti"), "abcdefghi");
     chiama(d_close, w);
     EXPECT_EQ(chiama(d_fputs, w, s("x")), 0xFFFFFFFFu);
@@ -284,7 +284,7 @@ TEST_F(File, FileInfoBlocksFromHostData) {
     for (const auto &c : casi) {
         const uint32_t lock = chiama(d_lock, s(c.nome), uint32_t(-2));
         ASSERT_NE(lock, 0u) << c.nome;
-        EXPECT_EQ(chiama(d_examine, lock, fib), 1u);
+        EXPECT_EQ(chiama(d_examine, lock, fib), DOSTRUE);
         EXPECT_EQ(int32_t(m68k_read32(fib + fib_DirEntryType)), c.tipo) << c.nome;
         EXPECT_EQ(int32_t(m68k_read32(fib + fib_EntryType)), c.tipo) << c.nome;
         EXPECT_EQ(m68k_read32(fib + fib_Size), c.dimensione) << c.nome;
@@ -306,7 +306,7 @@ TEST_F(File, FileInfoBlocksFromHostData) {
     EXPECT_EQ(leggi(fib + fib_FileName), lungo.substr(0, MAX_NOME));
     // ExamineFH on an open file.
     const uint32_t fh = chiama(d_open, s("RAM:489"), MODE_OLDFILE);
-    EXPECT_EQ(chiama(d_examinefh, fh, fib), 1u);
+    EXPECT_EQ(chiama(d_examinefh, fh, fib), DOSTRUE);
     EXPECT_EQ(m68k_read32(fib + fib_Size), 489u);
     EXPECT_EQ(chiama(d_examinefh, s_dos.output, fib), 0u);
 }
@@ -321,9 +321,9 @@ TEST_F(File, ListingsComeSortedWithoutCaseAndRestartAfterExamine) {
     const uint32_t fib = buffer(DIM);
     const std::vector<std::string> attesi = {"Alpha", "alpha", "beta", "Delta", "gamma"};
     for (int giro = 0; giro < 2; giro++) {
-        EXPECT_EQ(chiama(d_examine, lock, fib), 1u);
+        EXPECT_EQ(chiama(d_examine, lock, fib), DOSTRUE);
         std::vector<std::string> visti;
-        while (chiama(d_exnext, lock, fib) == 1) {
+        while (chiama(d_exnext, lock, fib) == DOSTRUE) {
             visti.push_back(leggi(fib + fib_FileName));
             if (visti.back() == "Delta") {
                 EXPECT_EQ(int32_t(m68k_read32(fib + fib_DirEntryType)), ST_USERDIR);
@@ -370,25 +370,25 @@ TEST_F(File, LocksOnFoldersParentsAndNames) {
         const char *atteso;
     } nomi[] = {{0, "GrandBrume:"}, {radice, "GrandBrume:"}, {gb, "GrandBrume:GrandBrume"}};
     for (const auto &n : nomi) {
-        EXPECT_EQ(chiama(d_namefromlock, n.lock, buf, 64), 1u);
+        EXPECT_EQ(chiama(d_namefromlock, n.lock, buf, 64), DOSTRUE);
         EXPECT_EQ(leggi(buf), n.atteso);
     }
     // A lock in the RAM folder is named through its assign.
     cartella("RAM/sotto");
-    EXPECT_EQ(chiama(d_namefromlock, chiama(d_lock, s("T:sotto")), buf, 64), 1u);
+    EXPECT_EQ(chiama(d_namefromlock, chiama(d_lock, s("T:sotto")), buf, 64), DOSTRUE);
     EXPECT_EQ(leggi(buf), "RAM:sotto");
     azzera_ioerr();
     EXPECT_EQ(chiama(d_namefromlock, gb, buf, 21), 0u);
     EXPECT_EQ(ioerr(), ERROR_LINE_TOO_LONG);
-    EXPECT_EQ(chiama(d_namefromlock, gb, buf, 22), 1u);
+    EXPECT_EQ(chiama(d_namefromlock, gb, buf, 22), DOSTRUE);
 
     // CurrentDir swaps pr_CurrentDir; relative names follow it.
     const uint32_t prima = chiama(d_currentdir, gb);
     EXPECT_NE(prima, 0u);
     EXPECT_EQ(host("salva.dat"), dati + "/GrandBrume/Salva.DAT");
-    EXPECT_EQ(chiama(d_getcurrentdirname, buf, 64), 1u);
+    EXPECT_EQ(chiama(d_getcurrentdirname, buf, 64), DOSTRUE);
     EXPECT_EQ(leggi(buf), "GrandBrume:GrandBrume");
-    EXPECT_EQ(chiama(d_getcurrentdirname, buf, 5), 1u);
+    EXPECT_EQ(chiama(d_getcurrentdirname, buf, 5), DOSTRUE);
     EXPECT_EQ(leggi(buf), "Gran");
     EXPECT_EQ(chiama(d_currentdir, prima), gb);
 
@@ -413,7 +413,7 @@ TEST_F(File, LocksAndHandlesAreFreedAndNeverConfused) {
     EXPECT_EQ(chiama(d_seek, fh, 0, 0), 0u) << "the handle survives UnLock";
     const uint32_t d0 = chiama(d_unlock, lock);
     EXPECT_EQ(d0, 0xD0D0D0D0u) << "UnLock leaves D0";
-    EXPECT_EQ(chiama(d_close, fh), 1u);
+    EXPECT_EQ(chiama(d_close, fh), DOSTRUE);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(prima - libere(),
               blocco_stringa("DH0:GrandBrume") + blocco_stringa("PROGDIR:Salva.DAT") + blocco(4))
@@ -472,11 +472,11 @@ TEST_F(File, RenameNeverReplacesAnExistingFile) {
     EXPECT_EQ(ioerr(), ERROR_OBJECT_EXISTS);
     EXPECT_EQ(contenuto("RAM/a"), "A");
     EXPECT_EQ(contenuto("RAM/B"), "B");
-    EXPECT_EQ(chiama(d_rename, s("RAM:a"), s("RAM:c")), 1u);
+    EXPECT_EQ(chiama(d_rename, s("RAM:a"), s("RAM:c")), DOSTRUE);
     EXPECT_EQ(contenuto("RAM/c"), "A");
     // A change of case alone renames the file.
-    EXPECT_EQ(chiama(d_rename, s("ram:C"), s("RAM:Cc")), 1u);
-    EXPECT_EQ(chiama(d_rename, s("ram:cc"), s("RAM:CC")), 1u);
+    EXPECT_EQ(chiama(d_rename, s("ram:C"), s("RAM:Cc")), DOSTRUE);
+    EXPECT_EQ(chiama(d_rename, s("ram:cc"), s("RAM:CC")), DOSTRUE);
     EXPECT_EQ(voci(ram), (std::vector<std::string>{"B", "CC"}));
     EXPECT_EQ(chiama(d_rename, s("RAM:manca"), s("RAM:x")), 0u);
     EXPECT_EQ(chiama(d_rename, s("RAM:B"), s("RAM:/x")), 0u);
@@ -491,19 +491,19 @@ TEST_F(File, DeleteCreateDirAndProtection) {
     file("RAM/Nuova/f", "x");
     EXPECT_EQ(chiama(d_deletefile, s("RAM:nuova")), 0u) << "not empty";
     EXPECT_EQ(ioerr(), ERROR_OBJECT_NOT_FOUND);
-    EXPECT_EQ(chiama(d_deletefile, s("RAM:NUOVA/F")), 1u);
-    EXPECT_EQ(chiama(d_deletefile, s("RAM:nuova")), 1u);
+    EXPECT_EQ(chiama(d_deletefile, s("RAM:NUOVA/F")), DOSTRUE);
+    EXPECT_EQ(chiama(d_deletefile, s("RAM:nuova")), DOSTRUE);
     EXPECT_EQ(voci(ram), std::vector<std::string>{});
     EXPECT_EQ(chiama(d_deletefile, s("DH0:/Dati")), 0u);
     EXPECT_EQ(chiama(d_createdir, s("RAM:manca/x")), 0u);
     EXPECT_EQ(chiama(d_setprotection, s("RAM:x"), 0), 0xFFFFFFFFu);
-    EXPECT_EQ(chiama(d_isfilesystem, s("DH0:")), 1u);
+    EXPECT_EQ(chiama(d_isfilesystem, s("DH0:")), DOSTRUE);
 }
 
 TEST_F(File, VariablesAreFilesUnderEnv) {
-    EXPECT_EQ(chiama(d_setvar, s("Lingua"), s("italiano e altro"), 8), 1u);
+    EXPECT_EQ(chiama(d_setvar, s("Lingua"), s("italiano e altro"), 8), DOSTRUE);
     EXPECT_EQ(contenuto("RAM/Lingua"), "italiano");
-    EXPECT_EQ(chiama(d_setvar, s("Voce"), s("si"), uint32_t(-1)), 1u);
+    EXPECT_EQ(chiama(d_setvar, s("Voce"), s("si"), uint32_t(-1)), DOSTRUE);
     EXPECT_EQ(contenuto("RAM/Voce"), "si");
     file("RAM/Righe", "abc\ndef");
     const uint32_t buf = buffer(16);
@@ -514,7 +514,7 @@ TEST_F(File, VariablesAreFilesUnderEnv) {
     azzera_ioerr();
     EXPECT_EQ(chiama(d_getvar, s("manca"), buf, 16), 0xFFFFFFFFu);
     EXPECT_EQ(ioerr(), ERROR_OBJECT_NOT_FOUND);
-    EXPECT_EQ(chiama(d_deletevar, s("voce")), 1u);
+    EXPECT_EQ(chiama(d_deletevar, s("voce")), DOSTRUE);
     EXPECT_EQ(chiama(d_deletevar, s("voce")), 0u);
     EXPECT_EQ(chiama(d_setvar, s("../fuori"), s("x"), 1), 0u);
     EXPECT_EQ(chiama(d_setvar, s("X"), 0x9FFFFF, 4), 0u);

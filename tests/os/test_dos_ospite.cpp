@@ -57,4 +57,48 @@ TEST(DosOspite, FilesUnderTAndVPrintfOnTheConsole) {
     }
 }
 
+// A copy of a guest program in a folder of its own (whose RAM folder holds
+// T: and ENV:), run by the guest runner.
+prova::Esito corri_copia(const prova::CartellaTemporanea &t, const std::string &nome) {
+    const std::string programma = t.file(nome);
+    EXPECT_TRUE(prova::scrivi_file(programma, prova::leggi_file(prova::programma_ospite(nome))));
+    prova::Esecuzione e;
+    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
+    e.argomenti = {programma};
+    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
+    e.secondi_massimi = 60;
+    return prova::esegui(e);
+}
+
+// Close, Flush, Examine, ExamineFH, ExNext, NameFromLock, GetCurrentDirName,
+// AddPart, SetVar, DeleteVar, DeleteFile, Rename, IsFileSystem, PrintFault,
+// GetProgramName, SetProgramName and SetCurrentDirName answer DOSTRUE when
+// they succeed and 0 when they fail; the program compares with -1 and
+// returns 0 when every answer was right (else the number of the check).
+TEST(DosOspite, SuccessIsDosTrueAndFailureZero) {
+    prova::CartellaTemporanea t;
+    const prova::Esito r = corri_copia(t, "dos_risposte");
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_NE(r.err.find("risposte: Error 205\nil programma e' finito (D0=0)\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("manca"), std::string::npos) << r.err;
+    EXPECT_EQ(voci(t.file("RAM")), std::vector<std::string>{});
+}
+
+// A secondary task's Delay parks it while the main task ends and counts the
+// frames; a Delay from a vertical-blank server moves the clock on inside
+// the frame, and stops, with its line, where a Wait there would give up.
+TEST(DosOspite, DelayWaitsThroughTheTasksFrameWait) {
+    prova::CartellaTemporanea t;
+    const prova::Esito r = corri_copia(t, "dos_delay");
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    const std::string riga = "[dos] Delay(200) dentro un quadro: fermo dopo 50 quadri\n";
+    const size_t dove = r.err.find(riga);
+    EXPECT_NE(dove, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(riga, dove + 1), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("manca"), std::string::npos) << r.err;
+}
+
 } // namespace

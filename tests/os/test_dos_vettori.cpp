@@ -7,6 +7,7 @@
 #include "os/strutture/libreria.h"
 #include "os/strutture/fileinfoblock.h"
 #include "os/strutture/task.h"
+#include "runtime/amiga_task.h"
 #include "tests/os/dos_prova.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST_F(Vettori, FaultAndPrintFault) {
     EXPECT_EQ(chiama(d_fault, 205, s(""), buf, 64), 9u);
     EXPECT_EQ(leggi(buf), "Error 205");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(chiama(d_printfault, 232, s("Dir")), 1u);
+    EXPECT_EQ(chiama(d_printfault, 232, s("Dir")), DOSTRUE);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Dir: Error 232\n");
 }
 
@@ -75,14 +76,14 @@ TEST_F(Vettori, AddPart) {
         const uint32_t buf = buffer(64);
         for (size_t i = 0; c.percorso[i]; i++)
             m68k_write8(buf + uint32_t(i), uint8_t(c.percorso[i]));
-        EXPECT_EQ(chiama(d_addpart, buf, s(c.nome), 64), 1u) << c.percorso;
+        EXPECT_EQ(chiama(d_addpart, buf, s(c.nome), 64), DOSTRUE) << c.percorso;
         EXPECT_EQ(leggi(buf), c.atteso);
     }
     const uint32_t buf = buffer(8);
     m68k_write8(buf, 'a');
     EXPECT_EQ(chiama(d_addpart, buf, s("bcd"), 5), 0u) << "a/bcd needs 6 bytes";
     EXPECT_EQ(leggi(buf), "a");
-    EXPECT_EQ(chiama(d_addpart, buf, s("bcd"), 6), 1u);
+    EXPECT_EQ(chiama(d_addpart, buf, s("bcd"), 6), DOSTRUE);
 }
 
 TEST_F(Vettori, DosObjectsOfKnownTypes) {
@@ -169,7 +170,7 @@ TEST_F(Vettori, IoErrTheProcessAndItsCli) {
     EXPECT_EQ(chiama(d_cli), 0u);
     const uint32_t buf = buffer(16);
     m68k_write8(buf, 'x');
-    EXPECT_EQ(chiama(d_getprogramname, buf, 16), 1u);
+    EXPECT_EQ(chiama(d_getprogramname, buf, 16), DOSTRUE);
     EXPECT_EQ(leggi(buf), "");
     const uint32_t cli_g = buffer(cli::DIM);
     const uint32_t nome = buffer(16);
@@ -179,12 +180,12 @@ TEST_F(Vettori, IoErrTheProcessAndItsCli) {
     m68k_write32(cli_g + cli::cli_CommandName, nome / 4);
     m68k_write32(os_task + processo::pr_CLI, cli_g / 4);
     EXPECT_EQ(chiama(d_cli), cli_g);
-    EXPECT_EQ(chiama(d_getprogramname, buf, 16), 1u);
+    EXPECT_EQ(chiama(d_getprogramname, buf, 16), DOSTRUE);
     EXPECT_EQ(leggi(buf), "Brumeux");
-    EXPECT_EQ(chiama(d_getprogramname, buf, 4), 1u);
+    EXPECT_EQ(chiama(d_getprogramname, buf, 4), DOSTRUE);
     EXPECT_EQ(leggi(buf), "Bru");
-    EXPECT_EQ(chiama(d_setprogramname, s("x")), 1u);
-    EXPECT_EQ(chiama(d_setcurrentdirname, s("x")), 1u);
+    EXPECT_EQ(chiama(d_setprogramname, s("x")), DOSTRUE);
+    EXPECT_EQ(chiama(d_setcurrentdirname, s("x")), DOSTRUE);
     // Without a current task IoErr has nowhere to go.
     os_task = 0;
     EXPECT_EQ(chiama(d_ioerr), 0u);
@@ -200,7 +201,13 @@ TEST_F(Vettori, CheckSignalTakesTheMaskedSignals) {
 }
 
 int s_quadri;
+// A frame function as start-up's: each call ends a frame.
 void conta_quadro() {
+    s_quadri++;
+    g_os_quadri++;
+}
+// The frame function called while a frame runs: it returns at once.
+void quadro_in_corso() {
     s_quadri++;
 }
 
@@ -209,8 +216,27 @@ TEST_F(Vettori, DelayWaitsOneFramePerTick) {
     os_quadro = conta_quadro;
     EXPECT_EQ(chiama(d_delay, 25), 0xD0D0D0D0u);
     EXPECT_EQ(s_quadri, 25);
+    EXPECT_EQ(g_os_quadri, 25u);
     chiama(d_delay, 0);
     EXPECT_EQ(s_quadri, 25);
+}
+
+// From inside a running frame (a vertical-blank server) the clock moves on
+// by one frame per tick there, and no further than a Wait there would go:
+// a longer Delay stops, with one line for the whole run.
+TEST_F(Vettori, DelayInsideAFrameMovesTheClockOnUpToTheLimit) {
+    os_quadro = quadro_in_corso;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(chiama(d_delay, 7), 0xD0D0D0D0u);
+    EXPECT_EQ(g_os_quadri, 7u);
+    chiama(d_delay, MAX_PASSI_NEL_QUADRO);
+    EXPECT_EQ(g_os_quadri, 7u + MAX_PASSI_NEL_QUADRO) << "the limit itself is no cut";
+    chiama(d_delay, 0xFFFFFFFFu); // read unsigned
+    EXPECT_EQ(g_os_quadri, 7u + 2 * MAX_PASSI_NEL_QUADRO);
+    chiama(d_delay, 60);
+    EXPECT_EQ(g_os_quadri, 7u + 3 * MAX_PASSI_NEL_QUADRO);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[dos] Delay(4294967295) dentro un quadro: fermo dopo 50 quadri\n");
 }
 
 TEST_F(Vettori, GameReportsFromTheNamesOpened) {

@@ -2,6 +2,8 @@
 // guest runner as the start-up Process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,40 @@ TEST(ExecOspite, TasksMessagesSemaphoresAndDevices) {
         for (size_t k = 0; k < righe.size(); k++)
             EXPECT_EQ(righe[k].rfind(c.righe[k], 0), 0u) << c.programma << ": " << righe[k];
     }
+}
+
+// A vertical-blank server's ObtainSemaphore against a task that holds the
+// semaphore and waits for a signal nobody sends: a deadlock, which stops
+// the program with the record naming both, the emergency save and exit
+// status 3, instead of moving the clock on inside the frame for ever. The
+// runner is copied to a folder of its own: the emergency files go next to
+// the executable.
+TEST(ExecOspiteDeathTest, ObtainSemaphoreInsideTheFrameAgainstAStuckHolderIsADeadlock) {
+    prova::CartellaTemporanea cartella;
+    const std::string runner = cartella.file("amiga-prova");
+    std::filesystem::copy_file(prova::cartella_bin() + "/amiga-prova", runner);
+    std::filesystem::permissions(runner, std::filesystem::perms::owner_all);
+    prova::Esecuzione e;
+    e.eseguibile = runner;
+    e.argomenti = {prova::programma_ospite("exec_stallo_semaforo")};
+    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
+    e.secondi_massimi = 60;
+    const prova::Esito r = prova::esegui(e);
+    ASSERT_FALSE(r.scaduto) << r.err;
+    EXPECT_EQ(r.uscita, 3) << r.err;
+    const std::regex record(
+        R"(\[os\] stallo: ObtainSemaphore\(\$([0-9A-F]{6,7}) "condiviso"\) dentro un quadro, )"
+        R"(il semaforo e' del task \$([0-9A-F]{6,7}) "detentore", che non gira prima della )"
+        R"(fine del quadro\n\[errore\] stallo su un semaforo al quadro \d+, task \$[0-9A-F]+\n)"
+        R"(  D0=[0-9A-F]{8} A0=([0-9A-F]{8})\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, record)) << r.err;
+    EXPECT_EQ(std::stoul(m[3].str(), nullptr, 16), std::stoul(m[1].str(), nullptr, 16))
+        << "the registers are the caller's: A0 holds the semaphore";
+    EXPECT_NE(m[1].str(), m[2].str());
+    EXPECT_EQ(r.err.find("il programma e' finito"), std::string::npos) << r.err;
+    EXPECT_TRUE(prova::esiste(cartella.file("errore_memoria.bin")));
+    EXPECT_TRUE(prova::esiste(cartella.file("errore_quadro.bmp")));
 }
 
 } // namespace

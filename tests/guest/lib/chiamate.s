@@ -583,6 +583,188 @@ VPrintf:
 	movem.l	(%sp)+,%d2/%a6
 	rts
 
+| dos.library calls that answer DOSTRUE (-1) on success, and Delay.
+
+| LONG Flush(BPTR file /* D1 */)
+	.globl	Flush
+Flush:
+	move.l	%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	8(%sp),%d1
+	jsr	-360(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG ExamineFH(BPTR file /* D1 */, void *fib /* D2 */)
+	.globl	ExamineFH
+ExamineFH:
+	movem.l	%d2/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	12(%sp),%d1
+	move.l	16(%sp),%d2
+	jsr	-390(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2/%a6
+	rts
+
+| LONG ExNext(BPTR lock /* D1 */, void *fib /* D2 */)
+	.globl	ExNext
+ExNext:
+	movem.l	%d2/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	12(%sp),%d1
+	move.l	16(%sp),%d2
+	jsr	-108(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2/%a6
+	rts
+
+| LONG Rename(const char *oldName /* D1 */, const char *newName /* D2 */)
+	.globl	Rename
+Rename:
+	movem.l	%d2/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	12(%sp),%d1
+	move.l	16(%sp),%d2
+	jsr	-78(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2/%a6
+	rts
+
+| LONG NameFromLock(BPTR lock /* D1 */, char *buffer /* D2 */, LONG length /* D3 */)
+	.globl	NameFromLock
+NameFromLock:
+	movem.l	%d2-%d3/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	16(%sp),%d1
+	move.l	20(%sp),%d2
+	move.l	24(%sp),%d3
+	jsr	-402(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d3/%a6
+	rts
+
+| LONG GetCurrentDirName(char *buffer /* D1 */, LONG length /* D2 */)
+	.globl	GetCurrentDirName
+GetCurrentDirName:
+	movem.l	%d2/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	12(%sp),%d1
+	move.l	16(%sp),%d2
+	jsr	-564(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2/%a6
+	rts
+
+| LONG SetCurrentDirName(const char *name /* D1 */)
+	.globl	SetCurrentDirName
+SetCurrentDirName:
+	move.l	%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	8(%sp),%d1
+	jsr	-558(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG GetProgramName(char *buffer /* D1 */, LONG length /* D2 */)
+	.globl	GetProgramName
+GetProgramName:
+	movem.l	%d2/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	12(%sp),%d1
+	move.l	16(%sp),%d2
+	jsr	-576(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2/%a6
+	rts
+
+| LONG SetProgramName(const char *name /* D1 */)
+	.globl	SetProgramName
+SetProgramName:
+	move.l	%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	8(%sp),%d1
+	jsr	-570(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG IsFileSystem(const char *name /* D1 */)
+	.globl	IsFileSystem
+IsFileSystem:
+	move.l	%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	8(%sp),%d1
+	jsr	-708(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG PrintFault(LONG code /* D1 */, const char *header /* D2 */)
+	.globl	PrintFault
+PrintFault:
+	movem.l	%d2/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	12(%sp),%d1
+	move.l	16(%sp),%d2
+	jsr	-474(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2/%a6
+	rts
+
+| LONG AddPart(char *dirname /* D1 */, const char *filename /* D2 */, ULONG size /* D3 */)
+	.globl	AddPart
+AddPart:
+	movem.l	%d2-%d3/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	16(%sp),%d1
+	move.l	20(%sp),%d2
+	move.l	24(%sp),%d3
+	jsr	-882(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d3/%a6
+	rts
+
+| LONG SetVar(const char *name /* D1 */, const char *buffer /* D2 */, LONG size /* D3 */,
+|             ULONG flags /* D4 */)
+	.globl	SetVar
+SetVar:
+	movem.l	%d2-%d4/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	20(%sp),%d1
+	move.l	24(%sp),%d2
+	move.l	28(%sp),%d3
+	move.l	32(%sp),%d4
+	jsr	-900(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d4/%a6
+	rts
+
+| LONG DeleteVar(const char *name /* D1 */, ULONG flags /* D2 */)
+	.globl	DeleteVar
+DeleteVar:
+	movem.l	%d2/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	12(%sp),%d1
+	move.l	16(%sp),%d2
+	jsr	-912(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2/%a6
+	rts
+
+| void Delay(LONG ticks /* D1 */)
+	.globl	Delay
+Delay:
+	move.l	%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	8(%sp),%d1
+	jsr	-198(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
 | ---- graphics.library ----
 | LONG BltBitMap(struct BitMap *src /* A0 */, LONG sx /* D0 */, LONG sy /* D1 */,
 |               struct BitMap *dst /* A1 */, LONG dx /* D2 */, LONG dy /* D3 */,

@@ -106,6 +106,24 @@ void UnLock(BPTR lock);
 LONG Examine(BPTR lock, void *fib);
 LONG DeleteFile(const char *name);
 LONG VPrintf(const char *format, const void *arguments);
+/* dos's booleans: success is DOSTRUE, -1. */
+#define DOSTRUE (-1L)
+#define DOSFALSE 0L
+LONG Flush(BPTR file);
+LONG ExamineFH(BPTR file, void *fib);
+LONG ExNext(BPTR lock, void *fib);
+LONG Rename(const char *oldName, const char *newName);
+LONG NameFromLock(BPTR lock, char *buffer, LONG length);
+LONG GetCurrentDirName(char *buffer, LONG length);
+LONG SetCurrentDirName(const char *name);
+LONG GetProgramName(char *buffer, LONG length);
+LONG SetProgramName(const char *name);
+LONG IsFileSystem(const char *name);
+LONG PrintFault(LONG code, const char *header);
+LONG AddPart(char *dirname, const char *filename, ULONG size);
+LONG SetVar(const char *name, const char *buffer, LONG size, ULONG flags);
+LONG DeleteVar(const char *name, ULONG flags);
+void Delay(LONG ticks);
 
 /* ---- graphics.library ---- */
 
