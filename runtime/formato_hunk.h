@@ -40,9 +40,9 @@ constexpr uint32_t MAX_HUNK = 64;
 
 // What the header declares.
 struct IntestazioneHunk {
-    uint32_t n;               // hunk count, 1 to MAX_HUNK
-    uint32_t byte[MAX_HUNK];  // contents size of each hunk in bytes
-    bool chip[MAX_HUNK];      // the hunk asks for chip memory
+    uint32_t n;              // hunk count, 1 to MAX_HUNK
+    uint32_t byte[MAX_HUNK]; // contents size of each hunk in bytes
+    bool chip[MAX_HUNK];     // the hunk asks for chip memory
 };
 
 // Reads the header from the reader's start: HUNK_HEADER, the resident

@@ -15,16 +15,16 @@
 namespace prova {
 
 enum class FormaHunk {
-    reloc32,            // HUNK_RELOC32 ($3EC)
-    reloc32short,       // HUNK_RELOC32SHORT ($3FC), 16-bit fields
-    reloc32short_3f7,   // the older number of the short form ($3F7)
-    nome,               // HUNK_NAME before the first hunk and between hunks
-    attributo_chip,     // data hunk size with both flag bits, attribute MEMF_CHIP
-    attributo_fast,     // the same with MEMF_FAST: any memory
-    overlay,            // HUNK_OVERLAY and its table after the last HUNK_END
-    break_finale,       // HUNK_BREAK after the last HUNK_END
-    ignoto,             // HUNK_EXT in the code hunk: not loadable
-    overlay_presto,     // HUNK_OVERLAY before the last hunk: broken
+    reloc32,          // HUNK_RELOC32 ($3EC)
+    reloc32short,     // HUNK_RELOC32SHORT ($3FC), 16-bit fields
+    reloc32short_3f7, // the older number of the short form ($3F7)
+    nome,             // HUNK_NAME before the first hunk and between hunks
+    attributo_chip,   // data hunk size with both flag bits, attribute MEMF_CHIP
+    attributo_fast,   // the same with MEMF_FAST: any memory
+    overlay,          // HUNK_OVERLAY and its table after the last HUNK_END
+    break_finale,     // HUNK_BREAK after the last HUNK_END
+    ignoto,           // HUNK_EXT in the code hunk: not loadable
+    overlay_presto,   // HUNK_OVERLAY before the last hunk: broken
 };
 
 struct CasoHunk {

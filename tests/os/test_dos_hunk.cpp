@@ -154,8 +154,8 @@ TEST_F(Hunk, MemoryFlagsOfTheSizeLongs) {
         {{0xC0000010, MEMF_FAST}, false},
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.dimensione[0] << " "
-                                        << c.dimensione.back());
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.dimensione[0] << " " << c.dimensione.back());
         std::vector<uint32_t> f = {HUNK_HEADER, 0, 2, 0, 1};
         f.insert(f.end(), c.dimensione.begin(), c.dimensione.end());
         f.insert(f.end(), {3, HUNK_BSS, 16, HUNK_END, HUNK_BSS, 3, HUNK_END});
@@ -292,8 +292,8 @@ TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
         {"huge hunk", {HUNK_HEADER, 0, 1, 0, 0, 0x3FFFFFFF, HUNK_BSS, 1}},
         {"attribute long past the end", {HUNK_HEADER, 0, 1, 0, 0, 0xC0000001}},
         {"external references",
-         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_EXT, 0x81000001, 0x41424344, 1, 0,
-          0, HUNK_END}},
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_EXT, 0x81000001, 0x41424344, 1, 0, 0,
+          HUNK_END}},
         {"unknown block type", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, 0x3E7, HUNK_END}},
         {"overlay before the hunk's end",
          {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_OVERLAY, 0}},
@@ -404,16 +404,14 @@ TEST_F(Hunk, LoadSegFailuresSetIoErrAndSayWhy) {
     file("RAM/rotto", "not a hunk file at all, but long enough");
     file("RAM/esterno", prova::testo_hunk(prova::FormaHunk::ignoto));
     const std::vector<uint32_t> enorme = {HUNK_HEADER, 0, 1, 0, 0, 0x3FFFFFFF, HUNK_BSS, 1};
-    file("RAM/enorme", std::string(reinterpret_cast<const char *>(byte_di(enorme).data()),
-                                   enorme.size() * 4));
+    file("RAM/enorme",
+         std::string(reinterpret_cast<const char *>(byte_di(enorme).data()), enorme.size() * 4));
     const struct {
         const char *nome;
         int32_t errore;
     } casi[] = {
-        {"RAM:manca", ERROR_OBJECT_NOT_FOUND},
-        {"DH0:/x", ERROR_OBJECT_NOT_FOUND},
-        {"RAM:enorme", ERROR_OBJECT_NOT_FOUND},
-        {"RAM:rotto", ERROR_FILE_NOT_OBJECT},
+        {"RAM:manca", ERROR_OBJECT_NOT_FOUND},  {"DH0:/x", ERROR_OBJECT_NOT_FOUND},
+        {"RAM:enorme", ERROR_OBJECT_NOT_FOUND}, {"RAM:rotto", ERROR_FILE_NOT_OBJECT},
         {"RAM:esterno", ERROR_FILE_NOT_OBJECT},
     };
     for (const auto &c : casi) {

@@ -248,9 +248,9 @@ TEST(Corridore, RefusesWhatItCannotRun) {
     prova::scrivi_file(t.file("non_hunk"), "questo non e' un eseguibile");
     const prova::Esito rifiuto = corri({t.file("non_hunk")});
     EXPECT_EQ(rifiuto.uscita, 1);
-    EXPECT_NE(rifiuto.err.find("[prova] " + t.file("non_hunk") +
-                               " non e' un eseguibile Amiga valido\n"),
-              std::string::npos)
+    EXPECT_NE(
+        rifiuto.err.find("[prova] " + t.file("non_hunk") + " non e' un eseguibile Amiga valido\n"),
+        std::string::npos)
         << rifiuto.err;
     prova::scrivi_file(t.file("enorme"), std::string("\0\0\x03\xF3\0\0\0\0\0\0\0\x01"
                                                      "\0\0\0\0\0\0\0\0\0\x10\0\0"
@@ -287,9 +287,9 @@ TEST(Corridore, ProgramsOfEveryBlockKind) {
                 continue;
             }
             EXPECT_EQ(r.uscita, c.risultato) << r.err;
-            EXPECT_NE(r.err.find("il programma e' finito (D0=" + std::to_string(c.risultato) +
-                                 ")\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                r.err.find("il programma e' finito (D0=" + std::to_string(c.risultato) + ")\n"),
+                std::string::npos)
                 << r.err;
         }
     }
@@ -383,9 +383,9 @@ TEST(Corridore, LoadSegRefusesWhatDosCannotLoad) {
     prova::scrivi_file(t.file("non_hunk"), "questo non e' un eseguibile");
     const prova::Esito rifiuto = corri({"--loadseg", t.file("non_hunk")});
     EXPECT_EQ(rifiuto.uscita, 1);
-    EXPECT_NE(rifiuto.err.find("[prova] " + t.file("non_hunk") +
-                               " non e' un eseguibile Amiga valido\n"),
-              std::string::npos)
+    EXPECT_NE(
+        rifiuto.err.find("[prova] " + t.file("non_hunk") + " non e' un eseguibile Amiga valido\n"),
+        std::string::npos)
         << rifiuto.err;
     // A hunk of 4 GB: an executable that exec cannot hold.
     prova::scrivi_file(t.file("enorme"), std::string("\0\0\x03\xF3\0\0\0\0\0\0\0\x01"
