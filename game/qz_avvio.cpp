@@ -1,100 +1,75 @@
 #include "game/qz_avvio.h"
 
+#include <cstring>
+
 #include "runtime/formato_hunk.h"
 #include "runtime/lettore.h"
 #include "runtime/ordine_byte.h"
 
+namespace {
+
+// Where `carica` puts the hunks: host memory indexed by guest address.
+struct Disposizione {
+    uint8_t *memoria;
+    uint32_t limite;
+    uint32_t dati[MAX_HUNK];
+};
+
+bool copia(void *contesto, uint32_t hunk, const uint8_t *byte, size_t n) {
+    Disposizione *d = static_cast<Disposizione *>(contesto);
+    memcpy(d->memoria + d->dati[hunk], byte, n);
+    return true;
+}
+
+bool riloca(void *contesto, uint32_t hunk, uint32_t scarto, uint32_t bersaglio) {
+    Disposizione *d = static_cast<Disposizione *>(contesto);
+    const uint64_t posizione = uint64_t(d->dati[hunk]) + scarto;
+    if (posizione + 4 > d->limite) return false;
+    uint8_t *p = d->memoria + posizione;
+    scrivi_be32(p, leggi_be32(p) + d->dati[bersaglio]);
+    return true;
+}
+
+} // namespace
+
 uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32_t limite,
                 uint32_t base, uint32_t base_chip, uint32_t *primo) {
     Lettore l = lettore_crea(file, dimensione);
-    if (lettore_be32(&l) != HUNK_HEADER || l.errore) return 0;
-
-    // Resident library names: none in these files, but step over them up
-    // to the terminating zero longword.
-    while (lettore_be32(&l) != 0 && !l.errore) {
-    }
-    lettore_be32(&l); // table size
-    uint32_t primo_hunk = lettore_be32(&l);
-    uint32_t ultimo_hunk = lettore_be32(&l);
-    if (l.errore || ultimo_hunk < primo_hunk || ultimo_hunk - primo_hunk >= MAX_HUNK) return 0;
-    uint32_t n = ultimo_hunk - primo_hunk + 1;
+    IntestazioneHunk t;
+    if (!hunk_intestazione(&l, &t)) return 0;
 
     // Layout. The cursors are 64-bit so that a size near 4 GB cannot wrap
-    // back under the limit.
-    uint32_t dati[MAX_HUNK];
-    uint32_t dimensioni[MAX_HUNK];
+    // back under the limit. Without a chip base (the libraries) every hunk
+    // goes to the one area.
+    Disposizione d = {memoria, limite, {}};
     uint64_t veloce = base;
     uint64_t chip = base_chip;
-    for (uint32_t i = 0; i < n; i++) {
-        uint32_t lungo = lettore_be32(&l);
-        uint64_t byte = uint64_t(lungo & MASCHERA_TIPO) * 4;
-        bool in_chip = base_chip != 0 && (lungo & 0xC0000000u) == HUNKF_CHIP;
-        uint64_t &cursore = in_chip ? chip : veloce;
-        if (cursore + 8 + byte > limite) return 0;
-        dati[i] = uint32_t(cursore + 8);
-        dimensioni[i] = uint32_t(byte);
-        cursore = (cursore + 8 + byte + 7) & ~uint64_t(7);
+    for (uint32_t i = 0; i < t.n; i++) {
+        uint64_t &cursore = base_chip != 0 && t.chip[i] ? chip : veloce;
+        if (cursore + 8 + t.byte[i] > limite) return 0;
+        d.dati[i] = uint32_t(cursore + 8);
+        cursore = (cursore + 8 + t.byte[i] + 7) & ~uint64_t(7);
     }
-    if (l.errore || veloce > limite || chip > limite) return 0;
+    if (veloce > limite || chip > limite) return 0;
 
-    for (uint32_t i = 0; i < n; i++) {
-        scrivi_be32(memoria + dati[i] - 8, dimensioni[i] + 8);
-        scrivi_be32(memoria + dati[i] - 4, i + 1 < n ? (dati[i + 1] - 8) / 4 : 0);
+    for (uint32_t i = 0; i < t.n; i++) {
+        scrivi_be32(memoria + d.dati[i] - 8, t.byte[i] + 8);
+        scrivi_be32(memoria + d.dati[i] - 4, i + 1 < t.n ? (d.dati[i + 1] - 8) / 4 : 0);
     }
 
-    int corrente = -1;
-    while (lettore_resto(&l) > 0) {
-        uint32_t tipo = lettore_be32(&l) & MASCHERA_TIPO;
-        if (l.errore) break;
-        switch (tipo) {
-        case HUNK_CODE:
-        case HUNK_DATA: {
-            if (uint32_t(++corrente) >= n) return 0;
-            uint32_t lunghi = lettore_be32(&l);
-            uint64_t byte = uint64_t(lunghi) * 4;
-            if (l.errore || byte > lettore_resto(&l) || byte > dimensioni[corrente]) return 0;
-            lettore_copia(&l, memoria + dati[corrente], size_t(byte));
-            break;
-        }
-        case HUNK_BSS:
-            if (uint32_t(++corrente) >= n) return 0;
-            lettore_be32(&l);
-            break;
-        case HUNK_RELOC32:
-            for (;;) {
-                uint32_t conta = lettore_be32(&l);
-                if (conta == 0 || l.errore) break;
-                uint32_t bersaglio = lettore_be32(&l);
-                if (l.errore) break;
-                if (bersaglio >= n || corrente < 0) return 0;
-                for (uint32_t k = 0; k < conta && !l.errore; k++) {
-                    uint32_t scarto = lettore_be32(&l);
-                    if (l.errore) break;
-                    uint64_t posizione = uint64_t(dati[corrente]) + scarto;
-                    if (posizione + 4 > limite) return 0;
-                    uint8_t *p = memoria + posizione;
-                    scrivi_be32(p, leggi_be32(p) + dati[bersaglio]);
-                }
-            }
-            break;
-        case HUNK_SYMBOL:
-            for (;;) {
-                uint32_t lunghi = lettore_be32(&l);
-                if (lunghi == 0 || l.errore) break;
-                lettore_salta(&l, size_t(lunghi) * 4 + 4);
-            }
-            break;
-        case HUNK_DEBUG:
-            lettore_salta(&l, size_t(lettore_be32(&l)) * 4);
-            break;
-        case HUNK_END:
-            break;
-        default:
-            return 0;
-        }
+    // BSS sizes are read and let be: the caller hands over zeroed memory.
+    // Bytes after the last block that cannot make one are a broken file.
+    const DestinoHunk destino = {&d, copia, riloca, false};
+    switch (hunk_blocchi(&l, t, destino)) {
+    case FineHunk::rotto:
+        return 0;
+    case FineHunk::finito:
+        if (lettore_resto(&l) != 0) return 0;
+        break;
+    case FineHunk::fermato:
+        break;
     }
-    if (l.errore) return 0;
-    *primo = dati[0];
+    *primo = d.dati[0];
     return uint32_t(veloce);
 }
 

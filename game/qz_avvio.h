@@ -8,8 +8,9 @@
 // Lays out and loads one AmigaOS hunk executable into `memoria` (guest
 // memory indexed by guest address; at least `limite` bytes long).
 // Non-chip hunks are packed upward from `base`; when `base_chip` is nonzero
-// the hunks whose size longword asks for chip memory are packed upward from
-// there instead. Each hunk is a segment: length longword (size + 8), link
+// the hunks whose size longword asks for chip memory (flag bits 01, or 11
+// with MEMF_CHIP in the attribute longword after it) are packed upward from
+// there instead. An overlay table after the root hunks ends the file. Each hunk is a segment: length longword (size + 8), link
 // longword ((start of the next segment) / 4, 0 in the last), then the
 // hunk's bytes, at 8-byte-aligned addresses.
 // Returns the address just past the last non-chip segment and stores the

@@ -37,6 +37,7 @@ constexpr uint32_t DOSFALSE = 0;
 
 // IoErr codes this layer sets (AmigaOS values).
 constexpr int32_t ERROR_LINE_TOO_LONG = 120;
+constexpr int32_t ERROR_FILE_NOT_OBJECT = 121;
 constexpr int32_t ERROR_OBJECT_EXISTS = 203;
 constexpr int32_t ERROR_OBJECT_NOT_FOUND = 205;
 constexpr int32_t ERROR_SEEK_ERROR = 219;
@@ -76,8 +77,11 @@ void os_dos_cartella_amiga(const char *host, char *uscita, size_t dimensione);
 FILE *os_dos_file(uint32_t handle);
 // Maps the Amiga path and opens the host file with the host mode text.
 FILE *os_dos_apri_host(const char *amiga, const char *modo);
-// LoadSeg's loader: the segment list BPTR, or 0.
-uint32_t os_dos_carica_segmenti(const char *amiga);
+// LoadSeg's loader: the segment list BPTR, or 0 with the IoErr code in
+// *errore when given: ERROR_FILE_NOT_OBJECT for a file that is not a hunk
+// executable, ERROR_OBJECT_NOT_FOUND when it cannot be read or its hunks
+// do not fit in guest memory.
+uint32_t os_dos_carica_segmenti(const char *amiga, int32_t *errore = nullptr);
 // Frees a segment list made by the loader.
 void os_dos_libera_segmenti(uint32_t seglist);
 // Local seconds since 1 January 1978 now (AMIGA_ORA fixes the start).
@@ -176,8 +180,8 @@ void scrivi_stringa(uint32_t indirizzo, uint32_t dimensione, const char *testo);
 uint32_t secondi_amiga(int64_t t);
 
 // The hunk parser over a host buffer: the segment list BPTR, or 0 (what it
-// allocated is freed again).
-uint32_t carica_hunk(const uint8_t *dati, size_t lunghezza);
+// allocated is freed again), with the IoErr code in *errore when given.
+uint32_t carica_hunk(const uint8_t *dati, size_t lunghezza, int32_t *errore = nullptr);
 
 // True when every byte of [indirizzo, indirizzo + lunghezza) is guest RAM.
 bool intervallo_ram(uint32_t indirizzo, uint64_t lunghezza);

@@ -6,8 +6,10 @@
 // past the end of the file, copies more longs than its hunk holds,
 // relocates outside its hunk, names a hunk past the count, or comes before
 // the first hunk fails the whole load, and the blocks already allocated are
-// freed again. An unknown block type ends the reading, keeping what was
-// loaded, as AmigaDOS's loader of the original did.
+// freed again. So does a block type this loader does not know: a program
+// loaded without its external references or odd relocations would only
+// crash later. An overlay table after the root hunks ends the reading: the
+// root is the program.
 #include <cstdlib>
 
 #include "os/dos.h"
@@ -19,136 +21,81 @@
 
 namespace {
 
-struct Hunk {
-    uint32_t blocco; // guest address of the block, 0 while unallocated
-    uint32_t byte;   // contents size in bytes
+// Guest address of each hunk's block, 0 while unallocated.
+struct Blocchi {
+    uint32_t blocco[MAX_HUNK];
 };
 
-void libera_tutti(const Hunk *hunk, uint32_t n) {
-    for (uint32_t i = 0; i < n; i++)
-        if (hunk[i].blocco) os_libera(hunk[i].blocco, hunk[i].byte + 8);
+void libera_tutti(const Blocchi &b, const IntestazioneHunk &t) {
+    for (uint32_t i = 0; i < t.n; i++)
+        if (b.blocco[i]) os_libera(b.blocco[i], t.byte[i] + 8);
 }
 
-// Reads the blocks after the header into the allocated hunks; false on a
-// malformed file.
-bool leggi_blocchi(Lettore *l, const Hunk *hunk, uint32_t n) {
-    int64_t corrente = -1;
-    while (lettore_resto(l) >= 4) {
-        const uint32_t tipo = lettore_be32(l) & MASCHERA_TIPO;
-        switch (tipo) {
-        case HUNK_CODE:
-        case HUNK_DATA:
-        case HUNK_BSS: {
-            if (++corrente >= int64_t(n)) return false;
-            const Hunk &h = hunk[corrente];
-            const uint32_t longs = lettore_be32(l) & MASCHERA_TIPO;
-            if (l->errore || uint64_t(longs) * 4 > h.byte) return false;
-            if (tipo == HUNK_BSS) break;
-            const uint8_t *dati = lettore_prendi(l, size_t(longs) * 4);
-            if (!dati) return false;
-            const uint32_t destinazione = h.blocco + 8;
-            for (uint32_t i = 0; i < longs * 4; i++)
-                m68k_write8(destinazione + i, dati[i]);
-            break;
-        }
-        case HUNK_RELOC32: {
-            if (corrente < 0) return false;
-            const Hunk &h = hunk[corrente];
-            for (;;) {
-                const uint32_t conta = lettore_be32(l);
-                if (l->errore) return false;
-                if (conta == 0) break;
-                const uint32_t bersaglio = lettore_be32(l);
-                if (l->errore || bersaglio >= n) return false;
-                if (uint64_t(conta) * 4 > lettore_resto(l)) return false;
-                const uint32_t aggiunta = hunk[bersaglio].blocco + 8;
-                for (uint32_t i = 0; i < conta; i++) {
-                    const uint32_t scarto = lettore_be32(l);
-                    if (h.byte < 4 || scarto > h.byte - 4) return false;
-                    const uint32_t a = h.blocco + 8 + scarto;
-                    m68k_write32(a, m68k_read32(a) + aggiunta);
-                }
-            }
-            break;
-        }
-        case HUNK_SYMBOL:
-            for (;;) {
-                const uint32_t longs = lettore_be32(l);
-                if (l->errore) return false;
-                if (longs == 0) break;
-                if (!lettore_salta(l, (size_t(longs) + 1) * 4)) return false;
-            }
-            break;
-        case HUNK_DEBUG: {
-            const uint32_t longs = lettore_be32(l);
-            if (l->errore || !lettore_salta(l, size_t(longs) * 4)) return false;
-            break;
-        }
-        case HUNK_END:
-            break;
-        default:
-            return true;
-        }
-    }
+bool copia(void *contesto, uint32_t hunk, const uint8_t *byte, size_t n) {
+    const uint32_t destinazione = static_cast<Blocchi *>(contesto)->blocco[hunk] + 8;
+    for (size_t i = 0; i < n; i++)
+        m68k_write8(destinazione + uint32_t(i), byte[i]);
+    return true;
+}
+
+bool riloca(void *contesto, uint32_t hunk, uint32_t scarto, uint32_t bersaglio) {
+    const Blocchi *b = static_cast<Blocchi *>(contesto);
+    const uint32_t a = b->blocco[hunk] + 8 + scarto;
+    m68k_write32(a, m68k_read32(a) + b->blocco[bersaglio] + 8);
     return true;
 }
 
 } // namespace
 
-uint32_t carica_hunk(const uint8_t *dati, size_t lunghezza) {
+uint32_t carica_hunk(const uint8_t *dati, size_t lunghezza, int32_t *errore) {
+    int32_t non_serve;
+    if (!errore) errore = &non_serve;
+    *errore = ERROR_FILE_NOT_OBJECT;
     if (!dati || lunghezza < 24) return 0;
     Lettore l = lettore_crea(dati, lunghezza);
-    if (lettore_be32(&l) != HUNK_HEADER) return 0;
-    // Resident library names: longs up to the first 0.
-    while (lettore_be32(&l) != 0)
-        if (l.errore) return 0;
-    lettore_be32(&l); // table size, not used
-    const uint32_t primo = lettore_be32(&l);
-    const uint32_t ultimo = lettore_be32(&l);
-    const uint32_t n = ultimo - primo + 1;
-    // No hunks at all gives no segment to return: refused like a bad file.
-    if (l.errore || n == 0 || n > MAX_HUNK) return 0;
-    Hunk hunk[MAX_HUNK] = {};
-    uint32_t flag[MAX_HUNK];
-    for (uint32_t i = 0; i < n; i++) {
-        const uint32_t lungo = lettore_be32(&l);
-        hunk[i].byte = (lungo & MASCHERA_TIPO) * 4;
-        flag[i] = lungo & MASCHERA_FLAG_HUNK;
-    }
-    if (l.errore) return 0;
-    for (uint32_t i = 0; i < n; i++) {
-        const int32_t memoria = MEMF_PUBLIC | MEMF_CLEAR | (flag[i] == HUNKF_CHIP ? MEMF_CHIP : 0);
-        const uint64_t byte = uint64_t(hunk[i].byte) + 8;
-        hunk[i].blocco = byte > 0xFFFFFFFFu ? 0 : os_alloca(uint32_t(byte), memoria);
-        if (hunk[i].blocco == 0) {
-            libera_tutti(hunk, n);
+    IntestazioneHunk t;
+    if (!hunk_intestazione(&l, &t)) return 0;
+    Blocchi b = {};
+    for (uint32_t i = 0; i < t.n; i++) {
+        const int32_t memoria = MEMF_PUBLIC | MEMF_CLEAR | (t.chip[i] ? MEMF_CHIP : 0);
+        const uint64_t byte = uint64_t(t.byte[i]) + 8;
+        b.blocco[i] = byte > 0xFFFFFFFFu ? 0 : os_alloca(uint32_t(byte), memoria);
+        if (b.blocco[i] == 0) {
+            libera_tutti(b, t);
+            *errore = ERROR_OBJECT_NOT_FOUND;
             return 0;
         }
-        m68k_write32(hunk[i].blocco, uint32_t(byte));
+        m68k_write32(b.blocco[i], uint32_t(byte));
     }
-    for (uint32_t i = 0; i < n; i++)
-        m68k_write32(hunk[i].blocco + 4, i + 1 < n ? (hunk[i + 1].blocco + 4) / 4 : 0);
-    if (!leggi_blocchi(&l, hunk, n)) {
-        libera_tutti(hunk, n);
+    for (uint32_t i = 0; i < t.n; i++)
+        m68k_write32(b.blocco[i] + 4, i + 1 < t.n ? (b.blocco[i + 1] + 4) / 4 : 0);
+    // A tail shorter than a block type after the last block is let be.
+    const DestinoHunk destino = {&b, copia, riloca, true};
+    if (hunk_blocchi(&l, t, destino) == FineHunk::rotto) {
+        libera_tutti(b, t);
         return 0;
     }
-    return (hunk[0].blocco + 4) / 4;
+    *errore = 0;
+    return (b.blocco[0] + 4) / 4;
 }
 
-uint32_t os_dos_carica_segmenti(const char *amiga) {
+uint32_t os_dos_carica_segmenti(const char *amiga, int32_t *errore) {
+    int32_t non_serve;
+    if (!errore) errore = &non_serve;
+    *errore = ERROR_OBJECT_NOT_FOUND;
     char host[DIM_USCITA_PERCORSO];
     if (!percorso_host(amiga, host, sizeof host)) return 0;
     FILE *f = lp_fopen(host, "rb");
     if (!f) return 0;
     uint8_t *dati = nullptr;
     size_t n = 0, capacita = 0;
-    bool errore = false;
+    bool errore_lettura = false;
     for (;;) {
         if (n == capacita) {
             capacita = capacita ? capacita * 2 : 65536;
             uint8_t *piu = static_cast<uint8_t *>(realloc(dati, capacita));
             if (!piu) {
-                errore = true;
+                errore_lettura = true;
                 break;
             }
             dati = piu;
@@ -157,9 +104,9 @@ uint32_t os_dos_carica_segmenti(const char *amiga) {
         n += letti;
         if (letti == 0) break;
     }
-    errore = errore || ferror(f) != 0;
+    errore_lettura = errore_lettura || ferror(f) != 0;
     fclose(f);
-    const uint32_t seglist = errore ? 0 : carica_hunk(dati, n);
+    const uint32_t seglist = errore_lettura ? 0 : carica_hunk(dati, n, errore);
     free(dati);
     return seglist;
 }

@@ -783,12 +783,14 @@ void d_isfilesystem() {
 
 // ---- Programs, processes and the rest ----
 
-// LoadSeg (LVO -150): D1 name -> D0 segment list BPTR, or 0 (IoErr 205).
+// LoadSeg (LVO -150): D1 name -> D0 segment list BPTR, or 0 (IoErr 121 for
+// a file that is not an executable, else 205).
 void d_loadseg() {
     char nome[MAX_NOME];
     leggi(g_cpu.D[1], nome, sizeof nome);
-    const uint32_t seglist = os_dos_carica_segmenti(nome);
-    if (seglist == 0) imposta_errore(ERROR_OBJECT_NOT_FOUND);
+    int32_t errore = 0;
+    const uint32_t seglist = os_dos_carica_segmenti(nome, &errore);
+    if (seglist == 0) imposta_errore(errore);
     if (seglist == 0 || os_traccia)
         amiga_diag("[dos]", "LoadSeg(\"%s\") = $%06X\n", nome, seglist * 4);
     g_cpu.D[0] = seglist;

@@ -72,8 +72,10 @@ uint64_t dichiarati(const uint8_t *dati, size_t n) {
     const uint32_t hunk = lungo(dati, p + 1) - lungo(dati, p) + 1;
     if (hunk == 0 || hunk > 64) return 0;
     uint64_t totale = 0;
-    for (size_t i = p + 2; i < longs && i < p + 2 + hunk; i++)
+    for (size_t i = p + 2, h = 0; i < longs && h < hunk; i++, h++) {
         totale += (uint64_t(lungo(dati, i) & 0x3FFFFFFF) * 4 + 8 + 7) & ~uint64_t(7);
+        if ((lungo(dati, i) & 0xC0000000u) == 0xC0000000u) i++; // its attribute long
+    }
     return totale;
 }
 

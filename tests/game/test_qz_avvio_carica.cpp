@@ -7,6 +7,7 @@
 
 #include "game/qz_avvio.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/common/hunk_prova.h"
 #include "tests/common/ospite.h"
 
 namespace {
@@ -110,20 +111,29 @@ TEST(Carica, LaysOutSegmentsLinksAndRelocations) {
 }
 
 TEST(Carica, ChipHunksGoToTheirOwnAreaOnlyWhenAsked) {
-    // Size longword flags: 01 is chip; 10 (fast) and 11 stay with the rest.
+    // Size longword flags: 01 is chip; 10 (fast) stays with the rest; 11
+    // is followed by an attribute longword, chip when it holds MEMF_CHIP.
+    constexpr uint32_t NESSUNO = 0xFFFFFFFF;
     struct Caso {
-        uint32_t lungo, base_chip;
+        uint32_t lungo, attributo, base_chip;
         bool in_chip;
-    } casi[] = {{0x40000010, BASE_CHIP, true},
-                {0x80000010, BASE_CHIP, false},
-                {0xC0000010, BASE_CHIP, false},
-                {0x00000010, BASE_CHIP, false},
-                {0x40000010, 0, false}};
+    } casi[] = {{0x40000010, NESSUNO, BASE_CHIP, true},
+                {0x80000010, NESSUNO, BASE_CHIP, false},
+                {0xC0000010, 0x2, BASE_CHIP, true},
+                {0xC0000010, 0x10003, BASE_CHIP, true},
+                {0xC0000010, 0x4, BASE_CHIP, false},
+                {0xC0000010, 0x0, BASE_CHIP, false},
+                {0x00000010, NESSUNO, BASE_CHIP, false},
+                {0x40000010, NESSUNO, 0, false},
+                {0xC0000010, 0x2, 0, false}};
     for (const Caso &c : casi) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.lungo << " chip base " << c.base_chip);
+        SCOPED_TRACE(testing::Message() << std::hex << c.lungo << " " << c.attributo << " chip base "
+                                        << c.base_chip);
         Memoria mem;
         File f;
-        f.intestazione(0, 1, {1, c.lungo}).blocco(CODE, {0x12345678}).end().bss(16).end();
+        f.l(HEADER).l(0).l(2).l(0).l(1).l(1).l(c.lungo);
+        if (c.attributo != NESSUNO) f.l(c.attributo);
+        f.fine().blocco(CODE, {0x12345678}).end().bss(16).end();
         uint32_t primo;
         uint32_t fine = carica_in(mem, f, &primo, c.base_chip);
         ASSERT_NE(fine, 0u);
@@ -191,7 +201,17 @@ TEST(Carica, RefusesWhatWouldLeaveItsHunksOrTheLimit) {
         {"fast layout beyond the limit", File().intestazione(0, 0, {(LIMITE - BASE) / 4}).bss(1)},
         {"chip layout beyond the limit", File().intestazione(0, 0, {0x40000000 | (LIMITE - BASE_CHIP) / 4}).bss(1)},
         {"hunk size near 4 GB", File().intestazione(0, 0, {0x3FFFFFFF}).bss(1)},
-        {"unknown block type", File().intestazione(0, 0, {1}).l(NAME).l(1).l(0).fine().blocco(CODE, {1})},
+        {"unknown block type", File().intestazione(0, 0, {1}).blocco(CODE, {1}).l(0x3E7).fine().end()},
+        {"external references",
+         con(File().intestazione(0, 0, {1}).blocco(CODE, {1})).l(0x3EF).l(0x01000001).l(0x41424344).l(0)
+             .l(0).fine().end()},
+        {"overlay before the last hunk", File().intestazione(0, 1, {1, 1}).blocco(CODE, {1}).end().l(0x3F5).l(0).fine()},
+        {"overlay before the hunk's end", File().intestazione(0, 0, {1}).blocco(CODE, {1}).l(0x3F5).l(0).fine()},
+        {"short relocation to hunk n",
+         con(File().intestazione(0, 0, {2}).blocco(CODE, {0, 0})).l(0x3FC).l(0x00010001).l(0).fine()},
+        {"short relocation outside its hunk",
+         con(File().intestazione(0, 0, {1}).blocco(CODE, {0})).l(0x3F7).l(0x00010000).l(0x00020000).fine()},
+        {"attribute longword past the end", con(File()).l(HEADER).l(0).l(1).l(0).l(0).l(0xC0000001).fine()},
         {"not a hunk file", File().l(0x3E7).l(0).l(1).l(0).l(0).l(1)},
         {"stray bytes after the last block", con(File().intestazione(0, 0, {1}).blocco(CODE, {1}).end()).fine()},
     };
@@ -233,6 +253,14 @@ TEST(Carica, AcceptsTheEdgesOfWhatFits) {
         {"a short block leaves the rest of the hunk as it was",
          File().intestazione(0, 0, {3}).blocco(DATA, {7}).end(), BASE + 24},
         {"a header with no blocks", File().intestazione(0, 1, {1, 1}), BASE + 32},
+        {"a name block before the first hunk",
+         con(File().intestazione(0, 0, {1})).l(NAME).l(1).l(0x41424344).fine().blocco(CODE, {7}).end(),
+         BASE + 16},
+        {"an overlay table after the last hunk's end",
+         con(File().intestazione(0, 0, {1}).blocco(CODE, {7}).end()).l(0x3F5).l(1).l(0).l(0x3E9).l(0x10000),
+         BASE + 16},
+        {"a break block after the last hunk's end",
+         con(File().intestazione(0, 0, {1}).blocco(CODE, {7}).end()).l(0x3F6).fine(), BASE + 16},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -266,6 +294,36 @@ TEST(Carica, TruncationAtEveryLength) {
             EXPECT_EQ(fine, BASE + 24 + 16 + 32u);
         }
         EXPECT_TRUE(mem.guardia_intatta());
+    }
+}
+
+// The small programs of each block kind: the code's pointer and the data's
+// pointers hold their hunks' addresses, the data hunk sits in the chip area
+// when its attribute asks, and what is not a loadable program fails.
+TEST(Carica, ProgramsOfEveryBlockKind) {
+    for (const prova::CasoHunk &c : prova::casi_hunk()) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<uint8_t> byte = prova::file_hunk(c.forma);
+        Memoria mem;
+        uint32_t primo = 0xDEADBEEF;
+        const uint32_t fine = carica(byte.data(), byte.size(), mem.m.data(), LIMITE, BASE, BASE_CHIP, &primo);
+        EXPECT_TRUE(mem.guardia_intatta());
+        if (c.risultato < 0) {
+            EXPECT_EQ(fine, 0u);
+            continue;
+        }
+        ASSERT_NE(fine, 0u);
+        const bool chip = c.risultato == 43;
+        const uint32_t codice = BASE + 8;
+        const uint32_t dati = chip ? BASE_CHIP + 8 : BASE + 8 + 24 + 8;
+        EXPECT_EQ(primo, codice);
+        EXPECT_EQ(fine, chip ? BASE + 32 : BASE + 32 + 24);
+        EXPECT_EQ(mem.r32(codice - 4), (dati - 8) / 4);
+        EXPECT_EQ(mem.r32(codice + prova::HUNK_PROVA_SCARTO_CODICE), dati);
+        EXPECT_EQ(mem.r32(codice + 20), 0x4E754E71u);
+        EXPECT_EQ(mem.r32(dati), dati + 8);
+        EXPECT_EQ(mem.r32(dati + 4), dati);
+        EXPECT_EQ(mem.r32(dati + 8), 42u);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/formato_hunk.h"
+#include "tests/common/hunk_prova.h"
 #include "tests/common/ospite.h"
 #include "tests/os/dos_prova.h"
 
@@ -136,19 +137,75 @@ TEST_F(Hunk, TwoHunksLinkAndRelocateIntoEachOther) {
     EXPECT_EQ(m68k_read32(b[1] + 8), 0xCAFE0000u + b[0] + 8);
 }
 
+// Both flag bits: an attribute long follows the size, and its MEMF_CHIP
+// bit alone decides. A second hunk after it shows the attribute was not
+// taken for the next size.
 TEST_F(Hunk, MemoryFlagsOfTheSizeLongs) {
     const struct {
-        uint32_t lungo;
+        std::vector<uint32_t> dimensione;
         bool chip;
-    } casi[] = {{0x40000010, true}, {0x80000010, false}, {0xC0000010, false}, {0x00000010, false}};
+    } casi[] = {
+        {{0x40000010}, true},
+        {{0x80000010}, false},
+        {{0x00000010}, false},
+        {{0xC0000010, MEMF_CHIP}, true},
+        {{0xC0000010, MEMF_PUBLIC | MEMF_CHIP | MEMF_CLEAR}, true},
+        {{0xC0000010, 0}, false},
+        {{0xC0000010, MEMF_FAST}, false},
+    };
     for (const auto &c : casi) {
-        const uint32_t seglist = carica({HUNK_HEADER, 0, 1, 0, 0, c.lungo, HUNK_BSS, 16, HUNK_END});
-        ASSERT_NE(seglist, 0u) << std::hex << c.lungo;
-        const uint32_t blocco = seglist * 4 - 4;
-        EXPECT_EQ(m68k_read32(blocco), 16u * 4 + 8) << std::hex << c.lungo;
-        EXPECT_EQ(in_chip(blocco), c.chip) << std::hex << c.lungo;
-        EXPECT_GE(blocco, c.chip ? 0x4000u : OS_INIZIO_ALTA);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.dimensione[0] << " " << c.dimensione.back());
+        std::vector<uint32_t> f = {HUNK_HEADER, 0, 2, 0, 1};
+        f.insert(f.end(), c.dimensione.begin(), c.dimensione.end());
+        f.insert(f.end(), {3, HUNK_BSS, 16, HUNK_END, HUNK_BSS, 3, HUNK_END});
+        const uint32_t seglist = carica(f);
+        ASSERT_NE(seglist, 0u);
+        const std::vector<uint32_t> b = blocchi(seglist);
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_EQ(m68k_read32(b[0]), 16u * 4 + 8);
+        EXPECT_EQ(in_chip(b[0]), c.chip);
+        EXPECT_GE(b[0], c.chip ? 0x4000u : OS_INIZIO_ALTA);
+        EXPECT_EQ(m68k_read32(b[1]), 3u * 4 + 8);
+        os_dos_libera_segmenti(seglist);
     }
+}
+
+// The small programs of each block kind: loaded and relocated, or refused
+// with nothing left allocated.
+TEST_F(Hunk, ProgramsOfEveryBlockKind) {
+    testing::internal::CaptureStderr();
+    for (const prova::CasoHunk &c : prova::casi_hunk()) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<uint8_t> f = prova::file_hunk(c.forma);
+        const uint32_t prima = libere();
+        int32_t errore = -1;
+        const uint32_t seglist = carica_hunk(f.data(), f.size(), &errore);
+        if (c.risultato < 0) {
+            EXPECT_EQ(seglist, 0u);
+            EXPECT_EQ(errore, ERROR_FILE_NOT_OBJECT);
+            EXPECT_EQ(libere(), prima);
+            continue;
+        }
+        // No ASSERT while stderr is captured: the capture would outlive the
+        // test.
+        EXPECT_EQ(errore, 0);
+        const std::vector<uint32_t> b = blocchi(seglist);
+        EXPECT_EQ(b.size(), 2u);
+        if (b.size() != 2) continue;
+        const uint32_t codice = b[0] + 8, dati = b[1] + 8;
+        EXPECT_EQ(m68k_read32(codice), 0x207C0000u | (dati >> 16));
+        EXPECT_EQ(m68k_read32(codice + prova::HUNK_PROVA_SCARTO_CODICE), dati);
+        EXPECT_EQ(m68k_read32(codice + 20), 0x4E754E71u) << "the whole code block was copied";
+        EXPECT_EQ(m68k_read32(dati), dati + 8);
+        EXPECT_EQ(m68k_read32(dati + 4), dati);
+        EXPECT_EQ(m68k_read32(dati + 8), 42u);
+        EXPECT_EQ(in_chip(b[1]), c.risultato == 43);
+        os_dos_libera_segmenti(seglist);
+        EXPECT_EQ(libere(), prima);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(liberazioni_fallite(err)) << err;
 }
 
 TEST_F(Hunk, HeaderLimitsAndEarlyEnds) {
@@ -165,12 +222,11 @@ TEST_F(Hunk, HeaderLimitsAndEarlyEnds) {
     EXPECT_EQ(carica({HUNK_HEADER, 0, 0, 5, 2, 0, 0}), 0u) << "last before first";
     // Resident library names are skipped up to their 0.
     EXPECT_NE(carica({HUNK_HEADER, 0x12345678, 7, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42}), 0u);
-    // An unknown block ends the reading with what was loaded: a HUNK_NAME
-    // before the code leaves the hunk cleared.
+    // A HUNK_NAME before the code is stepped over.
     const uint32_t s_nome =
-        carica({HUNK_HEADER, 0, 1, 0, 0, 1, 0x3E8, 1, 0x41424344, HUNK_CODE, 1, 42});
+        carica({HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_NAME, 1, 0x41424344, HUNK_CODE, 1, 42});
     ASSERT_NE(s_nome, 0u);
-    EXPECT_EQ(m68k_read32(s_nome * 4 + 4), 0u);
+    EXPECT_EQ(m68k_read32(s_nome * 4 + 4), 42u);
     // Symbols and debug blocks are stepped over.
     const uint32_t s_sim = carica({HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_SYMBOL, 1,
                                    0x41424300, 9, 0, HUNK_DEBUG, 2, 7, 7, HUNK_END});
@@ -193,8 +249,10 @@ uint64_t dichiarati(const std::vector<uint32_t> &f) {
     const uint32_t n = f[p + 1] - f[p] + 1;
     if (n == 0 || n > MAX_HUNK) return 0;
     uint64_t totale = 0;
-    for (size_t i = p + 2; i < f.size() && i < p + 2 + n; i++)
+    for (size_t i = p + 2, h = 0; i < f.size() && h < n; i++, h++) {
         totale += (uint64_t(f[i] & MASCHERA_TIPO) * 4 + 8 + 7) & ~uint64_t(7);
+        if ((f[i] & MASCHERA_FLAG_HUNK) == MASCHERA_FLAG_HUNK) i++; // its attribute long
+    }
     return totale;
 }
 
@@ -232,6 +290,28 @@ TEST_F(Hunk, MalformedFilesAreRefusedAndFreed) {
         {"debug block past the end",
          {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_DEBUG, 0x40000000, 1}},
         {"huge hunk", {HUNK_HEADER, 0, 1, 0, 0, 0x3FFFFFFF, HUNK_BSS, 1}},
+        {"attribute long past the end", {HUNK_HEADER, 0, 1, 0, 0, 0xC0000001}},
+        {"external references",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_EXT, 0x81000001, 0x41424344, 1, 0, 0,
+          HUNK_END}},
+        {"unknown block type", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, 0x3E7, HUNK_END}},
+        {"overlay before the hunk's end",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_OVERLAY, 0}},
+        {"break before the last hunk",
+         {HUNK_HEADER, 0, 2, 0, 1, 1, 1, HUNK_CODE, 1, 0, HUNK_END, HUNK_BREAK}},
+        {"short relocation outside its hunk",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32SHORT, 0x00010000, 0x00020000}},
+        {"short relocation to a hunk past the count",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32SHORT_VECCHIO, 0x00010001,
+          0x00000000}},
+        // Five words and then HUNK_END at once: read with the padding, the
+        // end's type is cut in half.
+        {"short relocation without its padding word",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 0, HUNK_RELOC32SHORT, 0x00020000, 0x00000000,
+          0x00000000, 0x03F20000}},
+        {"short relocation before any hunk",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_RELOC32SHORT, 0x00010000, 0x00000000}},
+        {"name past the end", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_NAME, 3, 0x41424344}},
     };
     testing::internal::CaptureStderr();
     for (const auto &c : casi) {
@@ -318,15 +398,57 @@ TEST_F(Hunk, TruncatedProgramsLoadOnlyAtBlockBoundaries) {
     EXPECT_FALSE(liberazioni_fallite(err)) << err;
 }
 
+// A file that cannot be read, or whose hunks do not fit, is 205; one that
+// reads but is not a program AmigaDOS can run is 121.
 TEST_F(Hunk, LoadSegFailuresSetIoErrAndSayWhy) {
     file("RAM/rotto", "not a hunk file at all, but long enough");
-    for (const char *nome : {"RAM:manca", "RAM:rotto", "DH0:/x"}) {
+    file("RAM/esterno", prova::testo_hunk(prova::FormaHunk::ignoto));
+    const std::vector<uint32_t> enorme = {HUNK_HEADER, 0, 1, 0, 0, 0x3FFFFFFF, HUNK_BSS, 1};
+    file("RAM/enorme",
+         std::string(reinterpret_cast<const char *>(byte_di(enorme).data()), enorme.size() * 4));
+    const struct {
+        const char *nome;
+        int32_t errore;
+    } casi[] = {
+        {"RAM:manca", ERROR_OBJECT_NOT_FOUND},  {"DH0:/x", ERROR_OBJECT_NOT_FOUND},
+        {"RAM:enorme", ERROR_OBJECT_NOT_FOUND}, {"RAM:rotto", ERROR_FILE_NOT_OBJECT},
+        {"RAM:esterno", ERROR_FILE_NOT_OBJECT},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
         azzera_ioerr();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(chiama(d_loadseg, s(nome)), 0u);
+        EXPECT_EQ(chiama(d_loadseg, s(c.nome)), 0u);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[dos] LoadSeg(\"" + std::string(nome) + "\") = $000000\n");
-        EXPECT_EQ(ioerr(), ERROR_OBJECT_NOT_FOUND);
+                  "[dos] LoadSeg(\"" + std::string(c.nome) + "\") = $000000\n");
+        EXPECT_EQ(ioerr(), c.errore);
+    }
+}
+
+// Through LoadSeg by name, each block kind's program loads with the code
+// pointing at its data, or is refused as not executable.
+TEST_F(Hunk, LoadSegOfEveryBlockKind) {
+    for (const prova::CasoHunk &c : prova::casi_hunk()) {
+        SCOPED_TRACE(c.nome);
+        file(std::string("RAM/") + c.nome, prova::testo_hunk(c.forma));
+        azzera_ioerr();
+        testing::internal::CaptureStderr();
+        const uint32_t seglist = chiama(d_loadseg, s(std::string("RAM:") + c.nome));
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.risultato < 0) {
+            EXPECT_EQ(seglist, 0u);
+            EXPECT_EQ(ioerr(), ERROR_FILE_NOT_OBJECT);
+            EXPECT_EQ(err, "[dos] LoadSeg(\"RAM:" + std::string(c.nome) + "\") = $000000\n");
+            continue;
+        }
+        ASSERT_NE(seglist, 0u) << err;
+        EXPECT_EQ(err, "");
+        const std::vector<uint32_t> b = blocchi(seglist);
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_EQ(m68k_read32(b[0] + 8 + prova::HUNK_PROVA_SCARTO_CODICE), b[1] + 8);
+        EXPECT_EQ(m68k_read32(m68k_read32(b[1] + 8)), 42u);
+        EXPECT_EQ(in_chip(b[1]), c.risultato == 43);
+        chiama(d_unloadseg, seglist);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "tests/common/hunk_prova.h"
 #include "tests/common/ospite.h"
 #include "tests/common/prova_processo.h"
 #include "tests/runtime/controlla_bmp.h"
@@ -241,11 +242,84 @@ TEST(Corridore, RefusesWhatItCannotRun) {
               std::string::npos)
         << manca.err;
 
+    // Not an executable, and an executable too big for the game's memory,
+    // are told apart.
     prova::CartellaTemporanea t;
     prova::scrivi_file(t.file("non_hunk"), "questo non e' un eseguibile");
     const prova::Esito rifiuto = corri({t.file("non_hunk")});
     EXPECT_EQ(rifiuto.uscita, 1);
-    EXPECT_NE(rifiuto.err.find("non e' un programma"), std::string::npos) << rifiuto.err;
+    EXPECT_NE(
+        rifiuto.err.find("[prova] " + t.file("non_hunk") + " non e' un eseguibile Amiga valido\n"),
+        std::string::npos)
+        << rifiuto.err;
+    prova::scrivi_file(t.file("enorme"), std::string("\0\0\x03\xF3\0\0\0\0\0\0\0\x01"
+                                                     "\0\0\0\0\0\0\0\0\0\x10\0\0"
+                                                     "\0\0\x03\xEB\0\0\0\x01",
+                                                     32));
+    const prova::Esito grande = corri({t.file("enorme")});
+    EXPECT_EQ(grande.uscita, 1);
+    EXPECT_NE(grande.err.find("[prova] " + t.file("enorme") +
+                              " non e' un programma che entra nella memoria del gioco\n"),
+              std::string::npos)
+        << grande.err;
+}
+
+// The small programs of each block kind, written here, run laid out as the
+// game's image and through LoadSeg: 42, or 43 with the data hunk in chip
+// memory, only when both relocations were applied; what is not a loadable
+// program is refused as such.
+TEST(Corridore, ProgramsOfEveryBlockKind) {
+    prova::CartellaTemporanea t;
+    for (const prova::CasoHunk &c : prova::casi_hunk()) {
+        ASSERT_TRUE(prova::scrivi_file(t.file(c.nome), prova::testo_hunk(c.forma)));
+        for (const bool loadseg : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (loadseg ? " --loadseg" : ""));
+            std::vector<std::string> a = {t.file(c.nome)};
+            if (loadseg) a.insert(a.begin(), "--loadseg");
+            const prova::Esito r = corri(a, {{"AMIGA_CPU", "0"}});
+            ASSERT_FALSE(r.scaduto);
+            if (c.risultato < 0) {
+                EXPECT_EQ(r.uscita, 1);
+                EXPECT_NE(r.err.find("[prova] " + t.file(c.nome) +
+                                     " non e' un eseguibile Amiga valido\n"),
+                          std::string::npos)
+                    << r.err;
+                continue;
+            }
+            EXPECT_EQ(r.uscita, c.risultato) << r.err;
+            EXPECT_NE(
+                r.err.find("il programma e' finito (D0=" + std::to_string(c.risultato) + ")\n"),
+                std::string::npos)
+                << r.err;
+        }
+    }
+}
+
+// Arguments reach the program's command line as AmigaDOS's shell would
+// pass them: one holding blanks, or none at all, in quotes, with a star
+// before each quote or star inside.
+TEST(Corridore, ArgumentsWithBlanksAreQuoted) {
+    const struct {
+        std::vector<std::string> argomenti;
+        std::string riga;
+    } casi[] = {
+        {{}, ""},
+        {{"uno", "due"}, "uno due"},
+        {{"con spazio", "x"}, "\"con spazio\" x"},
+        {{"tab\tqui"}, "\"tab\tqui\""},
+        {{"a", ""}, "a \"\""},
+        {{"dice \"ciao\"", "5*3 = x"}, "\"dice *\"ciao*\"\" \"5**3 = x\""},
+        {{"senza\"spazi*"}, "senza\"spazi*"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.riga);
+        std::vector<std::string> a = {prova::programma_ospite("avvio_argomenti")};
+        a.insert(a.end(), c.argomenti.begin(), c.argomenti.end());
+        const prova::Esito r = corri(a, {{"AMIGA_CPU", "0"}});
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, int(c.riga.size() + 1)) << r.err;
+        EXPECT_NE(r.err.find("[" + c.riga + "\n]"), std::string::npos) << r.err;
+    }
 }
 
 // A copy of the guest program in a folder of its own: the runner makes its
@@ -309,8 +383,19 @@ TEST(Corridore, LoadSegRefusesWhatDosCannotLoad) {
     prova::scrivi_file(t.file("non_hunk"), "questo non e' un eseguibile");
     const prova::Esito rifiuto = corri({"--loadseg", t.file("non_hunk")});
     EXPECT_EQ(rifiuto.uscita, 1);
-    EXPECT_NE(rifiuto.err.find("[prova] LoadSeg non carica PROGDIR:non_hunk\n"), std::string::npos)
+    EXPECT_NE(
+        rifiuto.err.find("[prova] " + t.file("non_hunk") + " non e' un eseguibile Amiga valido\n"),
+        std::string::npos)
         << rifiuto.err;
+    // A hunk of 4 GB: an executable that exec cannot hold.
+    prova::scrivi_file(t.file("enorme"), std::string("\0\0\x03\xF3\0\0\0\0\0\0\0\x01"
+                                                     "\0\0\0\0\0\0\0\0\x3F\xFF\xFF\xFF"
+                                                     "\0\0\x03\xEB\0\0\0\x01",
+                                                     32));
+    const prova::Esito grande = corri({"--loadseg", t.file("enorme")});
+    EXPECT_EQ(grande.uscita, 1);
+    EXPECT_NE(grande.err.find("[prova] LoadSeg non carica PROGDIR:enorme\n"), std::string::npos)
+        << grande.err;
     const prova::Esito manca = corri({"--loadseg", "/nessuna/parte/programma"});
     EXPECT_EQ(manca.uscita, 1);
     EXPECT_NE(manca.err.find("[prova] non riesco a leggere /nessuna/parte/programma"),

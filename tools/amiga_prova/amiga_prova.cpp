@@ -19,6 +19,7 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/formato_hunk.h"
 
 const char *g_prova_programma = nullptr;
 int g_prova_n_argomenti = 0;
@@ -37,6 +38,8 @@ constexpr uint32_t LIMITE = 0x4CF5E0;
 constexpr size_t ARGOMENTI_MAX = 4096;
 // A segment list longer than this is not a program the loader made.
 constexpr int MAX_SEGMENTI = 64;
+
+constexpr const char *NON_ESEGUIBILE = "[prova] %s non e' un eseguibile Amiga valido\n";
 
 constexpr int DEFAULT_QUADRI = 3000;
 constexpr int USCITA_QUADRI = 125;
@@ -59,6 +62,22 @@ bool chip_entro_zona(uint32_t primo) {
         dati = link * 4 + 8;
     }
     return false;
+}
+
+// A program argument on the guest's command line: as it is, or, when it
+// holds blanks or is empty, in double quotes with AmigaDOS's escapes ("*"
+// before a quote or a star), so that the program reads it as one argument.
+void aggiungi_argomento(std::string *linea, const char *argomento) {
+    if (*argomento != '\0' && !strpbrk(argomento, " \t")) {
+        *linea += argomento;
+        return;
+    }
+    *linea += '"';
+    for (const char *c = argomento; *c; c++) {
+        if (*c == '"' || *c == '*') *linea += '*';
+        *linea += *c;
+    }
+    *linea += '"';
 }
 
 } // namespace
@@ -93,6 +112,10 @@ int prova_avvia() {
         fclose(f);
         const uint32_t fine =
             carica(byte.data(), byte.size(), g_amiga_mem, LIMITE, BASE, BASE_CHIP, &primo);
+        // The loader answers 0 for both; whoever wrote the file wants to
+        // know which.
+        if (fine == 0 && !hunk_valido(byte.data(), byte.size()))
+            fallisci(NON_ESEGUIBILE, g_prova_programma);
         if (fine == 0 || !chip_entro_zona(primo))
             fallisci("[prova] %s non e' un programma che entra nella memoria del gioco\n",
                      g_prova_programma);
@@ -117,7 +140,10 @@ int prova_avvia() {
     uint32_t seglist = 0;
     if (g_prova_loadseg) {
         const std::string amiga = "PROGDIR:" + nome_file;
-        seglist = os_dos_carica_segmenti(amiga.c_str());
+        int32_t errore = 0;
+        seglist = os_dos_carica_segmenti(amiga.c_str(), &errore);
+        if (seglist == 0 && errore == ERROR_FILE_NOT_OBJECT)
+            fallisci(NON_ESEGUIBILE, g_prova_programma);
         if (seglist == 0) fallisci("[prova] LoadSeg non carica %s\n", amiga.c_str());
         primo = seglist * 4 + 4;
     } else {
@@ -127,7 +153,7 @@ int prova_avvia() {
     std::string linea;
     for (int i = 0; i < g_prova_n_argomenti; i++) {
         if (i) linea += ' ';
-        linea += g_prova_argomenti[i];
+        aggiungi_argomento(&linea, g_prova_argomenti[i]);
     }
     if (linea.size() > ARGOMENTI_MAX) linea.resize(ARGOMENTI_MAX);
     const char *nome = strrchr(g_prova_programma, '/');
