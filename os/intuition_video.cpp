@@ -23,29 +23,30 @@
 #include "runtime/amiga_memoria.h"
 
 // The spread table is stored eight pixels at a time as one host word.
-static_assert(std::endian::native == std::endian::little, "the spread table needs a little-endian host");
+static_assert(std::endian::native == std::endian::little,
+              "the spread table needs a little-endian host");
 
 namespace {
 
 // ---- Guest records read here (AmigaOS layouts) ----
 
 namespace scr {
-constexpr uint32_t LeftEdge = 8;   // i16
-constexpr uint32_t TopEdge = 10;   // i16
-constexpr uint32_t Width = 12;     // i16
-constexpr uint32_t Height = 14;    // i16
-constexpr uint32_t BarHeight = 30; // u8
-constexpr uint32_t Font = 40;      // u32, TextAttr
-constexpr uint32_t ViewPort = 44;  // embedded ViewPort
-constexpr uint32_t RastPort = 84;  // embedded RastPort
-constexpr uint32_t BitMap = 184;   // embedded BitMap
+constexpr uint32_t LeftEdge = 8;    // i16
+constexpr uint32_t TopEdge = 10;    // i16
+constexpr uint32_t Width = 12;      // i16
+constexpr uint32_t Height = 14;     // i16
+constexpr uint32_t BarHeight = 30;  // u8
+constexpr uint32_t Font = 40;       // u32, TextAttr
+constexpr uint32_t ViewPort = 44;   // embedded ViewPort
+constexpr uint32_t RastPort = 84;   // embedded RastPort
+constexpr uint32_t BitMap = 184;    // embedded BitMap
 constexpr uint32_t DetailPen = 330; // u8
 constexpr uint32_t BlockPen = 331;  // u8
 } // namespace scr
 
 namespace rasinfo {
-constexpr uint32_t BitMap = 4;   // u32
-constexpr uint32_t RxOffset = 8; // i16
+constexpr uint32_t BitMap = 4;    // u32
+constexpr uint32_t RxOffset = 8;  // i16
 constexpr uint32_t RyOffset = 10; // i16
 } // namespace rasinfo
 
@@ -57,11 +58,11 @@ constexpr uint32_t WFLG_NEWLOOKMENUS = 0x200000;
 } // namespace fin
 
 namespace mnu {
-constexpr uint32_t NextMenu = 0;  // u32
-constexpr uint32_t LeftEdge = 4;  // i16
-constexpr uint32_t Width = 8;     // i16
-constexpr uint32_t Flags = 12;    // u16
-constexpr uint32_t MenuName = 14; // u32
+constexpr uint32_t NextMenu = 0;   // u32
+constexpr uint32_t LeftEdge = 4;   // i16
+constexpr uint32_t Width = 8;      // i16
+constexpr uint32_t Flags = 12;     // u16
+constexpr uint32_t MenuName = 14;  // u32
 constexpr uint32_t FirstItem = 18; // u32
 constexpr uint16_t MENUENABLED = 0x0001;
 } // namespace mnu
@@ -130,7 +131,6 @@ constexpr int32_t s_video_alto = A;
 // one 64-bit OR per plane gives the colour numbers of eight pixels, the
 // leftmost in the lowest byte. Built on first use (entry 255 is then not 0).
 uint64_t largo[256];
-
 
 inline int32_t s16(uint32_t v) {
     return int16_t(uint16_t(v));
@@ -241,13 +241,13 @@ void copper_utente(uint32_t schermo, int32_t riga, uint32_t *palette) {
 // What riga_schermo reads of a screen, read once per call: guest memory
 // does not change while the frame is composed.
 struct Geometria {
-    int32_t bx, by;         // RasInfo offsets
+    int32_t bx, by; // RasInfo offsets
     int32_t bpr, rows, depth;
-    int32_t passo;          // host pixels a screen pixel: 1 hires, 2 lores
-    int32_t sinistra;       // LeftEdge - bx
-    int32_t primo, fine;    // the bitmap columns that can show
-    int32_t ham;            // HAM data bits (4 or 6), 0 without HAM
-    int32_t n_piani;        // planes taken: min(Depth, 8)
+    int32_t passo;       // host pixels a screen pixel: 1 hires, 2 lores
+    int32_t sinistra;    // LeftEdge - bx
+    int32_t primo, fine; // the bitmap columns that can show
+    int32_t ham;         // HAM data bits (4 or 6), 0 without HAM
+    int32_t n_piani;     // planes taken: min(Depth, 8)
     uint32_t piani[8];
     ListaCopper copper;
 };
@@ -362,15 +362,33 @@ void riga_schermo(const Geometria &g, int32_t riga, uint32_t *linea, const uint3
         converti_lento(basi, scarti, n, b0, b1, indice);
     } else {
         switch (n) {
-        case 0: memset(indice + 8 * b0, 0, size_t(8 * (b1 - b0))); break;
-        case 1: converti<1>(righe, scarti, b0, b1, indice); break;
-        case 2: converti<2>(righe, scarti, b0, b1, indice); break;
-        case 3: converti<3>(righe, scarti, b0, b1, indice); break;
-        case 4: converti<4>(righe, scarti, b0, b1, indice); break;
-        case 5: converti<5>(righe, scarti, b0, b1, indice); break;
-        case 6: converti<6>(righe, scarti, b0, b1, indice); break;
-        case 7: converti<7>(righe, scarti, b0, b1, indice); break;
-        default: converti<8>(righe, scarti, b0, b1, indice); break;
+        case 0:
+            memset(indice + 8 * b0, 0, size_t(8 * (b1 - b0)));
+            break;
+        case 1:
+            converti<1>(righe, scarti, b0, b1, indice);
+            break;
+        case 2:
+            converti<2>(righe, scarti, b0, b1, indice);
+            break;
+        case 3:
+            converti<3>(righe, scarti, b0, b1, indice);
+            break;
+        case 4:
+            converti<4>(righe, scarti, b0, b1, indice);
+            break;
+        case 5:
+            converti<5>(righe, scarti, b0, b1, indice);
+            break;
+        case 6:
+            converti<6>(righe, scarti, b0, b1, indice);
+            break;
+        case 7:
+            converti<7>(righe, scarti, b0, b1, indice);
+            break;
+        default:
+            converti<8>(righe, scarti, b0, b1, indice);
+            break;
         }
     }
 
@@ -402,10 +420,18 @@ void riga_schermo(const Geometria &g, int32_t riga, uint32_t *linea, const uint3
         const uint32_t i = indice[c], d = i & dati;
         const uint32_t v = g.ham == 4 ? d * 17 : ((d << 2) | (d >> 4));
         switch (i >> g.ham) {
-        case 0: tenuto = palette[d]; break;
-        case 1: tenuto = (tenuto & 0xFFFFFF00u) | v; break;
-        case 2: tenuto = (tenuto & 0xFF00FFFFu) | (v << 16); break;
-        default: tenuto = (tenuto & 0xFFFF00FFu) | (v << 8); break;
+        case 0:
+            tenuto = palette[d];
+            break;
+        case 1:
+            tenuto = (tenuto & 0xFFFFFF00u) | v;
+            break;
+        case 2:
+            tenuto = (tenuto & 0xFF00FFFFu) | (v << 16);
+            break;
+        default:
+            tenuto = (tenuto & 0xFFFF00FFu) | (v << 8);
+            break;
         }
         out[0] = tenuto;
         if (g.passo == 2) out[1] = tenuto;
@@ -521,7 +547,8 @@ void disegna_voci(uint32_t rp, uint32_t menu, int32_t barra, uint8_t testo, uint
         const bool scelta = n == s_voce_sel && (flag & voce::ITEMENABLED);
         uint32_t figura = m68k_read32(v + voce::ItemFill);
         const uint32_t scelta_fill = m68k_read32(v + voce::SelectFill);
-        if (scelta && (flag & voce::HIGHFLAGS) == voce::HIGHIMAGE && scelta_fill) figura = scelta_fill;
+        if (scelta && (flag & voce::HIGHFLAGS) == voce::HIGHIMAGE && scelta_fill)
+            figura = scelta_fill;
         if (figura) {
             if (flag & voce::ITEMTEXT)
                 stampa_itext(rp, figura, x, y);

@@ -122,7 +122,8 @@ inline Istruzione move(uint16_t registro, uint16_t valore) {
 inline void copper(const Schermo &sc, const std::vector<Istruzione> &lista) {
     const uint32_t ucl = os_alloca(ucoplist::DIM, MEMF_PUBLIC | MEMF_CLEAR);
     const uint32_t cl = os_alloca(coplist::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-    const uint32_t ins = os_alloca(uint32_t(lista.size() * copins::DIM + 6), MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t ins =
+        os_alloca(uint32_t(lista.size() * copins::DIM + 6), MEMF_PUBLIC | MEMF_CLEAR);
     for (size_t k = 0; k < lista.size(); k++) {
         const uint32_t a = ins + uint32_t(k) * copins::DIM;
         m68k_write16(a + copins::OpCode, lista[k].codice);

@@ -128,8 +128,8 @@ void linea_riferimento(uint32_t s, int riga, uint32_t *out) {
     for (int x = 0; x < L; x++) {
         const int c = x / passo - sinistra;
         uint32_t v = p[0];
-        const bool mostra = c >= 0 && c < larghezza + bx && c < bpr * 8 && c < 4096 && r >= 0 &&
-                            r < rows;
+        const bool mostra =
+            c >= 0 && c < larghezza + bx && c < bpr * 8 && c < 4096 && r >= 0 && r < rows;
         if (mostra) {
             const uint32_t n = numero(bm, c, r);
             if (!ham) {
@@ -182,7 +182,8 @@ std::vector<uint32_t> riferimento() {
         const uint32_t dati = m68k_read32(ss + simplesprite::posctldata);
         const int h = m68k_read16(ss + simplesprite::height);
         if (!dati || h < 1 || h > 256) continue;
-        const int x = s16(m68k_read16(ss + simplesprite::x)), y = s16(m68k_read16(ss + simplesprite::y));
+        const int x = s16(m68k_read16(ss + simplesprite::x)),
+                  y = s16(m68k_read16(ss + simplesprite::y));
         for (int k = 0; k < h; k++)
             for (int l = 0; l < 16; l++) {
                 const int n = ((m68k_read16(dati + 4 + 4 * uint32_t(k)) >> (15 - l)) & 1) +
@@ -190,7 +191,9 @@ std::vector<uint32_t> riferimento() {
                 if (!n) continue;
                 const uint32_t c = cmd && m68k_read16(cmd + colormap::Count) >= 32
                                        ? 0xFF000000u | os_cm_rgb24(cmd, 16 + 4 * (sp / 2) + n)
-                                       : (n == 1 ? 0xFFFFFFFFu : n == 2 ? 0xFFAAAAAAu : 0xFF555555u);
+                                       : (n == 1   ? 0xFFFFFFFFu
+                                          : n == 2 ? 0xFFAAAAAAu
+                                                   : 0xFF555555u);
                 for (int d = 0; d < 4; d++)
                     punto(f, x + 2 * l + d % 2, y + 2 * k + d / 2, c);
             }
@@ -199,15 +202,17 @@ std::vector<uint32_t> riferimento() {
     for (int i = 0; i < s_n_schermi && !sotto; i++)
         if (top(s_schermi[i]) <= s_my) sotto = s_schermi[i];
     const uint32_t cms = sotto ? m68k_read32(sotto + VP_ColorMap) : 0;
-    static const uint16_t freccia[11][2] = {
-        {0xC000, 0x4000}, {0x7000, 0xB000}, {0x3C00, 0x4C00}, {0x3F00, 0x4300},
-        {0x1FC0, 0x20C0}, {0x1FC0, 0x2000}, {0x0F00, 0x1100}, {0x0D80, 0x1280},
-        {0x04C0, 0x0940}, {0x0460, 0x08A0}, {0x0020, 0x0040}};
+    static const uint16_t freccia[11][2] = {{0xC000, 0x4000}, {0x7000, 0xB000}, {0x3C00, 0x4C00},
+                                            {0x3F00, 0x4300}, {0x1FC0, 0x20C0}, {0x1FC0, 0x2000},
+                                            {0x0F00, 0x1100}, {0x0D80, 0x1280}, {0x04C0, 0x0940},
+                                            {0x0460, 0x08A0}, {0x0020, 0x0040}};
     const int righe = s_puntatore ? std::min(s_ptr_alto, 64) : 11;
     for (int r = 0; r < righe; r++)
         for (int c = 0; c < 16; c++) {
-            const uint32_t w0 = s_puntatore ? m68k_read16(s_puntatore + 4 + 4 * uint32_t(r)) : freccia[r][0];
-            const uint32_t w1 = s_puntatore ? m68k_read16(s_puntatore + 6 + 4 * uint32_t(r)) : freccia[r][1];
+            const uint32_t w0 =
+                s_puntatore ? m68k_read16(s_puntatore + 4 + 4 * uint32_t(r)) : freccia[r][0];
+            const uint32_t w1 =
+                s_puntatore ? m68k_read16(s_puntatore + 6 + 4 * uint32_t(r)) : freccia[r][1];
             const int n = int(((w0 >> (15 - c)) & 1) + 2 * ((w1 >> (15 - c)) & 1));
             if (!n) continue;
             const uint32_t def[4] = {0, 0xFFE04040u, 0xFF000000u, 0xFFEEDDCCu};
@@ -304,14 +309,25 @@ void un_punto(int larghezza, int altezza, uint16_t modi, int left, int top_edge)
 const CasoQuadro s_casi[] = {
     {"no screen",
      [] {},
-     {{320, 256, 0xFFE04040u}, {321, 257, 0xFFE04040u}, {322, 256, 0xFFEEDDCCu},
-      {323, 257, 0xFFEEDDCCu}, {324, 256, 0xFF000000u}, {322, 258, 0xFFE04040u},
-      {0, 0, 0xFF000000u}, {639, 511, 0xFF000000u}},
+     {{320, 256, 0xFFE04040u},
+      {321, 257, 0xFFE04040u},
+      {322, 256, 0xFFEEDDCCu},
+      {323, 257, 0xFFEEDDCCu},
+      {324, 256, 0xFF000000u},
+      {322, 258, 0xFFE04040u},
+      {0, 0, 0xFF000000u},
+      {639, 511, 0xFF000000u}},
      256},
     {"lores 320x256",
      [] { schermo_punto(320, 256, 0); },
-     {{10, 6, colore(3)}, {11, 6, colore(3)}, {10, 7, colore(3)}, {11, 7, colore(3)},
-      {12, 6, colore(0)}, {10, 8, colore(0)}, {9, 6, colore(0)}, {639, 511, colore(0)}},
+     {{10, 6, colore(3)},
+      {11, 6, colore(3)},
+      {10, 7, colore(3)},
+      {11, 7, colore(3)},
+      {12, 6, colore(0)},
+      {10, 8, colore(0)},
+      {9, 6, colore(0)},
+      {639, 511, colore(0)}},
      256},
     {"hires interlaced 1:1",
      [] { schermo_punto(640, 512, HIRES | LACE); },
@@ -342,9 +358,17 @@ const CasoQuadro s_casi[] = {
          s_mx = 600;
          s_my = 500;
      },
-     {{0, 193, a12(0x123)}, {14, 193, colore(1)}, {14, 0, colore(1)}, {0, 194, a12(0x0F0)},
-      {639, 199, a12(0x0F0)}, {0, 200, colore(3)}, {1, 201, colore(3)}, {2, 200, a12(0x0F0)},
-      {2, 209, a12(0x0F0)}, {2, 210, a12(0x00F)}, {14, 300, a12(0x00F)}},
+     {{0, 193, a12(0x123)},
+      {14, 193, colore(1)},
+      {14, 0, colore(1)},
+      {0, 194, a12(0x0F0)},
+      {639, 199, a12(0x0F0)},
+      {0, 200, colore(3)},
+      {1, 201, colore(3)},
+      {2, 200, a12(0x0F0)},
+      {2, 209, a12(0x0F0)},
+      {2, 210, a12(0x00F)},
+      {14, 300, a12(0x00F)}},
      256},
     {"the last screen gets no gap lines",
      [] {
@@ -356,7 +380,10 @@ const CasoQuadro s_casi[] = {
      256},
     {"LeftEdge 16",
      [] { un_punto(320, 256, 0, 16, 0); },
-     {{31, 0, colore(0)}, {32, 0, colore(2)}, {33, 1, colore(2)}, {42, 6, colore(3)},
+     {{31, 0, colore(0)},
+      {32, 0, colore(2)},
+      {33, 1, colore(2)},
+      {42, 6, colore(3)},
       {0, 0, colore(0)}},
      256},
     {"RxOffset scrolling",
@@ -377,7 +404,10 @@ const CasoQuadro s_casi[] = {
          s_mx = 600;
          s_my = 500;
      },
-     {{0, 0, colore(1)}, {1, 1, colore(1)}, {10, 6, colore(3)}, {598, 0, colore(2)},
+     {{0, 0, colore(1)},
+      {1, 1, colore(1)},
+      {10, 6, colore(3)},
+      {598, 0, colore(2)},
       {600, 0, colore(0)}},
      256},
     {"a LeftEdge beyond the RxOffset",
@@ -401,8 +431,13 @@ const CasoQuadro s_casi[] = {
          s_mx = 600;
          s_my = 500;
      },
-     {{0, 19, colore(0)}, {0, 20, a12(0xF00)}, {0, 511, a12(0xF00)}, {2, 0, a12(0x0F0)},
-      {2, 300, a12(0x0F0)}, {4, 0, mezzo(a12(0x0F0))}, {4, 400, mezzo(a12(0x0F0))}},
+     {{0, 19, colore(0)},
+      {0, 20, a12(0xF00)},
+      {0, 511, a12(0xF00)},
+      {2, 0, a12(0x0F0)},
+      {2, 300, a12(0x0F0)},
+      {4, 0, mezzo(a12(0x0F0))},
+      {4, 400, mezzo(a12(0x0F0))}},
      256},
     {"half-brite from a 32-colour map",
      [] {
@@ -436,8 +471,12 @@ const CasoQuadro s_casi[] = {
          metti(sc, 0, 1, (1 << 4) | 0);
          elenca({sc.s});
      },
-     {{0, 0, 0xFFFFAAAAu}, {1, 1, 0xFFFFAAAAu}, {2, 0, 0xFFFFAA33u},
-      {4, 0, colore(5)}, {6, 0, colore(5) & 0xFFFF00FFu}, {8, 0, 0xFFAAAAAAu},
+     {{0, 0, 0xFFFFAAAAu},
+      {1, 1, 0xFFFFAAAAu},
+      {2, 0, 0xFFFFAA33u},
+      {4, 0, colore(5)},
+      {6, 0, colore(5) & 0xFFFF00FFu},
+      {8, 0, 0xFFAAAAAAu},
       {0, 2, 0xFFAAAA00u}},
      256},
     {"HAM8",
@@ -451,7 +490,10 @@ const CasoQuadro s_casi[] = {
          metti(sc, 2, 1, (0 << 6) | 40);
          elenca({sc.s});
      },
-     {{0, 0, 0xFFFFAAAAu}, {0, 1, 0xFF3CAAAAu}, {1, 1, 0xFF3C04AAu}, {2, 1, colore(40)},
+     {{0, 0, 0xFFFFAAAAu},
+      {0, 1, 0xFF3CAAAAu},
+      {1, 1, 0xFF3C04AAu},
+      {2, 1, colore(40)},
       {1, 0, 0xFFAAAAAAu}},
      512},
     {"sprites with the default colours",
@@ -479,8 +521,11 @@ const CasoQuadro s_casi[] = {
          s_mx = 0;
          s_my = 500;
      },
-     {{638, 60, 0xFFFFFFFFu}, {639, 61, 0xFFFFFFFFu}, {638, 62, 0xFFAAAAAAu},
-      {639, 63, 0xFFAAAAAAu}, {10, 10, 0xFF000000u}},
+     {{638, 60, 0xFFFFFFFFu},
+      {639, 61, 0xFFFFFFFFu},
+      {638, 62, 0xFFAAAAAAu},
+      {639, 63, 0xFFAAAAAAu},
+      {10, 10, 0xFF000000u}},
      256},
     {"a sprite in the front screen's colours",
      [] {
@@ -501,8 +546,12 @@ const CasoQuadro s_casi[] = {
          s_mx = 600;
          s_my = 500;
      },
-     {{100, 50, colore(21)}, {101, 51, colore(21)}, {102, 50, colore(0)}, {104, 50, colore(23)},
-      {100, 52, colore(22)}, {102, 52, colore(0)}},
+     {{100, 50, colore(21)},
+      {101, 51, colore(21)},
+      {102, 50, colore(0)},
+      {104, 50, colore(23)},
+      {100, 52, colore(22)},
+      {102, 52, colore(0)}},
      256},
     {"a 100-row SetPointer image shows 64 rows",
      [] {
@@ -521,8 +570,12 @@ const CasoQuadro s_casi[] = {
          s_mx = 100;
          s_my = 100;
      },
-     {{98, 100, colore(17)}, {99, 101, colore(17)}, {98, 226, colore(19)}, {99, 227, colore(19)},
-      {98, 228, colore(0)}, {100, 100, colore(0)}},
+     {{98, 100, colore(17)},
+      {99, 101, colore(17)},
+      {98, 226, colore(19)},
+      {99, 227, colore(19)},
+      {98, 228, colore(0)},
+      {100, 100, colore(0)}},
      256},
 };
 
@@ -755,9 +808,15 @@ TEST_F(Video, HighboxInvertsTheOutlineAndDisabledMenusHighlightNothing) {
     const uint32_t *q = componi();
     // Item 3 at (130, 41)-(209, 50): top and bottom rows whole, the side
     // columns without their end pixels, each inverted once.
-    for (const Pixel &px : std::vector<Pixel>{{130, 41, 0}, {209, 41, 0}, {170, 41, 0},
-                                              {130, 50, 0}, {209, 50, 0}, {130, 45, 0},
-                                              {209, 45, 0}, {170, 45, 1}, {170, 49, 1}})
+    for (const Pixel &px : std::vector<Pixel>{{130, 41, 0},
+                                              {209, 41, 0},
+                                              {170, 41, 0},
+                                              {130, 50, 0},
+                                              {209, 50, 0},
+                                              {130, 45, 0},
+                                              {209, 45, 0},
+                                              {170, 45, 1},
+                                              {170, 49, 1}})
         EXPECT_EQ(menu_px(q, px.x, px.y), colore(int(px.colore))) << px.x << ", " << px.y;
     // The same item inside a disabled menu is not highlighted; nor is a
     // disabled item.
@@ -803,8 +862,8 @@ TEST_F(Video, MenuFontTraceNamesTheScreensTextAttr) {
     componi();
     const std::string err = testing::internal::GetCapturedStderr();
     char atteso[128];
-    snprintf(atteso, sizeof atteso, "[intui] font dei menu topaz.font/8 (Screen->Font $%06X TOPAZ.font/8)\n",
-             ta);
+    snprintf(atteso, sizeof atteso,
+             "[intui] font dei menu topaz.font/8 (Screen->Font $%06X TOPAZ.font/8)\n", ta);
     EXPECT_NE(err.find(atteso), std::string::npos) << err;
 }
 
