@@ -16,6 +16,10 @@ const uint32_t *os_video(int *larghezza, int *altezza);
 // screen is interlaced, else 256.
 int os_video_righe_vere();
 
+// Forgets the composition's state (the private menu bitmap among it), for
+// tests that zero guest memory.
+void os_video_azzera();
+
 // Helpers shared with intuition's screens and input.
 // The front screen, or 0.
 uint32_t screen_davanti();

@@ -12,8 +12,8 @@ namespace {
 TEST(SalvaBmp, WritesTheComposedFrameAsA32BitPicture) {
     prova::CartellaTemporanea c;
     ASSERT_TRUE(salva_bmp(c.file("q.bmp").c_str()));
-    // With no screen open the frame is opaque black.
-    EXPECT_EQ(prova::controlla_bmp(prova::leggi_file(c.file("q.bmp")), 640, 512, 0xFF000000u), "");
+    // With no screen open the frame is opaque black but for the pointer.
+    EXPECT_EQ(prova::controlla_bmp_senza_schermi(prova::leggi_file(c.file("q.bmp"))), "");
     EXPECT_FALSE(salva_bmp(c.file("manca/q.bmp").c_str()));
 }
 

@@ -109,13 +109,12 @@ const char *const REGISTRI = "  D0=D0D0D000 A0=A0A0A000\n"
 
 const std::regex USCITA_42(R"(\[uscita\] exit al quadro 42, pila:( \+[0-9A-F]+){1,24}\r\n)");
 
-// The emergency files in the executable's folder: the opaque black frame
-// and the whole guest memory with the bytes the program put there.
+// The emergency files in the executable's folder: the frame of no screen
+// open and the whole guest memory with the bytes the program put there.
 void controlla_salvataggio(const std::string &cartella) {
     SCOPED_TRACE(cartella);
-    EXPECT_EQ(prova::controlla_bmp(prova::leggi_file(cartella + "/errore_quadro.bmp"), 640, 512,
-                                   0xFF000000u),
-              "");
+    EXPECT_EQ(
+        prova::controlla_bmp_senza_schermi(prova::leggi_file(cartella + "/errore_quadro.bmp")), "");
     const std::string memoria = cartella + "/errore_memoria.bin";
     ASSERT_TRUE(prova::esiste(memoria));
     EXPECT_EQ(fs::file_size(memoria), 0x10000000u);

@@ -91,8 +91,7 @@ TEST(Corridore, FrameLimitEndsWithSummaryPictureAndStatus125) {
         ASSERT_FALSE(r.scaduto);
         EXPECT_EQ(r.uscita, 125) << r.err;
         EXPECT_EQ(r.out, riassunto(c.quadri, c.quadri));
-        EXPECT_EQ(prova::controlla_bmp(prova::leggi_file(r.cartella + "/quadro.bmp"), 640, 512,
-                                       0xFF000000u),
+        EXPECT_EQ(prova::controlla_bmp_senza_schermi(prova::leggi_file(r.cartella + "/quadro.bmp")),
                   "");
         EXPECT_EQ(r.err.find("il programma e' finito"), std::string::npos);
     }
@@ -121,8 +120,7 @@ TEST(Corridore, PicturesOfTheFramesAmigaFotoNames) {
         EXPECT_EQ(r.uscita, 125) << r.err;
         EXPECT_EQ(foto_in(r.cartella), c.attese);
         for (const std::string &n : c.attese)
-            EXPECT_EQ(prova::controlla_bmp(prova::leggi_file(r.cartella + "/" + n), 640, 512,
-                                           0xFF000000u),
+            EXPECT_EQ(prova::controlla_bmp_senza_schermi(prova::leggi_file(r.cartella + "/" + n)),
                       "")
                 << n;
     }
