@@ -571,10 +571,12 @@ void os_intuition_stato() {
             for (uint32_t j = 0; j < dim; j++)
                 if (m68k_read8(a + j)) non_nulli++;
         }
-        amiga_diag("[intui]", "schermo %d $%06X %dx%d prof %d modi $%04X top %d, byte non nulli %ld, colori:",
-                   i, s, s16(m68k_read16(s + schermo::Width)), s16(m68k_read16(s + schermo::Height)),
-                   p.prof, m68k_read16(s + schermo::ViewPort + viewport::Modes),
-                   s16(m68k_read16(s + schermo::TopEdge)), non_nulli);
+        amiga_diag(
+            "[intui]",
+            "schermo %d $%06X %dx%d prof %d modi $%04X top %d, byte non nulli %ld, colori:", i, s,
+            s16(m68k_read16(s + schermo::Width)), s16(m68k_read16(s + schermo::Height)), p.prof,
+            m68k_read16(s + schermo::ViewPort + viewport::Modes),
+            s16(m68k_read16(s + schermo::TopEdge)), non_nulli);
         const uint32_t cm = m68k_read32(s + schermo::ViewPort + viewport::ColorMap);
         const uint32_t tabella = cm ? m68k_read32(cm + colormap::ColorTable) : 0;
         const uint32_t n_colori = cm ? m68k_read16(cm + colormap::Count) : 0;
@@ -734,8 +736,7 @@ void i_closescreen() {
         const uint32_t bm = s + schermo::BitMap;
         const uint32_t dim = m68k_read16(bm + bitmap::BytesPerRow) * m68k_read16(bm + bitmap::Rows);
         if (m68k_read8(bm + bitmap::Flags) & bitmap::BMF_INTERLEAVED) {
-            if (const uint32_t blocco = m68k_read32(bm + bitmap::Planes))
-                os_libera(blocco, dim);
+            if (const uint32_t blocco = m68k_read32(bm + bitmap::Planes)) os_libera(blocco, dim);
         } else {
             uint32_t prof = m68k_read8(bm + bitmap::Depth);
             if (prof > 8) prof = 8;
@@ -916,8 +917,8 @@ void i_openwindow() {
         g_cpu = salvati;
     }
     if (os_traccia)
-        amiga_diag("[intui]", "OpenWindow %d,%d %dx%d flag $%08X idcmp $%08X = $%06X\n", x, y, l,
-                   a, flag, idcmp, w);
+        amiga_diag("[intui]", "OpenWindow %d,%d %dx%d flag $%08X idcmp $%08X = $%06X\n", x, y, l, a,
+                   flag, idcmp, w);
     g_cpu.D[0] = w;
 }
 

@@ -17,15 +17,15 @@ constexpr int32_t MAX_CATENA = 4096;
 constexpr int32_t MAX_TESTO = 1024;
 
 namespace immagine {
-constexpr uint32_t LeftEdge = 0;   // i16
-constexpr uint32_t TopEdge = 2;    // i16
-constexpr uint32_t Width = 4;      // i16
-constexpr uint32_t Height = 6;     // i16
-constexpr uint32_t Depth = 8;      // i16
-constexpr uint32_t ImageData = 10; // u32
-constexpr uint32_t PlanePick = 14; // u8
+constexpr uint32_t LeftEdge = 0;    // i16
+constexpr uint32_t TopEdge = 2;     // i16
+constexpr uint32_t Width = 4;       // i16
+constexpr uint32_t Height = 6;      // i16
+constexpr uint32_t Depth = 8;       // i16
+constexpr uint32_t ImageData = 10;  // u32
+constexpr uint32_t PlanePick = 14;  // u8
 constexpr uint32_t PlaneOnOff = 15; // u8
-constexpr uint32_t NextImage = 16; // u32
+constexpr uint32_t NextImage = 16;  // u32
 } // namespace immagine
 
 namespace bordo {
@@ -98,12 +98,13 @@ void disegna_immagine(uint32_t rp, uint32_t im, int32_t x, int32_t y) {
                         uint8_t *ombra = px_ombra(&c, bx, by, &coperto);
                         if (coperto) {
                             if (ombra)
-                                *ombra = uint8_t(bit ? (*ombra | (1u << p)) : (*ombra & ~(1u << p)));
+                                *ombra =
+                                    uint8_t(bit ? (*ombra | (1u << p)) : (*ombra & ~(1u << p)));
                             continue;
                         }
                     }
-                    const uint32_t indirizzo = c.piani[p] + uint32_t(by) * uint32_t(c.bytes_per_row) +
-                                               uint32_t(bx >> 3);
+                    const uint32_t indirizzo =
+                        c.piani[p] + uint32_t(by) * uint32_t(c.bytes_per_row) + uint32_t(bx >> 3);
                     const uint32_t maschera = 0x80u >> (bx & 7);
                     const uint32_t v = m68k_read8(indirizzo);
                     if (s_guardia >= 0) os_guardia_c(indirizzo, "DrawImage");

@@ -21,8 +21,8 @@ constexpr int MAX_TASTI = 32;
 
 // What host input handed over since the last intuition step.
 struct Ingressi {
-    int32_t sx, dx;              // left and right button held now
-    int32_t tasti[MAX_TASTI];    // raw codes, $80 added for a release
+    int32_t sx, dx;           // left and right button held now
+    int32_t tasti[MAX_TASTI]; // raw codes, $80 added for a release
     int32_t n_tasti;
 };
 Ingressi s_ing;

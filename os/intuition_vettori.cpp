@@ -221,8 +221,8 @@ constexpr uint16_t PENNE_NUOVE[N_PENNE] = {0, 1, 1, 2, 1, 3, 1, 0, 2, 1, 2, 1};
 } // namespace
 
 const DefLibreria os_def_intuition = {
-    "intuition.library", 40, int32_t(sizeof s_vettori / sizeof s_vettori[0]), int32_t(ibase::DIM),
-    s_vettori,
+    "intuition.library", 40,        int32_t(sizeof s_vettori / sizeof s_vettori[0]),
+    int32_t(ibase::DIM), s_vettori,
 };
 
 // OpenWindowTagList (LVO -606): A0 NewWindow or 0, A1 tags -> D0 the
@@ -248,17 +248,39 @@ void i_openwindowtaglist() {
         const uint32_t v = m68k_read32(t + tagitem::ti_Data);
         const uint32_t flag = nw + nuova_finestra::Flags;
         switch (m68k_read32(t + tagitem::ti_Tag)) {
-        case 0x80000064: m68k_write16(nw + nuova_finestra::LeftEdge, v & 0xFFFF); break;
-        case 0x80000065: m68k_write16(nw + nuova_finestra::TopEdge, v & 0xFFFF); break;
-        case 0x80000066: m68k_write16(nw + nuova_finestra::Width, v & 0xFFFF); break;
-        case 0x80000067: m68k_write16(nw + nuova_finestra::Height, v & 0xFFFF); break;
-        case 0x80000068: m68k_write8(nw + nuova_finestra::DetailPen, v); break;
-        case 0x80000069: m68k_write8(nw + nuova_finestra::BlockPen, v); break;
-        case 0x8000006A: m68k_write32(nw + nuova_finestra::IDCMPFlags, v); break;
-        case 0x8000006B: m68k_write32(flag, v); break;
-        case 0x8000006C: m68k_write32(nw + nuova_finestra::FirstGadget, v); break;
-        case 0x8000006D: m68k_write32(nw + nuova_finestra::CheckMark, v); break;
-        case 0x8000006E: m68k_write32(nw + nuova_finestra::Title, v); break;
+        case 0x80000064:
+            m68k_write16(nw + nuova_finestra::LeftEdge, v & 0xFFFF);
+            break;
+        case 0x80000065:
+            m68k_write16(nw + nuova_finestra::TopEdge, v & 0xFFFF);
+            break;
+        case 0x80000066:
+            m68k_write16(nw + nuova_finestra::Width, v & 0xFFFF);
+            break;
+        case 0x80000067:
+            m68k_write16(nw + nuova_finestra::Height, v & 0xFFFF);
+            break;
+        case 0x80000068:
+            m68k_write8(nw + nuova_finestra::DetailPen, v);
+            break;
+        case 0x80000069:
+            m68k_write8(nw + nuova_finestra::BlockPen, v);
+            break;
+        case 0x8000006A:
+            m68k_write32(nw + nuova_finestra::IDCMPFlags, v);
+            break;
+        case 0x8000006B:
+            m68k_write32(flag, v);
+            break;
+        case 0x8000006C:
+            m68k_write32(nw + nuova_finestra::FirstGadget, v);
+            break;
+        case 0x8000006D:
+            m68k_write32(nw + nuova_finestra::CheckMark, v);
+            break;
+        case 0x8000006E:
+            m68k_write32(nw + nuova_finestra::Title, v);
+            break;
         case 0x80000070:
             m68k_write32(nw + nuova_finestra::Screen, v);
             m68k_write16(nw + nuova_finestra::Type, schermo::CUSTOMSCREEN);
@@ -267,36 +289,74 @@ void i_openwindowtaglist() {
             m68k_write32(nw + nuova_finestra::BitMap, v);
             bandiera(flag, finestra::WFLG_SUPER_BITMAP, 1);
             break;
-        case 0x80000072: m68k_write16(nw + nuova_finestra::MinWidth, v & 0xFFFF); break;
-        case 0x80000073: m68k_write16(nw + nuova_finestra::MinHeight, v & 0xFFFF); break;
-        case 0x80000074: m68k_write16(nw + nuova_finestra::MaxWidth, v & 0xFFFF); break;
-        case 0x80000075: m68k_write16(nw + nuova_finestra::MaxHeight, v & 0xFFFF); break;
-        case 0x80000076: interna_l = int32_t(v); break;
-        case 0x80000077: interna_a = int32_t(v); break;
+        case 0x80000072:
+            m68k_write16(nw + nuova_finestra::MinWidth, v & 0xFFFF);
+            break;
+        case 0x80000073:
+            m68k_write16(nw + nuova_finestra::MinHeight, v & 0xFFFF);
+            break;
+        case 0x80000074:
+            m68k_write16(nw + nuova_finestra::MaxWidth, v & 0xFFFF);
+            break;
+        case 0x80000075:
+            m68k_write16(nw + nuova_finestra::MaxHeight, v & 0xFFFF);
+            break;
+        case 0x80000076:
+            interna_l = int32_t(v);
+            break;
+        case 0x80000077:
+            interna_a = int32_t(v);
+            break;
         case 0x80000079:
             if (v) {
                 m68k_write32(nw + nuova_finestra::Screen, v);
                 m68k_write16(nw + nuova_finestra::Type, schermo::CUSTOMSCREEN);
             }
             break;
-        case 0x80000081: bandiera(flag, finestra::WFLG_SIZEGADGET, v); break;
-        case 0x80000082: bandiera(flag, finestra::WFLG_DRAGBAR, v); break;
-        case 0x80000083: bandiera(flag, finestra::WFLG_DEPTHGADGET, v); break;
-        case 0x80000084: bandiera(flag, finestra::WFLG_CLOSEGADGET, v); break;
-        case 0x80000085: bandiera(flag, finestra::WFLG_BACKDROP, v); break;
-        case 0x80000086: bandiera(flag, finestra::WFLG_REPORTMOUSE, v); break;
-        case 0x80000087: bandiera(flag, finestra::WFLG_NOCAREREFRESH, v); break;
-        case 0x80000088: bandiera(flag, finestra::WFLG_BORDERLESS, v); break;
-        case 0x80000089: bandiera(flag, finestra::WFLG_ACTIVATE, v); break;
-        case 0x8000008A: bandiera(flag, finestra::WFLG_RMBTRAP, v); break;
-        case 0x8000008C: bandiera(flag, finestra::WFLG_SIMPLE_REFRESH, v); break;
-        case 0x80000091: bandiera(flag, finestra::WFLG_GIMMEZEROZERO, v); break;
-        default: break;
+        case 0x80000081:
+            bandiera(flag, finestra::WFLG_SIZEGADGET, v);
+            break;
+        case 0x80000082:
+            bandiera(flag, finestra::WFLG_DRAGBAR, v);
+            break;
+        case 0x80000083:
+            bandiera(flag, finestra::WFLG_DEPTHGADGET, v);
+            break;
+        case 0x80000084:
+            bandiera(flag, finestra::WFLG_CLOSEGADGET, v);
+            break;
+        case 0x80000085:
+            bandiera(flag, finestra::WFLG_BACKDROP, v);
+            break;
+        case 0x80000086:
+            bandiera(flag, finestra::WFLG_REPORTMOUSE, v);
+            break;
+        case 0x80000087:
+            bandiera(flag, finestra::WFLG_NOCAREREFRESH, v);
+            break;
+        case 0x80000088:
+            bandiera(flag, finestra::WFLG_BORDERLESS, v);
+            break;
+        case 0x80000089:
+            bandiera(flag, finestra::WFLG_ACTIVATE, v);
+            break;
+        case 0x8000008A:
+            bandiera(flag, finestra::WFLG_RMBTRAP, v);
+            break;
+        case 0x8000008C:
+            bandiera(flag, finestra::WFLG_SIMPLE_REFRESH, v);
+            break;
+        case 0x80000091:
+            bandiera(flag, finestra::WFLG_GIMMEZEROZERO, v);
+            break;
+        default:
+            break;
         }
     }
     const bool senza_bordo = m68k_read32(nw + nuova_finestra::Flags) & finestra::WFLG_BORDERLESS;
     if (interna_l >= 0)
-        m68k_write16(nw + nuova_finestra::Width, uint32_t(interna_l + (senza_bordo ? 0 : 8)) & 0xFFFF);
+        m68k_write16(nw + nuova_finestra::Width,
+                     uint32_t(interna_l + (senza_bordo ? 0 : 8)) & 0xFFFF);
     if (interna_a >= 0)
         m68k_write16(nw + nuova_finestra::Height,
                      uint32_t(interna_a + (senza_bordo ? 0 : 13)) & 0xFFFF);
@@ -343,16 +403,36 @@ void i_openscreentaglist() {
             const uint32_t v = m68k_read32(t + tagitem::ti_Data);
             const uint32_t tipo = ns + nuovo_schermo::Type;
             switch (m68k_read32(t + tagitem::ti_Tag)) {
-            case 0x80000021: m68k_write16(ns + nuovo_schermo::LeftEdge, v & 0xFFFF); break;
-            case 0x80000022: m68k_write16(ns + nuovo_schermo::TopEdge, v & 0xFFFF); break;
-            case 0x80000023: m68k_write16(ns + nuovo_schermo::Width, v & 0xFFFF); break;
-            case 0x80000024: m68k_write16(ns + nuovo_schermo::Height, v & 0xFFFF); break;
-            case 0x80000025: m68k_write16(ns + nuovo_schermo::Depth, v & 0xFFFF); break;
-            case 0x80000026: m68k_write8(ns + nuovo_schermo::DetailPen, v); break;
-            case 0x80000027: m68k_write8(ns + nuovo_schermo::BlockPen, v); break;
-            case 0x80000028: m68k_write32(ns + nuovo_schermo::DefaultTitle, v); break;
-            case 0x80000029: colori = v; break;
-            case 0x8000002A: errore = v; break;
+            case 0x80000021:
+                m68k_write16(ns + nuovo_schermo::LeftEdge, v & 0xFFFF);
+                break;
+            case 0x80000022:
+                m68k_write16(ns + nuovo_schermo::TopEdge, v & 0xFFFF);
+                break;
+            case 0x80000023:
+                m68k_write16(ns + nuovo_schermo::Width, v & 0xFFFF);
+                break;
+            case 0x80000024:
+                m68k_write16(ns + nuovo_schermo::Height, v & 0xFFFF);
+                break;
+            case 0x80000025:
+                m68k_write16(ns + nuovo_schermo::Depth, v & 0xFFFF);
+                break;
+            case 0x80000026:
+                m68k_write8(ns + nuovo_schermo::DetailPen, v);
+                break;
+            case 0x80000027:
+                m68k_write8(ns + nuovo_schermo::BlockPen, v);
+                break;
+            case 0x80000028:
+                m68k_write32(ns + nuovo_schermo::DefaultTitle, v);
+                break;
+            case 0x80000029:
+                colori = v;
+                break;
+            case 0x8000002A:
+                errore = v;
+                break;
             case 0x8000002B:
                 m68k_write32(ns + nuovo_schermo::Font, v);
                 if (os_traccia && v) {
@@ -376,12 +456,23 @@ void i_openscreentaglist() {
                 id = v;
                 con_id = true;
                 break;
-            case 0x80000036: bandiera16(tipo, schermo::SHOWTITLE, v); break;
-            case 0x80000037: bandiera16(tipo, schermo::SCREENBEHIND, v); break;
-            case 0x8000003A: penne = v; break;
-            case 0x80000042: interleaved = v ? 1 : 0; break;
-            case 0x80000043: colori32 = v; break;
-            default: break;
+            case 0x80000036:
+                bandiera16(tipo, schermo::SHOWTITLE, v);
+                break;
+            case 0x80000037:
+                bandiera16(tipo, schermo::SCREENBEHIND, v);
+                break;
+            case 0x8000003A:
+                penne = v;
+                break;
+            case 0x80000042:
+                interleaved = v ? 1 : 0;
+                break;
+            case 0x80000043:
+                colori32 = v;
+                break;
+            default:
+                break;
             }
         }
     }

@@ -692,8 +692,8 @@ TEST_F(Intuition, MoveWindowStaysOnTheScreenAndSizeWindowHasNoLimits) {
         int32_t dx, dy;
         int x, y;
     };
-    const Caso casi[] = {{1000, 0, 220, 20}, {-1000, 0, 0, 20}, {5, 7, 5, 27}, {0, 1000, 5, 206},
-                         {0, -1000, 5, 0}};
+    const Caso casi[] = {
+        {1000, 0, 220, 20}, {-1000, 0, 0, 20}, {5, 7, 5, 27}, {0, 1000, 5, 206}, {0, -1000, 5, 0}};
     for (const Caso &c : casi) {
         g_cpu.A[0] = w;
         g_cpu.D[0] = uint32_t(c.dx);
@@ -804,7 +804,7 @@ TEST_F(Intuition, MessagesNeedTheClassAndAPortAndRepliedOnesAreFreed) {
     const uint32_t senza = apri_finestra(n);
     m68k_write32(senza + IDCMPFlags, IDCMP_REFRESHWINDOW);
     manda(senza, IDCMP_REFRESHWINDOW, 0, 0); // no UserPort: nothing
-    g_os_quadri = 60; // 1.2 seconds
+    g_os_quadri = 60;                        // 1.2 seconds
     manda(w, IDCMP_REFRESHWINDOW, 7, 0x1234);
     const uint32_t porta = m68k_read32(w + UserPort);
     const uint32_t m = os_prendi_msg(porta);
@@ -841,8 +841,12 @@ TEST_F(Intuition, OpenScreenTagListSizesModesPensErrorAndInterleavedPlanes) {
     const uint32_t errore = os_alloca(4, MEMF_PUBLIC | MEMF_CLEAR);
     m68k_write32(errore, 99);
     g_cpu.A[0] = 0;
-    g_cpu.A[1] = tag({{0x80000023, 640}, {0x80000024, 512}, {0x80000025, 3},
-                      {0x8000003A, penne}, {0x8000002A, errore}, {0x80000042, 1}});
+    g_cpu.A[1] = tag({{0x80000023, 640},
+                      {0x80000024, 512},
+                      {0x80000025, 3},
+                      {0x8000003A, penne},
+                      {0x8000002A, errore},
+                      {0x80000042, 1}});
     chiama(OPENSCREENTAGLIST);
     const uint32_t s = g_cpu.D[0];
     ASSERT_NE(s, 0u);

@@ -91,8 +91,8 @@ TEST(IntuizioneOspite, ScreenPlanesHoldTheWindowsDrawingWhereTheCoveringPutsIt) 
             int atteso = 3;
             if (in(x, y, 80, 60, 179, 119)) atteso = in(x, y, 80, 60, 89, 69) ? 6 : 0;
             if (pen(x, y) != atteso && n_errati++ < 10)
-                errati += "(" + std::to_string(x) + "," + std::to_string(y) + ")=" +
-                          std::to_string(pen(x, y)) + " ";
+                errati += "(" + std::to_string(x) + "," + std::to_string(y) +
+                          ")=" + std::to_string(pen(x, y)) + " ";
         }
     EXPECT_EQ(n_errati, 0) << errati;
     EXPECT_EQ(pen(130, 35), 1) << "A's active title bar";
