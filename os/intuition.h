@@ -17,6 +17,34 @@ constexpr int MAX_FINESTRE = 32;
 extern uint32_t s_schermi[MAX_SCHERMI];
 extern int32_t s_n_schermi;
 
+// IntuitionBase, the library base made by os_intuition_init (0 before).
+extern uint32_t s_ibase;
+// Open windows in opening order (a closed window's slot takes the last
+// entry), and the active window (0: none).
+extern uint32_t s_finestre[MAX_FINESTRE];
+extern int32_t s_n_finestre;
+extern uint32_t s_attiva;
+
+// Registers intuition.library and keeps its base in s_ibase; the screens,
+// windows, shadows and pen records start empty.
+void os_intuition_init();
+struct DefLibreria;
+extern const DefLibreria os_def_intuition;
+
+// The shared default font attribute: "topaz.font", 8, made on first use
+// (0 when memory ran out).
+uint32_t ta_topaz();
+// IntuitionBase and the screens' NextScreen links brought up to date.
+void aggiorna_ibase();
+// True when the screen is listed in s_schermi; togli_schermo unlists it.
+bool e_schermo(uint32_t schermo);
+void togli_schermo(uint32_t schermo);
+// Draws a window's frame, title bar and close box.
+void disegna_cornice(uint32_t finestra);
+// Makes the window the active one (nothing when it already is), with both
+// frames redrawn; no message is sent.
+void attiva_finestra(uint32_t finestra);
+
 // The per-frame step: input handed to the guest's windows.
 void os_intuition_quadro();
 // The state dump (screens, windows, gadgets) on the standard error stream.
@@ -28,7 +56,8 @@ int32_t os_strato_coperture(uint32_t strato, Rettangolo *rettangoli, int32_t max
 // (x, y), or null when the window has no shadow there.
 uint8_t *os_strato_ombra(uint32_t strato, int32_t x, int32_t y);
 
-// Builds and queues one IntuiMessage at a window's user port.
+// Builds and queues one IntuiMessage at a window's user port: nothing when
+// the window is 0, has no UserPort or does not ask for the class.
 void manda(uint32_t finestra, uint32_t classe, uint16_t codice, uint32_t iaddress);
 
 // A screen's pens, DrawInfo order: DETAILPEN, BLOCKPEN, TEXTPEN, SHINEPEN,
@@ -63,3 +92,27 @@ PenneSchermo *penne_di(uint32_t schermo, bool crea);
 void disegna_immagine(uint32_t rp, uint32_t immagine, int32_t x, int32_t y);
 void disegna_bordo(uint32_t rp, uint32_t bordo, int32_t x, int32_t y);
 void stampa_itext(uint32_t rp, uint32_t itext, int32_t x, int32_t y);
+
+// Draws the gadgets of a window's list from the first given, count of them
+// (-1: all).
+void os_disegna_gadget(uint32_t finestra, uint32_t primo, int32_t quanti);
+
+// The native vectors of the screen and window model (intuition.cpp) and
+// the tag-list front ends (intuition_vettori.cpp).
+void i_openscreen();
+void i_closescreen();
+void i_openwindow();
+void i_closewindow();
+void i_activatewindow();
+void i_screentofront();
+void i_screentoback();
+void i_screendepth();
+void i_movescreen();
+void i_screenposition();
+void i_movewindow();
+void i_sizewindow();
+void i_openwindowtaglist();
+void i_openscreentaglist();
+// Interleaved planes for the next OpenScreen (set by OpenScreenTagList
+// around its call).
+extern int32_t s_ns_interleaved;

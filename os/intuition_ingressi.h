@@ -13,6 +13,17 @@ extern uint32_t s_menu_finestra;
 // Menu, item and sub-item under the pointer, -1 for none.
 extern int32_t s_menu_sel, s_voce_sel, s_sotto_sel;
 
+// The current qualifier: bits 0-7 from the qualifier keys, $4000 left
+// button, $2000 right button.
+extern uint16_t s_qualificatori;
+// The gadget being pressed, dragged or edited and its window (0: none).
+extern uint32_t s_gadget_attivo, s_gadget_finestra;
+
+// The pointer in a screen's pixels: s_mx halved for a lores screen minus
+// its LeftEdge; s_my halved for a non-interlaced screen minus its TopEdge.
+int32_t mouse_x(uint32_t schermo);
+int32_t mouse_y(uint32_t schermo);
+
 // The pointer image set by SetPointer (0: the built-in arrow), its height
 // (initially 16) and hot-spot offsets; SetPointer and ClearPointer set them.
 extern uint32_t s_puntatore;

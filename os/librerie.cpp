@@ -39,12 +39,79 @@ const char *const s_nomi_exec_v40[] = {
     "CachePostDMA", "AddMemHandler", "RemMemHandler", "ObtainQuickVector",
 };
 
-// TODO(dos, graphics, intuition): their V40 rows join this table with
-// their own libraries.
+// intuition's vectors 79-138 (null: a private slot).
+const char *const s_nomi_intuition_v40[] = {
+    "QueryOverscan",
+    "MoveWindowInFrontOf",
+    "ChangeWindowBox",
+    "SetEditHook",
+    "SetMouseQueue",
+    "ZipWindow",
+    "LockPubScreen",
+    "UnlockPubScreen",
+    "LockPubScreenList",
+    "UnlockPubScreenList",
+    "NextPubScreen",
+    "SetDefaultPubScreen",
+    "SetPubScreenModes",
+    "PubScreenStatus",
+    "ObtainGIRPort",
+    "ReleaseGIRPort",
+    "GadgetMouse",
+    nullptr,
+    "GetDefaultPubScreen",
+    "EasyRequestArgs",
+    "BuildEasyRequestArgs",
+    "SysReqHandler",
+    "OpenWindowTagList",
+    "OpenScreenTagList",
+    "DrawImageState",
+    "PointInImage",
+    "EraseImage",
+    "NewObjectA",
+    "DisposeObject",
+    "SetAttrsA",
+    "GetAttr",
+    "SetGadgetAttrsA",
+    "NextObject",
+    nullptr,
+    "MakeClass",
+    "AddClass",
+    "GetScreenDrawInfo",
+    "FreeScreenDrawInfo",
+    "ResetMenuStrip",
+    "RemoveClass",
+    "FreeClass",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    "AllocScreenBuffer",
+    "FreeScreenBuffer",
+    "ChangeScreenBuffer",
+    "ScreenDepth",
+    "ScreenPosition",
+    "ScrollWindowRaster",
+    "LendMenus",
+    "DoGadgetMethodA",
+    "SetWindowPointerA",
+    "TimedDisplayAlert",
+    "HelpControl",
+};
+
+// TODO(dos, graphics): their V40 rows join this table with their own
+// libraries.
 const TabellaV40 s_tab[] = {
     {"exec.library", 738, 786, s_nomi_exec_v40, 9},
+    {"intuition.library", 474, 828, s_nomi_intuition_v40, 60},
 };
 static_assert((786 - 738) / 6 + 1 == 9);
+static_assert((828 - 474) / 6 + 1 == 60);
+static_assert(sizeof s_nomi_intuition_v40 / sizeof s_nomi_intuition_v40[0] == 60);
 
 constexpr int DIM_CHIAVE = 48;
 

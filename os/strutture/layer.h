@@ -1,5 +1,5 @@
-// Layer in guest memory (AmigaOS layout): only the fields up to the
-// bounds rectangle, which the drawing engine reads.
+// Layer in guest memory (AmigaOS layout): the fields up to the bounds
+// rectangle, which the drawing engine reads, and the two intuition fills.
 #pragma once
 
 #include <cstdint>
@@ -15,4 +15,7 @@ constexpr uint32_t MinY = 18;
 constexpr uint32_t MaxX = 20;
 constexpr uint32_t MaxY = 22;
 static_assert(rp + 4 == MinX && MaxY + 2 == 24);
+constexpr uint32_t Window = 40;     // u32, the window the layer belongs to
+constexpr uint32_t ClipRegion = 84; // u32
+constexpr uint32_t DIM = 160;
 } // namespace layer

@@ -16,6 +16,7 @@
 #include "os/dos.h"
 #include "os/exec.h"
 #include "os/graphics.h"
+#include "os/intuition.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_memoria.h"
@@ -123,12 +124,13 @@ int prova_avvia() {
     }
     os_inizio_chip = INIZIO_CHIP;
 
-    // As the game's start hook does: exec, dos, graphics and devices up, the
-    // assigns, then the program as the start-up Process with its argument
-    // line, stack, console handles and current folder.
+    // As the game's start hook does: exec, dos, graphics, intuition and
+    // devices up, the assigns, then the program as the start-up Process
+    // with its argument line, stack, console handles and current folder.
     os_init();
     os_dos_init(cartella.c_str());
     os_grafica_init();
+    os_intuition_init();
     os_device_init();
     for (const char *nome : {"DH0", "SYS", "PROGDIR"})
         os_dos_assegna(nome, cartella.c_str());

@@ -30,5 +30,10 @@ DOSBase:
 	.globl	GfxBase
 GfxBase:
 	.skip	4
+| Set by the program when it opens intuition.library; the intuition stubs
+| use it.
+	.globl	IntuitionBase
+IntuitionBase:
+	.skip	4
 
 	.section .note.GNU-stack,"",@progbits

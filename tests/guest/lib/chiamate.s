@@ -1159,4 +1159,96 @@ FreeBitMap:
 	move.l	(%sp)+,%a6
 	rts
 
+| void WaitTOF(void)
+	.globl	WaitTOF
+WaitTOF:
+	move.l	%a6,-(%sp)
+	move.l	GfxBase,%a6
+	jsr	-270(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| ---- intuition.library ----
+
+| struct Screen *OpenScreen(struct NewScreen *ns /* A0 */)
+	.globl	OpenScreen
+OpenScreen:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-198(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| LONG CloseScreen(struct Screen *s /* A0 */)
+	.globl	CloseScreen
+CloseScreen:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-66(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| struct Window *OpenWindow(struct NewWindow *nw /* A0 */)
+	.globl	OpenWindow
+OpenWindow:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-204(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void CloseWindow(struct Window *w /* A0 */)
+	.globl	CloseWindow
+CloseWindow:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-72(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| struct Window *OpenWindowTagList(struct NewWindow *nw /* A0 */, struct TagItem *tags /* A1 */)
+	.globl	OpenWindowTagList
+OpenWindowTagList:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	move.l	12(%sp),%a1
+	jsr	-606(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void ActivateWindow(struct Window *w /* A0 */)
+	.globl	ActivateWindow
+ActivateWindow:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-450(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void MoveWindow(struct Window *w /* A0 */, LONG dx /* D0 */, LONG dy /* D1 */)
+	.globl	MoveWindow
+MoveWindow:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	move.l	12(%sp),%d0
+	move.l	16(%sp),%d1
+	jsr	-168(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
 	.section .note.GNU-stack,"",@progbits

@@ -237,6 +237,89 @@ struct BitMap *AllocBitMap(ULONG width, ULONG height, ULONG depth, ULONG flags,
                            struct BitMap *friend_bitmap);
 void FreeBitMap(struct BitMap *bm);
 
+void WaitTOF(void);
+
+/* ---- intuition.library ---- */
+
+/* Set by the program from OpenLibrary("intuition.library", ...). */
+extern struct Library *IntuitionBase;
+
+struct Screen;
+struct Window;
+struct NewScreen {
+    WORD LeftEdge, TopEdge, Width, Height, Depth;
+    UBYTE DetailPen, BlockPen;
+    UWORD ViewModes, Type;
+    void *Font;
+    const char *DefaultTitle;
+    void *Gadgets;
+    struct BitMap *CustomBitMap;
+};
+struct NewWindow {
+    WORD LeftEdge, TopEdge, Width, Height;
+    UBYTE DetailPen, BlockPen;
+    ULONG IDCMPFlags, Flags;
+    void *FirstGadget, *CheckMark;
+    const char *Title;
+    struct Screen *Screen;
+    struct BitMap *BitMap;
+    WORD MinWidth, MinHeight;
+    UWORD MaxWidth, MaxHeight, Type;
+};
+struct TagItem {
+    ULONG ti_Tag, ti_Data;
+};
+/* An IntuiMessage: its Message (20 bytes), then the event. */
+struct IntuiMessage {
+    UBYTE ExecMessage[20];
+    ULONG Class;
+    UWORD Code, Qualifier;
+    void *IAddress;
+    WORD MouseX, MouseY;
+    ULONG Seconds, Micros;
+    struct Window *IDCMPWindow;
+    void *SpecialLink;
+};
+_Static_assert(sizeof(struct NewScreen) == 32, "NewScreen");
+_Static_assert(sizeof(struct NewWindow) == 48, "NewWindow");
+_Static_assert(sizeof(struct IntuiMessage) == 52, "IntuiMessage");
+
+/* The Screen and Window fields programs read, at their AmigaOS offsets. */
+#define SCHERMO_BITMAP(s) ((struct BitMap *)((UBYTE *)(s) + 184))
+#define SCHERMO_RASTPORT(s) ((struct RastPort *)((UBYTE *)(s) + 84))
+#define FINESTRA_RPORT(w) (*(struct RastPort **)((UBYTE *)(w) + 50))
+#define FINESTRA_USERPORT(w) (*(struct MsgPort **)((UBYTE *)(w) + 86))
+#define FINESTRA_FLAGS(w) (*(ULONG *)((UBYTE *)(w) + 24))
+
+#define CUSTOMSCREEN 0x000F
+#define HIRES 0x8000
+#define LACE 0x0004
+#define WFLG_DRAGBAR 0x2
+#define WFLG_CLOSEGADGET 0x8
+#define WFLG_SIMPLE_REFRESH 0x40
+#define WFLG_BORDERLESS 0x800
+#define WFLG_ACTIVATE 0x1000
+#define WFLG_WINDOWACTIVE 0x2000
+#define IDCMP_REFRESHWINDOW 0x4
+#define IDCMP_ACTIVEWINDOW 0x40000
+#define TAG_DONE 0
+#define WA_Left 0x80000064
+#define WA_Top 0x80000065
+#define WA_Width 0x80000066
+#define WA_Height 0x80000067
+#define WA_IDCMP 0x8000006A
+#define WA_CustomScreen 0x80000070
+#define WA_Borderless 0x80000088
+#define WA_SimpleRefresh 0x8000008C
+
+struct Screen *OpenScreen(struct NewScreen *ns);
+LONG CloseScreen(struct Screen *s);
+struct Window *OpenWindow(struct NewWindow *nw);
+void CloseWindow(struct Window *w);
+struct Window *OpenWindowTagList(struct NewWindow *nw, struct TagItem *tags);
+void ActivateWindow(struct Window *w);
+void MoveWindow(struct Window *w, LONG dx, LONG dy);
+
 void *memcpy(void *d, const void *s, size_t n);
 void *memmove(void *d, const void *s, size_t n);
 void *memset(void *d, int c, size_t n);
