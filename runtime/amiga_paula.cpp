@@ -60,12 +60,21 @@ int8_t campione_a(uint32_t a) {
     return int8_t(g_amiga_mem[a]);
 }
 
+// A block from its start. The phase is the caller's: a start from rest
+// begins at 0, while a block that loops keeps the fraction of a sample it
+// had, so that a short looped waveform keeps its pitch instead of being
+// rounded up to whole output frames on every pass.
 void riavvia(Canale &c) {
     c.posizione = c.inizio & MASCHERA_DMA;
     c.contatore = c.lunghezza ? c.lunghezza : 0xFFFF;
     c.secondo = false;
-    c.fase = 0;
     c.campione = campione_a(c.posizione);
+}
+
+void avvia(Canale &c) {
+    c.suona = true;
+    c.fase = 0;
+    riavvia(c);
 }
 
 void avanza_canale(int i) {
@@ -164,8 +173,7 @@ void amiga_paula_dmacon(uint16_t vecchio, uint16_t nuovo) {
         Canale &c = s_p.c[i];
         const bool prima = abilitato(vecchio, i), dopo = abilitato(nuovo, i);
         if (dopo && !prima) {
-            c.suona = true;
-            riavvia(c);
+            avvia(c);
             if (s_p.log)
                 fprintf(s_p.log, "%llu %d %06X %u %u %u\n", (unsigned long long)s_p.cicli_fatti, i,
                         c.inizio, c.lunghezza, c.periodo, c.volume);
@@ -204,8 +212,7 @@ void amiga_paula_per_vol(int canale, uint16_t periodo, uint16_t volume) {
 
 void amiga_paula_accendi(int canale) {
     if (!valido(canale) || s_p.c[canale].suona) return;
-    s_p.c[canale].suona = true;
-    riavvia(s_p.c[canale]);
+    avvia(s_p.c[canale]);
 }
 
 void amiga_paula_spegni(int canale) {
