@@ -173,7 +173,7 @@ void libera_canale(int c, int32_t errore_blocco) {
     }
 }
 
-void alloca(uint32_t r) {
+void alloca_canali(uint32_t r) {
     const uint32_t mappa = m68k_read32(r + ioa_Data);
     uint32_t n = m68k_read32(r + ioa_Length);
     if (n > MAX_COMBINAZIONI_PROVATE) n = MAX_COMBINAZIONI_PROVATE;
@@ -411,7 +411,7 @@ void audio_beginio() {
     amiga_hw_audio_adesso();
     const uint16_t comando = uint16_t(m68k_read16(r + io_Command));
     if (comando == ADCMD_ALLOCATE) {
-        alloca(r);
+        alloca_canali(r);
         return;
     }
     const uint32_t usabili = canali_usabili(r);
