@@ -10,39 +10,24 @@
 #include "os/strutture/msgport.h"
 #include "os/strutture/nodo.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/amiga_paula.h"
 
 uint32_t s_timer = 0, s_audio = 0, s_input = 0, s_narratore = 0, s_ciaa = 0, s_ciab = 0;
 
 namespace {
 
-// The devices' common head: Open, Close, Expunge, Reserved, BeginIO,
+// The device's common head: Open, Close, Expunge, Reserved, BeginIO,
 // AbortIO. Open never runs (the front opens native devices itself).
-constexpr VettoreLibreria s_vettori_audio[] = {
-    {6, "Open", nullptr},      {12, "Close", nullptr},   {18, "Expunge", nullptr},
-    {24, "Reserved", nullptr}, {30, "BeginIO", nullptr}, {36, "AbortIO", nullptr},
-};
-static_assert(vettori_in_ordine(s_vettori_audio));
 constexpr VettoreLibreria s_vettori_narratore[] = {
     {6, "Open", nullptr},      {12, "Close", nullptr},   {18, "Expunge", nullptr},
     {24, "Reserved", nullptr}, {30, "BeginIO", nullptr}, {36, "AbortIO", nullptr},
 };
 static_assert(vettori_in_ordine(s_vettori_narratore));
-// A resource has no library head: its table starts at LVO -6.
-constexpr VettoreLibreria s_vettori_cia[] = {
-    {6, "AddICRVector", nullptr},
-    {12, "RemICRVector", nullptr},
-    {18, "AbleICR", nullptr},
-    {24, "SetICR", nullptr},
-};
-static_assert(vettori_in_ordine(s_vettori_cia));
 
-// TODO(audio.device, narrator.device, CIA resources): stand-in descriptors
-// whose every vector is missing until their own issues give them functions.
-const DefLibreria s_def_audio = {"audio.device", 34, 6, int32_t(libreria::DIM), s_vettori_audio};
+// TODO(narrator.device): a stand-in descriptor whose every vector is
+// missing until speech comes with its own work.
 const DefLibreria s_def_narratore = {"narrator.device", 34, 6, int32_t(libreria::DIM),
                                      s_vettori_narratore};
-const DefLibreria s_def_ciaa = {"ciaa.resource", 34, 4, int32_t(libreria::DIM), s_vettori_cia};
-const DefLibreria s_def_ciab = {"ciab.resource", 34, 4, int32_t(libreria::DIM), s_vettori_cia};
 
 uint32_t registra(const DefLibreria *def, uint8_t tipo) {
     const uint32_t base = os_crea_libreria(def, tipo);
@@ -63,14 +48,16 @@ void esegui_vettore(uint32_t base, uint32_t richiesta, uint32_t offset) {
 } // namespace
 
 void os_device_init() {
-    // TODO(audio.device): audio's end-of-block hook goes into Paula here.
+    amiga_paula_fine_blocco = audio_fine_blocco;
     timer_azzera();
+    audio_azzera();
+    cia_azzera();
     s_timer = registra(&os_def_timer, NT_DEVICE);
-    s_audio = registra(&s_def_audio, NT_DEVICE);
+    s_audio = registra(&os_def_audio, NT_DEVICE);
     s_input = registra(&os_def_input, NT_DEVICE);
     s_narratore = registra(&s_def_narratore, NT_DEVICE);
-    s_ciaa = registra(&s_def_ciaa, NT_RESOURCE);
-    s_ciab = registra(&s_def_ciab, NT_RESOURCE);
+    s_ciaa = registra(&os_def_ciaa, NT_RESOURCE);
+    s_ciab = registra(&os_def_ciab, NT_RESOURCE);
 }
 
 int32_t os_apri_device(const char *nome, uint32_t unita, uint32_t richiesta, uint32_t flag) {
@@ -118,11 +105,12 @@ uint32_t os_apri_risorsa(const char *nome) {
 }
 
 void os_device_quadro() {
-    // TODO(audio.device, narrator.device): the deferred audio replies, the
-    // sound slots, the orphan-channel watchdog and the finished narration
-    // come first here with their issues.
+    os_device_risposte_audio();
+    suoni_c_quadro();
+    canali_orfani();
+    // TODO(narrator.device): a finished narration is completed here.
     timer_quadro(os_microsecondi());
-    // TODO(CIA resources): timer_cia runs the frame's CIA interrupts here.
+    timer_cia();
 }
 
 void completa(uint32_t richiesta, int32_t errore) {
@@ -148,7 +136,3 @@ int io_finito(uint32_t richiesta) {
 
 // Close (LVO -12) of every native device: A1 request. Nothing to undo.
 void device_close() {}
-
-// TODO(audio.device): Paula's end-of-block hook defers audio replies; with
-// no audio device yet there are none to send.
-void os_device_risposte_audio() {}

@@ -42,7 +42,6 @@ uint64_t g_quadri_cpu = 0;
 uint64_t g_tempo_attesa_us = 0;
 FILE *s_wav = nullptr;
 uint32_t s_wav_byte = 0;
-// The SDL audio device (0 = none); s_audio_sdl is exec's audio.device base.
 uint32_t s_audio_sdl = 0;
 int g_uscita_fine_quadri = 0;
 

@@ -15,6 +15,9 @@ extern uint64_t g_tempo_attesa_us;
 // and the sample bytes written to it; null when off.
 extern FILE *s_wav;
 extern uint32_t s_wav_byte;
+// The SDL audio device the frame's samples are queued to (0 = none): opened
+// in a windowed run only.
+extern uint32_t s_audio_sdl;
 
 // Exit status of the headless end: 0 for the program, 125 for the guest
 // runner, whose programs should end by themselves first.

@@ -2,6 +2,7 @@
 #include "ospite_exec.h"
 
 #include "os/exec.h"
+#include "runtime/amiga_hw.h"
 #include "tests/runtime/recomp_prova.h"
 #include "tests/common/tabella_prova.h"
 
@@ -123,6 +124,13 @@ void con_conto() {
     RTS();
 }
 
+void icr_tempo() {
+    g_tracce.icr_ore.push_back(amiga_hw_adesso());
+    g_tracce.icr_dati.push_back(g_cpu.A[1]);
+    g_tracce.icr_a5 = g_cpu.A[5];
+    RTS();
+}
+
 const GameDispatchEntry s_tabella[] = {
     {SEGNALA, segnala},
     {ASPETTA, aspetta},
@@ -134,6 +142,7 @@ const GameDispatchEntry s_tabella[] = {
     {SUPER, super},
     {SCAMBIA, scambia},
     {CON_CONTO, con_conto},
+    {ICR_TEMPO, icr_tempo},
 };
 
 } // namespace

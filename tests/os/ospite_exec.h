@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ospite_exec {
 
@@ -23,6 +24,8 @@ constexpr uint32_t SUPER = 0x230700;          // records SR and its exception fr
 constexpr uint32_t SCAMBIA =
     0x230800; // StackSwap(sss); records A7; StackSwap(sss); records A7; RTS
 constexpr uint32_t CON_CONTO = 0x230900; // AddTask(task_b, ASPETTA); 'm'; Wait(maschera); RTS
+// A CIA interrupt's code: records the hardware time, A1 (is_Data) and A5.
+constexpr uint32_t ICR_TEMPO = 0x230A00;
 
 // Where a routine's message payload lives: the longword after the Message.
 constexpr uint32_t CARICO = 20;
@@ -46,6 +49,9 @@ struct Tracce {
     uint16_t sr_dentro, sr_pila;
     uint32_t marca;
     uint32_t a7_scambiata, a7_tornata;
+    std::vector<uint64_t> icr_ore;
+    std::vector<uint32_t> icr_dati;
+    uint32_t icr_a5;
 };
 extern Tracce g_tracce;
 

@@ -31,18 +31,18 @@ Tipo tipo(uint64_t a) {
     return a <= 0xFFFFFF ? HW : NULLA;
 }
 
-// Slow references of the accessors, byte by byte from the map: the
-// hardware model answers $FF per byte until it is modelled.
+// Slow references of the accessors, byte by byte from the map: what is not
+// RAM up to $FFFFFF is the hardware model's to answer.
 uint32_t rif_read8(uint32_t a) {
     switch (tipo(a)) {
     case RAM: return g_amiga_mem[a];
-    case HW: return 0xFF;
+    case HW: return amiga_hw_read8(a);
     default: return 0;
     }
 }
 uint32_t rif_read16(uint32_t a) {
     if (tipo(a) == RAM && tipo(uint64_t(a) + 1) == RAM) return (g_amiga_mem[a] << 8) | g_amiga_mem[a + 1];
-    return a <= 0xFFFFFF ? 0xFFFF : 0;
+    return a <= 0xFFFFFF ? amiga_hw_read16(a) : 0;
 }
 uint32_t rif_read32(uint32_t a) { return (rif_read16(a) << 16) | rif_read16(a + 2); }
 
@@ -80,7 +80,7 @@ TEST_F(Memoria, ReadCasesOfTheMap) {
         {4, 0x9FFFFE, 0x1234FFFF}, // the word at $A00000 is hardware
         {2, 0x9FFFFF, 0xFFFF},     // a straddling word goes whole to the hardware model
         {1, 0xC00000, 0xFF},       {1, 0x1000000, 0},  {1, 0x8000000, 0x77},
-        {1, 0xDFF006, 0xFF},       {2, 0xFFFFFF, 0xFFFF}, {2, 0xFFFFFFF, 0},
+        {1, 0xDFF200, 0xFF},       {2, 0xFFFFFF, 0xFFFF}, {2, 0xFFFFFFF, 0},
         {4, 0xFFFFFFE, 0xABCD0000}, {4, 0x7FFFFFE, 0x00007700},
         {1, 0xFFFFFFFF, 0},
     };

@@ -172,17 +172,22 @@ TEST(Corridore, HeadlessRunVariables) {
     EXPECT_EQ(r.out.rfind("video: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(" ms a quadro\n" + riassunto(4, 4)), std::string::npos) << r.out;
 
-    // The WAV dump completed with no samples: a bare 44-byte header.
+    // The WAV dump completed: two frames of silence (961 output frames
+    // each, give or take the mixer's carried fraction) after the header.
     r = corri({"--quadri", "2", sempre}, {{"AMIGA_CPU", "0"}, {"AMIGA_WAV", "suono.wav"}});
     const std::string wav = prova::leggi_file(r.cartella + "/suono.wav");
-    ASSERT_EQ(wav.size(), 44u);
+    ASSERT_GE(wav.size(), 44u);
+    const uint32_t dati = uint32_t(wav.size() - 44);
+    EXPECT_EQ(dati % 4, 0u);
+    EXPECT_NEAR(double(dati / 4), 2 * 142102.0 * 48000 / 7093790, 1.0);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(prova::bmp_le(wav, 4, 4), 36u);
+    EXPECT_EQ(prova::bmp_le(wav, 4, 4), dati + 36);
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(prova::bmp_le(wav, 22, 2), 2u);
     EXPECT_EQ(prova::bmp_le(wav, 24, 4), 48000u);
     EXPECT_EQ(wav.substr(36, 4), "data");
-    EXPECT_EQ(prova::bmp_le(wav, 40, 4), 0u);
+    EXPECT_EQ(prova::bmp_le(wav, 40, 4), dati);
+    EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
 
     // Coverage: the entry's call, whose return address is the mark 12, sets
     // bit 6 of byte 0; and the call trace has its line.
