@@ -97,6 +97,23 @@ void stampa_itext(uint32_t rp, uint32_t itext, int32_t x, int32_t y);
 // (-1: all).
 void os_disegna_gadget(uint32_t finestra, uint32_t primo, int32_t quanti);
 
+// Gadget operations the intuition step calls (intuition_gadget.cpp).
+// A gadget's rectangle relative to its window, REL* flags and requester
+// offsets applied.
+void gadget_rettangolo(uint32_t finestra, uint32_t gadget, int32_t *x, int32_t *y, int32_t *larghezza,
+                       int32_t *altezza);
+// The gadget of the window under (x, y), relative to the window, or 0.
+uint32_t gadget_sotto(uint32_t finestra, int32_t x, int32_t y);
+void disegna_prop(uint32_t finestra, uint32_t gadget);
+void disegna_stringa(uint32_t finestra, uint32_t gadget, bool cursore);
+// A proportional gadget pressed, dragged (pointer relative to the window)
+// and released.
+void premi_prop(uint32_t finestra, uint32_t gadget, int32_t x, int32_t y);
+void trascina_prop(uint32_t finestra, uint32_t gadget, int32_t x, int32_t y);
+void lascia_prop(uint32_t finestra, uint32_t gadget);
+// A key typed into a string gadget; true when editing ends.
+bool tasto_stringa(uint32_t finestra, uint32_t gadget, int32_t tasto);
+
 // The native vectors of the screen and window model (intuition.cpp) and
 // the tag-list front ends (intuition_vettori.cpp).
 void i_openscreen();

@@ -183,3 +183,21 @@ void stampa_itext(uint32_t rp, uint32_t t, int32_t x, int32_t y) {
 // drawn with their own work; until then a window's gadgets are not drawn,
 // and nothing else depends on them being drawn.
 void os_disegna_gadget(uint32_t, uint32_t, int32_t) {}
+
+// TODO(intuition gadgets): gadget geometry and the gadget kinds come with
+// their own work; until then no gadget is ever found under the pointer, so
+// the operations below are never reached with one.
+void gadget_rettangolo(uint32_t, uint32_t, int32_t *x, int32_t *y, int32_t *larghezza, int32_t *altezza) {
+    *x = *y = *larghezza = *altezza = 0;
+}
+uint32_t gadget_sotto(uint32_t, int32_t, int32_t) {
+    return 0;
+}
+void disegna_prop(uint32_t, uint32_t) {}
+void disegna_stringa(uint32_t, uint32_t, bool) {}
+void premi_prop(uint32_t, uint32_t, int32_t, int32_t) {}
+void trascina_prop(uint32_t, uint32_t, int32_t, int32_t) {}
+void lascia_prop(uint32_t, uint32_t) {}
+bool tasto_stringa(uint32_t, uint32_t, int32_t) {
+    return true;
+}
