@@ -186,10 +186,43 @@ uint32_t carica_hunk(const uint8_t *dati, size_t lunghezza, int32_t *errore = nu
 // True when every byte of [indirizzo, indirizzo + lunghezza) is guest RAM.
 bool intervallo_ram(uint32_t indirizzo, uint64_t lunghezza);
 
-// The guest shell's entry: runs one command line.
+// ---- The guest shell (dos_shell.cpp) and the sample command ----
+
+// A line is split into at most this many arguments.
+constexpr int MAX_ARGOMENTI_SHELL = 32;
+// Runs one command line at the nesting depth (0 for Execute's lines and
+// AMIGA_COMANDI's; a script's lines run one deeper; above 8 nothing runs).
 void shell_riga(const char *riga, int profondita);
 // Runs, once, the host file of shell lines named by AMIGA_COMANDI (frame 50).
 void os_dos_prova_comandi();
+// Splits the line in place into at most MAX_ARGOMENTI_SHELL arguments:
+// blanks and tabs separate, double quotes group (and go), "*n" inside
+// quotes is a newline, an argument beginning with ';' ends the line.
+int dividi_riga(char *riga, char **argomenti);
+// Runs the script's lines at profondita + 1, in a current folder of its own.
+void shell_execute(const char *nome, int profondita);
+// The list command over the output stream.
+void shell_list(char **argomenti, int n, FILE *uscita);
+// The lha command: a (u, m) writes a new archive of the named files, x (e)
+// extracts into a folder.
+void shell_lha(char **argomenti, int n);
+// Writes an extracted member to "cartella/nome": 0, or -1 when the file
+// cannot be created or written.
+int lha_scrivi(const char *cartella, const char *nome, const uint8_t *dati, size_t n);
+// delete's name test: "", "#?" and "*" match all; "#?text" every name
+// ending in text; anything else the name itself; all without case.
+bool corrisponde(const char *schema, const char *nome);
+// Called after an lha extraction wrote at least one member, with the
+// archive as typed and the host folder extracted to; the game's start hook
+// installs it (none at start).
+extern void (*os_lha_estratto)(const char *archivio, const char *cartella);
+// vxsound and vxspeech (dos_shell_suoni.cpp): the arguments after run was
+// taken away, and whether run was there.
+void shell_vxsound(char **argomenti, int n, bool run);
+// The big-endian 32-bit value at the bytes.
+uint32_t be32(const uint8_t *byte);
+// Forgets what the sample command read once (AMIGA_LOG_SUONI). For tests.
+void shell_suoni_azzera();
 
 // dos.library's descriptor.
 struct DefLibreria;
