@@ -16,19 +16,6 @@ uint32_t s_timer = 0, s_audio = 0, s_input = 0, s_narratore = 0, s_ciaa = 0, s_c
 
 namespace {
 
-// The device's common head: Open, Close, Expunge, Reserved, BeginIO,
-// AbortIO. Open never runs (the front opens native devices itself).
-constexpr VettoreLibreria s_vettori_narratore[] = {
-    {6, "Open", nullptr},      {12, "Close", nullptr},   {18, "Expunge", nullptr},
-    {24, "Reserved", nullptr}, {30, "BeginIO", nullptr}, {36, "AbortIO", nullptr},
-};
-static_assert(vettori_in_ordine(s_vettori_narratore));
-
-// TODO(narrator.device): a stand-in descriptor whose every vector is
-// missing until speech comes with its own work.
-const DefLibreria s_def_narratore = {"narrator.device", 34, 6, int32_t(libreria::DIM),
-                                     s_vettori_narratore};
-
 uint32_t registra(const DefLibreria *def, uint8_t tipo) {
     const uint32_t base = os_crea_libreria(def, tipo);
     if (base) m68k_write16(base + libreria::lib_Version, 34);
@@ -52,10 +39,11 @@ void os_device_init() {
     timer_azzera();
     audio_azzera();
     cia_azzera();
+    narratore_azzera();
     s_timer = registra(&os_def_timer, NT_DEVICE);
     s_audio = registra(&os_def_audio, NT_DEVICE);
     s_input = registra(&os_def_input, NT_DEVICE);
-    s_narratore = registra(&s_def_narratore, NT_DEVICE);
+    s_narratore = registra(&os_def_narratore, NT_DEVICE);
     s_ciaa = registra(&os_def_ciaa, NT_RESOURCE);
     s_ciab = registra(&os_def_ciab, NT_RESOURCE);
 }
@@ -64,7 +52,9 @@ int32_t os_apri_device(const char *nome, uint32_t unita, uint32_t richiesta, uin
     using namespace iorequest;
     if (strstr(nome, "narrator.device")) {
         const char *voce = getenv("AMIGA_NARRATORE");
-        if (!voce || strcmp(voce, "sapi") != 0) {
+        // "sapi" names the native narrator as it was first written;
+        // "espeak" names the voice it speaks with here.
+        if (!voce || (strcmp(voce, "sapi") != 0 && strcmp(voce, "espeak") != 0)) {
             int errore = 0;
             if (os_apri_device_disco(nome, unita, richiesta, flag, &errore) != 0)
                 return errore & 0xFF;
@@ -108,7 +98,7 @@ void os_device_quadro() {
     os_device_risposte_audio();
     suoni_c_quadro();
     canali_orfani();
-    // TODO(narrator.device): a finished narration is completed here.
+    narratore_quadro();
     timer_quadro(os_microsecondi());
     timer_cia();
 }

@@ -1,11 +1,12 @@
 // The native devices and resources: the OpenDevice and OpenResource
 // fronts, the request helpers every device shares, the per-frame device
 // step, timer.device (device_timer.cpp), input.device (device_input.cpp),
-// audio.device and the native sound player (device_audio.cpp) and the two
-// CIA resources (device_cia.cpp). narrator.device is registered here with
-// a descriptor whose every vector is still missing.
+// audio.device and the native sound player (device_audio.cpp),
+// narrator.device (device_narratore.cpp) and the two CIA resources
+// (device_cia.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "os/strutture/msgport.h"
@@ -36,6 +37,14 @@ constexpr uint32_t ioa_WriteMsg = 48; // Message
 constexpr uint32_t DIM = 68;
 static_assert(ioa_WriteMsg + 20 == DIM);
 } // namespace ioaudio
+// The narrator's request after the IORequest (AmigaOS narrator_rb; the
+// fields after sex are not used here).
+namespace narrator_rb {
+constexpr uint32_t rate = 48;  // u16, words per minute
+constexpr uint32_t pitch = 50; // u16
+constexpr uint32_t mode = 52;  // u16
+constexpr uint32_t sex = 54;   // u16: 0 male, 1 female
+} // namespace narrator_rb
 // IOAudio's allocation-map length, read by the open of audio.device.
 constexpr uint32_t ioa_Length = ioaudio::ioa_Length;
 
@@ -144,6 +153,44 @@ uint16_t audio_chiave(int canale);
 int32_t audio_n_coda(int canale);
 int32_t audio_n_attesa();
 extern const struct DefLibreria os_def_audio;
+
+// narrator.device (device_narratore.cpp). At most one narration speaks at
+// a time; the device step completes it when its speech has ended.
+void narratore_beginio();
+void narratore_abortio();
+// The device step's part: the pending narration is completed with 0 once
+// voce_finita says so.
+void narratore_quadro();
+// The phoneme text (up to lunghezza bytes or its NUL) as the speech
+// service's markup, at most capacita - 1 wide characters and a NUL; gives
+// the characters written.
+int converti(const char *fonemi, int lunghezza, wchar_t *uscita, int capacita);
+// Speaks the phonemes at the rate (words a minute) with a female or male
+// voice: 1 when speech started, 0 otherwise (no voice, AMIGA_VOCE=0, a
+// failed start).
+int voce_parla(const char *fonemi, int lunghezza, int velocita, int femmina);
+// 1 when no speech is going on, also when there is no voice.
+int voce_finita();
+// Stops speech at once.
+void voce_ferma();
+// The speech service the narrator calls (runtime/piattaforma_voce.h is the
+// host's); tests put a fake in its place.
+struct ServizioVoce {
+    bool (*crea)();
+    bool (*scegli)(const char *attributi);
+    void (*velocita)(int velocita);
+    bool (*parla)(const wchar_t *markup);
+    bool (*finita)();
+    void (*ferma)();
+};
+// Replaces the service (null: the host's again). For tests.
+void narratore_servizio(const ServizioVoce *servizio);
+// No narration pending, initialisation to be tried again, no voice sex
+// chosen; the service stays. For tests and init.
+void narratore_azzera();
+// The pending narration's request, 0 for none.
+uint32_t narratore_in_corso();
+extern const struct DefLibreria os_def_narratore;
 
 // The CIA resources (device_cia.cpp): vectors, and the frame's timer
 // interrupts at their times within the frame.

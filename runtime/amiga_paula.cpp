@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_hw.h"
@@ -52,6 +53,10 @@ struct StatoPaula {
     // AMIGA_AUDIO_LOG: one line per channel start.
     FILE *log;
     bool log_provato;
+    // Speech waiting to be mixed: samples [voce_pos, n_voce) of a buffer
+    // of cap_voce (host memory, grown by doubling, never shrunk).
+    int16_t *voce;
+    uint32_t n_voce, pos_voce, cap_voce;
 };
 StatoPaula s_p;
 
@@ -96,6 +101,10 @@ void avanza_canale(int i) {
     c.campione = campione_a(c.posizione);
 }
 
+int limita16(int v) {
+    return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+}
+
 bool valido(int canale) {
     return canale >= 0 && canale < 4;
 }
@@ -118,6 +127,7 @@ void amiga_paula_init(uint16_t *intreq) {
     s_p.intreq = intreq;
     s_p.log = nullptr;
     s_p.log_provato = false;
+    amiga_paula_voce_ferma();
 }
 
 void amiga_paula_avanza(uint64_t t) {
@@ -145,8 +155,17 @@ void amiga_paula_avanza(uint64_t t) {
                 avanza_canale(i);
             }
         }
-        s_p.buf[2 * s_p.n] = int16_t(sinistra * 2 * volume / 100);
-        s_p.buf[2 * s_p.n + 1] = int16_t(destra * 2 * volume / 100);
+        sinistra *= 2;
+        destra *= 2;
+        if (s_p.pos_voce < s_p.n_voce) {
+            // Four channels alone cannot pass the 16-bit range; with the
+            // speech over them the sum is clipped.
+            const int v = s_p.voce[s_p.pos_voce++];
+            sinistra = limita16(sinistra + v);
+            destra = limita16(destra + v);
+        }
+        s_p.buf[2 * s_p.n] = int16_t(sinistra * volume / 100);
+        s_p.buf[2 * s_p.n + 1] = int16_t(destra * volume / 100);
         s_p.n++;
     }
 }
@@ -226,6 +245,40 @@ void amiga_paula_stato(int canale, uint32_t *inizio, uint16_t *lunghezza, uint16
     if (lunghezza) *lunghezza = c.lunghezza;
     if (periodo) *periodo = c.periodo;
     if (volume) *volume = c.volume;
+}
+
+void amiga_paula_voce(const int16_t *campioni, uint32_t n) {
+    if (!campioni || n == 0) return;
+    // What was mixed already makes room first.
+    if (s_p.pos_voce > 0) {
+        memmove(s_p.voce, s_p.voce + s_p.pos_voce,
+                size_t(s_p.n_voce - s_p.pos_voce) * sizeof s_p.voce[0]);
+        s_p.n_voce -= s_p.pos_voce;
+        s_p.pos_voce = 0;
+    }
+    if (uint64_t(s_p.n_voce) + n > s_p.cap_voce) {
+        uint64_t cap = s_p.cap_voce ? s_p.cap_voce : PAULA_HZ_USCITA;
+        while (cap < uint64_t(s_p.n_voce) + n)
+            cap *= 2;
+        if (cap > 0xFFFFFFFFu) return;
+        void *piu = realloc(s_p.voce, size_t(cap) * sizeof s_p.voce[0]);
+        // Without memory the speech is not heard; the caller's wait for its
+        // end still ends.
+        if (!piu) return;
+        s_p.voce = static_cast<int16_t *>(piu);
+        s_p.cap_voce = uint32_t(cap);
+    }
+    memcpy(s_p.voce + s_p.n_voce, campioni, size_t(n) * sizeof campioni[0]);
+    s_p.n_voce += n;
+}
+
+uint32_t amiga_paula_voce_resto() {
+    return s_p.n_voce - s_p.pos_voce;
+}
+
+void amiga_paula_voce_ferma() {
+    s_p.n_voce = 0;
+    s_p.pos_voce = 0;
 }
 
 uint64_t amiga_paula_fatto() {

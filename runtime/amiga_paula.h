@@ -43,6 +43,15 @@ uint64_t amiga_paula_fatto();
 // The master volume, 0-100 (start-up sets it from the settings).
 void amiga_paula_volume(int volume);
 
+// Speech from the host's voice layer: mono samples at the output rate,
+// mixed into both sides over the four channels. The samples are copied and
+// go after any still waiting; amiga_paula_init drops what is left.
+void amiga_paula_voce(const int16_t *campioni, uint32_t n);
+// Speech samples not yet mixed.
+uint32_t amiga_paula_voce_resto();
+// Drops the speech not yet mixed.
+void amiga_paula_voce_ferma();
+
 // Called at the end of every block with the channel number (audio.device
 // sets it; null otherwise: the block loops).
 extern void (*amiga_paula_fine_blocco)(int canale);

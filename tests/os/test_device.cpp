@@ -301,7 +301,7 @@ TEST_F(Device, CallsBelowTheShortTablesAreMissingVectors) {
         {s_timer, 66, "[os] manca timer.device/GetSysTime (LVO -66)\n"},
         {s_input, 42, "[os] manca input.device/PeekQualifier (LVO -42)\n"},
         {s_audio, 18, "[os] manca audio.device/Expunge (LVO -18)\n"},
-        {s_narratore, 36, "[os] manca narrator.device/AbortIO (LVO -36)\n"},
+        {s_narratore, 18, "[os] manca narrator.device/Expunge (LVO -18)\n"},
     };
     for (const Caso &c : casi) {
         ASSERT_EQ(m68k_read16(c.base - uint32_t(c.lvo)), libreria::JMP_ABS_L) << c.riga;
