@@ -101,4 +101,24 @@ TEST(DosOspite, DelayWaitsThroughTheTasksFrameWait) {
     EXPECT_EQ(r.err.find("manca"), std::string::npos) << r.err;
 }
 
+// A guest program writes a script into RAM: and runs it through Execute:
+// the shell makes a folder, writes, copies, appends, lists, sorts and
+// deletes by pattern there, and the program returns a checksum of the
+// sorted listing and the copied file as it reads them back.
+TEST(DosOspite, ExecuteRunsAScriptInTheRamFolder) {
+    prova::CartellaTemporanea t;
+    const prova::Esito r = corri_copia(t, "dos_esegui");
+    ASSERT_FALSE(r.scaduto);
+    const std::string visto = std::string("due:16\nuno:10\n") + "alfa\nbeta\ngamma\n";
+    uint32_t somma = 0, i = 0;
+    for (unsigned char c : visto)
+        somma += c * ++i;
+    EXPECT_EQ(r.uscita, int(10 + somma % 241)) << r.err;
+    EXPECT_EQ(r.err.find("non gestito"), std::string::npos) << r.err;
+    EXPECT_EQ(voci(t.file("RAM")), (std::vector<std::string>{"cartella", "elenco", "ordinato"}));
+    EXPECT_EQ(voci(t.file("RAM/cartella")), std::vector<std::string>{"due"});
+    EXPECT_EQ(voci(t.percorso()), (std::vector<std::string>{"RAM", "dos_esegui"}))
+        << "nothing outside the guest's folders";
+}
+
 } // namespace

@@ -274,7 +274,8 @@ TEST_F(Vettori, OutputCallsAndExecute) {
     EXPECT_EQ(chiama(d_writechars, testo, 3), 3u);
     EXPECT_EQ(chiama(d_writechars, 0x9FFFFE, 8), 0u);
     EXPECT_EQ(chiama(d_execute, s("echo ciao"), 0, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "riga\nabc");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "riga\nabcciao\n")
+        << "Execute runs the line through the shell";
     os_traccia = 1;
     testing::internal::CaptureStderr();
     chiama(d_open, s("RAM:manca"), MODE_OLDFILE);

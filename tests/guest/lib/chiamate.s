@@ -754,6 +754,19 @@ DeleteVar:
 	movem.l	(%sp)+,%d2/%a6
 	rts
 
+| LONG Execute(const char *command /* D1 */, BPTR input /* D2 */, BPTR output /* D3 */)
+	.globl	Execute
+Execute:
+	movem.l	%d2-%d3/%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	16(%sp),%d1
+	move.l	20(%sp),%d2
+	move.l	24(%sp),%d3
+	jsr	-222(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%d2-%d3/%a6
+	rts
+
 | void Delay(LONG ticks /* D1 */)
 	.globl	Delay
 Delay:

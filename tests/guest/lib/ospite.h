@@ -123,6 +123,7 @@ LONG PrintFault(LONG code, const char *header);
 LONG AddPart(char *dirname, const char *filename, ULONG size);
 LONG SetVar(const char *name, const char *buffer, LONG size, ULONG flags);
 LONG DeleteVar(const char *name, ULONG flags);
+LONG Execute(const char *command, BPTR input, BPTR output);
 void Delay(LONG ticks);
 
 /* ---- graphics.library ---- */
