@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "os/device.h"
 #include "os/strutture/execbase.h"
 #include "os/strutture/libreria.h"
 #include "os/strutture/msgport.h"
@@ -500,6 +501,32 @@ TEST_F(Disco, DiskDeviceOpenReportsItsError) {
     EXPECT_EQ(m68k_read32(io + iorequest::io_Device), 0u);
     // Native rows are not devices from disk.
     EXPECT_EQ(os_apri_device_disco("exec.library", 0, io, 0, &errore), 0u);
+}
+
+// A narrator.device among the disk libraries serves OpenDevice unless
+// AMIGA_NARRATORE names the native narrator ("sapi", or "espeak" for the
+// voice it speaks with here).
+TEST_F(Disco, TheNativeNarratorByName) {
+    os_device_init();
+    os_libreria_disco("narrator.device", DISCO_CODICE, 40, DISCO_VETTORI_DEV, DISCO_STRUTTURA,
+                      DISCO_INIT);
+    const uint32_t io = os_alloca(70, MEMF_CLEAR);
+    const struct {
+        const char *voce;
+        bool nativo;
+    } casi[] = {{nullptr, false}, {"espeak", true}, {"sapi", true}, {"altro", false}};
+    for (const auto &c : casi) {
+        if (c.voce)
+            setenv("AMIGA_NARRATORE", c.voce, 1);
+        else
+            unsetenv("AMIGA_NARRATORE");
+        m68k_write32(io + iorequest::io_Device, 0);
+        EXPECT_EQ(os_apri_device("narrator.device", 0, io, 0), 0) << (c.voce ? c.voce : "-");
+        const uint32_t base = m68k_read32(io + iorequest::io_Device);
+        EXPECT_NE(base, 0u);
+        EXPECT_EQ(base == s_narratore, c.nativo) << (c.voce ? c.voce : "-");
+    }
+    unsetenv("AMIGA_NARRATORE");
 }
 
 } // namespace

@@ -406,4 +406,28 @@ TEST(Corridore, LoadSegRefusesWhatDosCannotLoad) {
         << manca.err;
 }
 
+// AMIGA_COMANDI's lines run once, at frame 50, through the guest shell over
+// the program's own folders; the summary line counts them.
+TEST(Corridore, CommandFileRunsAtFrameFifty) {
+    prova::CartellaTemporanea t;
+    const std::string programma = t.file("avvio_sempre");
+    ASSERT_TRUE(prova::scrivi_file(programma,
+                                   prova::leggi_file(prova::programma_ospite("avvio_sempre"))));
+    ASSERT_TRUE(prova::scrivi_file(t.file("comandi"),
+                                   "echo ciao\nmakedir RAM:m\n\necho q >RAM:m/eco\n"));
+    for (int quadri : {49, 60}) {
+        const prova::Esito r =
+            corri({"--quadri", std::to_string(quadri), programma},
+                  {{"AMIGA_CPU", "0"}, {"AMIGA_COMANDI", t.file("comandi")}});
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, 125) << r.err;
+        const bool eseguiti = quadri >= 50;
+        // The exit line goes to the stream directly, past the buffered ones.
+        EXPECT_EQ(r.err.find("ciao\n") != std::string::npos, eseguiti) << r.err;
+        EXPECT_EQ(r.err.find("[prova] 3 comandi eseguiti\n") != std::string::npos, eseguiti)
+            << r.err;
+        EXPECT_EQ(prova::leggi_file(t.file("RAM/m/eco")), eseguiti ? "q\n" : "") << quadri;
+    }
+}
+
 } // namespace
