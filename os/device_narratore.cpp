@@ -18,10 +18,10 @@ namespace {
 
 using namespace iorequest;
 
-constexpr size_t DIM_FONEMI = 1024;  // 1,023 bytes and a NUL
-constexpr size_t DIM_MARKUP = 8192;  // wide characters handed to the service
-constexpr size_t DIM_GRUPPO = 512;   // one word's phones: 511 characters
-constexpr size_t DIM_USCITA = 4096;  // the markup: 4,095 characters
+constexpr size_t DIM_FONEMI = 1024; // 1,023 bytes and a NUL
+constexpr size_t DIM_MARKUP = 8192; // wide characters handed to the service
+constexpr size_t DIM_GRUPPO = 512;  // one word's phones: 511 characters
+constexpr size_t DIM_USCITA = 4096; // the markup: 4,095 characters
 constexpr int VELOCITA_BASE = 150;
 constexpr int VELOCITA_PASSO = 15;
 constexpr int VELOCITA_MASSIMA = 10;
@@ -37,17 +37,15 @@ struct RigaFonema {
     const char *sapi;
 };
 constexpr RigaFonema s_fonemi[] = {
-    {"/H", "h"},     {"/C", "h"},     {"NX", "ng"},    {"DX", "t"},  {"QX", nullptr},
-    {"RX", "r"},     {"LX", "l"},     {"UL", "ax l"},  {"UM", "ax m"}, {"UN", "ax n"},
-    {"IY", "iy"},    {"IH", "ih"},    {"EH", "eh"},    {"AE", "ae"}, {"AA", "aa"},
-    {"AH", "ah"},    {"AO", "ao"},    {"UH", "uh"},    {"ER", "er"}, {"OH", "ao"},
-    {"AX", "ax"},    {"IX", "ih"},    {"EY", "ey"},    {"AY", "ay"}, {"OY", "oy"},
-    {"AW", "aw"},    {"OW", "ow"},    {"UW", "uw"},    {"TH", "th"}, {"DH", "dh"},
-    {"SH", "sh"},    {"ZH", "zh"},    {"CH", "ch"},    {"R", "r"},   {"L", "l"},
-    {"W", "w"},      {"Y", "y"},      {"M", "m"},      {"N", "n"},   {"B", "b"},
-    {"D", "d"},      {"G", "g"},      {"P", "p"},      {"T", "t"},   {"K", "k"},
-    {"F", "f"},      {"V", "v"},      {"S", "s"},      {"Z", "z"},   {"J", "jh"},
-    {"Q", nullptr},
+    {"/H", "h"},  {"/C", "h"},    {"NX", "ng"},   {"DX", "t"},    {"QX", nullptr}, {"RX", "r"},
+    {"LX", "l"},  {"UL", "ax l"}, {"UM", "ax m"}, {"UN", "ax n"}, {"IY", "iy"},    {"IH", "ih"},
+    {"EH", "eh"}, {"AE", "ae"},   {"AA", "aa"},   {"AH", "ah"},   {"AO", "ao"},    {"UH", "uh"},
+    {"ER", "er"}, {"OH", "ao"},   {"AX", "ax"},   {"IX", "ih"},   {"EY", "ey"},    {"AY", "ay"},
+    {"OY", "oy"}, {"AW", "aw"},   {"OW", "ow"},   {"UW", "uw"},   {"TH", "th"},    {"DH", "dh"},
+    {"SH", "sh"}, {"ZH", "zh"},   {"CH", "ch"},   {"R", "r"},     {"L", "l"},      {"W", "w"},
+    {"Y", "y"},   {"M", "m"},     {"N", "n"},     {"B", "b"},     {"D", "d"},      {"G", "g"},
+    {"P", "p"},   {"T", "t"},     {"K", "k"},     {"F", "f"},     {"V", "v"},      {"S", "s"},
+    {"Z", "z"},   {"J", "jh"},    {"Q", nullptr},
 };
 static_assert(sizeof s_fonemi / sizeof s_fonemi[0] == 51);
 
@@ -64,11 +62,11 @@ const ServizioVoce s_servizio_host = {voce_host_crea,  voce_host_scegli, voce_ho
                                       voce_host_parla, voce_host_finita, voce_host_ferma};
 
 struct StatoNarratore {
-    uint32_t narr_io = 0;    // the narration being spoken (0 = none)
-    bool pronta = false;     // initialisation tried
-    bool spenta = false;     // AMIGA_VOCE began with "0"
-    bool voce = false;       // the service has a voice
-    int sesso = -1;          // the voice sex chosen last
+    uint32_t narr_io = 0; // the narration being spoken (0 = none)
+    bool pronta = false;  // initialisation tried
+    bool spenta = false;  // AMIGA_VOCE began with "0"
+    bool voce = false;    // the service has a voice
+    int sesso = -1;       // the voice sex chosen last
     const ServizioVoce *servizio = &s_servizio_host;
 };
 StatoNarratore s_nar;
@@ -77,10 +75,9 @@ StatoNarratore s_nar;
 // any US English, British English of that gender, any British English;
 // otherwise the service keeps the voice it has.
 void scegli_voce(bool femmina) {
-    const char *catena[] = {femmina ? "Gender=Female;Language=409" : "Gender=Male;Language=409",
-                            "Language=409",
-                            femmina ? "Gender=Female;Language=809" : "Gender=Male;Language=809",
-                            "Language=809"};
+    const char *catena[] = {
+        femmina ? "Gender=Female;Language=409" : "Gender=Male;Language=409", "Language=409",
+        femmina ? "Gender=Female;Language=809" : "Gender=Male;Language=809", "Language=809"};
     for (const char *attributi : catena)
         if (s_nar.servizio->scegli(attributi)) return;
 }
@@ -109,8 +106,12 @@ void svuota_gruppo(Testo &gruppo, Testo &uscita) {
 }
 
 constexpr VettoreLibreria s_vettori_narratore[] = {
-    {6, "Open", nullptr},      {12, "Close", device_close},         {18, "Expunge", nullptr},
-    {24, "Reserved", nullptr}, {30, "BeginIO", narratore_beginio}, {36, "AbortIO", narratore_abortio},
+    {6, "Open", nullptr},
+    {12, "Close", device_close},
+    {18, "Expunge", nullptr},
+    {24, "Reserved", nullptr},
+    {30, "BeginIO", narratore_beginio},
+    {36, "AbortIO", narratore_abortio},
 };
 static_assert(vettori_in_ordine(s_vettori_narratore));
 
@@ -130,8 +131,7 @@ int converti(const char *fonemi, int lunghezza, wchar_t *uscita, int capacita) {
     while (i < lunghezza && fonemi[i]) {
         const char c = fonemi[i];
         if (c >= '1' && c <= '9') {
-            if (dopo_vocale && DIM_GRUPPO - gruppo.n >= 3)
-                aggiungi(gruppo, c <= '4' ? " 2" : " 1");
+            if (dopo_vocale && DIM_GRUPPO - gruppo.n >= 3) aggiungi(gruppo, c <= '4' ? " 2" : " 1");
             dopo_vocale = false;
             i++;
             continue;

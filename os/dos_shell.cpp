@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr size_t DIM_RIGA = 1024;           // a line: 1023 characters
-constexpr int MAX_PROFONDITA = 8;           // deepest script level that runs
-constexpr size_t DIM_RIGA_SCRIPT = 512;     // a script's line: 511 characters
+constexpr size_t DIM_RIGA = 1024;       // a line: 1023 characters
+constexpr int MAX_PROFONDITA = 8;       // deepest script level that runs
+constexpr size_t DIM_RIGA_SCRIPT = 512; // a script's line: 511 characters
 constexpr int32_t MAX_RIGHE_SORT = 4096;
-constexpr size_t DIM_RIGA_SORT = 256;       // sort's lines: 255 characters
-constexpr size_t PEZZO = 8192;              // copy and join move this much at once
+constexpr size_t DIM_RIGA_SORT = 256; // sort's lines: 255 characters
+constexpr size_t PEZZO = 8192;        // copy and join move this much at once
 constexpr int MAX_FILE_LHA = 16;
 constexpr size_t DIM_NOME_ASSIGN = 64;      // 63 characters
 constexpr size_t DIM_CARTELLA_SCHEMA = 512; // delete's folder before a pattern
@@ -227,8 +227,8 @@ void shell_makedir(char **arg, int n) {
 
 void shell_copy(char **arg, int n) {
     const char *sorgente = nullptr, *destinazione = nullptr, *to = nullptr;
-    static const char *const saltati[] = {"FROM", "CLONE", "QUIET", "ALL",  "DATES",
-                                          "NOPRO", "COM",  "NOREQ", "BUF"};
+    static const char *const saltati[] = {"FROM",  "CLONE", "QUIET", "ALL", "DATES",
+                                          "NOPRO", "COM",   "NOREQ", "BUF"};
     for (int i = 1; i < n; i++) {
         if (uguale(arg[i], "TO") && i + 1 < n) {
             to = arg[++i];
@@ -424,11 +424,25 @@ void shell_list(char **arg, int n, FILE *uscita) {
                 }
                 if (f[1] == 0) break;
                 switch (*++f) {
-                case 'n': case 'N': case 's': case 'S': fputs(e->d_name, uscita); break;
-                case 'p': case 'P': fputs(come_scritta, uscita); break;
-                case 'l': case 'L': fprintf(uscita, "%ld", dimensione); break;
-                case '%': fputc('%', uscita); break;
-                default: break;
+                case 'n':
+                case 'N':
+                case 's':
+                case 'S':
+                    fputs(e->d_name, uscita);
+                    break;
+                case 'p':
+                case 'P':
+                    fputs(come_scritta, uscita);
+                    break;
+                case 'l':
+                case 'L':
+                    fprintf(uscita, "%ld", dimensione);
+                    break;
+                case '%':
+                    fputc('%', uscita);
+                    break;
+                default:
+                    break;
                 }
             }
             fputc('\n', uscita);
@@ -464,7 +478,12 @@ void shell_lha(char **arg, int n) {
     char host_archivio[DIM_USCITA_PERCORSO];
     const bool mappato = mappa(archivio, host_archivio);
     switch (comando[0]) {
-    case 'a': case 'A': case 'u': case 'U': case 'm': case 'M': {
+    case 'a':
+    case 'A':
+    case 'u':
+    case 'U':
+    case 'm':
+    case 'M': {
         LhaMembro membri[MAX_FILE_LHA];
         uint8_t *dati[MAX_FILE_LHA];
         int32_t n_membri = 0;
@@ -490,7 +509,10 @@ void shell_lha(char **arg, int n) {
             free(dati[k]);
         break;
     }
-    case 'x': case 'X': case 'e': case 'E': {
+    case 'x':
+    case 'X':
+    case 'e':
+    case 'E': {
         char destinazione[DIM_USCITA_PERCORSO];
         if (n_file > 0) {
             if (!mappa(file[n_file - 1], destinazione)) return;
@@ -498,8 +520,7 @@ void shell_lha(char **arg, int n) {
             snprintf(destinazione, sizeof destinazione, "%s", cartella_corrente());
         }
         togli_barra_finale(destinazione);
-        const int scritti =
-            mappato ? lha_estrai(host_archivio, destinazione, scrivi_membro) : -1;
+        const int scritti = mappato ? lha_estrai(host_archivio, destinazione, scrivi_membro) : -1;
         if (scritti < 0) {
             amiga_diag("[lha]", "manca l'archivio %s\n", archivio);
             return;
@@ -508,7 +529,9 @@ void shell_lha(char **arg, int n) {
         if (scritti > 0 && os_lha_estratto) os_lha_estratto(archivio, destinazione);
         break;
     }
-    default: amiga_diag("[lha]", "comando %s non gestito\n", comando); break;
+    default:
+        amiga_diag("[lha]", "comando %s non gestito\n", comando);
+        break;
     }
 }
 
@@ -623,8 +646,10 @@ void shell_riga(const char *riga, int profondita) {
         non_gestito(riga);
     }
 
-    if (aperta) fclose(aperta);
-    else fflush(stderr);
+    if (aperta)
+        fclose(aperta);
+    else
+        fflush(stderr);
 }
 
 void os_dos_prova_comandi() {

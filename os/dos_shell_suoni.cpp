@@ -134,12 +134,23 @@ void shell_vxsound(char **arg, int n, bool run) {
         const char *a = arg[i];
         if (a[0] == '-' && a[1] != 0) {
             switch (tolower(uint8_t(a[1]))) {
-            case 'l': modo = SINISTRA; break;
-            case 'r': modo = DESTRA; break;
-            case '2': modo = DUE; break;
-            case 's': hz_opzione = uint32_t(atoi(a + 2)); break;
-            case 'v': volume_opzione = uint32_t(atoi(a + 2)); break;
-            default: break;
+            case 'l':
+                modo = SINISTRA;
+                break;
+            case 'r':
+                modo = DESTRA;
+                break;
+            case '2':
+                modo = DUE;
+                break;
+            case 's':
+                hz_opzione = uint32_t(atoi(a + 2));
+                break;
+            case 'v':
+                volume_opzione = uint32_t(atoi(a + 2));
+                break;
+            default:
+                break;
             }
             continue;
         }
@@ -199,7 +210,8 @@ void shell_vxsound(char **arg, int n, bool run) {
         const uint32_t dimensione = lettore_be32(&l);
         const size_t resto = lettore_resto(&l);
         const uint8_t *inizio = l.dati + l.posizione;
-        if (memcmp(id, "VHDR", 4) == 0 && dimensione >= MIN_VHDR && resto >= MIN_VHDR) vhdr = inizio;
+        if (memcmp(id, "VHDR", 4) == 0 && dimensione >= MIN_VHDR && resto >= MIN_VHDR)
+            vhdr = inizio;
         if (memcmp(id, "BODY", 4) == 0) {
             corpo = inizio;
             n_corpo = dimensione < resto ? dimensione : resto;
@@ -208,7 +220,9 @@ void shell_vxsound(char **arg, int n, bool run) {
         if (passo >= resto) break;
         lettore_salta(&l, size_t(passo));
     }
-    const char *difetto = !vhdr || !corpo ? "senza VHDR o BODY" : vhdr[15] != 0 ? "compresso" : nullptr;
+    const char *difetto = !vhdr || !corpo ? "senza VHDR o BODY"
+                          : vhdr[15] != 0 ? "compresso"
+                                          : nullptr;
     if (difetto) {
         free(dati);
         amiga_diag("[audio]", "\"%s\" non suonato: 8SVX %s\n", campione, difetto);
@@ -252,10 +266,10 @@ void shell_vxsound(char **arg, int n, bool run) {
                    run ? " (run)" : "");
     // Impact sounds ask for their channels at a higher precedence than the
     // ordinary effects, so that they are heard over them.
-    const int32_t precedenza = strstr(campione, "Impact/") || strstr(percorso, "Impact/") ||
-                                       strstr(percorso, "impact/")
-                                   ? 1
-                                   : 0;
+    const int32_t precedenza =
+        strstr(campione, "Impact/") || strstr(percorso, "Impact/") || strstr(percorso, "impact/")
+            ? 1
+            : 0;
     const Maschere &m = kMaschere[modo];
     if (run) {
         os_audio_c_suona_dopo(chip, byte, int32_t(periodo), int32_t(volume), m.m, m.n, precedenza,
@@ -264,14 +278,15 @@ void shell_vxsound(char **arg, int n, bool run) {
     }
     int32_t slot = -1;
     for (int quadri = 0;; quadri++) {
-        slot = os_audio_c_prova(chip, byte, int32_t(periodo), int32_t(volume), m.m, m.n,
-                                precedenza);
+        slot =
+            os_audio_c_prova(chip, byte, int32_t(periodo), int32_t(volume), m.m, m.n, precedenza);
         if (slot >= 0 || quadri >= QUADRI_ATTESA) break;
         os_task_attendi_quadro();
     }
     if (slot < 0) {
         g_dstat.suoni_saltati++;
-        amiga_diag("[audio]", "\"%s\" saltato: i canali erano ancora occupati dopo 6 s\n", campione);
+        amiga_diag("[audio]", "\"%s\" saltato: i canali erano ancora occupati dopo 6 s\n",
+                   campione);
         amiga_esame("[audio] \"%s\" saltato: canali occupati per 6 s", campione);
         os_libera(chip, byte);
         return;

@@ -33,16 +33,16 @@ struct Fonema {
     bool vocale;
 };
 constexpr Fonema kFonemi[] = {
-    {"iy", "i:", true},  {"ih", "I", true},   {"eh", "E", true},   {"ae", "a", true},
-    {"aa", "A:", true},  {"ah", "V", true},   {"ao", "O:", true},  {"uh", "U", true},
-    {"er", "3:", true},  {"ax", "@", true},   {"ey", "eI", true},  {"ay", "aI", true},
-    {"oy", "OI", true},  {"aw", "aU", true},  {"ow", "oU", true},  {"uw", "u:", true},
-    {"h", "h", false},   {"ng", "N", false},  {"t", "t", false},   {"r", "r", false},
-    {"l", "l", false},   {"w", "w", false},   {"y", "j", false},   {"m", "m", false},
-    {"n", "n", false},   {"b", "b", false},   {"d", "d", false},   {"g", "g", false},
-    {"p", "p", false},   {"k", "k", false},   {"f", "f", false},   {"v", "v", false},
-    {"s", "s", false},   {"z", "z", false},   {"sh", "S", false},  {"zh", "Z", false},
-    {"ch", "tS", false}, {"jh", "dZ", false}, {"th", "T", false},  {"dh", "D", false},
+    {"iy", "i:", true},  {"ih", "I", true},   {"eh", "E", true},  {"ae", "a", true},
+    {"aa", "A:", true},  {"ah", "V", true},   {"ao", "O:", true}, {"uh", "U", true},
+    {"er", "3:", true},  {"ax", "@", true},   {"ey", "eI", true}, {"ay", "aI", true},
+    {"oy", "OI", true},  {"aw", "aU", true},  {"ow", "oU", true}, {"uw", "u:", true},
+    {"h", "h", false},   {"ng", "N", false},  {"t", "t", false},  {"r", "r", false},
+    {"l", "l", false},   {"w", "w", false},   {"y", "j", false},  {"m", "m", false},
+    {"n", "n", false},   {"b", "b", false},   {"d", "d", false},  {"g", "g", false},
+    {"p", "p", false},   {"k", "k", false},   {"f", "f", false},  {"v", "v", false},
+    {"s", "s", false},   {"z", "z", false},   {"sh", "S", false}, {"zh", "Z", false},
+    {"ch", "tS", false}, {"jh", "dZ", false}, {"th", "T", false}, {"dh", "D", false},
 };
 
 const Fonema *cerca(const char *sapi) {
@@ -52,9 +52,9 @@ const Fonema *cerca(const char *sapi) {
 }
 
 struct StatoVoce {
-    bool provata = false;    // espeak-ng's start tried
+    bool provata = false; // espeak-ng's start tried
     bool disponibile = false;
-    int frequenza = 0;       // espeak-ng's output rate
+    int frequenza = 0; // espeak-ng's output rate
     // Words a minute, set by the emulation thread, read by the synthesis.
     std::atomic<int> parole{PAROLE_BASE};
     // espeak-ng is not reentrant: one caller at a time.

@@ -79,10 +79,10 @@ TEST_F(Shell, CommandNamesRunAndUnknownLines) {
     EXPECT_EQ(riga("frobnicate  a \"b c\""),
               "[dos] Execute: comando \"frobnicate  a \"b c\"\" non gestito\n");
     for (const char *corta : {"assign", "execute", "copy a", "sort a"})
-        EXPECT_EQ(riga(corta), std::string("[dos] Execute: comando \"") + corta +
-                                   "\" non gestito\n");
-    for (const char *niente : {"protect x +r", "resident c:x", "wait 5", "stack 8000", "failat 21",
-                               "setpatch"})
+        EXPECT_EQ(riga(corta),
+                  std::string("[dos] Execute: comando \"") + corta + "\" non gestito\n");
+    for (const char *niente :
+         {"protect x +r", "resident c:x", "wait 5", "stack 8000", "failat 21", "setpatch"})
         EXPECT_EQ(riga(niente), "") << niente;
 }
 
@@ -115,8 +115,8 @@ TEST_F(Shell, CdInsideAScriptLeavesTheCallersFolder) {
 
 TEST_F(Shell, DeletePatternsWithoutCase) {
     cartella("RAM/x");
-    for (const char *n : {"RAM/x/A.TMP", "RAM/x/b.tmp", "RAM/x/c.txt", "RAM/x/d.tmpx",
-                          "RAM/#?.tmp", "RAM/e.tmp", "RAM/Uno"})
+    for (const char *n : {"RAM/x/A.TMP", "RAM/x/b.tmp", "RAM/x/c.txt", "RAM/x/d.tmpx", "RAM/#?.tmp",
+                          "RAM/e.tmp", "RAM/Uno"})
         file(n, "1");
     cartella("RAM/vuota");
     EXPECT_EQ(riga("delete RAM:x/#?.tmp QUIET"), "");
@@ -138,9 +138,9 @@ TEST_F(Shell, DeletePatternsWithoutCase) {
         const char *schema, *nome;
         bool si;
     } casi[] = {
-        {"", "x", true},         {"#?", "x", true},         {"*", "x", true},
+        {"", "x", true},           {"#?", "x", true},        {"*", "x", true},
         {"#?.tmp", "a.TMP", true}, {"#?.tmp", "tmp", false}, {"a*b", "a*b", true},
-        {"a*b", "axb", false},   {"ABC", "abc", true},      {"#?", "", true},
+        {"a*b", "axb", false},     {"ABC", "abc", true},     {"#?", "", true},
     };
     for (const auto &c : casi)
         EXPECT_EQ(corrisponde(c.schema, c.nome), c.si) << c.schema << " / " << c.nome;
@@ -258,8 +258,9 @@ TEST_F(Shell, CommandFileOfTheEnvironment) {
     setenv("AMIGA_COMANDI", tmp.file("comandi").c_str(), 1);
     testing::internal::CaptureStderr();
     os_dos_prova_comandi();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "uno\n[dos] Execute: comando \"frobnicate\" non gestito\n[prova] 2 comandi eseguiti\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "uno\n[dos] Execute: comando \"frobnicate\" non gestito\n[prova] 2 comandi eseguiti\n");
     setenv("AMIGA_COMANDI", tmp.file("manca").c_str(), 1);
     testing::internal::CaptureStderr();
     os_dos_prova_comandi();

@@ -124,7 +124,7 @@ TEST_F(Suoni, RatePeriodAndVolumeRules) {
         unsigned hz_atteso, volume_atteso, periodo;
     } casi[] = {
         {0, 0x10000, "", 8000, 64, 443},        {22050, 0x8000, "", 22050, 32, 160},
-        {22050, 0x20000, "", 22050, 64, 160},  {8000, 0x10000, "-s100000", 100000, 64, 124},
+        {22050, 0x20000, "", 22050, 64, 160},   {8000, 0x10000, "-s100000", 100000, 64, 124},
         {8000, 0x10000, "-S10", 10, 64, 65535}, {8000, 0x10000, "-s0 -v0", 8000, 64, 443},
         {8000, 0x4000, "-v32", 8000, 32, 443},  {8000, 0x4000, "-v100", 8000, 64, 443},
         {8000, 0x4000, "-s", 8000, 16, 443},
@@ -136,8 +136,8 @@ TEST_F(Suoni, RatePeriodAndVolumeRules) {
         file("Dati/FX/Caso", svx(p));
         char atteso[160];
         snprintf(atteso, sizeof atteso,
-                 "[prova] ok vxsound \"FX/Caso\" -> \"FX/Caso\" 200 byte %u Hz vol %u\n", c.hz_atteso,
-                 c.volume_atteso);
+                 "[prova] ok vxsound \"FX/Caso\" -> \"FX/Caso\" 200 byte %u Hz vol %u\n",
+                 c.hz_atteso, c.volume_atteso);
         const uint32_t memoria = libere();
         EXPECT_EQ(riga(std::string("vxsound ") + c.opzioni + " FX/Caso"), atteso) << c.opzioni;
         EXPECT_EQ(libere(), memoria) << "the chip copy is freed again";
@@ -186,7 +186,8 @@ TEST_F(Suoni, LengthFromTheHeaderAndTheBody) {
         file("Dati/FX/Caso", svx(p));
         char atteso[160];
         snprintf(atteso, sizeof atteso,
-                 "[prova] ok vxspeech \"FX/Caso\" -> \"FX/Caso\" %u byte 22050 Hz vol 64\n", c.atteso);
+                 "[prova] ok vxspeech \"FX/Caso\" -> \"FX/Caso\" %u byte 22050 Hz vol 64\n",
+                 c.atteso);
         EXPECT_EQ(riga("vxspeech FX/Caso"), atteso) << c.una_volta << "+" << c.ripeti;
     }
 }
@@ -216,8 +217,8 @@ TEST_F(Suoni, TextlinkChainsAndSamedir) {
             EXPECT_EQ(err, "[prova] ok vxsound \"Sounds/L0\" -> \"Sounds/Boom\" 200 byte 22050 Hz "
                            "vol 64\n");
         else
-            EXPECT_EQ(err, "[dos] vxsound: \"Sounds/" +
-                               (n == 8 ? std::string("Boom") : "L8") + "\" non e' un 8SVX\n")
+            EXPECT_EQ(err, "[dos] vxsound: \"Sounds/" + (n == 8 ? std::string("Boom") : "L8") +
+                               "\" non e' un 8SVX\n")
                 << n;
     }
 }

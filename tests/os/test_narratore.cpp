@@ -65,8 +65,8 @@ std::string stretta(const std::wstring &w) {
 
 std::string converti_testo(const char *fonemi, int lunghezza = -1, int capacita = 8192) {
     std::vector<wchar_t> uscita(size_t(capacita) + 1, L'#');
-    const int n = converti(fonemi, lunghezza < 0 ? int(strlen(fonemi)) : lunghezza, uscita.data(),
-                           capacita);
+    const int n =
+        converti(fonemi, lunghezza < 0 ? int(strlen(fonemi)) : lunghezza, uscita.data(), capacita);
     EXPECT_EQ(uscita[size_t(n)], L'\0');
     return stretta(std::wstring(uscita.data(), size_t(n)));
 }
@@ -236,7 +236,7 @@ TEST_F(Narratore, WithoutSpeechEveryWriteCompletesAtOnce) {
         bool crea, parla;
         int create, parlate;
     } casi[] = {
-        {"0", true, true, 0, 0},    {"00", true, true, 0, 0},   {nullptr, false, true, 1, 0},
+        {"0", true, true, 0, 0},      {"00", true, true, 0, 0}, {nullptr, false, true, 1, 0},
         {nullptr, true, false, 1, 2}, {"1", true, false, 1, 2},
     };
     for (const auto &c : casi) {
