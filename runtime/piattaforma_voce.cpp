@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -21,6 +20,8 @@ namespace {
 // The espeak-ng text of one speech: the narrator's 1,023 phonemes give at
 // most a few thousand characters of markup, and the mnemonics are short.
 constexpr size_t DIM_TESTO = 16384;
+// One word: the narrator's groups hold at most 511 characters of phones.
+constexpr size_t DIM_PAROLA = 1024;
 constexpr int PAROLE_BASE = 150;
 constexpr int PAROLE_PASSO = 15;
 // A pause this long or longer is a sentence's end; shorter ones a comma's.
@@ -93,7 +94,7 @@ bool metti(char *uscita, size_t dimensione, size_t *n, const char *testo) {
 // stress digit becomes espeak-ng's mark before the vowel it follows, 1 the
 // primary stress and 2 the secondary.
 void blocco(const char *fonemi, char *uscita, size_t dimensione, size_t *n) {
-    char parola[DIM_TESTO];
+    char parola[DIM_PAROLA];
     size_t np = 0;
     size_t vocale = SIZE_MAX; // where the last vowel's mnemonic starts
     parola[0] = 0;
@@ -331,7 +332,7 @@ size_t voce_host_testo(const wchar_t *markup, char *uscita, size_t dimensione) {
     for (const wchar_t *p = markup; *p;) {
         if (inizia_con(p, "<pron sym=\"")) {
             p += 11;
-            char fonemi[DIM_TESTO];
+            char fonemi[DIM_PAROLA];
             size_t nf = 0;
             for (; *p && *p != L'"'; p++)
                 if (nf + 1 < sizeof fonemi && *p < 128) fonemi[nf++] = char(*p);
@@ -353,8 +354,9 @@ size_t voce_host_testo(const wchar_t *markup, char *uscita, size_t dimensione) {
             metti(uscita, dimensione, &n, ms >= PAUSA_FRASE ? " . " : " , ");
             continue;
         }
-        const char c[2] = {*p == L' ' ? ' ' : '?', 0};
-        if (c[0] == ' ') metti(uscita, dimensione, &n, c);
+        // Blanks between the elements separate words; nothing else is
+        // outside the elements in the narrator's markup.
+        if (*p == L' ') metti(uscita, dimensione, &n, " ");
         p++;
     }
     return n;
