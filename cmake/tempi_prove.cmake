@@ -2,7 +2,9 @@
 # values are generous on purpose: they turn a hang into a failure instead
 # of holding the run, and do not time the tests (the machine is often
 # shared by several builds, and the fuzz build runs under the sanitizers).
-set(AMIGA_TEMPO_unit 180)
+# The slowest unit case, the verification mode's 20 million instructions,
+# takes about a minute on a loaded machine.
+set(AMIGA_TEMPO_unit 300)
 set(AMIGA_TEMPO_death 180)
 set(AMIGA_TEMPO_guest 300)
 set(AMIGA_TEMPO_window 300)

@@ -134,8 +134,7 @@ Lettura leggi_intestazione(Lettore *l, size_t p, Intestazione *h) {
         // The header is S + 2 bytes; it must at least hold the name and the
         // CRC, and at level 1 the first extension size as its last 2 bytes.
         size_t s = primo;
-        if (s + 2 < n_nome + (livello == 0 ? 24 : 26) || s + 2 > n - p)
-            return Lettura::illeggibile;
+        if (s + 2 < n_nome + (livello == 0 ? 24 : 26) || s + 2 > n - p) return Lettura::illeggibile;
         inizio_dati = p + s + 2;
         // The sum covers the base header after its first two bytes; a
         // level-1 header's extensions lie outside it.
@@ -313,8 +312,8 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
             if (h.originale) memcpy(uscita, compressi, h.originale);
             riuscito = true;
         } else {
-            riuscito = lh_decodifica(compressi, h.compresso, uscita, h.originale, bit_dizionario,
-                                     &finiti);
+            riuscito =
+                lh_decodifica(compressi, h.compresso, uscita, h.originale, bit_dizionario, &finiti);
         }
         if (riuscito && crc16(uscita, h.originale) != h.crc) {
             char stampa[sizeof percorso];

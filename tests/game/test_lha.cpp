@@ -368,8 +368,8 @@ TEST_F(ArchiviJlha, TruncatedAtEveryByteFailsLoudly) {
     const std::vector<std::string> quali{"cartella/dentro.txt", "vuoto.txt", "corse.bin"};
     for (const char *livello : {"0", "1", "2"}) {
         SCOPED_TRACE(livello);
-        std::string a = crea(std::string(livello) + "o5", std::string("tronco") + livello + ".lzh",
-                             quali);
+        std::string a =
+            crea(std::string(livello) + "o5", std::string("tronco") + livello + ".lzh", quali);
         Esito tutto = leggi(a);
         ASSERT_EQ(tutto.contati, int(quali.size()));
         size_t prima = 0, interi = 0;
@@ -572,7 +572,8 @@ TEST(LhaLettura, MissingEmptyOrForeignFileIsMinusOne) {
         {"only the end byte", std::string(1, '\0')},
         {"a hunk file", std::string("\0\0\x03\xF3\0\0\0\0\0\0\0\x01", 12) + std::string(40, '\0')},
         {"text", "Questo non e' un archivio, ma un testo qualunque di qualche riga.\n"},
-        {"text with a 0 at the level's place", std::string("abcdefghijklmnopqrst\0uvwxyz0123456789")},
+        {"text with a 0 at the level's place",
+         std::string("abcdefghijklmnopqrst\0uvwxyz0123456789", 37)},
         {"21 bytes", std::string(21, 'x')},
     };
     for (const auto &c : casi) {
@@ -970,8 +971,8 @@ TEST(LhaLettura, HandBuiltArchiveTruncatedAtEveryByte) {
         } else {
             EXPECT_EQ(r.contati, -1) << "cut at " << n;
             const size_t testa = attesi == 0 ? 0 : fini[size_t(attesi) - 1];
-            EXPECT_EQ(r.err, "[lha] prova.lha: intestazione illeggibile a " +
-                                 std::to_string(testa) + "\n")
+            EXPECT_EQ(r.err,
+                      "[lha] prova.lha: intestazione illeggibile a " + std::to_string(testa) + "\n")
                 << "cut at " << n;
         }
     }
@@ -1041,8 +1042,7 @@ TEST(LhDecodifica, RunningOutOfInputFails) {
         std::string uscita(dimensione, '\x55');
         bool finiti = false;
         int r = lh_decodifica(reinterpret_cast<const uint8_t *>(ingresso.data()), ingresso.size(),
-                              reinterpret_cast<uint8_t *>(uscita.data()), dimensione, bit,
-                              &finiti);
+                              reinterpret_cast<uint8_t *>(uscita.data()), dimensione, bit, &finiti);
         return std::make_pair(r, finiti);
     };
     // Zero bits would be a 65,536-code block of the single literal 0.
