@@ -21,6 +21,9 @@ TEST(Finestra, SizeFromDesktopScaleAndAspect) {
         {1920, 1080, 0, 1, {3, 800, 768}},
         {1920, 1080, 0, 2, {3, 960, 768}},
         {1920, 1080, 0, 4, {3, 1229, 768}},
+        {1920, 1080, 0, 5, {3, 1024, 768}},  // fill the window: starts at 4:3
+        {1000, 1080, 0, 5, {2, 683, 512}},   // 960 pixels: one step down
+        {1920, 1080, 0, 6, {3, 1024, 768}},  // the first out of range
         {1920, 1080, 0, 9, {3, 1024, 768}},  // out of range counts as aspect 0
     };
     for (const Caso &c : casi) {
@@ -31,4 +34,7 @@ TEST(Finestra, SizeFromDesktopScaleAndAspect) {
     }
     EXPECT_DOUBLE_EQ(amiga_video_gl_par(3), 64.0 / 45.0);
     EXPECT_DOUBLE_EQ(amiga_video_gl_par(-1), 16.0 / 15.0);
+    EXPECT_DOUBLE_EQ(amiga_video_gl_par(4), 1.28);
+    EXPECT_DOUBLE_EQ(amiga_video_gl_par(5), 16.0 / 15.0);
+    EXPECT_DOUBLE_EQ(amiga_video_gl_par(6), 16.0 / 15.0);
 }
