@@ -256,7 +256,7 @@ void i_openiff() {
         const long inizio = f ? ftell(f) : -1;
         long fine = -1;
         if (inizio >= 0 && fseek(f, 0, SEEK_END) == 0) fine = ftell(f);
-        if (fine < inizio || fine - inizio > 0x7FFFFFF0L || fseek(f, inizio, SEEK_SET) != 0) {
+        if (!f || fine < inizio || fine - inizio > 0x7FFFFFF0L || fseek(f, inizio, SEEK_SET) != 0) {
             risultato = IFFERR_READ;
         } else {
             const size_t n = size_t(fine - inizio);
