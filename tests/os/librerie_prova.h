@@ -18,6 +18,10 @@ class LibreriaProva : public DosProva {
         os_chiama_68k(base - uint32_t(lvo));
         return g_cpu.D[0];
     }
+    static uint32_t chiama_base(uint32_t b, int lvo) {
+        os_chiama_68k(b - uint32_t(lvo));
+        return g_cpu.D[0];
+    }
     // A guest array of longwords.
     uint32_t lunghi(std::initializer_list<uint32_t> valori) {
         const uint32_t a = buffer(uint32_t(valori.size() * 4 + 4));
