@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "game/qz_avvio.h"
+#include "os/asl.h"
 #include "os/device.h"
+#include "os/diskfont.h"
 #include "os/dos.h"
 #include "os/exec.h"
 #include "os/graphics.h"
 #include "os/intuition.h"
+#include "os/iffparse.h"
+#include "os/utility.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_memoria.h"
@@ -124,16 +128,23 @@ int prova_avvia() {
     }
     os_inizio_chip = INIZIO_CHIP;
 
-    // As the game's start hook does: exec, dos, graphics, intuition and
-    // devices up, the assigns, then the program as the start-up Process
-    // with its argument line, stack, console handles and current folder.
+    // As the game's start hook does: exec, dos, graphics, intuition, the
+    // devices and the libraries up (utility, asl, iffparse, diskfont), req's
+    // override, the assigns, then the program as the start-up Process with
+    // its argument line, stack, console handles and current folder.
     os_init();
     os_dos_init(cartella.c_str());
     os_grafica_init();
     os_intuition_init();
     os_device_init();
+    os_utility_init();
+    os_asl_init();
+    os_iffparse_init();
+    os_diskfont_init();
+    os_req_aggancia();
     for (const char *nome : {"DH0", "SYS", "PROGDIR"})
         os_dos_assegna(nome, cartella.c_str());
+    os_dos_assegna("FONTS", (cartella + (cartella == "/" ? "Fonts" : "/Fonts")).c_str());
     lp_mkdir(ram.c_str());
     for (const char *nome : {"RAM", "ENV", "T"})
         os_dos_assegna(nome, ram.c_str());
