@@ -91,7 +91,7 @@ TEST_F(FinestraGlTest, IntegerScaleShowsTheExactSourcePixelsOnBlack) {
     ASSERT_EQ(r.y, 38);
     ASSERT_EQ(r.w, 1280);
     ASSERT_EQ(r.h, 1024);
-    for (int filtro : {0, 1, 5}) {
+    for (int filtro : {0, 1, 5, 9, -3}) { // out of range: 0
         SCOPED_TRACE("filtro " + std::to_string(filtro));
         amiga_video_gl_filtro(filtro);
         amiga_video_gl_presenta(q.data());
