@@ -8,7 +8,7 @@ const char *amiga_gl_carica() {
     g_gl = AmigaGl{};
     const char *mancante = nullptr;
 #define AMIGA_GL_CERCA(nome, tipo)                                                                 \
-    g_gl.nome = reinterpret_cast<tipo>(SDL_GL_GetProcAddress("gl" #nome));                        \
+    g_gl.nome = reinterpret_cast<tipo>(SDL_GL_GetProcAddress("gl" #nome));                         \
     if (!g_gl.nome && !mancante) mancante = "gl" #nome;
     AMIGA_GL_FUNZIONI(AMIGA_GL_CERCA)
 #undef AMIGA_GL_CERCA

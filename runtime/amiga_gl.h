@@ -11,22 +11,22 @@
 // (OpenGL 1.1's taken from the declarations of <GL/gl.h>, never called).
 // The second list is optional (vertex array objects, absent before 3.0).
 #define AMIGA_GL_FUNZIONI(X)                                                                       \
-    X(GetError, decltype(&glGetError))                                                                 \
-    X(GetString, decltype(&glGetString))                                                               \
-    X(Viewport, decltype(&glViewport))                                                                 \
-    X(ClearColor, decltype(&glClearColor))                                                             \
-    X(Clear, decltype(&glClear))                                                                       \
-    X(Finish, decltype(&glFinish))                                                                     \
-    X(PixelStorei, decltype(&glPixelStorei))                                                           \
-    X(ReadBuffer, decltype(&glReadBuffer))                                                             \
-    X(ReadPixels, decltype(&glReadPixels))                                                             \
-    X(GenTextures, decltype(&glGenTextures))                                                           \
-    X(DeleteTextures, decltype(&glDeleteTextures))                                                     \
-    X(BindTexture, decltype(&glBindTexture))                                                           \
-    X(TexParameteri, decltype(&glTexParameteri))                                                       \
-    X(TexImage2D, decltype(&glTexImage2D))                                                             \
-    X(TexSubImage2D, decltype(&glTexSubImage2D))                                                       \
-    X(DrawArrays, decltype(&glDrawArrays))                                                             \
+    X(GetError, decltype(&glGetError))                                                             \
+    X(GetString, decltype(&glGetString))                                                           \
+    X(Viewport, decltype(&glViewport))                                                             \
+    X(ClearColor, decltype(&glClearColor))                                                         \
+    X(Clear, decltype(&glClear))                                                                   \
+    X(Finish, decltype(&glFinish))                                                                 \
+    X(PixelStorei, decltype(&glPixelStorei))                                                       \
+    X(ReadBuffer, decltype(&glReadBuffer))                                                         \
+    X(ReadPixels, decltype(&glReadPixels))                                                         \
+    X(GenTextures, decltype(&glGenTextures))                                                       \
+    X(DeleteTextures, decltype(&glDeleteTextures))                                                 \
+    X(BindTexture, decltype(&glBindTexture))                                                       \
+    X(TexParameteri, decltype(&glTexParameteri))                                                   \
+    X(TexImage2D, decltype(&glTexImage2D))                                                         \
+    X(TexSubImage2D, decltype(&glTexSubImage2D))                                                   \
+    X(DrawArrays, decltype(&glDrawArrays))                                                         \
     X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                                                       \
     X(GenBuffers, PFNGLGENBUFFERSPROC)                                                             \
     X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                                       \

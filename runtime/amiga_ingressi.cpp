@@ -73,10 +73,14 @@ int32_t leggi_numero(const char *&p, int base) {
     for (;; p++) {
         int cifra;
         const char c = *p;
-        if (c >= '0' && c <= '9') cifra = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') cifra = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') cifra = c - 'A' + 10;
-        else break;
+        if (c >= '0' && c <= '9')
+            cifra = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            cifra = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            cifra = c - 'A' + 10;
+        else
+            break;
         if (!troppo) {
             v = v * base + cifra;
             if (v > INT32_MAX) troppo = true;
@@ -221,8 +225,8 @@ void evento_gioco(const SDL_Event &e, uint32_t id, bool log) {
             }
         }
         if (log)
-            log_riga("q%llu tasto %s %s (raw $%02X)\n", q(), SDL_GetKeyName(sym), giu ? "giu" : "su",
-                     unsigned(codice) & 0xFF);
+            log_riga("q%llu tasto %s %s (raw $%02X)\n", q(), SDL_GetKeyName(sym),
+                     giu ? "giu" : "su", unsigned(codice) & 0xFF);
         return;
     }
     if (bottone) {
@@ -261,19 +265,32 @@ int codice_amiga(int32_t k) {
         for (int i = 0; riga_z[i]; i++)
             if (c == riga_z[i]) return 0x31 + i;
         switch (k) {
-        case SDLK_BACKSPACE: return 0x41;
-        case SDLK_TAB: return 0x42;
-        case SDLK_RETURN: return 0x44;
-        case SDLK_ESCAPE: return 0x45;
-        case SDLK_SPACE: return 0x40;
-        case SDLK_DELETE: return 0x46;
-        case SDLK_COMMA: return 0x38;
-        case SDLK_MINUS: return 0x0B;
-        case SDLK_PERIOD: return 0x39;
-        case SDLK_SLASH: return 0x3A;
-        case SDLK_SEMICOLON: return 0x29;
-        case SDLK_EQUALS: return 0x0C;
-        default: return -1;
+        case SDLK_BACKSPACE:
+            return 0x41;
+        case SDLK_TAB:
+            return 0x42;
+        case SDLK_RETURN:
+            return 0x44;
+        case SDLK_ESCAPE:
+            return 0x45;
+        case SDLK_SPACE:
+            return 0x40;
+        case SDLK_DELETE:
+            return 0x46;
+        case SDLK_COMMA:
+            return 0x38;
+        case SDLK_MINUS:
+            return 0x0B;
+        case SDLK_PERIOD:
+            return 0x39;
+        case SDLK_SLASH:
+            return 0x3A;
+        case SDLK_SEMICOLON:
+            return 0x29;
+        case SDLK_EQUALS:
+            return 0x0C;
+        default:
+            return -1;
         }
     }
     if (k >= SDLK_F1 && k <= SDLK_F10) return 0x50 + (k - SDLK_F1);
@@ -283,22 +300,38 @@ int codice_amiga(int32_t k) {
     switch (k) {
     // The PC has no Help key: Insert and Home stand in for it.
     case SDLK_INSERT:
-    case SDLK_HOME: return 0x5F;
-    case SDLK_UP: return 0x4C;
-    case SDLK_DOWN: return 0x4D;
-    case SDLK_RIGHT: return 0x4E;
-    case SDLK_LEFT: return 0x4F;
-    case SDLK_KP_0: return 0x0F;
-    case SDLK_KP_PERIOD: return 0x3C;
-    case SDLK_KP_MINUS: return 0x4A;
-    case SDLK_KP_PLUS: return 0x5E;
-    case SDLK_KP_ENTER: return 0x43;
-    case SDLK_LSHIFT: return 0x60;
-    case SDLK_RSHIFT: return 0x61;
-    case SDLK_LCTRL: return 0x63;
-    case SDLK_LALT: return 0x64;
-    case SDLK_RALT: return 0x65;
-    default: return -1;
+    case SDLK_HOME:
+        return 0x5F;
+    case SDLK_UP:
+        return 0x4C;
+    case SDLK_DOWN:
+        return 0x4D;
+    case SDLK_RIGHT:
+        return 0x4E;
+    case SDLK_LEFT:
+        return 0x4F;
+    case SDLK_KP_0:
+        return 0x0F;
+    case SDLK_KP_PERIOD:
+        return 0x3C;
+    case SDLK_KP_MINUS:
+        return 0x4A;
+    case SDLK_KP_PLUS:
+        return 0x5E;
+    case SDLK_KP_ENTER:
+        return 0x43;
+    case SDLK_LSHIFT:
+        return 0x60;
+    case SDLK_RSHIFT:
+        return 0x61;
+    case SDLK_LCTRL:
+        return 0x63;
+    case SDLK_LALT:
+        return 0x64;
+    case SDLK_RALT:
+        return 0x65;
+    default:
+        return -1;
     }
 }
 
@@ -333,8 +366,8 @@ void ingressi_sdl() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
-            amiga_diag("[uscita]", "q%llu richiesta di chiusura (SDL_QUIT: Alt+F4, console o sistema)\n",
-                       q());
+            amiga_diag("[uscita]",
+                       "q%llu richiesta di chiusura (SDL_QUIT: Alt+F4, console o sistema)\n", q());
             amiga_esame("[uscita] richiesta di chiusura (SDL_QUIT: Alt+F4, console o sistema)");
             fflush(stderr);
             exit(0);

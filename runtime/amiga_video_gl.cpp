@@ -92,8 +92,9 @@ GLuint compila(GLenum tipo, const char *testo) {
 
 bool costruisci_programma() {
     const char *vert = testo_glsl(testi_aspetti, n_testi_aspetti, "aspetti.vert");
-    const char *frag = s_frammento_prova ? s_frammento_prova
-                                         : testo_glsl(testi_aspetti, n_testi_aspetti, "aspetti.frag");
+    const char *frag = s_frammento_prova
+                           ? s_frammento_prova
+                           : testo_glsl(testi_aspetti, n_testi_aspetti, "aspetti.frag");
     if (!vert || !frag) return false;
     const GLuint v = compila(GL_VERTEX_SHADER, vert);
     if (!v) return false;

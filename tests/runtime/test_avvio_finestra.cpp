@@ -19,7 +19,7 @@ prova::Esito corri(const std::string &eseguibile, std::vector<std::string> argom
     e.ambiente = std::move(ambiente);
     e.ambiente.push_back({"SDL_AUDIODRIVER", "dummy"});
     e.togli = {"SDL_VIDEODRIVER", "AMIGA_QUADRI", "AMIGA_FINE_VITTORIA", "AMIGA_INGRESSI",
-               "AMIGA_DEBUG", "AMIGA_CPU", "AMIGA_FOTO"};
+               "AMIGA_DEBUG",     "AMIGA_CPU",    "AMIGA_FOTO"};
     e.secondi_massimi = 60;
     return prova::esegui(e);
 }
@@ -42,7 +42,8 @@ TEST(AvvioFinestra, TheGameOpensItsWindow) {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
     prova::CartellaTemporanea cartella;
     const std::string eseguibile = cartella.file("grandbrume");
-    ASSERT_TRUE(prova::scrivi_file(eseguibile, prova::leggi_file(prova::cartella_bin() + "/grandbrume")));
+    ASSERT_TRUE(
+        prova::scrivi_file(eseguibile, prova::leggi_file(prova::cartella_bin() + "/grandbrume")));
     chmod(eseguibile.c_str(), 0755);
     const prova::Esito r = corri(eseguibile, {"--senza-launcher"}, {});
     ASSERT_FALSE(r.scaduto);

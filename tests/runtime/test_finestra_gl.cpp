@@ -71,7 +71,9 @@ std::vector<uint32_t> scale2x(const std::vector<uint32_t> &q, int w, int h) {
 
 class FinestraGlTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
     static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
     void TearDown() override { amiga_video_gl_frammento_prova(nullptr); }
 };
@@ -134,8 +136,9 @@ TEST_F(FinestraGlTest, Scale2xMatchesItsDefinition) {
     for (int y = 0; y < 1024 && sbagliati < 5; y++)
         for (int x = 0; x < 1280 && sbagliati < 5; x++)
             if (p[size_t(y) * 1280 + x] != atteso[size_t(y) * 1280 + x]) {
-                ADD_FAILURE() << "(" << x << "," << y << "): " << std::hex << p[size_t(y) * 1280 + x]
-                              << " invece di " << atteso[size_t(y) * 1280 + x];
+                ADD_FAILURE() << "(" << x << "," << y << "): " << std::hex
+                              << p[size_t(y) * 1280 + x] << " invece di "
+                              << atteso[size_t(y) * 1280 + x];
                 sbagliati++;
             }
 }
@@ -147,15 +150,12 @@ TEST_F(FinestraGlTest, PictureFillsExactlyItsRectangle) {
     struct Caso {
         int W, H, righe_vere, aspetto, intera;
     } casi[] = {
-        {1280, 1024, 256, 0, 1}, // 1024 x 768 at (128, 128)
-        {1920, 1080, 256, 0, 1}, // 1365 x 1024
-        {1920, 1080, 512, 0, 1},
-        {1280, 600, 512, 0, 1},  // fit: 800 x 600
-        {1001, 777, 256, 3, 0},  // fit with odd leftovers
-        {1000, 1000, 256, 2, 1}, // 960 x 768
-        {900, 700, 256, 1, 1},
-        {900, 700, 256, 4, 0},
-        {777, 555, 256, 5, 1},   // the whole window
+        {1280, 1024, 256, 0, 1},                         // 1024 x 768 at (128, 128)
+        {1920, 1080, 256, 0, 1},                         // 1365 x 1024
+        {1920, 1080, 512, 0, 1}, {1280, 600, 512, 0, 1}, // fit: 800 x 600
+        {1001, 777, 256, 3, 0},                          // fit with odd leftovers
+        {1000, 1000, 256, 2, 1},                         // 960 x 768
+        {900, 700, 256, 1, 1},   {900, 700, 256, 4, 0},  {777, 555, 256, 5, 1}, // the whole window
     };
     const std::vector<uint32_t> grigio(640 * 512, 0xFF806040u);
     for (const Caso &c : casi) {
@@ -200,7 +200,8 @@ TEST_F(FinestraGlTest, EveryModeAndFilterDrawsAPicture) {
             testing::internal::CaptureStderr();
             amiga_video_gl_modo(modo);
             const std::string err = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(err, modo == 4 ? "[video] Moiral Retro non disponibile: Commodore 1084S\n" : "");
+            EXPECT_EQ(err,
+                      modo == 4 ? "[video] Moiral Retro non disponibile: Commodore 1084S\n" : "");
             EXPECT_EQ(amiga_video_gl_modo_attuale(), modo == 4 ? 1 : modo);
             amiga_video_gl_filtro(filtro);
             amiga_video_gl_presenta(q.data());
@@ -210,8 +211,9 @@ TEST_F(FinestraGlTest, EveryModeAndFilterDrawsAPicture) {
             const uint32_t centro = p[size_t(r.y + r.h / 2) * 1024 + r.x + r.w / 2];
             EXPECT_NE(centro & 0xFFFFFF, 0u) << std::hex << centro;
             // The 1084S look's curved glass leaves the rectangle's corners black.
-            if (modo == 1 || modo == 4)
+            if (modo == 1 || modo == 4) {
                 EXPECT_EQ(p[size_t(r.y) * 1024 + r.x], 0xFF000000u);
+            }
         }
     }
 }
@@ -285,7 +287,8 @@ TEST(FinestraGlsl120, PlainLooksRunOnGlsl120) {
     {
         FinestraGl f(1280, 1024);
         ASSERT_TRUE(f.prepara(0, 640, 512, 512));
-        const char *glsl = reinterpret_cast<const char *>(g_gl.GetString(GL_SHADING_LANGUAGE_VERSION));
+        const char *glsl =
+            reinterpret_cast<const char *>(g_gl.GetString(GL_SHADING_LANGUAGE_VERSION));
         ASSERT_TRUE(glsl);
         EXPECT_EQ(std::string(glsl).substr(0, 4), "1.20") << glsl;
         amiga_video_gl_aspetto(2);

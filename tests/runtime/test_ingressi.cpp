@@ -77,11 +77,9 @@ TEST(IngressiScript, HoldTimesAndTheirDefaults) {
         const char *script;
         int giu, su; // frames of the press and of the release of $44
     } casi[] = {
-        {"K44.10:100", 100, 110},
-        {"K44:100", 100, 103},
-        {"K44.0:100", 100, 103},          // below 1: 3
-        {"K44.-4:100", 100, 103},
-        {"k44.10:100", 100, 103},         // 'k' always releases after 3
+        {"K44.10:100", 100, 110},         {"K44:100", 100, 103},
+        {"K44.0:100", 100, 103},                                    // below 1: 3
+        {"K44.-4:100", 100, 103},         {"k44.10:100", 100, 103}, // 'k' always releases after 3
         {"K44.4294967297:100", 100, 103}, // too large for 32 bits: 0, so 3
     };
     for (const Caso &c : casi) {
@@ -99,7 +97,7 @@ TEST(IngressiScript, HoldTimesAndTheirDefaults) {
         const char *script;
         int da, a, destro;
     } bottoni[] = {
-        {"l3:10", 10, 12, 0}, {"l:10", 10, 14, 0}, {"l0:10", 10, 14, 0},
+        {"l3:10", 10, 12, 0}, {"l:10", 10, 14, 0},  {"l0:10", 10, 14, 0},
         {"m:10", 10, 14, 0},  {"r7:10", 10, 16, 1}, {"r-2:10", 10, 14, 1},
     };
     for (const Bottone &b : bottoni) {
@@ -148,11 +146,11 @@ TEST(IngressiScript, WhatTheParserMakesOfOddText) {
     } casi[] = {
         {"  ,, p1.2:3 rest is ignored, ,k45:4xyz", 3, {mouse(1, 2, 0, 0)}},
         {"  ,, p1.2:3 rest is ignored, ,k45:4xyz", 4, {tasto(0x45, 0), mouse(1, 2, 0, 0)}},
-        {"z5:3,q:4,p6.7:2", 4, {mouse(6, 7, 0, 0)}},       // unknown letters do nothing
-        {"p.:7", 7, {mouse(0, 0, 0, 0)}},                  // unreadable numbers are 0
-        {"pxx.5:7", 1, {mouse(0, 0, 0, 0)}},               // nothing readable: frame 0
-        {"p99999999999.5:3", 3, {mouse(0, 5, 0, 0)}},      // too large for 32 bits: 0
-        {"p4.5:99999999999", 1, {mouse(4, 5, 0, 0)}},      // frame too large: 0
+        {"z5:3,q:4,p6.7:2", 4, {mouse(6, 7, 0, 0)}},  // unknown letters do nothing
+        {"p.:7", 7, {mouse(0, 0, 0, 0)}},             // unreadable numbers are 0
+        {"pxx.5:7", 1, {mouse(0, 0, 0, 0)}},          // nothing readable: frame 0
+        {"p99999999999.5:3", 3, {mouse(0, 5, 0, 0)}}, // too large for 32 bits: 0
+        {"p4.5:99999999999", 1, {mouse(4, 5, 0, 0)}}, // frame too large: 0
         {"p2147483647.3:1", 1, {mouse(2147483647, 3, 0, 0)}},
         {"", 5, {mouse(-1, -1, 0, 0)}},
         {"kff:2", 2, {tasto(0xFF, 0), mouse(-1, -1, 0, 0)}}, // hexadecimal, either case
@@ -241,22 +239,65 @@ TEST(CodiceAmiga, TableOfKeys) {
         SDL_Keycode k;
         int codice;
     } casi[] = {
-        {SDLK_1, 0x01}, {SDLK_9, 0x09}, {SDLK_0, 0x0A}, {SDLK_q, 0x10}, {SDLK_p, 0x19},
-        {SDLK_a, 0x20}, {SDLK_l, 0x28}, {SDLK_z, 0x31}, {SDLK_m, 0x37},
-        {SDLK_BACKSPACE, 0x41}, {SDLK_TAB, 0x42}, {SDLK_RETURN, 0x44}, {SDLK_ESCAPE, 0x45},
-        {SDLK_SPACE, 0x40}, {SDLK_DELETE, 0x46}, {SDLK_COMMA, 0x38}, {SDLK_MINUS, 0x0B},
-        {SDLK_PERIOD, 0x39}, {SDLK_SLASH, 0x3A}, {SDLK_SEMICOLON, 0x29}, {SDLK_EQUALS, 0x0C},
-        {SDLK_F1, 0x50}, {SDLK_F5, 0x54}, {SDLK_F10, 0x59}, {SDLK_INSERT, 0x5F},
-        {SDLK_HOME, 0x5F}, {SDLK_UP, 0x4C}, {SDLK_DOWN, 0x4D}, {SDLK_RIGHT, 0x4E},
-        {SDLK_LEFT, 0x4F}, {SDLK_KP_0, 0x0F}, {SDLK_KP_PERIOD, 0x3C}, {SDLK_KP_MINUS, 0x4A},
-        {SDLK_KP_PLUS, 0x5E}, {SDLK_KP_ENTER, 0x43}, {SDLK_KP_1, 0x1D}, {SDLK_KP_3, 0x1F},
-        {SDLK_KP_4, 0x2D}, {SDLK_KP_6, 0x2F}, {SDLK_KP_7, 0x3D}, {SDLK_KP_9, 0x3F},
-        {SDLK_LSHIFT, 0x60}, {SDLK_RSHIFT, 0x61}, {SDLK_LCTRL, 0x63}, {SDLK_LALT, 0x64},
+        {SDLK_1, 0x01},
+        {SDLK_9, 0x09},
+        {SDLK_0, 0x0A},
+        {SDLK_q, 0x10},
+        {SDLK_p, 0x19},
+        {SDLK_a, 0x20},
+        {SDLK_l, 0x28},
+        {SDLK_z, 0x31},
+        {SDLK_m, 0x37},
+        {SDLK_BACKSPACE, 0x41},
+        {SDLK_TAB, 0x42},
+        {SDLK_RETURN, 0x44},
+        {SDLK_ESCAPE, 0x45},
+        {SDLK_SPACE, 0x40},
+        {SDLK_DELETE, 0x46},
+        {SDLK_COMMA, 0x38},
+        {SDLK_MINUS, 0x0B},
+        {SDLK_PERIOD, 0x39},
+        {SDLK_SLASH, 0x3A},
+        {SDLK_SEMICOLON, 0x29},
+        {SDLK_EQUALS, 0x0C},
+        {SDLK_F1, 0x50},
+        {SDLK_F5, 0x54},
+        {SDLK_F10, 0x59},
+        {SDLK_INSERT, 0x5F},
+        {SDLK_HOME, 0x5F},
+        {SDLK_UP, 0x4C},
+        {SDLK_DOWN, 0x4D},
+        {SDLK_RIGHT, 0x4E},
+        {SDLK_LEFT, 0x4F},
+        {SDLK_KP_0, 0x0F},
+        {SDLK_KP_PERIOD, 0x3C},
+        {SDLK_KP_MINUS, 0x4A},
+        {SDLK_KP_PLUS, 0x5E},
+        {SDLK_KP_ENTER, 0x43},
+        {SDLK_KP_1, 0x1D},
+        {SDLK_KP_3, 0x1F},
+        {SDLK_KP_4, 0x2D},
+        {SDLK_KP_6, 0x2F},
+        {SDLK_KP_7, 0x3D},
+        {SDLK_KP_9, 0x3F},
+        {SDLK_LSHIFT, 0x60},
+        {SDLK_RSHIFT, 0x61},
+        {SDLK_LCTRL, 0x63},
+        {SDLK_LALT, 0x64},
         {SDLK_RALT, 0x65},
         // Keys the Amiga does not get.
-        {SDLK_F11, -1}, {SDLK_F12, -1}, {SDLK_QUOTE, -1}, {SDLK_LEFTBRACKET, -1},
-        {SDLK_RIGHTBRACKET, -1}, {SDLK_KP_DIVIDE, -1}, {SDLK_KP_MULTIPLY, -1}, {SDLK_RCTRL, -1},
-        {SDLK_END, -1}, {'A', -1}, {0, -1}, {128, -1},
+        {SDLK_F11, -1},
+        {SDLK_F12, -1},
+        {SDLK_QUOTE, -1},
+        {SDLK_LEFTBRACKET, -1},
+        {SDLK_RIGHTBRACKET, -1},
+        {SDLK_KP_DIVIDE, -1},
+        {SDLK_KP_MULTIPLY, -1},
+        {SDLK_RCTRL, -1},
+        {SDLK_END, -1},
+        {'A', -1},
+        {0, -1},
+        {128, -1},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(codice_amiga(c.k), c.codice) << SDL_GetKeyName(c.k) << " (" << c.k << ")";
@@ -359,12 +400,11 @@ TEST_F(IngressiSdl, DebugLinesOfInput) {
     bottone(SDL_BUTTON_RIGHT, true);
     bottone(SDL_BUTTON_MIDDLE, true);
     passo();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[ingresso] q5 tasto Home giu (raw $5F)\n"
-              "[ingresso] q5 tasto F11 su (raw $FF)\n"
-              "[ingresso] q5 mouse 3 giu a 0,1 del video\n"
-              "[ingresso] q5 tasto centrale giu\n"
-              "[ingresso] q5 mouse a 0,1\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ingresso] q5 tasto Home giu (raw $5F)\n"
+                                                      "[ingresso] q5 tasto F11 su (raw $FF)\n"
+                                                      "[ingresso] q5 mouse 3 giu a 0,1 del video\n"
+                                                      "[ingresso] q5 tasto centrale giu\n"
+                                                      "[ingresso] q5 mouse a 0,1\n");
     // No line while the pointer stays.
     testing::internal::CaptureStderr();
     passo();
@@ -377,9 +417,9 @@ TEST_F(IngressiSdl, PointerMappedThroughThePictureRectangle) {
     struct Caso {
         int wx, wy, x, y;
     } casi[] = {
-        {128, 128, 0, 0},     {640, 512, 320, 256}, {0, 0, 0, 0},       {100, 600, 0, 314},
-        {600, 100, 295, 0},   {1151, 895, 639, 511}, {1279, 1023, 639, 511}, {129, 130, 0, 1},
-        {1152, 896, 639, 511},
+        {128, 128, 0, 0},       {640, 512, 320, 256}, {0, 0, 0, 0},
+        {100, 600, 0, 314},     {600, 100, 295, 0},   {1151, 895, 639, 511},
+        {1279, 1023, 639, 511}, {129, 130, 0, 1},     {1152, 896, 639, 511},
     };
     for (const Caso &c : casi) {
         int x = -1, y = -1;
