@@ -20,6 +20,15 @@
 #include "runtime/amiga_video_gl.h"
 #include "runtime/debug/amiga_debug.h"
 
+namespace {
+constexpr DestinazioneIngressi INTUITION = {os_intuition_mouse, os_intuition_tasto, os_intuition_centrale};
+const DestinazioneIngressi *s_destinazione = &INTUITION;
+} // namespace
+
+void ingressi_destinazione(const DestinazioneIngressi *destinazione) {
+    s_destinazione = destinazione ? destinazione : &INTUITION;
+}
+
 const char *s_ingressi_test = nullptr;
 
 namespace {
@@ -174,13 +183,13 @@ void evento_gioco(const SDL_Event &e, uint32_t id, bool log) {
         if (e.button.button == SDL_BUTTON_MIDDLE) {
             if (giu && catturato) {
                 f.centrale = true;
-                os_intuition_centrale(1);
+                s_destinazione->centrale(1);
                 if (log) log_riga("q%llu tasto centrale giu\n", q());
                 return;
             }
             if (!giu && f.centrale) {
                 f.centrale = false;
-                os_intuition_centrale(0);
+                s_destinazione->centrale(0);
                 if (log) log_riga("q%llu tasto centrale su\n", q());
                 return;
             }
@@ -215,7 +224,7 @@ void evento_gioco(const SDL_Event &e, uint32_t id, bool log) {
         const bool giu = e.type == SDL_KEYDOWN;
         const int codice = codice_amiga(sym);
         if (codice >= 0) {
-            os_intuition_tasto(codice, giu ? 0 : 1);
+            s_destinazione->tasto(codice, giu ? 0 : 1);
             if (giu) {
                 char testo[TESTO_TASTO];
                 snprintf(testo, sizeof testo, "%s%s%s",
@@ -408,7 +417,7 @@ void ingressi_sdl() {
         f.vx = f.mx;
         f.vy = f.my;
     }
-    if (!amiga_avvio_auto()) os_intuition_mouse(f.mx, f.my, f.sx, f.dx);
+    if (!amiga_avvio_auto()) s_destinazione->mouse(f.mx, f.my, f.sx, f.dx);
 }
 
 void ingressi_test() {
@@ -432,8 +441,8 @@ void ingressi_test() {
         switch (e.tipo) {
         case 'K':
         case 'k':
-            if (q_ora == da) os_intuition_tasto(e.valore, 0);
-            if (q_ora == da + e.secondo) os_intuition_tasto(e.valore, 1);
+            if (q_ora == da) s_destinazione->tasto(e.valore, 0);
+            if (q_ora == da + e.secondo) s_destinazione->tasto(e.valore, 1);
             break;
         case 'l':
             if (q_ora < da + e.valore) sinistro = true;
@@ -442,8 +451,8 @@ void ingressi_test() {
             if (q_ora < da + e.valore) destro = true;
             break;
         case 'n':
-            if (q_ora == da) os_intuition_centrale(1);
-            if (q_ora == da + e.valore) os_intuition_centrale(0);
+            if (q_ora == da) s_destinazione->centrale(1);
+            if (q_ora == da + e.valore) s_destinazione->centrale(0);
             break;
         case 'p':
             x = e.valore;
@@ -453,5 +462,5 @@ void ingressi_test() {
             break;
         }
     }
-    os_intuition_mouse(x, y, sinistro ? 1 : 0, destro ? 1 : 0);
+    s_destinazione->mouse(x, y, sinistro ? 1 : 0, destro ? 1 : 0);
 }

@@ -20,6 +20,15 @@ void mouse_nel_video(int x_fin, int y_fin, int *x, int *y);
 // does not get.
 int codice_amiga(int32_t tasto_sdl);
 
+// Where host input goes: intuition's three entry points unless a test
+// installs its own (null puts intuition's back).
+struct DestinazioneIngressi {
+    void (*mouse)(int32_t x, int32_t y, int sinistro, int destro);
+    void (*tasto)(int32_t codice, int rilasciato);
+    void (*centrale)(int premuto);
+};
+void ingressi_destinazione(const DestinazioneIngressi *destinazione);
+
 // Puts the window state and the parsed script back as at start-up (the
 // script text itself stays); for tests.
 void ingressi_azzera();

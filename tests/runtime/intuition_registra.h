@@ -1,6 +1,5 @@
-// A recording stand-in for intuition's input entry points, linked instead
-// of os/intuition_ingressi.cpp by the host input tests: every call is kept
-// in order.
+// A recording destination for host input, in place of intuition's entry
+// points: every call is kept in order.
 #pragma once
 
 #include <cstdint>
