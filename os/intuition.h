@@ -100,8 +100,8 @@ void os_disegna_gadget(uint32_t finestra, uint32_t primo, int32_t quanti);
 // Gadget operations the intuition step calls (intuition_gadget.cpp).
 // A gadget's rectangle relative to its window, REL* flags and requester
 // offsets applied.
-void gadget_rettangolo(uint32_t finestra, uint32_t gadget, int32_t *x, int32_t *y, int32_t *larghezza,
-                       int32_t *altezza);
+void gadget_rettangolo(uint32_t finestra, uint32_t gadget, int32_t *x, int32_t *y,
+                       int32_t *larghezza, int32_t *altezza);
 // The gadget of the window under (x, y), relative to the window, or 0.
 uint32_t gadget_sotto(uint32_t finestra, int32_t x, int32_t y);
 void disegna_prop(uint32_t finestra, uint32_t gadget);

@@ -192,7 +192,6 @@ void stampa_itext(uint32_t rp, uint32_t t, int32_t x, int32_t y) {
     m68k_write8(rp + rastport::DrawMode, modo);
 }
 
-
 // ---- Geometry ----
 
 void gadget_rettangolo(uint32_t w, uint32_t g, int32_t *x, int32_t *y, int32_t *larghezza,
@@ -257,10 +256,10 @@ Manopola manopola(uint32_t w, uint32_t g, uint32_t pi) {
     if (m.ka < 3) m.ka = 3;
     if (m.kl > m.cl) m.kl = m.cl;
     if (m.ka > m.ca) m.ka = m.ca;
-    m.kx = m.cx + int32_t(int64_t(m.cl - m.kl) * m68k_read16(pi + propinfo::HorizPot) /
-                          propinfo::MAXPOT);
-    m.ky = m.cy + int32_t(int64_t(m.ca - m.ka) * m68k_read16(pi + propinfo::VertPot) /
-                          propinfo::MAXPOT);
+    m.kx = m.cx +
+           int32_t(int64_t(m.cl - m.kl) * m68k_read16(pi + propinfo::HorizPot) / propinfo::MAXPOT);
+    m.ky = m.cy +
+           int32_t(int64_t(m.ca - m.ka) * m68k_read16(pi + propinfo::VertPot) / propinfo::MAXPOT);
     return m;
 }
 
@@ -364,8 +363,10 @@ void lascia_prop(uint32_t w, uint32_t g) {
     s_prop_trascina = false;
     const uint32_t pi = m68k_read32(g + gadget::SpecialInfo);
     if (!pi) return;
-    m68k_write16(pi + propinfo::Flags, m68k_read16(pi + propinfo::Flags) & ~uint32_t(propinfo::KNOBHIT));
-    m68k_write16(g + gadget::Flags, m68k_read16(g + gadget::Flags) & ~uint32_t(gadget::GFLG_SELECTED));
+    m68k_write16(pi + propinfo::Flags,
+                 m68k_read16(pi + propinfo::Flags) & ~uint32_t(propinfo::KNOBHIT));
+    m68k_write16(g + gadget::Flags,
+                 m68k_read16(g + gadget::Flags) & ~uint32_t(gadget::GFLG_SELECTED));
     disegna_prop(w, g);
 }
 
@@ -633,7 +634,8 @@ void i_refreshglist() {
 void i_ongadget() {
     const uint32_t g = g_cpu.A[0], w = g_cpu.A[1];
     if (!g) return;
-    m68k_write16(g + gadget::Flags, m68k_read16(g + gadget::Flags) & ~uint32_t(gadget::GFLG_DISABLED));
+    m68k_write16(g + gadget::Flags,
+                 m68k_read16(g + gadget::Flags) & ~uint32_t(gadget::GFLG_DISABLED));
     os_disegna_gadget(w, g, 1);
 }
 

@@ -570,13 +570,13 @@ uint32_t ennesimo(uint32_t primo, uint32_t legame, uint32_t n) {
 // of the item or of its sub-item.
 void abilita_menu(uint32_t w, uint32_t numero, bool acceso) {
     if (!w) return;
-    const uint32_t m = ennesimo(m68k_read32(w + finestra::MenuStrip), menu::NextMenu,
-                                menu::numero_menu(numero));
+    const uint32_t m =
+        ennesimo(m68k_read32(w + finestra::MenuStrip), menu::NextMenu, menu::numero_menu(numero));
     if (!m) return;
     uint32_t campo = m + menu::Flags, bit = menu::MENUENABLED;
     if (menu::numero_voce(numero) != menu::NOITEM) {
-        uint32_t v = ennesimo(m68k_read32(m + menu::FirstItem), voce::NextItem,
-                              menu::numero_voce(numero));
+        uint32_t v =
+            ennesimo(m68k_read32(m + menu::FirstItem), voce::NextItem, menu::numero_voce(numero));
         if (v && menu::numero_sotto(numero) != menu::NOSUB)
             v = ennesimo(m68k_read32(v + voce::SubItem), voce::NextItem,
                          menu::numero_sotto(numero));
@@ -619,9 +619,12 @@ void i_itemaddress() {
     uint32_t v = 0;
     if (numero != menu::MENUNULL) {
         const uint32_t m = ennesimo(striscia, menu::NextMenu, menu::numero_menu(numero));
-        if (m) v = ennesimo(m68k_read32(m + menu::FirstItem), voce::NextItem, menu::numero_voce(numero));
+        if (m)
+            v = ennesimo(m68k_read32(m + menu::FirstItem), voce::NextItem,
+                         menu::numero_voce(numero));
         if (v && menu::numero_sotto(numero) != menu::NOSUB)
-            v = ennesimo(m68k_read32(v + voce::SubItem), voce::NextItem, menu::numero_sotto(numero));
+            v = ennesimo(m68k_read32(v + voce::SubItem), voce::NextItem,
+                         menu::numero_sotto(numero));
     }
     g_cpu.D[0] = v;
 }
@@ -775,14 +778,14 @@ uint32_t al_piu(uint32_t d0, uint32_t massimo) {
 // no user preferences to read.
 void i_getprefs() {
     uint8_t p[DIM_PREFERENZE] = {};
-    p[0] = 8;                  // FontHeight
-    metti32(p, 20, 0);         // DoubleClick: seconds
-    metti32(p, 24, 500000);    //              microseconds
-    metti16(p, 102, 0x0E44);   // color17-19: the pointer's colours
+    p[0] = 8;                // FontHeight
+    metti32(p, 20, 0);       // DoubleClick: seconds
+    metti32(p, 24, 500000);  //              microseconds
+    metti16(p, 102, 0x0E44); // color17-19: the pointer's colours
     metti16(p, 104, 0x0000);
     metti16(p, 106, 0x0EEC);
-    metti16(p, 108, 1);        // PointerTicks
-    metti16(p, 110, 0x0AAA);   // color0-3: the Workbench palette
+    metti16(p, 108, 1);      // PointerTicks
+    metti16(p, 110, 0x0AAA); // color0-3: the Workbench palette
     metti16(p, 112, 0x0000);
     metti16(p, 114, 0x0FFF);
     metti16(p, 116, 0x068B);

@@ -79,19 +79,19 @@ constexpr uint32_t MAXPOT = 0xFFFF;
 } // namespace propinfo
 
 namespace stringinfo {
-constexpr uint32_t Buffer = 0;      // u32
-constexpr uint32_t UndoBuffer = 4;  // u32
-constexpr uint32_t BufferPos = 8;   // i16
-constexpr uint32_t MaxChars = 10;   // i16, terminator included
-constexpr uint32_t DispPos = 12;    // i16
-constexpr uint32_t UndoPos = 14;    // i16
-constexpr uint32_t NumChars = 16;   // i16
-constexpr uint32_t DispCount = 18;  // i16
-constexpr uint32_t CLeft = 20;      // i16
-constexpr uint32_t CTop = 22;       // i16
-constexpr uint32_t Extension = 24;  // u32
-constexpr uint32_t LongInt = 28;    // i32
-constexpr uint32_t AltKeyMap = 32;  // u32
+constexpr uint32_t Buffer = 0;     // u32
+constexpr uint32_t UndoBuffer = 4; // u32
+constexpr uint32_t BufferPos = 8;  // i16
+constexpr uint32_t MaxChars = 10;  // i16, terminator included
+constexpr uint32_t DispPos = 12;   // i16
+constexpr uint32_t UndoPos = 14;   // i16
+constexpr uint32_t NumChars = 16;  // i16
+constexpr uint32_t DispCount = 18; // i16
+constexpr uint32_t CLeft = 20;     // i16
+constexpr uint32_t CTop = 22;      // i16
+constexpr uint32_t Extension = 24; // u32
+constexpr uint32_t LongInt = 28;   // i32
+constexpr uint32_t AltKeyMap = 32; // u32
 constexpr uint32_t DIM = 36;
 } // namespace stringinfo
 

@@ -23,9 +23,15 @@ constexpr uint32_t NOMENU = 31;
 constexpr uint32_t NOITEM = 63;
 constexpr uint32_t NOSUB = 31;
 constexpr uint32_t MENUNULL = 0xFFFF;
-constexpr uint32_t numero_menu(uint32_t n) { return n & 31; }
-constexpr uint32_t numero_voce(uint32_t n) { return (n >> 5) & 63; }
-constexpr uint32_t numero_sotto(uint32_t n) { return (n >> 11) & 31; }
+constexpr uint32_t numero_menu(uint32_t n) {
+    return n & 31;
+}
+constexpr uint32_t numero_voce(uint32_t n) {
+    return (n >> 5) & 63;
+}
+constexpr uint32_t numero_sotto(uint32_t n) {
+    return (n >> 11) & 31;
+}
 } // namespace menu
 
 namespace voce {

@@ -255,7 +255,7 @@ TEST_F(Gadget, PressBesideTheKnobPagesAndStaysInRange) {
         uint16_t dopo;
     };
     const Caso casi[] = {
-        {0x8000, 20, 0x7000}, {0x8000, 62, 0x9000}, {0x8000, 57, 0x7000},
+        {0x8000, 20, 0x7000}, {0x8000, 62, 0x9000},  {0x8000, 57, 0x7000},
         {0x0800, 12, 0x0000}, {0xF800, 107, 0xFFFF}, {0x8000, 59, 0x8000},
     };
     for (const Caso &c : casi) {
@@ -263,7 +263,8 @@ TEST_F(Gadget, PressBesideTheKnobPagesAndStaysInRange) {
         m68k_write16(g + gadget::Flags, 0);
         m68k_write16(pi + propinfo::Flags, propinfo::AUTOKNOB | propinfo::FREEHORIZ);
         premi_prop(w, g, c.x, 24);
-        EXPECT_EQ(m68k_read16(pi + propinfo::HorizPot), c.dopo) << std::hex << c.prima << " " << c.x;
+        EXPECT_EQ(m68k_read16(pi + propinfo::HorizPot), c.dopo)
+            << std::hex << c.prima << " " << c.x;
         EXPECT_TRUE(m68k_read16(g + gadget::Flags) & gadget::GFLG_SELECTED);
         EXPECT_EQ((m68k_read16(pi + propinfo::Flags) & propinfo::KNOBHIT) != 0, c.x == 59)
             << std::hex << c.prima << " " << c.x;
@@ -279,7 +280,8 @@ TEST_F(Gadget, PressBesideTheKnobPagesAndStaysInRange) {
 
     // Vertically a page is the VertBody; beside the knob's columns only
     // FREEHORIZ pages.
-    const uint32_t pv = nuova_prop(propinfo::AUTOKNOB | propinfo::FREEVERT, 0, 0xFFFF, 0x1000, 0x4000);
+    const uint32_t pv =
+        nuova_prop(propinfo::AUTOKNOB | propinfo::FREEVERT, 0, 0xFFFF, 0x1000, 0x4000);
     const uint32_t gv = nuovo_gadget(10, 40, 20, 50, 0, gadget::GTYP_PROPGADGET, pv);
     premi_prop(w, gv, 15, 80);
     EXPECT_EQ(m68k_read16(pv + propinfo::VertPot), 0x5000u);
@@ -368,11 +370,11 @@ TEST_F(Gadget, StringEditingKeys) {
         int pos_dopo;
     };
     const Caso casi[] = {
-        {"abc", 3, 8, "ab", 2},    {"abc", 2, 8, "ac", 1},    {"abc", 0, 8, "abc", 0},
-        {"abc", 3, 127, "abc", 3}, {"abc", 1, 127, "ac", 1},  {"abc", 0, -1, "abc", 0},
-        {"abc", 2, -1, "abc", 1},  {"abc", 3, -2, "abc", 3},  {"abc", 1, -2, "abc", 2},
+        {"abc", 3, 8, "ab", 2},     {"abc", 2, 8, "ac", 1},     {"abc", 0, 8, "abc", 0},
+        {"abc", 3, 127, "abc", 3},  {"abc", 1, 127, "ac", 1},   {"abc", 0, -1, "abc", 0},
+        {"abc", 2, -1, "abc", 1},   {"abc", 3, -2, "abc", 3},   {"abc", 1, -2, "abc", 2},
         {"abc", 1, 'x', "axbc", 2}, {"abc", 0, ' ', " abc", 1}, {"abc", 9, 'x', "abcx", 4},
-        {"abc", 1, 7, "abc", 1},   {"abc", 1, 31, "abc", 1},  {"", 0, 8, "", 0},
+        {"abc", 1, 7, "abc", 1},    {"abc", 1, 31, "abc", 1},   {"", 0, 8, "", 0},
         {"abc", 9, 8, "ab", 2},
     };
     for (const Caso &c : casi) {
@@ -410,8 +412,8 @@ TEST_F(Gadget, LongIntGadgetsReadTheDecimalValue) {
         const char *testo;
         int32_t valore;
     };
-    const Caso casi[] = {{"  -42x", -42}, {"+7", 7},      {"x1", 0},
-                         {"", 0},         {"2147483647", 2147483647}, {"- 5", 0}};
+    const Caso casi[] = {{"  -42x", -42}, {"+7", 7}, {"x1", 0}, {"", 0}, {"2147483647", 2147483647},
+                         {"- 5", 0}};
     for (const Caso &c : casi) {
         const uint32_t si = nuova_stringa(16, c.testo);
         m68k_write32(si + stringinfo::LongInt, 0x55555555);
@@ -474,8 +476,8 @@ TEST_F(Gadget, StringFieldTextAndCursorAreDrawnAndEveryKeyRedraws) {
 
     // A gadget narrower than the field cuts it.
     riempi_rp(rp, 2, 0, 0, 199, 99);
-    disegna_stringa(w, nuovo_gadget(10, 60, 20, 12, 0, gadget::GTYP_STRGADGET, nuova_stringa(5, "")),
-                    false);
+    disegna_stringa(
+        w, nuovo_gadget(10, 60, 20, 12, 0, gadget::GTYP_STRGADGET, nuova_stringa(5, "")), false);
     EXPECT_EQ(pen(bm, 29, 60), 0);
     EXPECT_EQ(pen(bm, 30, 60), 2);
 }
@@ -552,8 +554,8 @@ TEST_F(Gadget, BooleanGadgetRenderTextAndHighlight) {
         {gadget::GADGHCOMP | gadget::GFLG_SELECTED, true, 2},
     };
     for (const Caso &c : casi) {
-        const uint32_t gi = nuovo_gadget(60, 20, 8, 4, c.flag | gadget::GFLG_GADGIMAGE,
-                                         gadget::GTYP_BOOLGADGET);
+        const uint32_t gi =
+            nuovo_gadget(60, 20, 8, 4, c.flag | gadget::GFLG_GADGIMAGE, gadget::GTYP_BOOLGADGET);
         m68k_write32(gi + gadget::GadgetRender, nuova_immagine(8, 4, 0, 0, 0, 1));
         if (c.con_scelta) m68k_write32(gi + gadget::SelectRender, nuova_immagine(8, 4, 0, 0, 0, 2));
         os_disegna_gadget(w, gi, 1);
@@ -770,8 +772,10 @@ TEST_F(Gadget, RequestLinksFillsDrawsAndMarksItsGadgetsEndRequestUnlinks) {
     EXPECT_EQ(pen(bm, 40, 29), 0);
     EXPECT_EQ(pen(bm, 39, 30), 0);
     EXPECT_EQ(m68k_read8(rp + rastport::FgPen), 2u);
-    EXPECT_EQ(m68k_read16(ga + gadget::GadgetType), gadget::GTYP_REQGADGET | gadget::GTYP_BOOLGADGET);
-    EXPECT_EQ(m68k_read16(gb + gadget::GadgetType), gadget::GTYP_REQGADGET | gadget::GTYP_STRGADGET);
+    EXPECT_EQ(m68k_read16(ga + gadget::GadgetType),
+              gadget::GTYP_REQGADGET | gadget::GTYP_BOOLGADGET);
+    EXPECT_EQ(m68k_read16(gb + gadget::GadgetType),
+              gadget::GTYP_REQGADGET | gadget::GTYP_STRGADGET);
     EXPECT_EQ(lista(w).size(), 0u) << "the requester's gadgets are not added";
     EXPECT_EQ(pen(bm, 15, 26), 3) << "nor drawn";
 

@@ -21,22 +21,22 @@ using namespace intuition_prova;
 
 constexpr int CLEARMENUSTRIP = 54, CLEARPOINTER = 60, CURRENTTIME = 84, DISPLAYALERT = 90,
               DOUBLECLICK = 102, GETDEFPREFS = 126, GETPREFS = 132, ITEMADDRESS = 144,
-              MODIFYIDCMP = 150, OFFMENU = 180, ONMENU = 192, REPORTMOUSE = 234,
-              SETMENUSTRIP = 264, SETPOINTER = 270, SETWINDOWTITLES = 276, VIEWADDRESS = 294,
-              VIEWPORTADDRESS = 300, WINDOWLIMITS = 318, AUTOREQUEST = 348,
-              BUILDSYSREQUEST = 360, ALLOCREMEMBER = 396, FREEREMEMBER = 408, LOCKIBASE = 414,
-              GETSCREENDATA = 426, OPENSCREENTAGLIST = 612;
+              MODIFYIDCMP = 150, OFFMENU = 180, ONMENU = 192, REPORTMOUSE = 234, SETMENUSTRIP = 264,
+              SETPOINTER = 270, SETWINDOWTITLES = 276, VIEWADDRESS = 294, VIEWPORTADDRESS = 300,
+              WINDOWLIMITS = 318, AUTOREQUEST = 348, BUILDSYSREQUEST = 360, ALLOCREMEMBER = 396,
+              FREEREMEMBER = 408, LOCKIBASE = 414, GETSCREENDATA = 426, OPENSCREENTAGLIST = 612;
 
 using Vettori = Fixture;
 
 // The vectors with a native function, by number (LVO / 6), and among them
 // the ones that do nothing.
-constexpr int NATIVI[] = {5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                          22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
-                          38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
-                          54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 68, 69, 70,
+constexpr int NATIVI[] = {5,  7,  8,  9,  10, 11, 12, 13, 14,  15,  16,  17, 18, 19, 20, 21,
+                          22, 23, 24, 25, 26, 27, 28, 29, 30,  31,  32,  33, 34, 35, 36, 37,
+                          38, 39, 40, 41, 42, 43, 44, 45, 46,  47,  48,  49, 50, 51, 52, 53,
+                          54, 55, 56, 57, 58, 59, 60, 61, 62,  63,  64,  65, 66, 68, 69, 70,
                           71, 72, 73, 74, 75, 76, 77, 78, 101, 102, 131, 132};
-constexpr int NIENTE[] = {5, 8, 13, 16, 35, 43, 47, 51, 52, 54, 56, 57, 59, 61, 62, 63, 64, 65, 70, 76};
+constexpr int NIENTE[] = {5,  8,  13, 16, 35, 43, 47, 51, 52, 54,
+                          56, 57, 59, 61, 62, 63, 64, 65, 70, 76};
 
 TEST_F(Vettori, TableHasTheNativeVectorsAndAnswersTheRestAsMissing) {
     ASSERT_EQ(os_def_intuition.n_vettori, 138);
@@ -129,15 +129,17 @@ TEST_F(Menu, ItemAddressFollowsMenuItemAndSubItem) {
         int atteso; // index into voci (0-3), sotto (10-11), -1 for 0
     };
     const Caso casi[] = {
-        {0xF801, 2},  {0xF821, 3},  {0xF800, 0},  {0xF820, 1},  {0x0820, 11}, {0x0020, 10},
-        {0xFFFF, -1}, {0xF802, -1}, {0xF841, -1}, {0x1020, -1}, {0xFFE0, -1}, {0x0000, -1},
-        {0x1F801, 2},
+        {0xF801, 2},  {0xF821, 3},  {0xF800, 0},  {0xF820, 1},  {0x0820, 11},
+        {0x0020, 10}, {0xFFFF, -1}, {0xF802, -1}, {0xF841, -1}, {0x1020, -1},
+        {0xFFE0, -1}, {0x0000, -1}, {0x1F801, 2},
     };
     for (const Caso &c : casi) {
         g_cpu.A[0] = menu_[0];
         g_cpu.D[0] = c.numero;
         chiama(ITEMADDRESS);
-        const uint32_t atteso = c.atteso < 0 ? 0 : c.atteso >= 10 ? sotto[c.atteso - 10] : voci[c.atteso];
+        const uint32_t atteso = c.atteso < 0     ? 0
+                                : c.atteso >= 10 ? sotto[c.atteso - 10]
+                                                 : voci[c.atteso];
         EXPECT_EQ(g_cpu.D[0], atteso) << std::hex << c.numero;
     }
 }
