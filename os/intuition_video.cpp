@@ -18,6 +18,7 @@
 #include "os/strutture/gels.h"
 #include "os/strutture/nodo.h"
 #include "os/strutture/intuition.h"
+#include "os/strutture/menu.h"
 #include "os/strutture/rastport.h"
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_log.h"
@@ -458,11 +459,11 @@ void disegna_voci(uint32_t rp, uint32_t menu, int32_t barra, uint8_t testo, uint
     const uint32_t prima = m68k_read32(menu + menu::FirstItem);
     if (!prima) return;
     int32_t x_min = 0, x_max = 0, y_max = 0, n = 0;
-    for (uint32_t v = prima; v && n < MAX_CATENA; v = m68k_read32(v + menuitem::NextItem), n++) {
-        const int32_t x = mx + s16(m68k_read16(v + menuitem::LeftEdge));
-        const int32_t y = barra + s16(m68k_read16(v + menuitem::TopEdge));
-        const int32_t xw = x + s16(m68k_read16(v + menuitem::Width));
-        const int32_t yh = y + s16(m68k_read16(v + menuitem::Height));
+    for (uint32_t v = prima; v && n < MAX_CATENA; v = m68k_read32(v + voce::NextItem), n++) {
+        const int32_t x = mx + s16(m68k_read16(v + voce::LeftEdge));
+        const int32_t y = barra + s16(m68k_read16(v + voce::TopEdge));
+        const int32_t xw = x + s16(m68k_read16(v + voce::Width));
+        const int32_t yh = y + s16(m68k_read16(v + voce::Height));
         if (n == 0 || x < x_min) x_min = x;
         if (n == 0 || xw > x_max) x_max = xw;
         if (n == 0 || yh > y_max) y_max = yh;
@@ -475,25 +476,25 @@ void disegna_voci(uint32_t rp, uint32_t menu, int32_t barra, uint8_t testo, uint
     s_v.menu_rett[s_v.menu_n_rett++] = box;
 
     n = 0;
-    for (uint32_t v = prima; v && n < MAX_CATENA; v = m68k_read32(v + menuitem::NextItem), n++) {
-        const int32_t x = mx + s16(m68k_read16(v + menuitem::LeftEdge));
-        const int32_t y = barra + s16(m68k_read16(v + menuitem::TopEdge));
-        const int32_t w = s16(m68k_read16(v + menuitem::Width));
-        const int32_t h = s16(m68k_read16(v + menuitem::Height));
-        const uint16_t flag = uint16_t(m68k_read16(v + menuitem::Flags));
-        const bool scelta = n == s_voce_sel && (flag & menuitem::ITEMENABLED);
-        uint32_t figura = m68k_read32(v + menuitem::ItemFill);
-        const uint32_t scelta_fill = m68k_read32(v + menuitem::SelectFill);
-        if (scelta && (flag & menuitem::HIGHFLAGS) == menuitem::HIGHIMAGE && scelta_fill)
+    for (uint32_t v = prima; v && n < MAX_CATENA; v = m68k_read32(v + voce::NextItem), n++) {
+        const int32_t x = mx + s16(m68k_read16(v + voce::LeftEdge));
+        const int32_t y = barra + s16(m68k_read16(v + voce::TopEdge));
+        const int32_t w = s16(m68k_read16(v + voce::Width));
+        const int32_t h = s16(m68k_read16(v + voce::Height));
+        const uint16_t flag = uint16_t(m68k_read16(v + voce::Flags));
+        const bool scelta = n == s_voce_sel && (flag & voce::ITEMENABLED);
+        uint32_t figura = m68k_read32(v + voce::ItemFill);
+        const uint32_t scelta_fill = m68k_read32(v + voce::SelectFill);
+        if (scelta && (flag & voce::HIGHFLAGS) == voce::HIGHIMAGE && scelta_fill)
             figura = scelta_fill;
         if (figura) {
-            if (flag & menuitem::ITEMTEXT)
+            if (flag & voce::ITEMTEXT)
                 stampa_itext(rp, figura, x, y);
             else
                 disegna_immagine(rp, figura, x, y);
         }
-        if ((flag & menuitem::CHECKIT) && (flag & menuitem::CHECKED)) {
-            const uint8_t pen = (flag & menuitem::ITEMTEXT) && figura
+        if ((flag & voce::CHECKIT) && (flag & voce::CHECKED)) {
+            const uint8_t pen = (flag & voce::ITEMTEXT) && figura
                                     ? uint8_t(m68k_read8(figura + ITEXT_FrontPen))
                                     : testo;
             linea(rp, pen, x + 1, y + 4, x + 3, y + 6);
@@ -501,16 +502,16 @@ void disegna_voci(uint32_t rp, uint32_t menu, int32_t barra, uint8_t testo, uint
             linea(rp, pen, x + 3, y + 6, x + 8, y + 1);
         }
         if (scelta && menu_attivo) {
-            if ((flag & menuitem::HIGHFLAGS) == menuitem::HIGHCOMP) {
+            if ((flag & voce::HIGHFLAGS) == voce::HIGHCOMP) {
                 inverti(rp, maschera, x, y, x + w - 1, y + h - 1);
-            } else if ((flag & menuitem::HIGHFLAGS) == menuitem::HIGHBOX) {
+            } else if ((flag & voce::HIGHFLAGS) == voce::HIGHBOX) {
                 inverti(rp, maschera, x, y, x + w - 1, y);
                 inverti(rp, maschera, x, y + h - 1, x + w - 1, y + h - 1);
                 inverti(rp, maschera, x, y + 1, x, y + h - 2);
                 inverti(rp, maschera, x + w - 1, y + 1, x + w - 1, y + h - 2);
             }
         }
-        if (!(flag & menuitem::ITEMENABLED)) retina(rp, x, y, x + w - 1, y + h - 1, sfondo);
+        if (!(flag & voce::ITEMENABLED)) retina(rp, x, y, x + w - 1, y + h - 1, sfondo);
     }
 }
 

@@ -1,6 +1,5 @@
 // intuition's records in guest memory (AmigaOS layouts): Screen, Window,
-// IntuitionBase, NewScreen, NewWindow, IntuiMessage, RasInfo, TagItem, Menu,
-// MenuItem.
+// IntuitionBase, NewScreen, NewWindow, IntuiMessage, RasInfo, TagItem.
 // Only the fields this system reads or writes are named.
 #pragma once
 
@@ -185,36 +184,6 @@ constexpr uint32_t IDCMPWindow = 44;  // u32
 constexpr uint32_t SpecialLink = 48;  // u32
 constexpr uint32_t DIM = 52;
 } // namespace intuimessage
-
-// Menu and MenuItem: the fields the menu drawing reads.
-namespace menu {
-constexpr uint32_t NextMenu = 0;   // u32
-constexpr uint32_t LeftEdge = 4;   // i16
-constexpr uint32_t Width = 8;      // i16
-constexpr uint32_t Flags = 12;     // u16
-constexpr uint32_t MenuName = 14;  // u32
-constexpr uint32_t FirstItem = 18; // u32
-constexpr uint16_t MENUENABLED = 0x0001;
-} // namespace menu
-
-namespace menuitem {
-constexpr uint32_t NextItem = 0;    // u32
-constexpr uint32_t LeftEdge = 4;    // i16
-constexpr uint32_t TopEdge = 6;     // i16
-constexpr uint32_t Width = 8;       // i16
-constexpr uint32_t Height = 10;     // i16
-constexpr uint32_t Flags = 12;      // u16
-constexpr uint32_t ItemFill = 18;   // u32
-constexpr uint32_t SelectFill = 22; // u32
-constexpr uint16_t CHECKIT = 0x0001;
-constexpr uint16_t ITEMTEXT = 0x0002;
-constexpr uint16_t ITEMENABLED = 0x0010;
-constexpr uint16_t HIGHFLAGS = 0x00C0;
-constexpr uint16_t HIGHIMAGE = 0x0000;
-constexpr uint16_t HIGHCOMP = 0x0040;
-constexpr uint16_t HIGHBOX = 0x0080;
-constexpr uint16_t CHECKED = 0x0100;
-} // namespace menuitem
 
 // IDCMP classes.
 constexpr uint32_t IDCMP_REFRESHWINDOW = 0x4;

@@ -53,5 +53,10 @@ constexpr uint16_t CHECKIT = 0x0001;
 constexpr uint16_t ITEMTEXT = 0x0002;
 constexpr uint16_t MENUTOGGLE = 0x0008;
 constexpr uint16_t ITEMENABLED = 0x0010;
+// The highlight kind.
+constexpr uint16_t HIGHFLAGS = 0x00C0;
+constexpr uint16_t HIGHIMAGE = 0x0000;
+constexpr uint16_t HIGHCOMP = 0x0040;
+constexpr uint16_t HIGHBOX = 0x0080;
 constexpr uint16_t CHECKED = 0x0100;
 } // namespace voce
