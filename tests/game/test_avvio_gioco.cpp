@@ -1,7 +1,7 @@
 // The product's start-up as a subprocess, from a copy of the executable in
 // a fresh folder (its settings and debug log live beside it): the launcher
-// page decided by the settings and the two launcher options, the debug
-// log, and the end the start hook gives.
+// options and settings, the debug log, and the end the start hook gives
+// without a game folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,9 +13,11 @@
 
 namespace {
 
-const char *const AVVIO_NON_PRONTO =
-    "[errore] Grand Brume AGA: l'avvio del gioco non e' ancora pronto";
-const char *const LAUNCHER = "[launcher] pagina del gioco non ancora disponibile";
+// Without a game folder the start hook says where to get one and ends.
+const char *const SENZA_DATI =
+    "Non trovo i dati di Grand Brume (DH0 con GrandBrume/Brume).\n"
+    "Installa il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet con --installa ARCHIVIO, o "
+    "indica la cartella con la variabile QZ_DATI.\n";
 
 struct Gioco {
     prova::CartellaTemporanea cartella;
@@ -35,28 +37,28 @@ struct Gioco {
         e.argomenti = std::move(argomenti);
         e.ambiente = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
         if (senza_finestra) e.ambiente.push_back({"AMIGA_QUADRI", "10"});
-        e.togli = {"AMIGA_DEBUG", "AMIGA_INGRESSI", "AMIGA_CPU", "AMIGA_FOTO"};
+        e.togli = {"AMIGA_DEBUG", "AMIGA_INGRESSI", "AMIGA_CPU", "AMIGA_FOTO", "QZ_DATI", "QZ_RAM"};
         if (!senza_finestra) e.togli.push_back("AMIGA_QUADRI");
         e.secondi_massimi = 60;
         return prova::esegui(e);
     }
 };
 
-TEST(AvvioGioco, LauncherPageFromSettingsAndOptions) {
+// Until the launcher page comes, every combination of the settings and the
+// two launcher options goes straight to the start hook.
+TEST(AvvioGioco, EveryLauncherChoiceReachesTheStartHook) {
     struct Caso {
         std::vector<std::string> opzioni;
         const char *salta; // salta_launcher in the settings file; null: no file
-        bool mostrata;
+        bool senza_finestra;
     };
     const Caso casi[] = {
-        {{}, nullptr, true},
+        {{}, nullptr, false},
         {{"--senza-launcher"}, nullptr, false},
-        {{"--launcher", "--senza-launcher"}, nullptr, false}, // the later one wins
-        {{"--senza-launcher", "--launcher"}, nullptr, true},
-        {{}, "1", false},
-        {{}, "0", true},
-        {{"--launcher"}, "1", true},
-        {{"--senza-launcher"}, "0", false},
+        {{"--launcher", "--senza-launcher"}, nullptr, false},
+        {{}, "0", false},
+        {{"--launcher"}, "1", false},
+        {{"--launcher", "--debug"}, "0", true},
     };
     for (const Caso &c : casi) {
         std::string nome;
@@ -69,26 +71,14 @@ TEST(AvvioGioco, LauncherPageFromSettingsAndOptions) {
                 prova::scrivi_file(g.cartella.file("impostazioni.ini"),
                                    std::string("audio=1\nsalta_launcher=") + c.salta + "\n"));
         }
-        const prova::Esito r = g.corri(c.opzioni, false);
+        const prova::Esito r = g.corri(c.opzioni, c.senza_finestra);
         ASSERT_FALSE(r.scaduto);
-        EXPECT_EQ(r.err.find(LAUNCHER) != std::string::npos, c.mostrata) << r.err;
-        EXPECT_NE(r.err.find(AVVIO_NON_PRONTO), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(SENZA_DATI), std::string::npos) << r.err;
         EXPECT_EQ(r.uscita, 1);
+        if (c.senza_finestra)
+            EXPECT_FALSE(prova::esiste(g.cartella.file("GrandBrume_debug.log")))
+                << "headless debug mode keeps the standard error stream";
     }
-}
-
-// Headless: no launcher page whatever the settings say, and the start hook
-// still runs.
-TEST(AvvioGioco, HeadlessSkipsTheLauncherAndRunsTheStartHook) {
-    Gioco g;
-    ASSERT_TRUE(prova::scrivi_file(g.cartella.file("impostazioni.ini"), "salta_launcher=0\n"));
-    const prova::Esito r = g.corri({"--launcher", "--debug"}, true);
-    ASSERT_FALSE(r.scaduto);
-    EXPECT_EQ(r.err.find(LAUNCHER), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(AVVIO_NON_PRONTO), std::string::npos) << r.err;
-    EXPECT_EQ(r.uscita, 1);
-    EXPECT_FALSE(prova::esiste(g.cartella.file("GrandBrume_debug.log")))
-        << "headless debug mode keeps the standard error stream";
 }
 
 // Debug mode with a window writes the standard error stream to the log
@@ -102,8 +92,8 @@ TEST(AvvioGioco, DebugModeWritesTheLogBesideTheExecutable) {
         EXPECT_EQ(r.uscita, 1);
         const std::string log = prova::leggi_file(g.cartella.file("GrandBrume_debug.log"));
         EXPECT_EQ(log.rfind("[debug] registro di Grand Brume AGA 7.11\n", 0), 0u) << log;
-        EXPECT_NE(log.find(AVVIO_NON_PRONTO), std::string::npos) << log;
-        EXPECT_EQ(r.err.find(AVVIO_NON_PRONTO), std::string::npos) << r.err;
+        EXPECT_NE(log.find(SENZA_DATI), std::string::npos) << log;
+        EXPECT_EQ(r.err.find(SENZA_DATI), std::string::npos) << r.err;
     }
 }
 
