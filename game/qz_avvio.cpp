@@ -326,8 +326,8 @@ void qz_avviso(const char *messaggio) {
 namespace {
 
 int carica_immagine(const char *dati) {
-    char gioco[CARTELLA_MAX + 16];
-    snprintf(gioco, sizeof gioco, "%s/GrandBrume", dati);
+    char gioco[CARTELLA_MAX];
+    qz_percorso(gioco, sizeof gioco, dati, "GrandBrume");
     char messaggio[MESSAGGIO_IMMAGINE];
     if (qz_costruisci_immagine(gioco, g_amiga_mem, messaggio, sizeof messaggio)) return 1;
     qz_avviso(messaggio);

@@ -137,13 +137,13 @@ bool italiano_nelle_preferenze(const char *percorso) {
 
 void qz_testi_fissi_avvia(const char *dati) {
     char percorso[PERCORSO_MAX];
-    snprintf(percorso, sizeof percorso, "%s/GrandBrume/Brume.prefs", dati);
+    qz_percorso(percorso, sizeof percorso, dati, "GrandBrume/Brume.prefs");
     applica(italiano_nelle_preferenze(percorso) ? 1 : 0);
     os_menu_scelto = menu_scelto;
 }
 
 void qz_tutorial_imposta(const char *dati) {
-    snprintf(s.preferenze, sizeof s.preferenze, "%s/GrandBrume/Brume.prefs", dati);
+    qz_percorso(s.preferenze, sizeof s.preferenze, dati, "GrandBrume/Brume.prefs");
 }
 
 int nome_giocatore1(char *nome, size_t dimensione) {
