@@ -10,11 +10,10 @@
 // Non-chip hunks are packed upward from `base`; when `base_chip` is nonzero
 // the hunks whose size longword asks for chip memory (flag bits 01, or 11
 // with MEMF_CHIP in the attribute longword after it) are packed upward from
-// there instead. An overlay table after the root hunks ends the file. Each hunk is a segment: length longword (size + 8), link
-// longword ((start of the next segment) / 4, 0 in the last), then the
-// hunk's bytes, at 8-byte-aligned addresses.
-// Returns the address just past the last non-chip segment and stores the
-// data address of hunk 0 in *primo; returns 0 on any fault, with nothing
+// there instead. An overlay table after the root hunks ends the file. Each hunk is a segment:
+// length longword (size + 8), link longword ((start of the next segment) / 4, 0 in the last), then
+// the hunk's bytes, at 8-byte-aligned addresses. Returns the address just past the last non-chip
+// segment and stores the data address of hunk 0 in *primo; returns 0 on any fault, with nothing
 // written at or above `limite`. The bytes of a BSS hunk and the tail of a
 // short CODE/DATA hunk are not touched: the caller hands over zeroed memory.
 // When fine_chip is given it receives the end of the chip area (base_chip

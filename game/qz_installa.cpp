@@ -21,7 +21,18 @@
 
 namespace {
 
-// The context's message; vsnprintf cuts a long path quietly.
+// The one way a step fails: the Italian sentence in the caller's buffer
+// (vsnprintf cuts a long path quietly) and 0.
+__attribute__((format(printf, 3, 4))) int fallisci(char *messaggio, size_t dimensione,
+                                                   const char *formato, ...) {
+    va_list a;
+    va_start(a, formato);
+    vsnprintf(messaggio, dimensione, formato, a);
+    va_end(a);
+    return 0;
+}
+
+// The same into the install context, for the steps that go on.
 __attribute__((format(printf, 2, 3))) void di(ContestoInstalla *c, const char *formato, ...) {
     va_list a;
     va_start(a, formato);
@@ -59,7 +70,8 @@ bool si_apre(const char *percorso) {
 // The files of the player that an install leaves as they are.
 bool del_giocatore(const char *relativo) {
     return strcmp(relativo, "Brume.prefs") == 0 || strcmp(relativo, "HighScores") == 0 ||
-           strncmp(relativo, "SavedGames/", 11) == 0 || strncmp(relativo, "RecordedGames/", 14) == 0;
+           strncmp(relativo, "SavedGames/", 11) == 0 ||
+           strncmp(relativo, "RecordedGames/", 14) == 0;
 }
 
 void progresso(ContestoInstalla *c, int fatti, const char *fase) {
@@ -190,7 +202,8 @@ int applica_modifiche(const char *percorso, ContestoInstalla *c) {
             break;
         }
         const uint16_t n_nome = lettore_be16(&l);
-        const uint8_t *nome = n_nome <= MAX_PERCORSO_MODIFICA ? lettore_prendi(&l, n_nome) : nullptr;
+        const uint8_t *nome =
+            n_nome <= MAX_PERCORSO_MODIFICA ? lettore_prendi(&l, n_nome) : nullptr;
         if (!nome) {
             rovinato = true;
             break;
@@ -232,7 +245,7 @@ int applica_modifiche(const char *percorso, ContestoInstalla *c) {
             if (!vecchio || qz_crc32(vecchio, n_vecchio) != crc_prima) {
                 free(vecchio);
                 di(c, "%s non e' quello del pacchetto di Aminet: non posso modificarlo.",
-                         bersaglio);
+                   bersaglio);
                 fallito = true;
                 break;
             }
@@ -270,8 +283,7 @@ int applica_modifiche(const char *percorso, ContestoInstalla *c) {
             }
             free(vecchio);
             if (danno || scritti != dim_dopo || qz_crc32(nuovo, scritti) != crc_dopo) {
-                di(c, "Modifica di %s non riuscita.",
-                         bersaglio);
+                di(c, "Modifica di %s non riuscita.", bersaglio);
                 fallito = true;
             } else if (scrivi_file(bersaglio, nuovo, scritti) != 0) {
                 di(c, "Non riesco a scrivere %s.", bersaglio);
@@ -281,8 +293,7 @@ int applica_modifiche(const char *percorso, ContestoInstalla *c) {
         }
     }
     free(file);
-    if (rovinato && !fallito)
-        di(c, "%s e' rovinato.", percorso);
+    if (rovinato && !fallito) di(c, "%s e' rovinato.", percorso);
     return fallito || rovinato ? 0 : 1;
 }
 
@@ -299,43 +310,35 @@ int qz_installa_attesi(const QzAttesi &attesi, const char *archivio, const char 
 
     size_t n = 0;
     uint8_t *dati = leggi_file(archivio, &n);
-    if (!dati) {
-        snprintf(messaggio, dimensione, "Non riesco a leggere %s.", archivio);
-        return 0;
-    }
+    if (!dati) return fallisci(messaggio, dimensione, "Non riesco a leggere %s.", archivio);
     const uint32_t crc = qz_crc32(dati, n);
     if (n != attesi.archivio_byte || crc != attesi.archivio_crc) {
-        snprintf(messaggio, dimensione,
-                 "%s non e' GrandBrumeAGAr6.lha di Aminet (game/strat): %zu byte, CRC %08X; attesi "
-                 "%u byte, CRC %08X.",
-                 archivio, n, crc, unsigned(attesi.archivio_byte), attesi.archivio_crc);
         free(dati);
-        return 0;
+        return fallisci(messaggio, dimensione,
+                        "%s non e' GrandBrumeAGAr6.lha di Aminet (game/strat): %zu byte, CRC "
+                        "%08X; attesi %u byte, CRC %08X.",
+                        archivio, n, crc, unsigned(attesi.archivio_byte), attesi.archivio_crc);
     }
 
     ::progresso(&c, 0, "estrazione");
     Rifiuti rifiuti = {&c, {}};
     const LhaOpzioni opzioni = {true, rifiutato};
     int non_estratti = 0;
-    const int consegnati = lha_estrai_memoria(dati, n, archivio, false, LHA_MASSIMO_MEMBRO,
-                                              &rifiuti, dall_archivio_contato, &non_estratti,
-                                              &opzioni);
+    const int consegnati =
+        lha_estrai_memoria(dati, n, archivio, false, LHA_MASSIMO_MEMBRO, &rifiuti,
+                           dall_archivio_contato, &non_estratti, &opzioni);
     free(dati);
+    // A member the reader dropped fails the install as a failed write does.
     if (consegnati < 0 || c.errori > 0 || non_estratti > 0) {
-        if (c.messaggio[0])
-            snprintf(messaggio, dimensione, "%s", c.messaggio);
-        else if (rifiuti.primo[0])
-            snprintf(messaggio, dimensione, "Estrazione non riuscita. %s", rifiuti.primo);
-        else
-            snprintf(messaggio, dimensione, "Estrazione non riuscita.");
-        return 0;
+        if (c.messaggio[0]) return fallisci(messaggio, dimensione, "%s", c.messaggio);
+        if (rifiuti.primo[0])
+            return fallisci(messaggio, dimensione, "Estrazione non riuscita. %s", rifiuti.primo);
+        return fallisci(messaggio, dimensione, "Estrazione non riuscita.");
     }
     ::progresso(&c, c.totale, "modifiche");
 
-    if (modifiche && !applica_modifiche(modifiche, &c)) {
-        snprintf(messaggio, dimensione, "%s", c.messaggio);
-        return 0;
-    }
+    if (modifiche && !applica_modifiche(modifiche, &c))
+        return fallisci(messaggio, dimensione, "%s", c.messaggio);
 
     char suoni[PERCORSO_MAX];
     snprintf(suoni, sizeof suoni, "%s/GrandBrume/Sounds/MovementMods", cartella);

@@ -77,8 +77,9 @@ void cerca() {
         s.s_dove[i] = s.s_posto[i] = 0;
         const size_t n = strlen(s_frasi[i].inglese);
         for (uint32_t p = INIZIO_RICERCA; p + n + 1 < FINE_RICERCA; p++) {
-            if (m[p] != uint8_t(s_frasi[i].inglese[0]) || memcmp(m + p, s_frasi[i].inglese, n) != 0 ||
-                m[p + n] != 0 || (p > 0 && stampabile(m[p - 1])))
+            if (m[p] != uint8_t(s_frasi[i].inglese[0]) ||
+                memcmp(m + p, s_frasi[i].inglese, n) != 0 || m[p + n] != 0 ||
+                (p > 0 && stampabile(m[p - 1])))
                 continue;
             uint32_t fine = uint32_t(p + n);
             while (fine + 1 < FINE_RICERCA && m[fine + 1] == 0)

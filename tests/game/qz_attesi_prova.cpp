@@ -73,8 +73,8 @@ int main(int argc, char **argv) {
     const char *const nomi[] = {"chunkyfonts.library", "iff.library", "req.library", "z.library"};
     for (int i = 0; i < QZ_N_LIBRERIE; i++) {
         const unsigned codice = 0x200000 + 0x1000 * unsigned(i);
-        fprintf(f, "        {\"%s\", 0x%X, 0x22, 0x%X, 0x%X, 0x%X},\n", nomi[i], codice,
-                codice + 8, codice + 8, codice + 8);
+        fprintf(f, "        {\"%s\", 0x%X, 0x22, 0x%X, 0x%X, 0x%X},\n", nomi[i], codice, codice + 8,
+                codice + 8, codice + 8);
     }
     fprintf(f, "    },\n};\n");
     return fclose(f) == 0 ? 0 : 1;

@@ -49,8 +49,8 @@ struct Gioco {
             e.ambiente.push_back(v);
         e.cartella = cartella.percorso();
         if (senza_finestra) e.ambiente.push_back({"AMIGA_QUADRI", "10"});
-        e.togli = {"AMIGA_DEBUG", "AMIGA_INGRESSI", "AMIGA_CPU", "AMIGA_FOTO", "AMIGA_TRACCIA_OS",
-                   "QZ_DATI", "QZ_RAM", "QZ_ARGOMENTI"};
+        e.togli = {"AMIGA_DEBUG",      "AMIGA_INGRESSI", "AMIGA_CPU", "AMIGA_FOTO",
+                   "AMIGA_TRACCIA_OS", "QZ_DATI",        "QZ_RAM",    "QZ_ARGOMENTI"};
         for (auto &v : ambiente)
             std::erase(e.togli, v.first);
         if (!senza_finestra) e.togli.push_back("AMIGA_QUADRI");
@@ -167,13 +167,15 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
     ASSERT_TRUE(prova::scrivi_file(g.cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
     r = g.corri({"--installa", archivio}, true);
     EXPECT_NE(r.err.find("\restrazione: 0/7   \rmodifiche: 7/7   \nInstallati 7 file (0 "
-                         "decompressi) in " + install + ".\n"),
+                         "decompressi) in " +
+                         install + ".\n"),
               std::string::npos)
         << r.err;
     ASSERT_EQ(r.uscita, 0);
     EXPECT_TRUE(prova::esiste(install + "/GrandBrume/Vuota"));
 
-    r = g.corri({}, true, {{"AMIGA_QUADRI", "300"}, {"AMIGA_FOTO", "5"}, {"AMIGA_TRACCIA_OS", "1"}});
+    r = g.corri({}, true,
+                {{"AMIGA_QUADRI", "300"}, {"AMIGA_FOTO", "5"}, {"AMIGA_TRACCIA_OS", "1"}});
     ASSERT_FALSE(r.scaduto);
     EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
@@ -196,8 +198,8 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
 
     Gioco vero;
     r = vero.corri({}, true, {{"QZ_DATI", install}});
-    const std::string inizio = "I file del gioco in " + install +
-                               "/GrandBrume non sono quelli attesi (CRC dell'immagine ";
+    const std::string inizio =
+        "I file del gioco in " + install + "/GrandBrume non sono quelli attesi (CRC dell'immagine ";
     const size_t p = r.err.find(inizio);
     ASSERT_NE(p, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n",

@@ -27,7 +27,8 @@ std::string come_testo(const std::vector<uint8_t> &v) {
 }
 
 uint32_t be32(const std::vector<uint8_t> &m, uint32_t a) {
-    return (uint32_t(m[a]) << 24) | (uint32_t(m[a + 1]) << 16) | (uint32_t(m[a + 2]) << 8) | m[a + 3];
+    return (uint32_t(m[a]) << 24) | (uint32_t(m[a + 1]) << 16) | (uint32_t(m[a + 2]) << 8) |
+           m[a + 3];
 }
 
 // A hunk file of one code hunk of n longwords, with the size longword's
@@ -56,11 +57,10 @@ std::vector<uint8_t> hunk_semplice(uint32_t longs, uint32_t flag = 0) {
 struct CartellaGioco {
     prova::CartellaTemporanea t;
     std::string gioco = t.file("GrandBrume");
-    explicit CartellaGioco(const std::vector<uint8_t> &brume = prova::file_hunk(
-                               prova::FormaHunk::reloc32),
-                           const char *libs = "Libs") {
-        for (const char *nome :
-             {"chunkyfonts.library", "iff.library", "req.library", "z.library"})
+    explicit CartellaGioco(
+        const std::vector<uint8_t> &brume = prova::file_hunk(prova::FormaHunk::reloc32),
+        const char *libs = "Libs") {
+        for (const char *nome : {"chunkyfonts.library", "iff.library", "req.library", "z.library"})
             metti(std::string(libs) + "/" + nome, hunk_semplice(16));
         metti("Brume", brume);
     }
@@ -98,8 +98,8 @@ TEST(QzImmagine, CrcRefusedThenAcceptedAndTheLayout) {
     ASSERT_EQ(im.costruisci(g.gioco, 0x12345678), 0);
     unsigned crc = 0;
     const std::string m = im.messaggio;
-    const std::string inizio = "I file del gioco in " + g.gioco +
-                               " non sono quelli attesi (CRC dell'immagine ";
+    const std::string inizio =
+        "I file del gioco in " + g.gioco + " non sono quelli attesi (CRC dell'immagine ";
     ASSERT_EQ(m.rfind(inizio, 0), 0u) << m;
     ASSERT_EQ(sscanf(m.c_str() + inizio.size(), "%08X", &crc), 1);
     char atteso[400];
@@ -129,8 +129,7 @@ TEST(QzImmagine, MissingFilesAndBadExecutables) {
         // Only the game: the first library is named, under the game folder.
         prova::CartellaTemporanea t;
         mkdir(t.file("GrandBrume").c_str(), 0755);
-        ASSERT_TRUE(prova::scrivi_file(t.file("GrandBrume/Brume"),
-                                       come_testo(hunk_semplice(4))));
+        ASSERT_TRUE(prova::scrivi_file(t.file("GrandBrume/Brume"), come_testo(hunk_semplice(4))));
         EXPECT_EQ(ha_dati(t.percorso().c_str()), 1);
         Immagine im;
         EXPECT_EQ(im.costruisci(t.file("GrandBrume"), 0), 0);
@@ -161,10 +160,10 @@ TEST(QzImmagine, ChipHunksMoveTheChipZoneOrAreRefused) {
     };
     // The chip segment starts at $1000: 8 bytes of header, then the hunk.
     const Caso casi[] = {
-        {0x100, 0x4000},                        // ends at $1408
-        {0xC00, 0x4008},                        // ends at $4008
-        {(0x200000 - 0x1008) / 4, 0x200000},    // ends exactly at $200000
-        {(0x200000 - 0x1008) / 4 + 1, 0},       // one longword into the libraries
+        {0x100, 0x4000},                     // ends at $1408
+        {0xC00, 0x4008},                     // ends at $4008
+        {(0x200000 - 0x1008) / 4, 0x200000}, // ends exactly at $200000
+        {(0x200000 - 0x1008) / 4 + 1, 0},    // one longword into the libraries
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.longs);
@@ -193,7 +192,8 @@ TEST(QzImmagine, WinTextOnlyWhereItEndsInAZero) {
     memcpy(m.data() + 0x100, testo, sizeof testo - 1); // followed by 0xEE
     EXPECT_EQ(qz_vittoria_in_italiano(m.data(), uint32_t(m.size())), 2);
     for (uint32_t a : {0x10u, 0x80u}) {
-        EXPECT_EQ(std::string(reinterpret_cast<char *>(m.data() + a)), " Giocatore %d (%s) HA VINTO!");
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(m.data() + a)),
+                  " Giocatore %d (%s) HA VINTO!");
         for (uint32_t i = 28; i < 34; i++)
             EXPECT_EQ(m[a + i], 0) << i;
         EXPECT_EQ(m[a + 34], 0xEE);
@@ -283,7 +283,8 @@ TEST_F(Testi, SlotRuleAndLanguageFromThePreferences) {
         EXPECT_EQ(g_amiga_mem[TESTO + 0x100 + 17], 0) << "the slot's rest is zeroed";
     }
     // English preferences, or none: the English texts stay.
-    for (const char *prefs : std::initializer_list<const char *>{"Language: English\n", "Italiano\n", nullptr}) {
+    for (const char *prefs :
+         std::initializer_list<const char *>{"Language: English\n", "Italiano\n", nullptr}) {
         amiga_memoria_azzera();
         qz_testi_azzera();
         metti(TESTO, "Tutorial Selection", 3);
@@ -323,8 +324,8 @@ TEST_F(Testi, TheLanguageMenuSwitchesTheTexts) {
     };
     const Passo passi[] = {
         {codice(2, 6), "A te la scelta!"},
-        {codice(2, 14), "A te la scelta!"},  // past the 13 languages
-        {codice(3, 1), "A te la scelta!"},   // another menu
+        {codice(2, 14), "A te la scelta!"}, // past the 13 languages
+        {codice(3, 1), "A te la scelta!"},  // another menu
         {codice(2, 0), "A te la scelta!"},
         {codice(2, 1), "The Choice is Yours!"},
         {codice(1, 6), "The Choice is Yours!"},
@@ -360,7 +361,8 @@ TEST_F(Tutorial, PlaceholderNamesBecomeThePlayersName) {
     const Caso casi[] = {
         {"Tutorial1.lha", "Player1Name: \t Merlino il Saggio\r\n", salvato("Yours"), salvato(n)},
         {"tutorial2.lha", "Player1Name:Merlino il Saggio\n", salvato("Player"), salvato(n)},
-        {"Tutorial1.lha", "Player1Name: Merlino il Saggio\n", salvato("Gandalf"), salvato("Gandalf")},
+        {"Tutorial1.lha", "Player1Name: Merlino il Saggio\n", salvato("Gandalf"),
+         salvato("Gandalf")},
         {"Tutorial1.lha", "Player1Name:   \n", salvato("Yours"), salvato("Yours")},
         {"Scenario.lha", "Player1Name: Merlino il Saggio\n", salvato("Yours"), salvato("Yours")},
         {"Tutorial1.lha", "Player2Name: Merlino\n", salvato("Yours"), salvato("Yours")},

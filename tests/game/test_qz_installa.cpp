@@ -37,7 +37,9 @@ uint32_t crc_di(const std::string &s) {
 
 // A sound as the archive holds it: the bytes travel verbatim in a Shorten
 // stream.
-const std::string SUONO("FORM\0\0\0\x10" "AIFFsuono di prova", 26);
+const std::string SUONO("FORM\0\0\0\x10"
+                        "AIFFsuono di prova",
+                        26);
 std::string in_shorten(const std::string &byte) {
     shn::Codificatore e(shn::Formato{});
     e.verbatim(Byte(byte.begin(), byte.end()));
@@ -64,7 +66,8 @@ struct Archivio {
         metti(r + "HighScores", "punteggi");
         metti(r + "SavedGames/Partita1", "partita");
         metti(r + "Sounds/Tuono.aiff", in_shorten(SUONO));
-        metti(r + "Sounds/MovementMods/Passo", testo(pp20::impacca(Byte(SUONO_PACCATO.begin(), SUONO_PACCATO.end()))));
+        metti(r + "Sounds/MovementMods/Passo",
+              testo(pp20::impacca(Byte(SUONO_PACCATO.begin(), SUONO_PACCATO.end()))));
         for (int i = 0; i < N_PICCOLI; i++)
             metti(r + "Dati/f" + std::to_string(i), std::to_string(i));
         mkdir((r + "Vuota").c_str(), 0755);
@@ -124,14 +127,14 @@ TEST(QzInstalla, AnArchiveOneByteLongerIsRefusedAndNothingWritten) {
              archivio.c_str(), crc_di(zeri));
     char messaggio[800];
     const std::string cartella = t.file("install");
-    EXPECT_EQ(qz_installa(archivio.c_str(), cartella.c_str(), nullptr, nullptr, nullptr,
-                          messaggio, sizeof messaggio),
+    EXPECT_EQ(qz_installa(archivio.c_str(), cartella.c_str(), nullptr, nullptr, nullptr, messaggio,
+                          sizeof messaggio),
               0);
     EXPECT_EQ(std::string(messaggio), atteso);
     EXPECT_FALSE(prova::esiste(cartella));
 
-    EXPECT_EQ(qz_installa(t.file("manca.lha").c_str(), cartella.c_str(), nullptr, nullptr,
-                          nullptr, messaggio, sizeof messaggio),
+    EXPECT_EQ(qz_installa(t.file("manca.lha").c_str(), cartella.c_str(), nullptr, nullptr, nullptr,
+                          messaggio, sizeof messaggio),
               0);
     EXPECT_EQ(std::string(messaggio), "Non riesco a leggere " + t.file("manca.lha") + ".");
 }
@@ -224,7 +227,8 @@ struct Modifiche {
         return *this;
     }
     Modifiche &togli(const std::string &p) { return percorso('X', p); }
-    Modifiche &differenza(const std::string &p, uint32_t crc_prima, uint32_t dim, uint32_t crc_dopo) {
+    Modifiche &differenza(const std::string &p, uint32_t crc_prima, uint32_t dim,
+                          uint32_t crc_dopo) {
         return percorso('D', p).u32(crc_prima).u32(dim).u32(crc_dopo);
     }
     Modifiche &copia(uint32_t da, uint32_t n) { return u8(1).u32(da).u32(n); }
@@ -296,7 +300,11 @@ TEST_F(Modifica, FailuresAndTheirMessages) {
         {"missing old file", Modifiche().differenza("Manca", 0, 1, 0).b,
          gioco + "Manca non e' quello del pacchetto di Aminet: non posso modificarlo."},
         {"one byte short",
-         Modifiche().differenza("Testo", crc_di(vecchio), 28, crc_di(vecchio + "!")).copia(0, 27).fine_comandi().b,
+         Modifiche()
+             .differenza("Testo", crc_di(vecchio), 28, crc_di(vecchio + "!"))
+             .copia(0, 27)
+             .fine_comandi()
+             .b,
          "Modifica di " + testo_g + " non riuscita."},
         {"wrong new CRC",
          Modifiche().differenza("Testo", crc_di(vecchio), 27, 1).copia(0, 27).fine_comandi().b,
@@ -307,14 +315,15 @@ TEST_F(Modifica, FailuresAndTheirMessages) {
         {"output past its size",
          Modifiche().differenza("Testo", crc_di(vecchio), 2, 0).letterale("abc").fine_comandi().b,
          "Modifica di " + testo_g + " non riuscita."},
-        {"unknown command",
-         Modifiche().differenza("Testo", crc_di(vecchio), 1, 0).u8(7).b,
+        {"unknown command", Modifiche().differenza("Testo", crc_di(vecchio), 1, 0).u8(7).b,
          "Modifica di " + testo_g + " non riuscita."},
-        {"commands cut short", Modifiche().differenza("Testo", crc_di(vecchio), 27, 0).copia(0, 27).b,
+        {"commands cut short",
+         Modifiche().differenza("Testo", crc_di(vecchio), 27, 0).copia(0, 27).b,
          "Modifica di " + testo_g + " non riuscita."},
         {"cut in a new file", Modifiche().nuovo("X", "abc").b.substr(0, 7 + 3 + 1 + 4 + 2),
          f + " e' rovinato."},
-        {"cut in a path", Modifiche().nuovo("Lungo", "abc").b.substr(0, 7 + 3 + 2), f + " e' rovinato."},
+        {"cut in a path", Modifiche().nuovo("Lungo", "abc").b.substr(0, 7 + 3 + 2),
+         f + " e' rovinato."},
         {"path too long", Modifiche().percorso('X', std::string(501, 'a')).b, f + " e' rovinato."},
         {"unknown record", Modifiche().u8('Q').b, f + " e' rovinato."},
         {"climbing out", Modifiche().nuovo("../fuori", "x").b, f + " non e' valido."},

@@ -99,8 +99,8 @@ int prova_avvia() {
             byte.insert(byte.end(), blocco, blocco + n);
         fclose(f);
         uint32_t fine_chip = 0;
-        const uint32_t fine = carica(byte.data(), byte.size(), g_amiga_mem, LIMITE, BASE,
-                                     BASE_CHIP, &primo, &fine_chip);
+        const uint32_t fine = carica(byte.data(), byte.size(), g_amiga_mem, LIMITE, BASE, BASE_CHIP,
+                                     &primo, &fine_chip);
         // The loader answers 0 for both; whoever wrote the file wants to
         // know which.
         if (fine == 0 && !hunk_valido(byte.data(), byte.size()))
