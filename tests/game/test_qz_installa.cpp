@@ -4,9 +4,11 @@
 // and the paths that may not leave the game folder.
 #include <gtest/gtest.h>
 
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,6 +49,9 @@ std::string in_shorten(const std::string &byte) {
     return testo(e.byte());
 }
 const std::string SUONO_PACCATO = std::string(300, 'a') + "b" + std::string(300, 'c');
+std::string in_pp20(const std::string &byte) {
+    return testo(pp20::impacca(Byte(byte.begin(), byte.end())));
+}
 
 // The archive's tree: the game folder with player files, a saved game, an
 // empty folder, a Shorten member, a PowerPacker member and enough small
@@ -67,7 +72,7 @@ struct Archivio {
         metti(r + "SavedGames/Partita1", "partita");
         metti(r + "Sounds/Tuono.aiff", in_shorten(SUONO));
         metti(r + "Sounds/MovementMods/Passo",
-              testo(pp20::impacca(Byte(SUONO_PACCATO.begin(), SUONO_PACCATO.end()))));
+              in_pp20(SUONO_PACCATO));
         for (int i = 0; i < N_PICCOLI; i++)
             metti(r + "Dati/f" + std::to_string(i), std::to_string(i));
         mkdir((r + "Vuota").c_str(), 0755);
@@ -202,6 +207,90 @@ TEST(QzInstalla, ADroppedMemberFailsTheInstall) {
     Installazione i;
     EXPECT_EQ(i.installa(a), 0);
     EXPECT_EQ(std::string(i.messaggio), "Estrazione non riuscita. GrandBrumeAGAr7/Brume");
+}
+
+// A member that says it is Shorten but does not decode fails the install
+// with its name; a member that cannot be written names its destination.
+TEST(QzInstalla, UndecodableAndUnwritableMembers) {
+    struct Caso {
+        const char *membro;
+        std::string dati;
+        const char *messaggio; // after the install folder, or alone
+        bool in_cartella;
+    };
+    const Caso casi[] = {
+        {"GrandBrumeAGAr7/Sounds/Rotto.aiff", std::string("ajkg\x02\xFF\xFF", 7),
+         "Non riesco a decomprimere GrandBrumeAGAr7/Sounds/Rotto.aiff.", false},
+        // The game folder is a file: nothing can be written under it.
+        {"GrandBrumeAGAr7/Dati/x", "dati", "Non riesco a scrivere %s/GrandBrume/Dati/x.", true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.membro);
+        Archivio a;
+        prova::CartellaTemporanea t;
+        a.percorso = t.file("uno.lha");
+        ASSERT_EQ(lha_crea(a.percorso.c_str(), c.membro, c.dati.data(), c.dati.size()), 0);
+        a.ricalcola();
+        Installazione i;
+        if (c.in_cartella) metti(i.cartella + "/GrandBrume", "un file");
+        EXPECT_EQ(i.installa(a), 0);
+        char atteso[800];
+        snprintf(atteso, sizeof atteso, c.messaggio, i.cartella.c_str());
+        EXPECT_EQ(std::string(i.messaggio), atteso);
+    }
+}
+
+// The reader's options for the installer: folder members handed over only
+// when asked for, never counted; the dropped member's path told.
+TEST(QzInstalla, TheReaderHandsOverFoldersAndNamesDroppedMembers) {
+    Archivio a;
+    const std::string byte = prova::leggi_file(a.percorso);
+    struct Visti {
+        std::vector<std::string> cartelle;
+        int file = 0;
+        std::vector<std::string> rifiutati;
+    };
+    auto richiamo = [](void *contesto, const char *percorso, const uint8_t *dati, size_t n) {
+        Visti *v = static_cast<Visti *>(contesto);
+        if (!dati) {
+            EXPECT_EQ(n, 0u);
+            v->cartelle.push_back(percorso);
+        } else {
+            v->file++;
+        }
+        return 0;
+    };
+    auto rifiutato = [](void *contesto, const char *percorso) {
+        static_cast<Visti *>(contesto)->rifiutati.push_back(percorso);
+    };
+    const auto *dati = reinterpret_cast<const uint8_t *>(byte.data());
+    Visti senza, con;
+    EXPECT_EQ(lha_estrai_memoria(dati, byte.size(), "a", false, 1 << 20, &senza, richiamo),
+              N_MEMBRI);
+    EXPECT_TRUE(senza.cartelle.empty());
+    const LhaOpzioni opzioni = {true, rifiutato};
+    int non_estratti = -1;
+    EXPECT_EQ(lha_estrai_memoria(dati, byte.size(), "a", false, 1 << 20, &con, richiamo,
+                                 &non_estratti, &opzioni),
+              N_MEMBRI);
+    EXPECT_EQ(non_estratti, 0);
+    EXPECT_EQ(con.file, N_MEMBRI);
+    for (const char *c : {"GrandBrumeAGAr7/", "GrandBrumeAGAr7/Vuota/", "GrandBrumeAGAr7/Sounds/"})
+        EXPECT_NE(std::find(con.cartelle.begin(), con.cartelle.end(), c), con.cartelle.end()) << c;
+    EXPECT_TRUE(con.rifiutati.empty());
+
+    // A member whose data fail their CRC is dropped and named.
+    prova::CartellaTemporanea t;
+    const std::string uno = t.file("uno.lha");
+    ASSERT_EQ(lha_crea(uno.c_str(), "GrandBrumeAGAr7/Brume", "abcdef", 6), 0);
+    std::string rotto = prova::leggi_file(uno);
+    rotto[rotto.find("abcdef")] ^= 1;
+    Visti r;
+    EXPECT_EQ(lha_estrai_memoria(reinterpret_cast<const uint8_t *>(rotto.data()), rotto.size(),
+                                 "uno", false, 1 << 20, &r, richiamo, &non_estratti, &opzioni),
+              0);
+    EXPECT_EQ(non_estratti, 1);
+    EXPECT_EQ(r.rifiutati, std::vector<std::string>{"GrandBrumeAGAr7/Brume"});
 }
 
 // ---- QZMOD1 ----
