@@ -114,7 +114,7 @@ void applica(int italiano) {
     }
 }
 
-int menu_scelto(uint32_t codice) {
+int menu_scelto(uint16_t codice) {
     const uint32_t menu = codice & 31;
     const uint32_t voce = (codice >> 5) & 63;
     if (menu != MENU_LINGUA || voce < 1 || voce > ULTIMA_LINGUA) return 0;

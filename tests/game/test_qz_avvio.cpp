@@ -317,7 +317,9 @@ TEST_F(Testi, TheLanguageMenuSwitchesTheTexts) {
     preferenze("Language: English\n");
     qz_testi_fissi_avvia(t.percorso().c_str());
     ASSERT_NE(os_menu_scelto, nullptr);
-    auto codice = [](uint32_t menu, uint32_t voce) { return menu | (voce << 5) | (0x1F << 11); };
+    auto codice = [](uint32_t menu, uint32_t voce) {
+        return uint16_t(menu | (voce << 5) | (0x1F << 11));
+    };
     struct Passo {
         uint32_t codice;
         const char *atteso;
