@@ -240,8 +240,15 @@ uint16_t crc16(const void *dati, size_t n) {
 }
 
 int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool solo_nome,
-                       size_t massimo, void *contesto, LhaRichiamo richiamo, int *non_estratti) {
+                       size_t massimo, void *contesto, LhaRichiamo richiamo, int *non_estratti,
+                       const LhaOpzioni *opzioni) {
     int contati = 0, rifiutati = 0;
+    const bool cartelle = opzioni && opzioni->cartelle;
+    auto rifiuta = [&](const char *percorso, const char *perche) {
+        if (perche) non_estratto(nome, percorso, perche);
+        rifiutati++;
+        if (opzioni && opzioni->rifiutato) opzioni->rifiutato(contesto, percorso);
+    };
     size_t p = 0;
     Intestazione h;
     char percorso[2 * MAX_NOME + 2];
@@ -266,13 +273,23 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
 
         componi_percorso(&h, percorso);
         if (lettura == Lettura::rovinata) {
-            non_estratto(nome, percorso, "intestazione rovinata");
-            rifiutati++;
+            rifiuta(percorso, "intestazione rovinata");
             continue;
         }
         size_t lunghezza = strlen(percorso);
-        if (strcmp(h.metodo, "-lhd-") == 0 || (lunghezza > 0 && percorso[lunghezza - 1] == '/'))
+        if (strcmp(h.metodo, "-lhd-") == 0 || (lunghezza > 0 && percorso[lunghezza - 1] == '/')) {
+            if (!cartelle) continue;
+            if ((lunghezza == 0 || percorso[lunghezza - 1] != '/') &&
+                lunghezza + 1 < sizeof percorso) {
+                percorso[lunghezza++] = '/';
+                percorso[lunghezza] = '\0';
+            }
+            if (!percorso_resta_dentro(percorso))
+                rifiuta(percorso, "nome non sicuro");
+            else if (richiamo(contesto, percorso, nullptr, 0) != 0)
+                rifiuta(percorso, h.metodo);
             continue;
+        }
 
         const uint8_t *compressi = dati + h.inizio_dati;
         bool memorizzato = strcmp(h.metodo, "-lh0-") == 0 || strcmp(h.metodo, "-lz4-") == 0;
@@ -297,13 +314,12 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
             rifiuto = "dati finiti";
         }
         if (rifiuto) {
-            non_estratto(nome, percorso, rifiuto);
-            rifiutati++;
+            rifiuta(percorso, rifiuto);
             continue;
         }
         uint8_t *uscita = static_cast<uint8_t *>(malloc(h.originale ? h.originale : 1));
         if (!uscita) {
-            rifiutati++;
+            rifiuta(percorso, nullptr);
             continue;
         }
         bool riuscito;
@@ -330,8 +346,7 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
         if (riuscito) {
             contati++;
         } else {
-            non_estratto(nome, percorso, finiti ? "dati finiti" : h.metodo);
-            rifiutati++;
+            rifiuta(percorso, finiti ? "dati finiti" : h.metodo);
         }
     }
     if (non_estratti) *non_estratti = rifiutati;

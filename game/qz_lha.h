@@ -50,9 +50,19 @@ int lha_estrai(const char *archivio, void *contesto, LhaRichiamo richiamo,
 // solo_nome chooses the bare file name, and no member larger than massimo
 // bytes is allocated (the file entry points pass LHA_MASSIMO_MEMBRO; tests
 // and the fuzzer pass less). Returns as lha_estrai_tutto does.
+//
+// Options of the in-memory form: with cartelle the callback also gets every
+// folder member, its path ending in "/", null data and size 0 (folders are
+// not counted in the result; one the callback refuses or whose name would
+// leave the folder counts as not extracted); rifiutato, when given, is told
+// the path of every member that was not extracted.
+struct LhaOpzioni {
+    bool cartelle;
+    void (*rifiutato)(void *contesto, const char *percorso);
+};
 int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool solo_nome,
                        size_t massimo, void *contesto, LhaRichiamo richiamo,
-                       int *non_estratti = nullptr);
+                       int *non_estratti = nullptr, const LhaOpzioni *opzioni = nullptr);
 
 // Writes an archive holding one stored member (level-0 header, -lh0-) with
 // the name cut to 200 characters. Returns 0, or -1 when the file cannot be

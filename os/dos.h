@@ -190,6 +190,9 @@ bool intervallo_ram(uint32_t indirizzo, uint64_t lunghezza);
 void shell_riga(const char *riga, int profondita);
 // Runs, once, the host file of shell lines named by AMIGA_COMANDI (frame 50).
 void os_dos_prova_comandi();
+// The game's hook after the shell's lha command has unpacked an archive
+// (its name, the host folder it went to). Null: none.
+extern void (*os_lha_estratto)(const char *archivio, const char *cartella);
 
 // dos.library's descriptor.
 struct DefLibreria;

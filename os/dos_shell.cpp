@@ -12,3 +12,8 @@ void shell_riga(const char *riga, int profondita) {
 // TODO(guest shell): the file of shell lines named by AMIGA_COMANDI is run
 // at frame 50 once the shell exists; until then nothing is run.
 void os_dos_prova_comandi() {}
+
+// ---- The game's hook after the lha command ----
+// Set by the game's start hook; the lha command calls it once an archive's
+// members are out.
+void (*os_lha_estratto)(const char *archivio, const char *cartella) = nullptr;

@@ -6,6 +6,7 @@
 #include "runtime/amiga_memoria.h"
 
 int32_t s_mx = 320, s_my = 256;
+int (*os_menu_scelto)(uint16_t codice) = nullptr;
 int32_t s_menu_aperto = 0;
 uint32_t s_menu_finestra = 0;
 int32_t s_menu_sel = -1, s_voce_sel = -1, s_sotto_sel = -1;
