@@ -1,6 +1,8 @@
 // qz_lha_estrai ARCHIVE FOLDER: extracts every file member of an LHA
 // archive into FOLDER with its full path, through the installer's reader.
 // Used to time the reader against other LHA tools on the same archive.
+// Exits with 1 when the archive cannot be read or any member was not
+// extracted (the reader has said why on the error stream), else 0.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,11 +37,16 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::string cartella = argv[2];
-    int contati = lha_estrai_tutto(argv[1], &cartella, scrivi);
+    int non_estratti = 0;
+    int contati = lha_estrai_tutto(argv[1], &cartella, scrivi, &non_estratti);
     if (contati < 0) {
         fprintf(stderr, "non riesco a leggere %s\n", argv[1]);
         return 1;
     }
     printf("%d file estratti\n", contati);
+    if (non_estratti > 0) {
+        fprintf(stderr, "%d file non estratti\n", non_estratti);
+        return 1;
+    }
     return 0;
 }

@@ -19,7 +19,8 @@ namespace {
 constexpr size_t MAX_NOME = 511;
 // Longest name lha_crea stores.
 constexpr size_t MAX_NOME_SCRITTO = 200;
-// Extension header types that carry names.
+// Extension header types: the header's own CRC-16, and the names.
+constexpr uint8_t EST_CRC_TESTA = 0;
 constexpr uint8_t EST_NOME_FILE = 1;
 constexpr uint8_t EST_NOME_CARTELLA = 2;
 
@@ -37,6 +38,12 @@ struct TabellaCrc16 {
 };
 constexpr TabellaCrc16 kCrc16;
 
+uint16_t crc16_segue(uint16_t crc, const uint8_t *p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        crc = uint16_t((crc >> 8) ^ kCrc16.v[(crc ^ p[i]) & 0xFF]);
+    return crc;
+}
+
 // A member header as the reader needs it.
 struct Intestazione {
     char metodo[6];
@@ -44,9 +51,17 @@ struct Intestazione {
     size_t originale;   // unpacked size
     uint16_t crc;       // CRC-16 of the unpacked data
     size_t inizio_dati; // where the packed bytes start
+    // Where the first header-CRC extension keeps its CRC; 0 when there is none.
+    size_t crc_testa;
     char cartella[MAX_NOME + 1];
     char nome[MAX_NOME + 1];
 };
+
+// What reading a header found. A header that does not fit the file or the
+// format ends the archive, since nothing after it can be found; one whose
+// sum or CRC is wrong still gives the place of the next, and only its own
+// member is refused.
+enum class Lettura { buona, rovinata, illeggibile };
 
 // Copies a name field, cut at its first NUL (Amiga LhA stores a file
 // comment after a NUL in the level-0/1 name) and at MAX_NOME bytes.
@@ -77,6 +92,10 @@ size_t leggi_estensioni(Lettore *l, size_t posizione, size_t fine, Intestazione 
         const uint8_t *dati = lettore_prendi(l, n_dati);
         uint16_t prossima = lettore_le16(l);
         if (l->errore) return 0;
+        if (tipo == EST_CRC_TESTA && h->crc_testa == 0) {
+            if (n_dati < 2) return 0;
+            h->crc_testa = posizione + 1;
+        }
         if (tipo == EST_NOME_FILE) copia_nome(h->nome, dati, n_dati);
         if (tipo == EST_NOME_CARTELLA) copia_nome(h->cartella, dati, n_dati);
         posizione += dimensione;
@@ -85,11 +104,15 @@ size_t leggi_estensioni(Lettore *l, size_t posizione, size_t fine, Intestazione 
     return posizione;
 }
 
-// Reads the header at p. False when the archive ends there: a level other
-// than 0, 1 and 2, or a header or data area that does not fit the file.
-bool leggi_intestazione(Lettore *l, size_t p, Intestazione *h) {
+// Reads the header at p. Unreadable: a header or data area that does not
+// fit the file, a method field not of the form "-xxx-", or a level other
+// than 0, 1 and 2. Spoilt: a level-0/1 header whose byte sum, or a level-2
+// header whose CRC extension, does not match its bytes; the names and sizes
+// of such a header are not to be trusted beyond finding the next one.
+Lettura leggi_intestazione(Lettore *l, size_t p, Intestazione *h) {
     const size_t n = l->lunghezza;
     h->cartella[0] = h->nome[0] = '\0';
+    h->crc_testa = 0;
     lettore_vai(l, p);
     uint8_t primo = lettore_u8(l);
     uint16_t totale = uint16_t(primo | (lettore_u8(l) << 8));
@@ -99,40 +122,56 @@ bool leggi_intestazione(Lettore *l, size_t p, Intestazione *h) {
     h->originale = lettore_le32(l);
     lettore_salta(l, 5); // time stamp and attribute
     uint8_t livello = lettore_u8(l);
-    if (l->errore) return false;
+    if (l->errore || h->metodo[0] != '-' || h->metodo[4] != '-') return Lettura::illeggibile;
 
     size_t inizio_dati;
+    bool intatta = true;
     if (livello == 0 || livello == 1) {
         size_t n_nome = lettore_u8(l);
-        if (l->errore || n - p < n_nome + 24) return false;
+        if (l->errore || n - p < n_nome + 24) return Lettura::illeggibile;
         copia_nome(h->nome, lettore_prendi(l, n_nome), n_nome);
         h->crc = lettore_le16(l);
         // The header is S + 2 bytes; it must at least hold the name and the
         // CRC, and at level 1 the first extension size as its last 2 bytes.
         size_t s = primo;
-        if (s + 2 < n_nome + (livello == 0 ? 24 : 26) || s + 2 > n - p) return false;
+        if (s + 2 < n_nome + (livello == 0 ? 24 : 26) || s + 2 > n - p) return Lettura::illeggibile;
         inizio_dati = p + s + 2;
+        // The sum covers the base header after its first two bytes; a
+        // level-1 header's extensions lie outside it.
+        uint8_t somma = 0;
+        for (size_t i = p + 2; i < inizio_dati; ++i)
+            somma = uint8_t(somma + l->dati[i]);
+        intatta = somma == uint8_t(totale >> 8);
         if (livello == 1) {
             size_t fine = leggi_estensioni(l, p + s, n, h);
-            if (fine == 0) return false;
+            if (fine == 0) return Lettura::illeggibile;
             // The packed size counts the extension headers.
             size_t estensioni = fine - inizio_dati;
-            if (compresso < estensioni) return false;
+            if (compresso < estensioni) return Lettura::illeggibile;
             compresso -= uint32_t(estensioni);
             inizio_dati = fine;
         }
     } else if (livello == 2) {
         h->crc = lettore_le16(l);
-        if (l->errore || totale < 26 || totale > n - p) return false;
-        if (leggi_estensioni(l, p + 24, p + totale, h) == 0) return false;
+        if (l->errore || totale < 26 || totale > n - p) return Lettura::illeggibile;
+        if (leggi_estensioni(l, p + 24, p + totale, h) == 0) return Lettura::illeggibile;
         inizio_dati = p + totale;
+        // The CRC covers the whole header, its own two bytes counted as 0.
+        if (h->crc_testa != 0) {
+            const uint8_t zeri[2] = {0, 0};
+            const size_t c = h->crc_testa;
+            uint16_t crc = crc16_segue(0, l->dati + p, c - p);
+            crc = crc16_segue(crc, zeri, 2);
+            crc = crc16_segue(crc, l->dati + c + 2, inizio_dati - c - 2);
+            intatta = crc == uint16_t(l->dati[c] | (l->dati[c + 1] << 8));
+        }
     } else {
-        return false;
+        return Lettura::illeggibile;
     }
-    if (compresso > n - inizio_dati) return false;
+    if (compresso > n - inizio_dati) return Lettura::illeggibile;
     h->compresso = compresso;
     h->inizio_dati = inizio_dati;
-    return true;
+    return intatta ? Lettura::buona : Lettura::rovinata;
 }
 
 // The member's path: folder, a "/" between when the folder does not end in
@@ -162,14 +201,17 @@ void stampabile(const char *da, char *a, size_t n) {
     a[k] = '\0';
 }
 
-void non_estratto(const char *archivio, const char *percorso, const char *metodo) {
-    char p[2 * MAX_NOME + 2], m[6];
+// The member's line; perche is the method, or the reason it was refused.
+void non_estratto(const char *archivio, const char *percorso, const char *perche) {
+    char p[2 * MAX_NOME + 2], m[64];
     stampabile(percorso, p, sizeof p);
-    stampabile(metodo, m, sizeof m);
+    stampabile(perche, m, sizeof m);
     amiga_diag("[lha]", "%s: %s (%s) non estratto\n", archivio, p, m);
 }
 
-int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRichiamo richiamo) {
+int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRichiamo richiamo,
+                   int *non_estratti) {
+    if (non_estratti) *non_estratti = 0;
     FILE *f = lp_fopen(archivio, "rb");
     if (!f) return -1;
     struct stat st;
@@ -185,8 +227,8 @@ int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRich
         free(dati);
         return -1;
     }
-    int contati =
-        lha_estrai_memoria(dati, n, archivio, solo_nome, LHA_MASSIMO_MEMBRO, contesto, richiamo);
+    int contati = lha_estrai_memoria(dati, n, archivio, solo_nome, LHA_MASSIMO_MEMBRO, contesto,
+                                     richiamo, non_estratti);
     free(dati);
     return contati;
 }
@@ -194,28 +236,60 @@ int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRich
 } // namespace
 
 uint16_t crc16(const void *dati, size_t n) {
-    const uint8_t *p = static_cast<const uint8_t *>(dati);
-    uint16_t crc = 0;
-    for (size_t i = 0; i < n; ++i)
-        crc = uint16_t((crc >> 8) ^ kCrc16.v[(crc ^ p[i]) & 0xFF]);
-    return crc;
+    return crc16_segue(0, static_cast<const uint8_t *>(dati), n);
 }
 
 int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool solo_nome,
-                       size_t massimo, void *contesto, LhaRichiamo richiamo) {
-    int contati = 0;
+                       size_t massimo, void *contesto, LhaRichiamo richiamo, int *non_estratti,
+                       const LhaOpzioni *opzioni) {
+    int contati = 0, rifiutati = 0;
+    const bool cartelle = opzioni && opzioni->cartelle;
+    auto rifiuta = [&](const char *percorso, const char *perche) {
+        if (perche) non_estratto(nome, percorso, perche);
+        rifiutati++;
+        if (opzioni && opzioni->rifiutato) opzioni->rifiutato(contesto, percorso);
+    };
     size_t p = 0;
     Intestazione h;
     char percorso[2 * MAX_NOME + 2];
-    while (n - p >= 22 && dati[p] != 0) {
+    for (;;) {
+        // The end-of-archive byte, or the end of the file right after a
+        // member (some archivers leave the byte out). At the start either
+        // is a file that holds no archive, and an error like any other.
+        if (p == n || dati[p] == 0) {
+            if (p > 0) break;
+            amiga_diag("[lha]", "%s: intestazione illeggibile a %ld\n", nome, long(p));
+            contati = -1;
+            break;
+        }
         Lettore l = lettore_crea(dati, n);
-        if (!leggi_intestazione(&l, p, &h)) break;
+        const Lettura lettura = leggi_intestazione(&l, p, &h);
+        if (lettura == Lettura::illeggibile) {
+            amiga_diag("[lha]", "%s: intestazione illeggibile a %ld\n", nome, long(p));
+            contati = -1;
+            break;
+        }
         p = h.inizio_dati + h.compresso;
 
         componi_percorso(&h, percorso);
-        size_t lunghezza = strlen(percorso);
-        if (strcmp(h.metodo, "-lhd-") == 0 || (lunghezza > 0 && percorso[lunghezza - 1] == '/'))
+        if (lettura == Lettura::rovinata) {
+            rifiuta(percorso, "intestazione rovinata");
             continue;
+        }
+        size_t lunghezza = strlen(percorso);
+        if (strcmp(h.metodo, "-lhd-") == 0 || (lunghezza > 0 && percorso[lunghezza - 1] == '/')) {
+            if (!cartelle) continue;
+            if ((lunghezza == 0 || percorso[lunghezza - 1] != '/') &&
+                lunghezza + 1 < sizeof percorso) {
+                percorso[lunghezza++] = '/';
+                percorso[lunghezza] = '\0';
+            }
+            if (!percorso_resta_dentro(percorso))
+                rifiuta(percorso, "nome non sicuro");
+            else if (richiamo(contesto, percorso, nullptr, 0) != 0)
+                rifiuta(percorso, h.metodo);
+            continue;
+        }
 
         const uint8_t *compressi = dati + h.inizio_dati;
         bool memorizzato = strcmp(h.metodo, "-lh0-") == 0 || strcmp(h.metodo, "-lz4-") == 0;
@@ -224,21 +298,38 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
                              : strcmp(h.metodo, "-lh7-") == 0 ? 16
                                                               : 0;
         // Refused before any work: unknown methods, names that would land
-        // outside the destination folder, and sizes past the cap (a header
-        // could otherwise make us allocate up to 4 GB per member).
-        if ((!memorizzato && bit_dizionario == 0) || !percorso_resta_dentro(percorso) ||
-            h.originale > massimo || (memorizzato && h.compresso < h.originale)) {
-            non_estratto(nome, percorso, h.metodo);
+        // outside the destination folder, sizes past the cap (a header could
+        // otherwise make us allocate up to 4 GB per member), and stored data
+        // shorter than announced.
+        char perche[32];
+        const char *rifiuto = nullptr;
+        if (!memorizzato && bit_dizionario == 0) {
+            snprintf(perche, sizeof perche, "metodo %s non gestito", h.metodo);
+            rifiuto = perche;
+        } else if (!percorso_resta_dentro(percorso)) {
+            rifiuto = "nome non sicuro";
+        } else if (h.originale > massimo) {
+            rifiuto = h.metodo;
+        } else if (memorizzato && h.compresso < h.originale) {
+            rifiuto = "dati finiti";
+        }
+        if (rifiuto) {
+            rifiuta(percorso, rifiuto);
             continue;
         }
         uint8_t *uscita = static_cast<uint8_t *>(malloc(h.originale ? h.originale : 1));
-        if (!uscita) continue;
+        if (!uscita) {
+            rifiuta(percorso, nullptr);
+            continue;
+        }
         bool riuscito;
+        bool finiti = false;
         if (memorizzato) {
             if (h.originale) memcpy(uscita, compressi, h.originale);
             riuscito = true;
         } else {
-            riuscito = lh_decodifica(compressi, h.compresso, uscita, h.originale, bit_dizionario);
+            riuscito =
+                lh_decodifica(compressi, h.compresso, uscita, h.originale, bit_dizionario, &finiti);
         }
         if (riuscito && crc16(uscita, h.originale) != h.crc) {
             char stampa[sizeof percorso];
@@ -252,20 +343,23 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
             riuscito = richiamo(contesto, dato, uscita, h.originale) == 0;
         }
         free(uscita);
-        if (riuscito)
+        if (riuscito) {
             contati++;
-        else
-            non_estratto(nome, percorso, h.metodo);
+        } else {
+            rifiuta(percorso, finiti ? "dati finiti" : h.metodo);
+        }
     }
+    if (non_estratti) *non_estratti = rifiutati;
     return contati;
 }
 
-int lha_estrai_tutto(const char *archivio, void *contesto, LhaRichiamo richiamo) {
-    return leggi_archivio(archivio, false, contesto, richiamo);
+int lha_estrai_tutto(const char *archivio, void *contesto, LhaRichiamo richiamo,
+                     int *non_estratti) {
+    return leggi_archivio(archivio, false, contesto, richiamo, non_estratti);
 }
 
-int lha_estrai(const char *archivio, void *contesto, LhaRichiamo richiamo) {
-    return leggi_archivio(archivio, true, contesto, richiamo);
+int lha_estrai(const char *archivio, void *contesto, LhaRichiamo richiamo, int *non_estratti) {
+    return leggi_archivio(archivio, true, contesto, richiamo, non_estratti);
 }
 
 int lha_crea(const char *archivio, const char *nome, const void *dati, size_t dimensione) {

@@ -28,14 +28,18 @@ constexpr uint16_t VUOTO = 0xFFFF;
 // The state of one member's decoding. The bit buffer holds up to 64 bits
 // with the next bit at the top; after riempi() there are at least 56, which
 // covers the longest literal/length code, position code and extra bits
-// together. Input past the end reads as zero bytes, as LHA's own decoder
-// does; the output size bounds the work.
+// together. Past the end of the input the buffer is filled with zero bytes
+// so that a look-ahead never reads outside it; unlike LHA's own decoder we
+// count them, and a stream that takes any of their bits has run out of
+// data: otherwise a few bytes announcing megabytes would decode as zeros.
 struct DecodificaLh {
     const uint8_t *ingresso;
     size_t n_ingresso;
     size_t posizione;
     uint64_t bit;
     int n_bit;
+    // Zero bytes put into the buffer after the last input byte.
+    uint32_t zeri_oltre;
     // Position codes and the width of their count: 14/4, 16/5, 17/5.
     int np;
     int bit_np;
@@ -73,10 +77,21 @@ inline void riempi(DecodificaLh *d) {
         return;
     }
     while (d->n_bit <= 56) {
-        uint64_t b = d->posizione < d->n_ingresso ? d->ingresso[d->posizione++] : 0;
+        uint64_t b = 0;
+        if (d->posizione < d->n_ingresso)
+            b = d->ingresso[d->posizione++];
+        else
+            d->zeri_oltre++;
         d->bit |= b << (56 - d->n_bit);
         d->n_bit += 8;
     }
+}
+
+// True once a bit of the zero filling past the input has been taken: the
+// buffer then holds fewer bits than the filling put in. The count only
+// grows while the buffer is short of input, so it stays small.
+inline bool finiti(const DecodificaLh *d) {
+    return d->zeri_oltre != 0 && uint32_t(d->n_bit) < 8 * d->zeri_oltre;
 }
 
 inline void consuma(DecodificaLh *d, int n) {
@@ -256,7 +271,8 @@ void leggi_blocco(DecodificaLh *d) {
 } // namespace
 
 int lh_decodifica(const uint8_t *ingresso, size_t n_ingresso, uint8_t *uscita, size_t dimensione,
-                  int bit_dizionario) {
+                  int bit_dizionario, bool *dati_finiti) {
+    if (dati_finiti) *dati_finiti = false;
     if (bit_dizionario < 13 || bit_dizionario > 16) return 0;
     static_assert(MAX_NP <= NT, "position lengths share the pre-tree's array");
     // About 10 KB, one per member: kept off the stack, since the shell's lha
@@ -271,11 +287,14 @@ int lh_decodifica(const uint8_t *ingresso, size_t n_ingresso, uint8_t *uscita, s
     d.n_bit = 0;
     d.np = bit_dizionario + 1;
     d.bit_np = bit_dizionario == 13 ? 4 : 5;
+    d.zeri_oltre = 0;
     d.resto_blocco = 0;
     d.errore = false;
 
     size_t i = 0;
     while (i < dimensione) {
+        // What the last code took is checked before the next one is read.
+        if (finiti(&d)) break;
         if (d.resto_blocco == 0) {
             leggi_blocco(&d);
             if (d.errore) break;
@@ -331,7 +350,10 @@ int lh_decodifica(const uint8_t *ingresso, size_t n_ingresso, uint8_t *uscita, s
         while (lunghezza-- > 0)
             *a++ = *da++;
     }
-    int riuscito = !d.errore && i == dimensione;
+    // Running out explains whatever went wrong after it.
+    const bool fuori = finiti(&d);
+    if (dati_finiti) *dati_finiti = fuori;
+    int riuscito = !d.errore && !fuori && i == dimensione;
     free(stato);
     return riuscito;
 }

@@ -212,9 +212,8 @@ int lha_scrivi(const char *cartella, const char *nome, const uint8_t *dati, size
 // delete's name test: "", "#?" and "*" match all; "#?text" every name
 // ending in text; anything else the name itself; all without case.
 bool corrisponde(const char *schema, const char *nome);
-// Called after an lha extraction wrote at least one member, with the
-// archive as typed and the host folder extracted to; the game's start hook
-// installs it (none at start).
+// The game's hook after the shell's lha command has unpacked an archive
+// (its name, the host folder it went to). Null: none.
 extern void (*os_lha_estratto)(const char *archivio, const char *cartella);
 // vxsound and vxspeech (dos_shell_suoni.cpp): the arguments after run was
 // taken away, and whether run was there.

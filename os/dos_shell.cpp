@@ -321,8 +321,6 @@ int scrivi_membro(void *cartella, const char *nome, const uint8_t *dati, size_t 
 
 } // namespace
 
-void (*os_lha_estratto)(const char *archivio, const char *cartella) = nullptr;
-
 int dividi_riga(char *riga, char **argomenti) {
     int n = 0;
     char *p = riga;
@@ -668,3 +666,8 @@ void os_dos_prova_comandi() {
     fclose(f);
     amiga_diag("[prova]", "%d comandi eseguiti\n", eseguiti);
 }
+
+// ---- The game's hook after the lha command ----
+// Set by the game's start hook; the lha command calls it once an archive's
+// members are out.
+void (*os_lha_estratto)(const char *archivio, const char *cartella) = nullptr;

@@ -82,11 +82,17 @@ extern uint32_t os_freemem_da;
 
 void zona_init(Zona *zona, uint32_t inizio, uint32_t fine);
 uint32_t zona_alloca(Zona *zona, uint32_t dimensione);
-void zona_libera(Zona *zona, uint32_t indirizzo, uint32_t dimensione);
+// Puts [indirizzo, indirizzo + dimensione) back among the zone's free
+// blocks, merging with its neighbours. False, and nothing changes, when the
+// range overlaps a block that is already free: taking it would let two
+// allocations share an address.
+bool zona_libera(Zona *zona, uint32_t indirizzo, uint32_t dimensione);
 uint32_t zona_libera_tot(const Zona *zona, int piu_grande);
 // A new block of at least dimensione bytes (8-aligned), or 0.
 uint32_t os_alloca(uint32_t dimensione, int32_t flag);
-// Gives a block back; the size is the one it was allocated with.
+// Gives a block back; the size is the one it was allocated with. A block
+// outside every zone, not 8-aligned or overlapping free memory is refused
+// with a line on the standard error stream, and nothing changes.
 void os_libera(uint32_t indirizzo, uint32_t dimensione);
 // AvailMem.
 uint32_t os_disponibile(int32_t flag);

@@ -68,10 +68,16 @@ uint32_t zona_alloca(Zona *zona, uint32_t dimensione) {
     return 0;
 }
 
-void zona_libera(Zona *zona, uint32_t indirizzo, uint32_t dimensione) {
+bool zona_libera(Zona *zona, uint32_t indirizzo, uint32_t dimensione) {
     int32_t i = 0;
     while (i < zona->n && zona->liberi[i].indirizzo < indirizzo)
         i++;
+    // The free blocks neither overlap nor touch, so only the two around the
+    // range can reach into it (computed in 64 bits: a block may end at 4 GB).
+    if (i >= 1 &&
+        uint64_t(zona->liberi[i - 1].indirizzo) + zona->liberi[i - 1].dimensione > indirizzo)
+        return false;
+    if (i < zona->n && uint64_t(indirizzo) + dimensione > zona->liberi[i].indirizzo) return false;
     const bool prima =
         i >= 1 && zona->liberi[i - 1].indirizzo + zona->liberi[i - 1].dimensione == indirizzo;
     const bool dopo = i < zona->n && indirizzo + dimensione == zona->liberi[i].indirizzo;
@@ -95,6 +101,7 @@ void zona_libera(Zona *zona, uint32_t indirizzo, uint32_t dimensione) {
         zona->liberi[i] = {indirizzo, dimensione};
         zona->n++;
     }
+    return true;
 }
 
 uint32_t zona_libera_tot(const Zona *zona, int piu_grande) {
@@ -169,7 +176,17 @@ void os_libera(uint32_t indirizzo, uint32_t dimensione) {
                    g_cpu.A[2]);
         return;
     }
-    zona_libera(zona, indirizzo, d8);
+    // Every block handed out is 8-aligned, so another address was never
+    // allocated; and a range that reaches free memory was freed already (or
+    // is given back with a size larger than its own). Either would put an
+    // address among the free blocks twice.
+    const char *perche = nullptr;
+    if (indirizzo & 7u)
+        perche = "non allineato";
+    else if (!zona_libera(zona, indirizzo, d8))
+        perche = "gia' libero";
+    if (perche)
+        amiga_diag("[os]", "FreeMem($%06X, %u) rifiutato: %s\n", indirizzo, dimensione, perche);
 }
 
 uint32_t os_disponibile(int32_t flag) {

@@ -416,6 +416,7 @@ void os_intuition_init() {
     s_attiva = 0;
     s_ns_interleaved = 0;
     os_intuition_ingressi_azzera();
+    os_intuition_gadget_azzera();
     s_ibase = os_crea_libreria(&os_def_intuition, NT_LIBRARY);
 }
 

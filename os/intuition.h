@@ -25,6 +25,12 @@ extern uint32_t s_finestre[MAX_FINESTRE];
 extern int32_t s_n_finestre;
 extern uint32_t s_attiva;
 
+// The game's hook for menu choices, set by the game's start hook: called
+// with every MENUPICK code other than MENUNULL ($FFFF) sent to a window
+// that asks for MENUPICK, before the message is queued; its answer is not
+// used. Null: none.
+extern int (*os_menu_scelto)(uint16_t codice);
+
 // Registers intuition.library and keeps its base in s_ibase; the screens,
 // windows, shadows and pen records start empty.
 void os_intuition_init();
@@ -100,8 +106,8 @@ void os_disegna_gadget(uint32_t finestra, uint32_t primo, int32_t quanti);
 // Gadget operations the intuition step calls (intuition_gadget.cpp).
 // A gadget's rectangle relative to its window, REL* flags and requester
 // offsets applied.
-void gadget_rettangolo(uint32_t finestra, uint32_t gadget, int32_t *x, int32_t *y, int32_t *larghezza,
-                       int32_t *altezza);
+void gadget_rettangolo(uint32_t finestra, uint32_t gadget, int32_t *x, int32_t *y,
+                       int32_t *larghezza, int32_t *altezza);
 // The gadget of the window under (x, y), relative to the window, or 0.
 uint32_t gadget_sotto(uint32_t finestra, int32_t x, int32_t y);
 void disegna_prop(uint32_t finestra, uint32_t gadget);
@@ -111,8 +117,12 @@ void disegna_stringa(uint32_t finestra, uint32_t gadget, bool cursore);
 void premi_prop(uint32_t finestra, uint32_t gadget, int32_t x, int32_t y);
 void trascina_prop(uint32_t finestra, uint32_t gadget, int32_t x, int32_t y);
 void lascia_prop(uint32_t finestra, uint32_t gadget);
-// A key typed into a string gadget; true when editing ends.
+// A key typed into a string gadget (a character, -1 cursor left, -2
+// cursor right); true when editing ends.
 bool tasto_stringa(uint32_t finestra, uint32_t gadget, int32_t tasto);
+// Ends a knob drag and forgets the measuring RastPort (os_intuition_init,
+// tests).
+void os_intuition_gadget_azzera();
 
 // The native vectors of the screen and window model (intuition.cpp) and
 // the tag-list front ends (intuition_vettori.cpp).
@@ -130,6 +140,50 @@ void i_movewindow();
 void i_sizewindow();
 void i_openwindowtaglist();
 void i_openscreentaglist();
+// The rest of the vectors (intuition_vettori.cpp); i_niente stands for the
+// vectors that do nothing.
+void i_niente();
+void i_clearmenustrip();
+void i_setmenustrip();
+void i_offmenu();
+void i_onmenu();
+void i_itemaddress();
+void i_setpointer();
+void i_clearpointer();
+void i_reportmouse();
+void i_modifyidcmp();
+void i_setwindowtitles();
+void i_currenttime();
+void i_doubleclick();
+void i_displayalert();
+void i_autorequest();
+void i_buildsysrequest();
+void i_getprefs();
+void i_getscreendata();
+void i_viewaddress();
+void i_viewportaddress();
+void i_windowlimits();
+void i_lockibase();
+void i_allocremember();
+void i_freeremember();
+// The gadget, drawing and requester vectors (intuition_gadget.cpp).
+void i_addgadget();
+void i_addglist();
+void i_removegadget();
+void i_removeglist();
+void i_refreshgadgets();
+void i_refreshglist();
+void i_ongadget();
+void i_offgadget();
+void i_modifyprop();
+void i_activategadget();
+void i_drawborder();
+void i_drawimage();
+void i_printitext();
+void i_intuitextlength();
+void i_request();
+void i_endrequest();
+void i_initrequester();
 // Interleaved planes for the next OpenScreen (set by OpenScreenTagList
 // around its call).
 extern int32_t s_ns_interleaved;

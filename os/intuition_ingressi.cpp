@@ -6,12 +6,14 @@
 #include "runtime/amiga_memoria.h"
 
 int32_t s_mx = 320, s_my = 256;
+int (*os_menu_scelto)(uint16_t codice) = nullptr;
 int32_t s_menu_aperto = 0;
 uint32_t s_menu_finestra = 0;
 int32_t s_menu_sel = -1, s_voce_sel = -1, s_sotto_sel = -1;
 
 uint16_t s_qualificatori = 0;
 uint32_t s_gadget_attivo = 0, s_gadget_finestra = 0;
+uint32_t os_intuition_ultimo_menupick = 0xFFFF;
 
 uint32_t s_puntatore = 0;
 int32_t s_ptr_alto = 16, s_ptr_dx = 0, s_ptr_dy = 0;
@@ -34,6 +36,7 @@ void os_intuition_ingressi_azzera() {
     s_menu_aperto = 0;
     s_menu_finestra = 0;
     s_menu_sel = s_voce_sel = s_sotto_sel = -1;
+    os_intuition_ultimo_menupick = 0xFFFF;
     s_puntatore = 0;
     s_ptr_alto = 16;
     s_ptr_dx = s_ptr_dy = 0;

@@ -29,6 +29,10 @@ int32_t mouse_y(uint32_t schermo);
 extern uint32_t s_puntatore;
 extern int32_t s_ptr_alto, s_ptr_dx, s_ptr_dy;
 
+// The last MENUPICK code other than MENUNULL sent to a window ($FFFF at
+// start); the file requester's quick save reads and resets it.
+extern uint32_t os_intuition_ultimo_menupick;
+
 // Host input, any number of times between two steps.
 // x of 0 or more moves the pointer (clamped to the frame); the two button
 // states are stored in every case.

@@ -1,15 +1,23 @@
-// intuition.library's descriptor and the tag-list front ends of OpenScreen
-// and OpenWindow. Vectors 1-78 carry their names here; the names of 79-138
-// come from the registry's V36-V40 rows. A slot without a function is
-// answered by the bridge's missing-vector path.
+// intuition.library's descriptor, the tag-list front ends of OpenScreen
+// and OpenWindow, and the vectors that belong to neither the screen and
+// window model, the input step nor the gadgets: menu strips and menu
+// numbers, the pointer image, IDCMP flags, titles, time, the fixed
+// Preferences and Screen records, alerts and requesters that only print,
+// and Remember lists. Vectors 1-78 carry their names here; the names of
+// 79-138 come from the registry's V36-V40 rows. A slot without a function
+// is answered by the bridge's missing-vector path.
 #include <cstring>
 
 #include "os/exec.h"
 #include "os/graphics.h"
 #include "os/intuition.h"
+#include "os/intuition_ingressi.h"
 #include "os/librerie.h"
-#include "os/strutture/intuition.h"
+#include "os/strutture/bitmap.h"
 #include "os/strutture/colormap.h"
+#include "os/strutture/intuition.h"
+#include "os/strutture/menu.h"
+#include "os/strutture/rastport.h"
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
@@ -19,87 +27,87 @@ namespace {
 
 constexpr int32_t MEMF_RECORD = MEMF_PUBLIC | MEMF_CLEAR;
 
-// TODO(intuition input, gadgets, the other vectors): their native
-// functions fill the slots still empty here.
+// The vectors of the table; an empty slot answers as missing. The ones
+// bound to i_niente do nothing and leave D0 as it was.
 constexpr VettoreLibreria s_vettori[] = {
     {6, "Open", nullptr},
     {12, "Close", nullptr},
     {18, "Expunge", nullptr},
     {24, "Reserved", nullptr},
-    {30, "OpenIntuition", nullptr},
+    {30, "OpenIntuition", i_niente},
     {36, "Intuition", nullptr},
-    {42, "AddGadget", nullptr},
-    {48, "ClearDMRequest", nullptr},
-    {54, "ClearMenuStrip", nullptr},
-    {60, "ClearPointer", nullptr},
+    {42, "AddGadget", i_addgadget},
+    {48, "ClearDMRequest", i_niente},
+    {54, "ClearMenuStrip", i_clearmenustrip},
+    {60, "ClearPointer", i_clearpointer},
     {66, "CloseScreen", i_closescreen},
     {72, "CloseWindow", i_closewindow},
-    {78, "CloseWorkBench", nullptr},
-    {84, "CurrentTime", nullptr},
-    {90, "DisplayAlert", nullptr},
-    {96, "DisplayBeep", nullptr},
-    {102, "DoubleClick", nullptr},
-    {108, "DrawBorder", nullptr},
-    {114, "DrawImage", nullptr},
-    {120, "EndRequest", nullptr},
-    {126, "GetDefPrefs", nullptr},
-    {132, "GetPrefs", nullptr},
-    {138, "InitRequester", nullptr},
-    {144, "ItemAddress", nullptr},
-    {150, "ModifyIDCMP", nullptr},
-    {156, "ModifyProp", nullptr},
+    {78, "CloseWorkBench", i_niente},
+    {84, "CurrentTime", i_currenttime},
+    {90, "DisplayAlert", i_displayalert},
+    {96, "DisplayBeep", i_niente},
+    {102, "DoubleClick", i_doubleclick},
+    {108, "DrawBorder", i_drawborder},
+    {114, "DrawImage", i_drawimage},
+    {120, "EndRequest", i_endrequest},
+    {126, "GetDefPrefs", i_getprefs},
+    {132, "GetPrefs", i_getprefs},
+    {138, "InitRequester", i_initrequester},
+    {144, "ItemAddress", i_itemaddress},
+    {150, "ModifyIDCMP", i_modifyidcmp},
+    {156, "ModifyProp", i_modifyprop},
     {162, "MoveScreen", i_movescreen},
     {168, "MoveWindow", i_movewindow},
-    {174, "OffGadget", nullptr},
-    {180, "OffMenu", nullptr},
-    {186, "OnGadget", nullptr},
-    {192, "OnMenu", nullptr},
+    {174, "OffGadget", i_offgadget},
+    {180, "OffMenu", i_offmenu},
+    {186, "OnGadget", i_ongadget},
+    {192, "OnMenu", i_onmenu},
     {198, "OpenScreen", i_openscreen},
     {204, "OpenWindow", i_openwindow},
-    {210, "OpenWorkBench", nullptr},
-    {216, "PrintIText", nullptr},
-    {222, "RefreshGadgets", nullptr},
-    {228, "RemoveGadget", nullptr},
-    {234, "ReportMouse", nullptr},
-    {240, "Request", nullptr},
+    {210, "OpenWorkBench", i_niente},
+    {216, "PrintIText", i_printitext},
+    {222, "RefreshGadgets", i_refreshgadgets},
+    {228, "RemoveGadget", i_removegadget},
+    {234, "ReportMouse", i_reportmouse},
+    {240, "Request", i_request},
     {246, "ScreenToBack", i_screentoback},
     {252, "ScreenToFront", i_screentofront},
-    {258, "SetDMRequest", nullptr},
-    {264, "SetMenuStrip", nullptr},
-    {270, "SetPointer", nullptr},
-    {276, "SetWindowTitles", nullptr},
-    {282, "ShowTitle", nullptr},
+    {258, "SetDMRequest", i_niente},
+    {264, "SetMenuStrip", i_setmenustrip},
+    {270, "SetPointer", i_setpointer},
+    {276, "SetWindowTitles", i_setwindowtitles},
+    {282, "ShowTitle", i_niente},
     {288, "SizeWindow", i_sizewindow},
-    {294, "ViewAddress", nullptr},
-    {300, "ViewPortAddress", nullptr},
-    {306, "WindowToBack", nullptr},
-    {312, "WindowToFront", nullptr},
-    {318, "WindowLimits", nullptr},
-    {324, "SetPrefs", nullptr},
-    {330, "IntuiTextLength", nullptr},
-    {336, "WBenchToBack", nullptr},
-    {342, "WBenchToFront", nullptr},
-    {348, "AutoRequest", nullptr},
-    {354, "BeginRefresh", nullptr},
-    {360, "BuildSysRequest", nullptr},
-    {366, "EndRefresh", nullptr},
-    {372, "FreeSysRequest", nullptr},
-    {378, "MakeScreen", nullptr},
-    {384, "RemakeDisplay", nullptr},
-    {390, "RethinkDisplay", nullptr},
-    {396, "AllocRemember", nullptr},
+    {294, "ViewAddress", i_viewaddress},
+    {300, "ViewPortAddress", i_viewportaddress},
+    {306, "WindowToBack", i_niente},
+    {312, "WindowToFront", i_niente},
+    {318, "WindowLimits", i_windowlimits},
+    {324, "SetPrefs", i_niente},
+    {330, "IntuiTextLength", i_intuitextlength},
+    {336, "WBenchToBack", i_niente},
+    {342, "WBenchToFront", i_niente},
+    {348, "AutoRequest", i_autorequest},
+    {354, "BeginRefresh", i_niente},
+    {360, "BuildSysRequest", i_buildsysrequest},
+    {366, "EndRefresh", i_niente},
+    {372, "FreeSysRequest", i_niente},
+    {378, "MakeScreen", i_niente},
+    {384, "RemakeDisplay", i_niente},
+    {390, "RethinkDisplay", i_niente},
+    {396, "AllocRemember", i_allocremember},
     {402, "AlohaWorkbench", nullptr},
-    {408, "FreeRemember", nullptr},
-    {414, "LockIBase", nullptr},
-    {420, "UnlockIBase", nullptr},
-    {426, "GetScreenData", nullptr},
-    {432, "RefreshGList", nullptr},
-    {438, "AddGList", nullptr},
-    {444, "RemoveGList", nullptr},
+    {408, "FreeRemember", i_freeremember},
+    {414, "LockIBase", i_lockibase},
+    {420, "UnlockIBase", i_niente},
+    {426, "GetScreenData", i_getscreendata},
+    {432, "RefreshGList", i_refreshglist},
+    {438, "AddGList", i_addglist},
+    {444, "RemoveGList", i_removeglist},
     {450, "ActivateWindow", i_activatewindow},
-    {456, "RefreshWindowFrame", nullptr},
-    {462, "ActivateGadget", nullptr},
-    {468, "NewModifyProp", nullptr},
+    {456, "RefreshWindowFrame", i_niente},
+    {462, "ActivateGadget", i_activategadget},
+    {468, "NewModifyProp", i_modifyprop},
     {474, nullptr, nullptr},
     {480, nullptr, nullptr},
     {486, nullptr, nullptr},
@@ -242,7 +250,8 @@ void i_openwindowtaglist() {
         m68k_write8(nw + nuova_finestra::BlockPen, 255);
         m68k_write16(nw + nuova_finestra::Type, nuova_finestra::WBENCHSCREEN);
     }
-    int32_t interna_l = -1, interna_a = -1;
+    uint32_t interna_l = 0, interna_a = 0;
+    bool con_interna_l = false, con_interna_a = false;
     uint32_t p = tag;
     while (const uint32_t t = tag_prossimo(&p)) {
         const uint32_t v = m68k_read32(t + tagitem::ti_Data);
@@ -302,10 +311,12 @@ void i_openwindowtaglist() {
             m68k_write16(nw + nuova_finestra::MaxHeight, v & 0xFFFF);
             break;
         case 0x80000076:
-            interna_l = int32_t(v);
+            interna_l = v;
+            con_interna_l = true;
             break;
         case 0x80000077:
-            interna_a = int32_t(v);
+            interna_a = v;
+            con_interna_a = true;
             break;
         case 0x80000079:
             if (v) {
@@ -354,12 +365,10 @@ void i_openwindowtaglist() {
         }
     }
     const bool senza_bordo = m68k_read32(nw + nuova_finestra::Flags) & finestra::WFLG_BORDERLESS;
-    if (interna_l >= 0)
-        m68k_write16(nw + nuova_finestra::Width,
-                     uint32_t(interna_l + (senza_bordo ? 0 : 8)) & 0xFFFF);
-    if (interna_a >= 0)
-        m68k_write16(nw + nuova_finestra::Height,
-                     uint32_t(interna_a + (senza_bordo ? 0 : 13)) & 0xFFFF);
+    if (con_interna_l)
+        m68k_write16(nw + nuova_finestra::Width, (interna_l + (senza_bordo ? 0 : 8)) & 0xFFFF);
+    if (con_interna_a)
+        m68k_write16(nw + nuova_finestra::Height, (interna_a + (senza_bordo ? 0 : 13)) & 0xFFFF);
     if (os_traccia)
         amiga_diag("[intui]", "OpenWindowTagList %d,%d %dx%d flag $%08X schermo $%06X\n",
                    int16_t(m68k_read16(nw + nuova_finestra::LeftEdge)),
@@ -531,4 +540,359 @@ void i_openscreentaglist() {
         }
     }
     g_cpu.D[0] = s;
+}
+
+// ---- The vectors that do nothing ----
+
+// OpenIntuition, ClearDMRequest, CloseWorkBench, DisplayBeep, OpenWorkBench,
+// SetDMRequest, ShowTitle, WindowToBack, WindowToFront, SetPrefs,
+// WBenchToBack, WBenchToFront, BeginRefresh, EndRefresh, FreeSysRequest,
+// MakeScreen, RemakeDisplay, RethinkDisplay, UnlockIBase,
+// RefreshWindowFrame: nothing, D0 unchanged. There is no Workbench, no
+// beep, no window depth order apart from opening order and no refresh
+// cycle to take part in.
+void i_niente() {}
+
+// ---- Menu strips ----
+
+namespace {
+
+// The n-th record of a chain linked through the long at offset legame, or
+// 0 when the chain ends first.
+uint32_t ennesimo(uint32_t primo, uint32_t legame, uint32_t n) {
+    uint32_t r = primo;
+    for (uint32_t i = 0; r && i < n; i++)
+        r = m68k_read32(r + legame);
+    return r;
+}
+
+// OffMenu and OnMenu: the menu's MENUENABLED for NOITEM, else ITEMENABLED
+// of the item or of its sub-item.
+void abilita_menu(uint32_t w, uint32_t numero, bool acceso) {
+    if (!w) return;
+    const uint32_t m =
+        ennesimo(m68k_read32(w + finestra::MenuStrip), menu::NextMenu, menu::numero_menu(numero));
+    if (!m) return;
+    uint32_t campo = m + menu::Flags, bit = menu::MENUENABLED;
+    if (menu::numero_voce(numero) != menu::NOITEM) {
+        uint32_t v =
+            ennesimo(m68k_read32(m + menu::FirstItem), voce::NextItem, menu::numero_voce(numero));
+        if (v && menu::numero_sotto(numero) != menu::NOSUB)
+            v = ennesimo(m68k_read32(v + voce::SubItem), voce::NextItem,
+                         menu::numero_sotto(numero));
+        if (!v) return;
+        campo = v + voce::Flags;
+        bit = voce::ITEMENABLED;
+    }
+    const uint32_t f = m68k_read16(campo);
+    m68k_write16(campo, acceso ? (f | bit) : (f & ~bit));
+}
+
+} // namespace
+
+// ClearMenuStrip (LVO -54): A0 window: no menu strip.
+void i_clearmenustrip() {
+    if (const uint32_t w = g_cpu.A[0]) m68k_write32(w + finestra::MenuStrip, 0);
+}
+
+// SetMenuStrip (LVO -264): A0 window, A1 first Menu -> D0 TRUE. Nothing is
+// laid out: the strip is used as the guest built it.
+void i_setmenustrip() {
+    if (const uint32_t w = g_cpu.A[0]) m68k_write32(w + finestra::MenuStrip, g_cpu.A[1]);
+    g_cpu.D[0] = 1;
+}
+
+// OffMenu (LVO -180), OnMenu (LVO -192): A0 window, D0 menu number. A
+// number that runs past its list changes nothing; nothing is redrawn.
+void i_offmenu() {
+    abilita_menu(g_cpu.A[0], g_cpu.D[0] & 0xFFFF, false);
+}
+void i_onmenu() {
+    abilita_menu(g_cpu.A[0], g_cpu.D[0] & 0xFFFF, true);
+}
+
+// ItemAddress (LVO -144): A0 menu strip, D0 menu number -> D0 the item,
+// or the sub-item when the number has one; 0 for MENUNULL or a number
+// that runs past its list.
+void i_itemaddress() {
+    const uint32_t striscia = g_cpu.A[0], numero = g_cpu.D[0] & 0xFFFF;
+    uint32_t v = 0;
+    if (numero != menu::MENUNULL) {
+        const uint32_t m = ennesimo(striscia, menu::NextMenu, menu::numero_menu(numero));
+        if (m)
+            v = ennesimo(m68k_read32(m + menu::FirstItem), voce::NextItem,
+                         menu::numero_voce(numero));
+        if (v && menu::numero_sotto(numero) != menu::NOSUB)
+            v = ennesimo(m68k_read32(v + voce::SubItem), voce::NextItem,
+                         menu::numero_sotto(numero));
+    }
+    g_cpu.D[0] = v;
+}
+
+// ---- The pointer and the window's fields ----
+
+// SetPointer (LVO -270): A0 window, A1 sprite image, D0 height, D1 width,
+// D2 x offset, D3 y offset (16-bit signed). There is one pointer for the
+// whole display: the image shows whichever window is active.
+void i_setpointer() {
+    const uint32_t w = g_cpu.A[0], immagine = g_cpu.A[1];
+    s_puntatore = immagine;
+    s_ptr_alto = int16_t(uint16_t(g_cpu.D[0]));
+    s_ptr_dx = int16_t(uint16_t(g_cpu.D[2]));
+    s_ptr_dy = int16_t(uint16_t(g_cpu.D[3]));
+    if (!w) return;
+    m68k_write32(w + finestra::Pointer, immagine);
+    m68k_write8(w + finestra::PtrHeight, g_cpu.D[0]);
+    m68k_write8(w + finestra::PtrWidth, g_cpu.D[1]);
+    m68k_write8(w + finestra::XOffset, g_cpu.D[2]);
+    m68k_write8(w + finestra::YOffset, g_cpu.D[3]);
+}
+
+// ClearPointer (LVO -60): A0 window: the built-in arrow again.
+void i_clearpointer() {
+    s_puntatore = 0;
+    s_ptr_alto = 16;
+    s_ptr_dx = s_ptr_dy = 0;
+    if (const uint32_t w = g_cpu.A[0]) m68k_write32(w + finestra::Pointer, 0);
+}
+
+// ReportMouse (LVO -234): D0 flag, A0 window: WFLG_REPORTMOUSE on or off.
+void i_reportmouse() {
+    if (const uint32_t w = g_cpu.A[0])
+        bandiera(w + finestra::Flags, finestra::WFLG_REPORTMOUSE, g_cpu.D[0]);
+}
+
+// ModifyIDCMP (LVO -150): A0 window, D0 IDCMP flags. Flags given to a
+// window without a UserPort make one, for the calling task; a UserPort is
+// never taken away, so messages already queued stay.
+void i_modifyidcmp() {
+    const uint32_t w = g_cpu.A[0], flag = g_cpu.D[0];
+    if (!w) return;
+    m68k_write32(w + finestra::IDCMPFlags, flag);
+    if (flag && !m68k_read32(w + finestra::UserPort))
+        m68k_write32(w + finestra::UserPort, os_crea_porta());
+}
+
+// SetWindowTitles (LVO -276): A0 window, A1 title, A2 screen title; -1
+// leaves one as it is. The frame is redrawn.
+void i_setwindowtitles() {
+    const uint32_t w = g_cpu.A[0];
+    if (!w) return;
+    if (g_cpu.A[1] != 0xFFFFFFFFu) m68k_write32(w + finestra::Title, g_cpu.A[1]);
+    if (g_cpu.A[2] != 0xFFFFFFFFu) m68k_write32(w + finestra::ScreenTitle, g_cpu.A[2]);
+    disegna_cornice(w);
+}
+
+// ---- Time ----
+
+// CurrentTime (LVO -84): A0, A1 longs for the seconds and microseconds of
+// the emulated clock.
+void i_currenttime() {
+    const uint64_t us = os_microsecondi();
+    if (g_cpu.A[0]) m68k_write32(g_cpu.A[0], uint32_t(us / 1000000));
+    if (g_cpu.A[1]) m68k_write32(g_cpu.A[1], uint32_t(us % 1000000));
+}
+
+// DoubleClick (LVO -102): D0, D1 seconds and microseconds of the first
+// click, D2, D3 of the second -> D0 TRUE when the second comes at most
+// 499,999 microseconds after the first (not before it): the Preferences'
+// DoubleClick of half a second.
+void i_doubleclick() {
+    const int64_t primo = int64_t(g_cpu.D[0]) * 1000000 + int64_t(g_cpu.D[1]);
+    const int64_t secondo = int64_t(g_cpu.D[2]) * 1000000 + int64_t(g_cpu.D[3]);
+    const int64_t d = secondo - primo;
+    g_cpu.D[0] = (d >= 0 && d <= 499999) ? 1 : 0;
+}
+
+// ---- Alerts and system requesters: printed, never shown ----
+
+namespace {
+// Longest alert or requester text printed.
+constexpr size_t MAX_AVVISO = 200;
+} // namespace
+
+// DisplayAlert (LVO -90): A0 alert string (x word, y byte, then the text),
+// D0 code, D1 height -> D0 FALSE, as if the user had cancelled it.
+void i_displayalert() {
+    char testo[MAX_AVVISO] = "";
+    if (g_cpu.A[0]) os_leggi_stringa(g_cpu.A[0] + 3, testo, sizeof testo);
+    amiga_diag("[intui]", "DisplayAlert $%08X: %s\n", g_cpu.D[0], testo);
+    g_cpu.D[0] = 0;
+}
+
+namespace {
+void stampa_richiesta() {
+    char testo[MAX_AVVISO] = "";
+    if (const uint32_t corpo = g_cpu.A[1])
+        if (const uint32_t t = m68k_read32(corpo + 12)) os_leggi_stringa(t, testo, sizeof testo);
+    amiga_diag("[intui]", "AutoRequest: %s\n", testo);
+}
+} // namespace
+
+// AutoRequest (LVO -348): A0 window, A1 body IntuiText, A2, A3 the
+// answers, D0-D2 -> D0 TRUE, as if the positive answer had been chosen.
+void i_autorequest() {
+    stampa_richiesta();
+    g_cpu.D[0] = 1;
+}
+
+// BuildSysRequest (LVO -360): A0 window, A1 body IntuiText, A2, A3, D0-D2
+// -> D0 1 and no window: for the guest, the answer came without a
+// requester window to wait on.
+void i_buildsysrequest() {
+    stampa_richiesta();
+    g_cpu.D[0] = 1;
+}
+
+// ---- Preferences and the Workbench screen's data ----
+
+namespace {
+
+constexpr uint32_t DIM_PREFERENZE = 232;
+
+void metti16(uint8_t *b, uint32_t o, uint32_t v) {
+    b[o] = uint8_t(v >> 8);
+    b[o + 1] = uint8_t(v);
+}
+void metti32(uint8_t *b, uint32_t o, uint32_t v) {
+    metti16(b, o, v >> 16);
+    metti16(b, o + 2, v & 0xFFFF);
+}
+
+// Copies n host bytes into guest RAM at a, stopping at the first byte
+// that is not RAM.
+void copia_in_ram(const uint8_t *b, uint32_t a, uint32_t n) {
+    for (uint32_t i = 0; i < n && os_e_ram(a + i); i++)
+        m68k_write8(a + i, b[i]);
+}
+
+uint32_t al_piu(uint32_t d0, uint32_t massimo) {
+    const int32_t n = int32_t(d0);
+    return n <= 0 ? 0 : (uint32_t(n) < massimo ? uint32_t(n) : massimo);
+}
+
+} // namespace
+
+// GetPrefs (LVO -132), GetDefPrefs (LVO -126): A0 buffer, D0 size -> D0
+// the buffer. The first min(D0, 232) bytes of one fixed record: there are
+// no user preferences to read.
+void i_getprefs() {
+    uint8_t p[DIM_PREFERENZE] = {};
+    p[0] = 8;                // FontHeight
+    metti32(p, 20, 0);       // DoubleClick: seconds
+    metti32(p, 24, 500000);  //              microseconds
+    metti16(p, 102, 0x0E44); // color17-19: the pointer's colours
+    metti16(p, 104, 0x0000);
+    metti16(p, 106, 0x0EEC);
+    metti16(p, 108, 1);      // PointerTicks
+    metti16(p, 110, 0x0AAA); // color0-3: the Workbench palette
+    metti16(p, 112, 0x0000);
+    metti16(p, 114, 0x0FFF);
+    metti16(p, 116, 0x068B);
+    const uint32_t buffer = g_cpu.A[0];
+    if (buffer) copia_in_ram(p, buffer, al_piu(g_cpu.D[0], DIM_PREFERENZE));
+    g_cpu.D[0] = buffer;
+}
+
+// GetScreenData (LVO -426): A0 buffer, D0 size, D1 type, A1 screen -> D0
+// TRUE. The first min(D0, 346) bytes of a fixed Workbench-like Screen
+// record (640 x 256 hires, two planes, Topaz 8), whatever screen is asked
+// for: there is no Workbench.
+void i_getscreendata() {
+    uint8_t s[schermo::DIM] = {};
+    metti16(s, schermo::Width, 640);
+    metti16(s, schermo::Height, 256);
+    s[schermo::BarHeight] = 10;
+    s[schermo::WBorTop] = 11;
+    s[schermo::WBorLeft] = 4;
+    s[schermo::WBorRight] = 4;
+    s[schermo::WBorBottom] = 2;
+    metti32(s, schermo::Font, ta_topaz());
+    metti16(s, schermo::ViewPort + viewport::Modes, schermo::HIRES);
+    metti32(s, schermo::RastPort + rastport::Font, os_topaz8());
+    metti16(s, schermo::RastPort + rastport::TxHeight, 8);
+    metti16(s, schermo::RastPort + rastport::TxWidth, 8);
+    metti16(s, schermo::RastPort + rastport::TxBaseline, 6);
+    s[schermo::BitMap + bitmap::Depth] = 2;
+    s[schermo::DetailPen] = 0;
+    s[schermo::BlockPen] = 1;
+    if (g_cpu.A[0]) copia_in_ram(s, g_cpu.A[0], al_piu(g_cpu.D[0], schermo::DIM));
+    g_cpu.D[0] = 1;
+}
+
+// ---- Addresses and locks ----
+
+// ViewAddress (LVO -294): D0 IntuitionBase's View.
+void i_viewaddress() {
+    g_cpu.D[0] = s_ibase + ibase::ViewLord;
+}
+
+// ViewPortAddress (LVO -300): A0 window -> D0 its screen's ViewPort.
+void i_viewportaddress() {
+    const uint32_t w = g_cpu.A[0];
+    g_cpu.D[0] = w ? m68k_read32(w + finestra::WScreen) + schermo::ViewPort : 0;
+}
+
+// WindowLimits (LVO -318): A0 window, D0-D3 limits -> D0 TRUE. Nothing is
+// stored: windows are never sized by the user here.
+void i_windowlimits() {
+    g_cpu.D[0] = 1;
+}
+
+// LockIBase (LVO -414): D0 -> D0 0. The main thread alone touches
+// IntuitionBase, so there is nothing to lock.
+void i_lockibase() {
+    g_cpu.D[0] = 0;
+}
+
+// ---- Remember lists ----
+
+namespace remember {
+constexpr uint32_t NextRemember = 0; // u32
+constexpr uint32_t RememberSize = 4; // u32
+constexpr uint32_t Memory = 8;       // u32
+constexpr uint32_t DIM = 12;
+} // namespace remember
+
+// AllocRemember (LVO -396): A0 remember key, D0 size, D1 memory flags ->
+// D0 the memory, or 0 when the node or the memory cannot be had (then
+// neither is kept).
+void i_allocremember() {
+    const uint32_t chiave = g_cpu.A[0], dimensione = g_cpu.D[0];
+    const int32_t flag = int32_t(g_cpu.D[1]);
+    uint32_t risultato = 0;
+    if (chiave) {
+        const uint32_t nodo = os_alloca(remember::DIM, MEMF_RECORD);
+        const uint32_t memoria = nodo ? os_alloca(dimensione, flag) : 0;
+        if (memoria) {
+            m68k_write32(nodo + remember::NextRemember, m68k_read32(chiave));
+            m68k_write32(nodo + remember::RememberSize, dimensione);
+            m68k_write32(nodo + remember::Memory, memoria);
+            m68k_write32(chiave, nodo);
+            risultato = memoria;
+        } else if (nodo) {
+            os_libera(nodo, remember::DIM);
+        }
+    }
+    g_cpu.D[0] = risultato;
+}
+
+// FreeRemember (LVO -408): A0 remember key, D0 really forget. Every node
+// is freed, and with D0 not 0 the memory it remembers as well; the key
+// becomes 0.
+void i_freeremember() {
+    const uint32_t chiave = g_cpu.A[0];
+    const bool tutto = g_cpu.D[0] != 0;
+    if (!chiave) return;
+    uint32_t nodo = m68k_read32(chiave);
+    // A list the guest linked into a loop ends after a bounded walk.
+    for (int32_t n = 0; nodo && n < 1 << 20; n++) {
+        const uint32_t dopo = m68k_read32(nodo + remember::NextRemember);
+        if (tutto)
+            if (const uint32_t memoria = m68k_read32(nodo + remember::Memory))
+                os_libera(memoria, m68k_read32(nodo + remember::RememberSize));
+        os_libera(nodo, remember::DIM);
+        nodo = dopo;
+    }
+    m68k_write32(chiave, 0);
 }

@@ -17,6 +17,8 @@
 #include "os/strutture/colormap.h"
 #include "os/strutture/gels.h"
 #include "os/strutture/nodo.h"
+#include "os/strutture/intuition.h"
+#include "os/strutture/menu.h"
 #include "os/strutture/rastport.h"
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_log.h"
@@ -28,72 +30,8 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-// ---- Guest records read here (AmigaOS layouts) ----
-
-namespace scr {
-constexpr uint32_t LeftEdge = 8;    // i16
-constexpr uint32_t TopEdge = 10;    // i16
-constexpr uint32_t Width = 12;      // i16
-constexpr uint32_t Height = 14;     // i16
-constexpr uint32_t BarHeight = 30;  // u8
-constexpr uint32_t Font = 40;       // u32, TextAttr
-constexpr uint32_t ViewPort = 44;   // embedded ViewPort
-constexpr uint32_t RastPort = 84;   // embedded RastPort
-constexpr uint32_t BitMap = 184;    // embedded BitMap
-constexpr uint32_t DetailPen = 330; // u8
-constexpr uint32_t BlockPen = 331;  // u8
-} // namespace scr
-
-namespace rasinfo {
-constexpr uint32_t BitMap = 4;    // u32
-constexpr uint32_t RxOffset = 8;  // i16
-constexpr uint32_t RyOffset = 10; // i16
-} // namespace rasinfo
-
-namespace fin {
-constexpr uint32_t Flags = 24;     // u32
-constexpr uint32_t MenuStrip = 28; // u32
-constexpr uint32_t WScreen = 46;   // u32
-constexpr uint32_t WFLG_NEWLOOKMENUS = 0x200000;
-} // namespace fin
-
-namespace mnu {
-constexpr uint32_t NextMenu = 0;   // u32
-constexpr uint32_t LeftEdge = 4;   // i16
-constexpr uint32_t Width = 8;      // i16
-constexpr uint32_t Flags = 12;     // u16
-constexpr uint32_t MenuName = 14;  // u32
-constexpr uint32_t FirstItem = 18; // u32
-constexpr uint16_t MENUENABLED = 0x0001;
-} // namespace mnu
-
-namespace voce {
-constexpr uint32_t NextItem = 0;    // u32
-constexpr uint32_t LeftEdge = 4;    // i16
-constexpr uint32_t TopEdge = 6;     // i16
-constexpr uint32_t Width = 8;       // i16
-constexpr uint32_t Height = 10;     // i16
-constexpr uint32_t Flags = 12;      // u16
-constexpr uint32_t ItemFill = 18;   // u32
-constexpr uint32_t SelectFill = 22; // u32
-constexpr uint16_t CHECKIT = 0x0001;
-constexpr uint16_t ITEMTEXT = 0x0002;
-constexpr uint16_t ITEMENABLED = 0x0010;
-constexpr uint16_t HIGHFLAGS = 0x00C0;
-constexpr uint16_t HIGHIMAGE = 0x0000;
-constexpr uint16_t HIGHCOMP = 0x0040;
-constexpr uint16_t HIGHBOX = 0x0080;
-constexpr uint16_t CHECKED = 0x0100;
-} // namespace voce
-
 // IntuiText: FrontPen, the check mark's pen for a text item.
 constexpr uint32_t ITEXT_FrontPen = 0; // u8
-
-// ViewPort Modes bits the composition honours.
-constexpr uint16_t MODO_HIRES = 0x8000;
-constexpr uint16_t MODO_LACE = 0x0004;
-constexpr uint16_t MODO_HAM = 0x0800;
-constexpr uint16_t MODO_EHB = 0x0080;
 
 // Copper registers COLOR00-COLOR31.
 constexpr uint32_t COLORE_PRIMO = 0x180, COLORE_ULTIMO = 0x1BF;
@@ -137,7 +75,7 @@ inline int32_t s16(uint32_t v) {
 }
 
 inline uint16_t modi(uint32_t schermo) {
-    return uint16_t(m68k_read16(schermo + scr::ViewPort + viewport::Modes));
+    return uint16_t(m68k_read16(schermo + schermo::ViewPort + viewport::Modes));
 }
 
 void costruisci_largo() {
@@ -165,7 +103,7 @@ void metti_mezza_luce(uint32_t *palette) {
 
 // The top host line of a screen: TopEdge counts interlaced lines.
 inline int32_t alto_di(uint32_t schermo) {
-    const int32_t t = s16(m68k_read16(schermo + scr::TopEdge));
+    const int32_t t = s16(m68k_read16(schermo + schermo::TopEdge));
     return sch_lace(schermo) ? t : 2 * t;
 }
 
@@ -187,12 +125,12 @@ inline void blocco(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colore) 
 // The palette a screen starts every row with: its ColorMap's colours, 0
 // beyond the ColorMap's Count, and the half-bright colours 32-63.
 void palette_schermo(uint32_t schermo, uint32_t *palette, bool *ehb) {
-    const uint32_t cm = m68k_read32(schermo + scr::ViewPort + viewport::ColorMap);
+    const uint32_t cm = m68k_read32(schermo + schermo::ViewPort + viewport::ColorMap);
     const int32_t conta = cm ? int32_t(m68k_read16(cm + colormap::Count)) : 0;
     for (int32_t n = 0; n < 256; n++)
         palette[n] = (n < conta ? os_cm_rgb24(cm, n) : 0) | NERO;
-    *ehb = (modi(schermo) & MODO_EHB) ||
-           (m68k_read8(schermo + scr::BitMap + bitmap::Depth) == 6 && conta < 33);
+    *ehb = (modi(schermo) & schermo::EXTRA_HALFBRITE) ||
+           (m68k_read8(schermo + schermo::BitMap + bitmap::Depth) == 6 && conta < 33);
     if (*ehb) metti_mezza_luce(palette);
 }
 
@@ -203,7 +141,7 @@ struct ListaCopper {
 };
 
 ListaCopper lista_copper(uint32_t schermo) {
-    const uint32_t ucl = m68k_read32(schermo + scr::ViewPort + viewport::UCopIns);
+    const uint32_t ucl = m68k_read32(schermo + schermo::ViewPort + viewport::UCopIns);
     const uint32_t cl = ucl ? m68k_read32(ucl + ucoplist::FirstCopList) : 0;
     if (!cl) return {0, 0};
     return {m68k_read32(cl + coplist::CopIns), int32_t(m68k_read16(cl + coplist::Count))};
@@ -262,12 +200,12 @@ Geometria geometria(uint32_t schermo) {
     for (int32_t p = 0; p < g.n_piani; p++)
         g.piani[p] = m68k_read32(bm + bitmap::Planes + 4 * uint32_t(p));
     const uint16_t m = modi(schermo);
-    g.passo = (m & MODO_HIRES) ? 1 : 2;
-    g.sinistra = s16(m68k_read16(schermo + scr::LeftEdge)) - g.bx;
-    if ((m & MODO_HAM) && (g.depth == 6 || g.depth == 8)) g.ham = g.depth - 2;
+    g.passo = (m & schermo::HIRES) ? 1 : 2;
+    g.sinistra = s16(m68k_read16(schermo + schermo::LeftEdge)) - g.bx;
+    if ((m & schermo::HAM) && (g.depth == 6 || g.depth == 8)) g.ham = g.depth - 2;
     g.primo = g.sinistra < 0 ? -g.sinistra : 0;
     int32_t fine = L / g.passo - g.sinistra;
-    const int32_t larghezza = s16(m68k_read16(schermo + scr::Width)) + g.bx;
+    const int32_t larghezza = s16(m68k_read16(schermo + schermo::Width)) + g.bx;
     if (larghezza < fine) fine = larghezza;
     if (g.bpr * 8 < fine) fine = g.bpr * 8;
     if (MAX_COLONNE < fine) fine = MAX_COLONNE;
@@ -516,9 +454,9 @@ void pieno(uint32_t rp, uint8_t pen, int32_t x0, int32_t y0, int32_t x1, int32_t
 // The open menu's item box and its items.
 void disegna_voci(uint32_t rp, uint32_t menu, int32_t barra, uint8_t testo, uint8_t sfondo,
                   uint8_t maschera) {
-    const int32_t mx = s16(m68k_read16(menu + mnu::LeftEdge));
-    const bool menu_attivo = m68k_read16(menu + mnu::Flags) & mnu::MENUENABLED;
-    const uint32_t prima = m68k_read32(menu + mnu::FirstItem);
+    const int32_t mx = s16(m68k_read16(menu + menu::LeftEdge));
+    const bool menu_attivo = m68k_read16(menu + menu::Flags) & menu::MENUENABLED;
+    const uint32_t prima = m68k_read32(menu + menu::FirstItem);
     if (!prima) return;
     int32_t x_min = 0, x_max = 0, y_max = 0, n = 0;
     for (uint32_t v = prima; v && n < MAX_CATENA; v = m68k_read32(v + voce::NextItem), n++) {
@@ -582,16 +520,16 @@ void disegna_voci(uint32_t rp, uint32_t menu, int32_t barra, uint8_t testo, uint
 bool disegna_menu(uint32_t schermo) {
     s_v.menu_n_rett = 0;
     const uint32_t finestra = s_menu_finestra;
-    int32_t lar = s16(m68k_read16(schermo + scr::Width));
-    int32_t alt = s16(m68k_read16(schermo + scr::Height));
+    int32_t lar = s16(m68k_read16(schermo + schermo::Width));
+    int32_t alt = s16(m68k_read16(schermo + schermo::Height));
     if (lar > 640) lar = 640;
     if (alt > 512) alt = 512;
     if (lar < 1 || alt < 1 || !alloca_menu()) return false;
-    const uint32_t bm_schermo = m68k_read32(schermo + scr::RastPort + rastport::BitMap);
+    const uint32_t bm_schermo = m68k_read32(schermo + schermo::RastPort + rastport::BitMap);
     int32_t prof = bm_schermo ? int32_t(m68k_read8(bm_schermo + bitmap::Depth)) : 0;
     if (prof < 1) prof = 1;
     if (prof > 8) prof = 8;
-    const int32_t barra = int32_t(m68k_read8(schermo + scr::BarHeight)) + 1;
+    const int32_t barra = int32_t(m68k_read8(schermo + schermo::BarHeight)) + 1;
 
     const uint32_t bm = s_v.menu_bm, rp = s_v.menu_rp;
     const int32_t bpr = ((lar + 15) >> 4) << 1;
@@ -604,9 +542,9 @@ bool disegna_menu(uint32_t schermo) {
     os_init_rastport(rp);
     m68k_write32(rp + rastport::BitMap, bm);
 
-    const uint32_t ta = m68k_read32(schermo + scr::Font);
+    const uint32_t ta = m68k_read32(schermo + schermo::Font);
     uint32_t font = ta ? os_apri_font(ta) : 0;
-    if (!font) font = m68k_read32(schermo + scr::RastPort + rastport::Font);
+    if (!font) font = m68k_read32(schermo + schermo::RastPort + rastport::Font);
     // A screen without a font at all keeps the Topaz the RastPort starts
     // with, so that the names can still be drawn.
     if (font) imposta_font(rp, font);
@@ -626,12 +564,12 @@ bool disegna_menu(uint32_t schermo) {
         if (uint64_t(piano) + n_byte <= g_amiga_mem_size) memset(g_amiga_mem + piano, 0, n_byte);
     }
 
-    uint32_t detail = m68k_read8(schermo + scr::DetailPen);
-    uint32_t block = m68k_read8(schermo + scr::BlockPen);
+    uint32_t detail = m68k_read8(schermo + schermo::DetailPen);
+    uint32_t block = m68k_read8(schermo + schermo::BlockPen);
     uint8_t testo = uint8_t(detail == 255 ? 0 : detail);
     uint8_t sfondo = uint8_t(block == 255 ? 1 : block);
     int32_t rifinitura = -1;
-    if (m68k_read32(finestra + fin::Flags) & fin::WFLG_NEWLOOKMENUS) {
+    if (m68k_read32(finestra + finestra::Flags) & finestra::WFLG_NEWLOOKMENUS) {
         if (const PenneSchermo *pp = penne_di(schermo, false)) {
             testo = uint8_t(pp->penne[PENNA_BARDETAIL]);
             sfondo = uint8_t(pp->penne[PENNA_BARBLOCK]);
@@ -646,11 +584,11 @@ bool disegna_menu(uint32_t schermo) {
 
     const int32_t base = int32_t(m68k_read16(rp + rastport::TxBaseline)) + 1;
     int32_t n = 0;
-    for (uint32_t m = m68k_read32(finestra + fin::MenuStrip); m && n < MAX_CATENA;
-         m = m68k_read32(m + mnu::NextMenu), n++) {
-        const int32_t x = s16(m68k_read16(m + mnu::LeftEdge));
-        const int32_t w = s16(m68k_read16(m + mnu::Width));
-        const uint32_t nome = m68k_read32(m + mnu::MenuName);
+    for (uint32_t m = m68k_read32(finestra + finestra::MenuStrip); m && n < MAX_CATENA;
+         m = m68k_read32(m + menu::NextMenu), n++) {
+        const int32_t x = s16(m68k_read16(m + menu::LeftEdge));
+        const int32_t w = s16(m68k_read16(m + menu::Width));
+        const uint32_t nome = m68k_read32(m + menu::MenuName);
         if (nome) {
             m68k_write8(rp + rastport::FgPen, testo);
             m68k_write8(rp + rastport::DrawMode, JAM1);
@@ -658,7 +596,7 @@ bool disegna_menu(uint32_t schermo) {
             m68k_write16(rp + rastport::cp_y, uint32_t(base) & 0xFFFF);
             os_testo(rp, nome, lunghezza(nome));
         }
-        if (!(m68k_read16(m + mnu::Flags) & mnu::MENUENABLED))
+        if (!(m68k_read16(m + menu::Flags) & menu::MENUENABLED))
             retina(rp, x, 0, x + w - 1, barra - 2, sfondo);
         if (n == s_menu_sel) {
             inverti(rp, maschera, x, 0, x + w - 1, barra - 2);
@@ -672,7 +610,7 @@ bool disegna_menu(uint32_t schermo) {
 // top edge and frame column 0, in the screen's own colours (no copper, no
 // half-brite).
 void copia_menu(uint32_t schermo) {
-    const uint32_t cm = m68k_read32(schermo + scr::ViewPort + viewport::ColorMap);
+    const uint32_t cm = m68k_read32(schermo + schermo::ViewPort + viewport::ColorMap);
     const int32_t conta = cm ? int32_t(m68k_read16(cm + colormap::Count)) : 0;
     uint32_t pal[256];
     for (int32_t n = 0; n < 256; n++)
@@ -705,7 +643,7 @@ void copia_menu(uint32_t schermo) {
 
 void disegna_sprite() {
     const uint32_t davanti = screen_davanti();
-    const uint32_t cm = davanti ? m68k_read32(davanti + scr::ViewPort + viewport::ColorMap) : 0;
+    const uint32_t cm = davanti ? m68k_read32(davanti + schermo::ViewPort + viewport::ColorMap) : 0;
     const int32_t conta = cm ? int32_t(m68k_read16(cm + colormap::Count)) : 0;
     for (int32_t s = 0; s < MAX_SPRITE; s++) {
         const uint32_t ss = os_sprite[s];
@@ -732,7 +670,7 @@ void disegna_sprite() {
 
 void disegna_puntatore() {
     const uint32_t sotto = schermo_sotto_mouse();
-    const uint32_t cm = sotto ? m68k_read32(sotto + scr::ViewPort + viewport::ColorMap) : 0;
+    const uint32_t cm = sotto ? m68k_read32(sotto + schermo::ViewPort + viewport::ColorMap) : 0;
     uint32_t colori[4] = {0, 0xFFE04040u, 0xFF000000u, 0xFFEEDDCCu};
     if (cm && int32_t(m68k_read16(cm + colormap::Count)) >= 20)
         for (int32_t k = 1; k < 4; k++)
@@ -842,7 +780,7 @@ const uint32_t *os_video(int *larghezza, int *altezza) {
     }
 
     if (s_menu_aperto && s_menu_finestra) {
-        const uint32_t schermo = m68k_read32(s_menu_finestra + fin::WScreen);
+        const uint32_t schermo = m68k_read32(s_menu_finestra + finestra::WScreen);
         if (schermo && disegna_menu(schermo)) copia_menu(schermo);
     }
     disegna_sprite();
@@ -862,11 +800,11 @@ uint32_t screen_davanti() {
 }
 
 bool sch_lace(uint32_t schermo) {
-    return (modi(schermo) & MODO_LACE) != 0;
+    return (modi(schermo) & schermo::LACE) != 0;
 }
 
 bool sch_hires(uint32_t schermo) {
-    return (modi(schermo) & MODO_HIRES) != 0;
+    return (modi(schermo) & schermo::HIRES) != 0;
 }
 
 uint32_t schermo_sotto_mouse() {
@@ -878,7 +816,7 @@ uint32_t schermo_sotto_mouse() {
 }
 
 uint32_t bitmap_visibile(uint32_t schermo, int32_t *ox, int32_t *oy) {
-    const uint32_t ri = m68k_read32(schermo + scr::ViewPort + viewport::RasInfo);
+    const uint32_t ri = m68k_read32(schermo + schermo::ViewPort + viewport::RasInfo);
     int32_t x = 0, y = 0;
     uint32_t bm = 0;
     if (ri) {
@@ -888,7 +826,7 @@ uint32_t bitmap_visibile(uint32_t schermo, int32_t *ox, int32_t *oy) {
     }
     if (ox) *ox = x;
     if (oy) *oy = y;
-    return bm ? bm : schermo + scr::BitMap;
+    return bm ? bm : schermo + schermo::BitMap;
 }
 
 uint32_t argb(uint32_t rgb12) {

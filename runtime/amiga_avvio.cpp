@@ -280,9 +280,11 @@ void apri_finestra(const amiga_impostazioni &imp) {
                              m.altezza, bandiere);
     if (!s.win) return;
     s.gl = amiga_video_gl_init(s.win, imp.schermo) != 0;
+    // The frame's size also when there is no picture: the pointer mapping
+    // then uses it, with integer scaling and aspect 0.
+    amiga_video_gl_dimensioni(OS_VIDEO_LARGHEZZA, OS_VIDEO_ALTEZZA);
+    amiga_video_gl_righe_scala(256);
     if (s.gl) {
-        amiga_video_gl_dimensioni(OS_VIDEO_LARGHEZZA, OS_VIDEO_ALTEZZA);
-        amiga_video_gl_righe_scala(256);
         amiga_video_gl_filtro(imp.filtro);
         amiga_video_gl_scala_intera(imp.scala_intera);
         amiga_video_gl_aspetto(imp.aspetto);
@@ -433,6 +435,44 @@ void *os_finestra_hwnd() {
 
 int amiga_avvio_senza_finestra() {
     return s.senza_finestra ? 1 : 0;
+}
+
+void *amiga_avvio_finestra() {
+    return s.win;
+}
+
+int amiga_avvio_catturato() {
+    return s.catturato ? 1 : 0;
+}
+
+int amiga_avvio_log_ingressi() {
+    return s.log_ingressi ? 1 : 0;
+}
+
+int amiga_avvio_auto() {
+    return s.auto_gioco ? 1 : 0;
+}
+
+void amiga_avvio_auto_fine() {
+    s.auto_gioco = false;
+    s.veloce = false;
+}
+
+void amiga_avvio_veloce(int acceso) {
+    s.veloce = acceso != 0;
+}
+
+int amiga_avvio_veloce_attivo() {
+    return s.veloce ? 1 : 0;
+}
+
+void amiga_avvio_prova(void *finestra, int log_ingressi, int auto_gioco) {
+    s.win = static_cast<SDL_Window *>(finestra);
+    s.catturato = false;
+    s.log_ingressi = log_ingressi != 0;
+    s.debug = s.log_ingressi;
+    s.auto_gioco = auto_gioco != 0;
+    s.veloce = s.auto_gioco;
 }
 
 int amiga_main(int argc, char **argv) {

@@ -58,6 +58,23 @@ void *os_finestra_hwnd();
 // 1 in a headless run.
 int amiga_avvio_senza_finestra();
 
+// What host input reads and changes of the run's state.
+// The game window (an SDL_Window), or null.
+void *amiga_avvio_finestra();
+// 1 when the mouse is captured.
+int amiga_avvio_catturato();
+// Debug mode with a window: input lines on the standard error stream.
+int amiga_avvio_log_ingressi();
+// Scripted auto play; ending it (Esc) ends fast mode too.
+int amiga_avvio_auto();
+void amiga_avvio_auto_fine();
+// Fast mode: every 8th frame presented, no waiting.
+void amiga_avvio_veloce(int acceso);
+int amiga_avvio_veloce_attivo();
+// For tests that drive host input without start-up: the game window,
+// input logging and auto play.
+void amiga_avvio_prova(void *finestra, int log_ingressi, int auto_gioco);
+
 // Composes the host frame and writes it to percorso as a 32-bit BMP of
 // 640 x 512 pixels. Returns false when the file cannot be written.
 bool salva_bmp(const char *percorso);

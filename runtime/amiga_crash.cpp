@@ -32,6 +32,7 @@ constexpr uint32_t ECC_ACCESSO = 0xC0000005u;    // access violation
 constexpr uint32_t ECC_PILA = 0xC00000FDu;       // stack overflow
 constexpr uint32_t ECC_ISTRUZIONE = 0xC000001Du; // illegal instruction
 constexpr uint32_t ECC_DIVISIONE = 0xC0000094u;  // integer divide by zero
+constexpr uint32_t ECC_ABORT = 0xC0000409u;      // the program ended itself (fail fast)
 constexpr uint32_t ECC_ASSERZIONE = 0xC0000420u; // assertion failure: never reported early
 
 constexpr size_t PILA_ALTERNATIVA = 64 * 1024;
@@ -51,7 +52,7 @@ constexpr int ATTESA_SECONDO_CRASH_MS = 30000;
 // lines to be out.
 constexpr int ATTESA_PRIMA_OCCASIONE_MS = 2000;
 
-const int SEGNALI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+const int SEGNALI[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 // A mapped module: the span of its loaded segments.
 struct Modulo {
@@ -214,6 +215,8 @@ uint32_t codice_di(int segnale, const siginfo_t *info) {
         return ECC_ISTRUZIONE;
     case SIGFPE:
         return ECC_DIVISIONE;
+    case SIGABRT:
+        return ECC_ABORT;
     default:
         return ECC_ACCESSO;
     }
@@ -374,7 +377,12 @@ __attribute__((noinline)) void rapporto_uscita() {
     r.scrivi();
 }
 
+// Each thread has its own alternate stack (sigaltstack is per thread); one
+// per thread is enough, and it lives as long as the process.
+thread_local bool t_pila_alternativa = false;
+
 void pila_alternativa() {
+    if (t_pila_alternativa) return;
     const size_t pagina = size_t(getpagesize());
     // One inaccessible page below, so that a handler running out of room
     // faults cleanly instead of writing over whatever lies beneath.
@@ -385,7 +393,11 @@ void pila_alternativa() {
     stack_t ss{};
     ss.ss_sp = static_cast<char *>(p) + pagina;
     ss.ss_size = PILA_ALTERNATIVA;
-    if (sigaltstack(&ss, nullptr) != 0) munmap(p, PILA_ALTERNATIVA + pagina);
+    if (sigaltstack(&ss, nullptr) != 0) {
+        munmap(p, PILA_ALTERNATIVA + pagina);
+        return;
+    }
+    t_pila_alternativa = true;
 }
 
 } // namespace
@@ -431,6 +443,10 @@ void amiga_crash_init(void (*ultima)(const char *testo)) {
         sigaddset(&sa.sa_mask, s);
     for (int s : SEGNALI)
         sigaction(s, &sa, nullptr);
+}
+
+void amiga_crash_thread() {
+    pila_alternativa();
 }
 
 bool amiga_crash_zona_guardia(const void *inizio, const void *fine) {

@@ -19,9 +19,14 @@ void amiga_console_prepara(int debug, const char *titolo);
 // last-chance function (the program passes salva_emergenza), registers the
 // exit report, gives the calling thread a 64 KB alternate signal stack,
 // records the main thread's stack guard and installs the handlers for
-// SIGSEGV, SIGBUS, SIGILL and SIGFPE. A later call only replaces the
-// last-chance function.
+// SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT. A later call only replaces
+// the last-chance function.
 void amiga_crash_init(void (*ultima)(const char *testo));
+// Gives the calling thread its own 64 KB alternate signal stack, once: a
+// fault that has used up the thread's stack can still be reported. Every
+// thread that runs guest code calls it (amiga_crash_init for its caller,
+// the fiber layer for a thread that becomes a fiber).
+void amiga_crash_thread();
 
 // Guard zones: a fault whose address lies in [inizio, fine) is reported as
 // a stack overflow. The fiber layer registers the guard page below each

@@ -41,10 +41,11 @@ bool blocco_vuoto(const uint8_t *p, size_t n) {
     return true;
 }
 
-// The guest memory as it is, byte 0 = guest address 0.
-void salva_memoria(const char *percorso) {
+// The guest memory as it is, byte 0 = guest address 0. False when the
+// file could not be made or was written only in part.
+bool salva_memoria(const char *percorso) {
     FILE *f = lp_fopen(percorso, "wb");
-    if (!f) return;
+    if (!f) return false;
     const uint8_t *mem = g_amiga_mem;
     const size_t totale = mem ? g_amiga_mem_size : 0;
     bool ok = true;
@@ -56,19 +57,24 @@ void salva_memoria(const char *percorso) {
             ok = (fseek(f, long(a), SEEK_SET) == 0) && fwrite(mem + a, 1, n, f) == n;
     }
     // A trailing hole is only a position until the size is set.
-    fflush(f);
+    if (fflush(f) != 0) ok = false;
     if (ok && ftruncate(fileno(f), off_t(totale)) != 0) ok = false;
-    fclose(f);
+    if (fclose(f) != 0) ok = false;
     if (!ok) amiga_diag("[errore]", "errore_memoria.bin scritto solo in parte\n");
+    return ok;
 }
 
 } // namespace
 
 void salva_emergenza(const char *testo) {
     const char *cartella = amiga_cartella_eseguibile();
-    char percorso[PERCORSO_MAX];
-    if (componi(percorso, cartella, "errore_quadro.bmp")) salva_bmp(percorso);
-    if (componi(percorso, cartella, "errore_memoria.bin")) salva_memoria(percorso);
+    // A file that cannot be written (a read-only folder, a full disk, a
+    // folder path too long for the buffer) is named as such at the end,
+    // with its path (cut to the buffer when the length was the trouble).
+    char quadro[PERCORSO_MAX], memoria[PERCORSO_MAX];
+    const bool quadro_ok = componi(quadro, cartella, "errore_quadro.bmp") && salva_bmp(quadro);
+    const bool memoria_ok =
+        componi(memoria, cartella, "errore_memoria.bin") && salva_memoria(memoria);
 
     amiga_diag("[errore]", "%s al quadro %llu, task $%06X\n", testo,
                (unsigned long long)g_os_quadri, os_task);
@@ -76,7 +82,10 @@ void salva_emergenza(const char *testo) {
                 os_task, g_cpu.A[7]);
     for (int i = 0; i < 8; ++i)
         amiga_diag(nullptr, "  D%d=%08X A%d=%08X\n", i, g_cpu.D[i], i, g_cpu.A[i]);
-    amiga_diag(nullptr, "  salvati errore_quadro.bmp ed errore_memoria.bin\n");
+    if (quadro_ok && memoria_ok)
+        amiga_diag(nullptr, "  salvati errore_quadro.bmp ed errore_memoria.bin\n");
+    if (!quadro_ok) amiga_diag(nullptr, "  non riesco a scrivere %s\n", quadro);
+    if (!memoria_ok) amiga_diag(nullptr, "  non riesco a scrivere %s\n", memoria);
     fflush(stderr);
 }
 
@@ -120,6 +129,12 @@ void m68k_trap_vector(int vettore) {
 void m68k_illegal_trap(uint32_t indirizzo, uint32_t opcode) {
     amiga_diag("[cpu]", "istruzione illegale $%04X a $%06X\n", opcode & 0xFFFF, indirizzo);
     salva_emergenza("istruzione illegale");
+    exit(USCITA_CPU);
+}
+
+void m68k_errore_indirizzo(uint32_t indirizzo) {
+    amiga_diag("[cpu]", "errore di indirizzo: istruzione a $%06X, indirizzo dispari\n", indirizzo);
+    salva_emergenza("errore di indirizzo");
     exit(USCITA_CPU);
 }
 

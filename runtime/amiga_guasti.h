@@ -12,6 +12,9 @@
 [[noreturn]] void m68k_trap_vector(int vettore);
 // An illegal opcode at a guest address: emergency save, exit 3.
 [[noreturn]] void m68k_illegal_trap(uint32_t indirizzo, uint32_t opcode);
+// An instruction fetched from an odd address (the 68020's address error):
+// emergency save, exit 3, as an illegal opcode.
+[[noreturn]] void m68k_errore_indirizzo(uint32_t indirizzo);
 // A computed call with no dispatch route: a dispatch miss for the address.
 [[noreturn]] void hybrid_call_interpret(uint32_t indirizzo);
 

@@ -166,7 +166,7 @@ int amiga_interpreta(uint32_t indirizzo) {
         m68k_tipo_cpu(M68K_CPU_68020);
         s_interprete.iniziato = true;
         amiga_diag("[interprete]",
-                   "codice caricato a runtime a $%06X (quadro %llu): lo esegue Musashi\n", a,
+                   "codice caricato a runtime a $%06X (quadro %llu): lo esegue l'interprete\n", a,
                    (unsigned long long)g_os_quadri);
     }
     s_interprete.livello++;
@@ -198,10 +198,12 @@ int amiga_interpreta(uint32_t indirizzo) {
 
     // An RTE to the mark popped the planted long as SR and high word of the
     // PC: the frame's own SR is the one it meant, and A7 is past the frame.
+    // Its supervisor bit is not guest code's to change (only exec's
+    // Supervisor, SuperState, UserState and SetSR move it), as in RTE itself.
     const uint16_t sr_cornice = uint16_t(ritorno_salvato >> 16);
     m68k_write32(b, ritorno_salvato);
     if (r.per_rte && g_cpu.A[7] == b + 6) {
-        g_cpu.SR = sr_cornice;
+        g_cpu.SR = uint16_t((sr_cornice & ~SR_S) | (g_cpu.SR & SR_S));
         g_cpu.A[7] = b + 6;
     } else {
         g_cpu.A[7] = b + 4;

@@ -230,12 +230,12 @@ void segnala(const Voce &v, const GuestRegisters &prima, const GuestRegisters &m
                (unsigned long long)g_os_quadri);
     for (int i = 0; i < 8; i++)
         if (m.D[i] != r.D[i])
-            amiga_diag(nullptr, "  D%d: musashi %08X, ricompilato %08X (prima %08X)\n", i, m.D[i],
-                       r.D[i], prima.D[i]);
+            amiga_diag(nullptr, "  D%d: l'interprete %08X, ricompilato %08X (prima %08X)\n", i,
+                       m.D[i], r.D[i], prima.D[i]);
     for (int i = 0; i < 8; i++)
         if (m.A[i] != r.A[i])
-            amiga_diag(nullptr, "  A%d: musashi %08X, ricompilato %08X (prima %08X)\n", i, m.A[i],
-                       r.A[i], prima.A[i]);
+            amiga_diag(nullptr, "  A%d: l'interprete %08X, ricompilato %08X (prima %08X)\n", i,
+                       m.A[i], r.A[i], prima.A[i]);
     const uint16_t flag = uint16_t((m.SR ^ r.SR) & 0x1F);
     if (flag) {
         static const char nomi[] = "CVZNX";
@@ -261,7 +261,7 @@ void segnala(const Voce &v, const GuestRegisters &prima, const GuestRegisters &m
                "  registri all'ingresso: D0=%08X D1=%08X A0=%06X A1=%06X A4=%06X A7=%06X\n",
                prima.D[0], prima.D[1], prima.A[0], prima.A[1], prima.A[4], prima.A[7]);
     amiga_diag(nullptr,
-               "  musashi, %u istruzioni; le ultime (pc D0 CVZNX prima dell'istruzione):\n",
+               "  l'interprete, %u istruzioni; le ultime (pc D0 CVZNX prima dell'istruzione):\n",
                unsigned(s_v.istruzioni));
     const uint64_t primo = s_v.istruzioni > TRACCIA ? s_v.istruzioni - TRACCIA : 0;
     for (uint64_t i = primo; i < s_v.istruzioni; i++) {
@@ -346,8 +346,8 @@ void amiga_verifica_init() {
         atexit(riassunto_all_uscita);
         s_v.riassunto_registrato = true;
     }
-    amiga_diag("[verifica]", "attiva: %d funzioni, %d prove ciascuna, contro Musashi 68020\n", n,
-               int(s_v.volte));
+    amiga_diag("[verifica]", "attiva: %d funzioni, %d prove ciascuna, contro l'interprete 68020\n",
+               n, int(s_v.volte));
 }
 
 int aggancio(RecompFunc funzione) {

@@ -1,4 +1,22 @@
+// The presentation: the composed host frame scaled into the game window by
+// one GLSL program of four plain looks (the fifth, the CRT chain, has its
+// own file). The picture-rectangle rule here also serves host input's
+// pointer mapping.
 #include "runtime/amiga_video_gl.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+#include "os/intuition_video.h"
+#include "runtime/amiga_gl.h"
+#include "runtime/amiga_log.h"
+#include "runtime/amiga_moiral.h"
+#include "runtime/testi_glsl.h"
+
+// The plain looks' texts, embedded by tools/make_glsl.cmake.
+extern const TestoGlsl testi_aspetti[];
+extern const int n_testi_aspetti;
 
 namespace {
 // PAR of each aspect: the shape 320 x 256 lores pixels take on screen.
@@ -10,10 +28,147 @@ constexpr double kPar[6] = {
     1.28,        // stretched 16:10
     16.0 / 15.0, // fill the window (the window itself starts at 4:3)
 };
+constexpr int N_MODI = 5;
+constexpr int N_FILTRI = 6;
+constexpr int N_ASPETTI = 6;
+constexpr int ASPETTO_QUADRATO = 2;
+constexpr int ASPETTO_RIEMPI = 5;
+constexpr int MODO_MOIRAL = 4;
+constexpr int MODO_1084S = 1;
+// A compiler log is printed up to this many characters.
+constexpr int LOG_MASSIMO = 1024;
+// Integer scaling of an interlaced picture needs it to fit twice.
+constexpr int RIGHE_INTERLACCIATE = 400;
+
+const char *const kNomi[N_MODI] = {"nitido", "Commodore 1084S", "CRT Easymode", "Scanline",
+                                   "Moiral Retro 1084S"};
+
+// The full-viewport quad, as a triangle strip.
+constexpr float kQuad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+
+struct VideoGl {
+    SDL_Window *win = nullptr;
+    SDL_GLContext ctx = nullptr;
+    bool pronto = false;
+    int modo = 0;
+    int filtro = 0;
+    int intera = 1;
+    int aspetto = 0;
+    int larg = 320;       // frame width handed in
+    int righe_quadro = 0; // frame rows handed in
+    int righe_scala = 0;  // real lines of the current frame, 0 = the frame's rows
+    GLuint tex = 0;
+    int larg_tex = 320, righe = 256; // the source texture's current size
+    GLuint prog = 0;
+    GLint u_modo = -1, u_src = -1, u_dst = -1, u_filtro = -1, u_tex = -1;
+    GLuint vbo = 0, vao = 0;
+};
+VideoGl s;
+const char *s_frammento_prova = nullptr;
+
+void azzera() {
+    s = VideoGl{};
+}
+
+int arrotonda(double v) {
+    return int(std::lround(v));
+}
+
+// Compiles one stage; 0 with the compiler's line when it fails.
+GLuint compila(GLenum tipo, const char *testo) {
+    const GLuint sh = g_gl.CreateShader(tipo);
+    if (!sh) return 0;
+    g_gl.ShaderSource(sh, 1, &testo, nullptr);
+    g_gl.CompileShader(sh);
+    GLint ok = 0;
+    g_gl.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (ok) return sh;
+    char log[LOG_MASSIMO + 1] = {};
+    g_gl.GetShaderInfoLog(sh, sizeof log, nullptr, log);
+    amiga_diag("[video]", "shader non compilato: %s\n", log);
+    g_gl.DeleteShader(sh);
+    return 0;
+}
+
+bool costruisci_programma() {
+    const char *vert = testo_glsl(testi_aspetti, n_testi_aspetti, "aspetti.vert");
+    const char *frag = s_frammento_prova
+                           ? s_frammento_prova
+                           : testo_glsl(testi_aspetti, n_testi_aspetti, "aspetti.frag");
+    if (!vert || !frag) return false;
+    const GLuint v = compila(GL_VERTEX_SHADER, vert);
+    if (!v) return false;
+    const GLuint f = compila(GL_FRAGMENT_SHADER, frag);
+    if (!f) {
+        g_gl.DeleteShader(v);
+        return false;
+    }
+    s.prog = g_gl.CreateProgram();
+    g_gl.AttachShader(s.prog, v);
+    g_gl.AttachShader(s.prog, f);
+    g_gl.BindAttribLocation(s.prog, 0, "pos");
+    g_gl.LinkProgram(s.prog);
+    // The program keeps its stages; they go when it goes.
+    g_gl.DeleteShader(v);
+    g_gl.DeleteShader(f);
+    GLint ok = 0;
+    g_gl.GetProgramiv(s.prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[LOG_MASSIMO + 1] = {};
+        g_gl.GetProgramInfoLog(s.prog, sizeof log, nullptr, log);
+        amiga_diag("[video]", "programma non collegato: %s\n", log);
+        return false;
+    }
+    s.u_modo = g_gl.GetUniformLocation(s.prog, "modo");
+    s.u_filtro = g_gl.GetUniformLocation(s.prog, "filtro");
+    s.u_src = g_gl.GetUniformLocation(s.prog, "src");
+    s.u_dst = g_gl.GetUniformLocation(s.prog, "dst");
+    s.u_tex = g_gl.GetUniformLocation(s.prog, "tex");
+    return true;
+}
+
+void crea_texture() {
+    g_gl.GenTextures(1, &s.tex);
+    g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    g_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.larg_tex, s.righe, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                    nullptr);
+}
+
+void crea_vertici() {
+    if (g_gl.GenVertexArrays) {
+        g_gl.GenVertexArrays(1, &s.vao);
+        g_gl.BindVertexArray(s.vao);
+    }
+    g_gl.GenBuffers(1, &s.vbo);
+    g_gl.BindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    g_gl.BufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
+    g_gl.EnableVertexAttribArray(0);
+    g_gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+// Lets go of whatever was made on the context, then the context.
+void libera() {
+    if (s.ctx) {
+        SDL_GL_MakeCurrent(s.win, s.ctx);
+        if (s.prog && g_gl.DeleteProgram) g_gl.DeleteProgram(s.prog);
+        if (s.tex && g_gl.DeleteTextures) g_gl.DeleteTextures(1, &s.tex);
+        if (s.vbo && g_gl.DeleteBuffers) g_gl.DeleteBuffers(1, &s.vbo);
+        if (s.vao && g_gl.DeleteVertexArrays) g_gl.DeleteVertexArrays(1, &s.vao);
+        SDL_GL_DeleteContext(s.ctx);
+    }
+    s.ctx = nullptr;
+    s.win = nullptr;
+    s.prog = s.tex = s.vbo = s.vao = 0;
+    s.pronto = false;
+}
 } // namespace
 
 double amiga_video_gl_par(int aspetto) {
-    return kPar[(aspetto >= 0 && aspetto < 6) ? aspetto : 0];
+    return kPar[(aspetto >= 0 && aspetto < N_ASPETTI) ? aspetto : 0];
 }
 
 MisuraFinestra amiga_finestra_misura(int desktop_largo, int desktop_alto, int scala_impostata,
@@ -30,15 +185,178 @@ MisuraFinestra amiga_finestra_misura(int desktop_largo, int desktop_alto, int sc
     return MisuraFinestra{scala, int(scala * 320 * par + 0.5), scala * 256};
 }
 
-// TODO(presentation): the OpenGL scaler and the CRT chain come with their
-// own issue; until then the presentation is never ready, and the game runs
-// without a picture as it does when OpenGL is missing.
-int amiga_video_gl_init(void *, int) {
-    return 0;
+int amiga_video_gl_init(void *finestra, int modo) {
+    libera();
+    if (!finestra) return 0;
+    s.win = static_cast<SDL_Window *>(finestra);
+    s.ctx = SDL_GL_CreateContext(s.win);
+    if (!s.ctx) {
+        amiga_diag("[video]", "nessun contesto OpenGL: %s\n", SDL_GetError());
+        s.win = nullptr;
+        return 0;
+    }
+    SDL_GL_MakeCurrent(s.win, s.ctx);
+    // No vertical sync: the frame function paces the game.
+    SDL_GL_SetSwapInterval(0);
+    if (const char *mancante = amiga_gl_carica()) {
+        amiga_diag("[video]", "manca %s\n", mancante);
+        libera();
+        return 0;
+    }
+    if (!costruisci_programma()) {
+        libera();
+        return 0;
+    }
+    crea_texture();
+    crea_vertici();
+    s.pronto = true;
+    amiga_video_gl_modo(modo);
+    return 1;
 }
-void amiga_video_gl_filtro(int) {}
-void amiga_video_gl_scala_intera(int) {}
-void amiga_video_gl_aspetto(int) {}
-void amiga_video_gl_dimensioni(int, int) {}
-void amiga_video_gl_righe_scala(int) {}
-void amiga_video_gl_presenta(const uint32_t *) {}
+
+int amiga_video_gl_pronto() {
+    return s.pronto ? 1 : 0;
+}
+
+void amiga_video_gl_chiudi() {
+    libera();
+    azzera();
+}
+
+void amiga_video_gl_modo(int modo) {
+    if (modo < 0 || modo >= N_MODI) modo = 0;
+    if (modo == MODO_MOIRAL && !moiral_init()) {
+        amiga_diag("[video]", "Moiral Retro non disponibile: Commodore 1084S\n");
+        modo = MODO_1084S;
+    }
+    s.modo = modo;
+    if (s.pronto) {
+        g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
+        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+}
+
+int amiga_video_gl_modo_attuale() {
+    return s.modo;
+}
+
+const char *amiga_video_gl_nome(int modo) {
+    return kNomi[(modo >= 0 && modo < N_MODI) ? modo : 0];
+}
+
+void amiga_video_gl_filtro(int filtro) {
+    s.filtro = (filtro >= 0 && filtro < N_FILTRI) ? filtro : 0;
+}
+
+void amiga_video_gl_scala_intera(int acceso) {
+    s.intera = acceso ? 1 : 0;
+}
+
+void amiga_video_gl_aspetto(int aspetto) {
+    s.aspetto = (aspetto >= 0 && aspetto < N_ASPETTI) ? aspetto : 0;
+}
+
+void amiga_video_gl_dimensioni(int larghezza, int righe) {
+    s.larg = larghezza;
+    s.righe_quadro = righe;
+}
+
+void amiga_video_gl_righe_scala(int righe_vere) {
+    s.righe_scala = righe_vere;
+}
+
+void amiga_video_gl_rettangolo(int, int righe, int intera, int aspetto, int larghezza_fin,
+                               int altezza_fin, int *larghezza, int *altezza) {
+    *larghezza = *altezza = 0;
+    const int W = larghezza_fin, H = altezza_fin;
+    const int a = righe, e = s.larg;
+    if (W <= 0 || H <= 0 || a <= 0 || e <= 0) return;
+    if (aspetto < 0 || aspetto >= N_ASPETTI) aspetto = 0;
+    if (aspetto == ASPETTO_RIEMPI) {
+        *larghezza = W;
+        *altezza = H;
+        return;
+    }
+    const int f = s.righe_scala > 0 ? s.righe_scala : a;
+    // The source width counted at the real line resolution (320 for 256
+    // lines, 640 for 512), and window pixels of width per output line.
+    const int g = f * e / a;
+    const double h = e * amiga_video_gl_par(aspetto) / a;
+    if (f >= RIGHE_INTERLACCIATE && H / f < 2) intera = 0;
+    int n = intera ? H / f : 0;
+    if (aspetto == ASPETTO_QUADRATO && g > 0 && n > W / g) n = W / g;
+    while (n >= 1 && W < arrotonda(f * n * h))
+        n--;
+    if (n >= 1) {
+        *altezza = f * n;
+        *larghezza = aspetto == ASPETTO_QUADRATO ? g * n : arrotonda(f * n * h);
+        return;
+    }
+    // Fit. Both sides are rounded to the nearest pixel: truncating W / h or
+    // H x h loses a pixel to the binary fractions of the aspect (1280 x 600
+    // gives 800 x 600, not 799).
+    *larghezza = W;
+    *altezza = arrotonda(W / h);
+    if (*altezza > H) {
+        *altezza = H;
+        *larghezza = arrotonda(H * h);
+    }
+}
+
+void amiga_video_gl_rettangolo_attuale(int righe, int larghezza_fin, int altezza_fin,
+                                       int *larghezza, int *altezza) {
+    amiga_video_gl_rettangolo(s.modo, righe, s.intera, s.aspetto, larghezza_fin, altezza_fin,
+                              larghezza, altezza);
+}
+
+void amiga_video_gl_presenta(const uint32_t *pixel) {
+    if (!s.pronto || !pixel) return;
+    SDL_GL_MakeCurrent(s.win, s.ctx);
+    int W = 0, H = 0;
+    SDL_GL_GetDrawableSize(s.win, &W, &H);
+    // The frame function always hands in the composed frame's size.
+    const int righe = s.righe_quadro > 0 ? s.righe_quadro : OS_VIDEO_ALTEZZA;
+    int w = 0, h = 0;
+    amiga_video_gl_rettangolo_attuale(righe, W, H, &w, &h);
+    g_gl.Viewport(0, 0, W, H);
+    g_gl.ClearColor(0, 0, 0, 1);
+    g_gl.Clear(GL_COLOR_BUFFER_BIT);
+    // Centred with the odd pixel below, as the pointer mapping counts the
+    // offset from the top.
+    const int x = (W - w) / 2, y_alto = (H - h) / 2;
+    if (w > 0 && h > 0 && s.modo == MODO_MOIRAL) {
+        moiral_presenta(pixel, s.larg, righe, x, y_alto, w, h);
+    } else if (w > 0 && h > 0) {
+        g_gl.Viewport(x, H - h - y_alto, w, h);
+        g_gl.ActiveTexture(GL_TEXTURE0);
+        g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
+        g_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        // The 0xAARRGGBB words in memory order are B, G, R, A bytes.
+        if (s.larg != s.larg_tex || righe != s.righe) {
+            s.larg_tex = s.larg;
+            s.righe = righe;
+            g_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.larg_tex, s.righe, 0, GL_BGRA,
+                            GL_UNSIGNED_BYTE, pixel);
+        } else {
+            g_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s.larg_tex, s.righe, GL_BGRA,
+                               GL_UNSIGNED_BYTE, pixel);
+        }
+        g_gl.UseProgram(s.prog);
+        g_gl.Uniform1i(s.u_tex, 0);
+        g_gl.Uniform1i(s.u_modo, s.modo);
+        g_gl.Uniform1i(s.u_filtro, s.filtro);
+        g_gl.Uniform2f(s.u_src, float(s.larg_tex), float(s.righe));
+        g_gl.Uniform2f(s.u_dst, float(w), float(h));
+        if (s.vao) g_gl.BindVertexArray(s.vao);
+        g_gl.BindBuffer(GL_ARRAY_BUFFER, s.vbo);
+        g_gl.EnableVertexAttribArray(0);
+        g_gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        g_gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    SDL_GL_SwapWindow(s.win);
+}
+
+void amiga_video_gl_frammento_prova(const char *testo) {
+    s_frammento_prova = testo;
+}

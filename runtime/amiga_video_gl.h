@@ -19,14 +19,49 @@ MisuraFinestra amiga_finestra_misura(int desktop_largo, int desktop_alto, int sc
                                      int aspetto);
 
 // The presentation on the game window. Set-up with the window (an
-// SDL_Window) and the video mode: 1 when ready.
+// SDL_Window, made with an OpenGL context in mind) and the video mode:
+// creates the context, looks up the entry points, builds the program of
+// the plain looks and the source texture. 1 when ready; 0 (and no
+// context left behind) when something is missing or a shader does not
+// compile, and the game then runs without a picture.
 int amiga_video_gl_init(void *finestra, int modo);
-// Settings of the presentation: filter 0-5, integer scaling, aspect 0-5,
-// the source frame's size and its real lines.
+// 1 after a successful amiga_video_gl_init.
+int amiga_video_gl_pronto();
+// Lets go of the program, the texture and the context (the window stays
+// its owner's); the settings go back to their initial values.
+void amiga_video_gl_chiudi();
+
+// Video mode 0-4 (anything else 0). Mode 4 needs the CRT chain; without it
+// the line "[video] Moiral Retro non disponibile: Commodore 1084S" and
+// mode 1.
+void amiga_video_gl_modo(int modo);
+int amiga_video_gl_modo_attuale();
+// The mode's name ("nitido" for any index out of range).
+const char *amiga_video_gl_nome(int modo);
+// Settings of the presentation: filter 0-5 (anything else 0), integer
+// scaling, aspect 0-5 (anything else 0), the source frame's size and the
+// real lines of the current frame (256 or 512).
 void amiga_video_gl_filtro(int filtro);
 void amiga_video_gl_scala_intera(int acceso);
 void amiga_video_gl_aspetto(int aspetto);
 void amiga_video_gl_dimensioni(int larghezza, int righe);
 void amiga_video_gl_righe_scala(int righe_vere);
-// Draws one frame (640 x 512 0xAARRGGBB pixels) and swaps the buffers.
+
+// The picture's size in a window of the given drawable size, for a frame
+// of `righe` rows with the frame width and real lines last set: the whole
+// window for aspect 5, else the largest integer multiple of the real lines
+// that fits (when integer scaling is on and may stay on), else the largest
+// picture of the aspect's shape. 0 x 0 for an empty window.
+void amiga_video_gl_rettangolo(int modo, int righe, int intera, int aspetto, int larghezza_fin,
+                               int altezza_fin, int *larghezza, int *altezza);
+// The same with the current mode, integer scaling and aspect.
+void amiga_video_gl_rettangolo_attuale(int righe, int larghezza_fin, int altezza_fin,
+                                       int *larghezza, int *altezza);
+
+// Draws one frame (the frame size last set, 0xAARRGGBB pixels) centred on
+// black and swaps the buffers. Nothing without a ready presentation.
 void amiga_video_gl_presenta(const uint32_t *pixel);
+
+// For tests: the fragment text built instead of the embedded one by the
+// next amiga_video_gl_init (null: the embedded text again).
+void amiga_video_gl_frammento_prova(const char *testo);

@@ -43,6 +43,9 @@ void ingresso(unsigned int alto, unsigned int basso) {
 } // namespace
 
 Fibra *fibra_del_thread() {
+    // Guest tasks run on this thread from now on: a crash on any of their
+    // stacks is reported from the thread's alternate stack.
+    amiga_crash_thread();
     if (!s_thread_pronto) {
         s_thread = {};
         s_thread_pronto = true;

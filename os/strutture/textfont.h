@@ -42,6 +42,7 @@ static_assert(tf_CharKern + 4 == DIM);
 constexpr uint8_t NT_FONT = 12;
 // tf_Flags bits.
 constexpr uint8_t FPF_ROMFONT = 0x01;
+constexpr uint8_t FPF_DISKFONT = 0x02;
 constexpr uint8_t FPF_DESIGNED = 0x40;
 constexpr uint8_t FPF_PROPORTIONAL = 0x20;
 } // namespace textfont

@@ -25,8 +25,9 @@ struct M68kMemoria {
 };
 
 // Called with the program counter before each instruction. It may change
-// `pc` and end the slice; an instruction whose hook ended the slice is not
-// executed.
+// `pc` (to an even address: the core checks its own changes of flow and
+// the start of each slice, not a hook's) and end the slice; an instruction
+// whose hook ended the slice is not executed.
 using M68kAggancio = void (*)(M68kCorsa *corsa, uint32_t pc);
 
 // The state of one run.
@@ -40,7 +41,7 @@ struct M68kCorsa {
     // Called with the new program counter after each instruction that may
     // leave sequential flow (m68k_cambia_flusso), taken or not; null: none.
     // Cheaper than `aggancio` for a caller that only watches where code
-    // goes. It may change `pc` and end the slice.
+    // goes. It may change `pc` (to an even address) and end the slice.
     M68kAggancio salto;
     const M68kMemoria *memoria; // null: the inline accessors (hybrid mode)
     void *utente;               // the owner's data, for the hook and callbacks
@@ -79,7 +80,9 @@ bool m68k_tipo_cpu(int tipo);
 // A7 and the PC from the longs at guest addresses 0 and 4.
 void m68k_reimposta(M68kCorsa *corsa);
 // Runs instructions until `cicli` cycles are spent or the slice is ended;
-// returns the cycles spent.
+// returns the cycles spent. An instruction fetch from an odd address (the
+// run's start or a change of flow) ends the program through
+// m68k_errore_indirizzo, as the 68020's address error would stop it.
 int m68k_esegui(M68kCorsa *corsa, int cicli);
 // Ends the current slice after the instruction under way.
 void m68k_fine_fetta(M68kCorsa *corsa);

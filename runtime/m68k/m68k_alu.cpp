@@ -65,12 +65,12 @@ void h_imm(M68kCorsa &c, uint32_t op) {
 }
 
 // ANDI/ORI/EORI to CCR (S = 1) and to SR (S = 2). No privilege check: the
-// port keeps one stack pointer and runs everything at one level.
-constexpr uint16_t SR_VALIDI = 0xF71F;
+// port keeps one stack pointer and runs everything at one level; the
+// supervisor bit is left out of the mask (sr_dal_codice).
 template <class P, int OP, int S>
 void h_imm_sr(M68kCorsa &c, uint32_t) {
     uint32_t imm = preleva16<P>(c);
-    uint16_t maschera = S == 1 ? 0x1F : SR_VALIDI;
+    constexpr uint16_t maschera = S == 1 ? 0x1F : uint16_t(SR_VALIDI & ~SR_S);
     imm &= maschera;
     uint16_t sr = g_cpu.SR;
     if constexpr (OP == 0)
@@ -233,7 +233,7 @@ void h_a_sr(M68kCorsa &c, uint32_t op) {
     if (CCR)
         g_cpu.SR = uint16_t((g_cpu.SR & 0xFF00) | (v & 0x1F));
     else
-        g_cpu.SR = uint16_t(v & SR_VALIDI);
+        g_cpu.SR = sr_dal_codice(v);
     c.cicli -= k::MOVE_SR + tempo_ea<2>(op & 0x3F);
 }
 
@@ -408,7 +408,7 @@ void h_nop(M68kCorsa &c, uint32_t) {
 // for translated code), and the next slice resumes after the STOP.
 template <class P>
 void h_stop(M68kCorsa &c, uint32_t) {
-    g_cpu.SR = uint16_t(preleva16<P>(c) & SR_VALIDI);
+    g_cpu.SR = sr_dal_codice(preleva16<P>(c));
     c.cicli -= k::STOP;
     c.fine = 1;
 }
@@ -418,22 +418,23 @@ void h_stop(M68kCorsa &c, uint32_t) {
 template <class P>
 void h_rte(M68kCorsa &c, uint32_t) {
     const uint32_t sr = togli16<P>(c);
-    c.pc = togli32<P>(c);
-    g_cpu.SR = uint16_t(sr & SR_VALIDI);
+    const uint32_t pc = togli32<P>(c);
+    g_cpu.SR = sr_dal_codice(sr);
+    salta(c, pc);
     c.cicli -= k::RTE;
 }
 
 template <class P>
 void h_rtd(M68kCorsa &c, uint32_t) {
     const uint32_t spost = estendi<2>(preleva16<P>(c));
-    c.pc = togli32<P>(c);
+    salta(c, togli32<P>(c));
     g_cpu.A[7] += spost;
     c.cicli -= k::RTD;
 }
 
 template <class P>
 void h_rts(M68kCorsa &c, uint32_t) {
-    c.pc = togli32<P>(c);
+    salta(c, togli32<P>(c));
     c.cicli -= k::RTS;
 }
 
@@ -449,7 +450,7 @@ void h_trapv(M68kCorsa &c, uint32_t) {
 template <class P>
 void h_rtr(M68kCorsa &c, uint32_t) {
     const uint32_t ccr = togli16<P>(c);
-    c.pc = togli32<P>(c);
+    salta(c, togli32<P>(c));
     g_cpu.SR = uint16_t((g_cpu.SR & 0xFF00) | (ccr & 0x1F));
     c.cicli -= k::RTR;
 }
@@ -470,13 +471,13 @@ template <class P>
 void h_jsr(M68kCorsa &c, uint32_t op) {
     const uint32_t a = indirizzo_ea<P, 4>(c, op & 0x3F);
     spingi32<P>(c, c.pc);
-    c.pc = a;
+    salta(c, a);
     c.cicli -= k::JSR[indice_modo(op & 0x3F)];
 }
 
 template <class P>
 void h_jmp(M68kCorsa &c, uint32_t op) {
-    c.pc = indirizzo_ea<P, 4>(c, op & 0x3F);
+    salta(c, indirizzo_ea<P, 4>(c, op & 0x3F));
     c.cicli -= k::JMP[indice_modo(op & 0x3F)];
 }
 
@@ -537,7 +538,7 @@ void h_dbcc(M68kCorsa &c, uint32_t op) {
     const uint32_t n = (d - 1) & 0xFFFF;
     d = (d & 0xFFFF0000u) | n;
     if (n != 0xFFFF) {
-        c.pc = base + spost;
+        salta(c, base + spost);
         c.cicli -= k::DBCC_SALTA;
     } else {
         c.cicli -= k::DBCC_FINITO;
@@ -571,10 +572,10 @@ void h_bcc(M68kCorsa &c, uint32_t op) {
         spost = estendi<1>(op & 0xFF);
     if constexpr (CC == 1) { // BSR
         spingi32<P>(c, c.pc);
-        c.pc = base + spost;
+        salta(c, base + spost);
         c.cicli -= k::BSR;
     } else if (CC == 0 || ((CONDIZIONI[CC] >> (g_cpu.SR & 15)) & 1)) {
-        c.pc = base + spost;
+        salta(c, base + spost);
         c.cicli -= k::BCC_PRESO;
     } else {
         c.cicli -= FORMA == 0 ? k::BCC_B_NON_PRESO : k::BCC_W_NON_PRESO;

@@ -39,6 +39,10 @@ void estensione_illegale(M68kCorsa &c) {
     illegale(c);
 }
 
+void pc_dispari(M68kCorsa &c) {
+    m68k_errore_indirizzo(c.pc);
+}
+
 void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso) {
     opcode &= 0xFFFF;
     s_dec.veloce[opcode] = veloce;
@@ -79,8 +83,10 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
 template <class P>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     if (c.salto)
-        return c.aggancio ? esegui<P, true, true>(c, tabella, cicli) : esegui<P, false, true>(c, tabella, cicli);
-    return c.aggancio ? esegui<P, true, false>(c, tabella, cicli) : esegui<P, false, false>(c, tabella, cicli);
+        return c.aggancio ? esegui<P, true, true>(c, tabella, cicli)
+                          : esegui<P, false, true>(c, tabella, cicli);
+    return c.aggancio ? esegui<P, true, false>(c, tabella, cicli)
+                      : esegui<P, false, false>(c, tabella, cicli);
 }
 
 // Bytes of extension that an effective address adds; -1 when its full
@@ -146,6 +152,9 @@ void m68k_reimposta(M68kCorsa *corsa) {
 
 int m68k_esegui(M68kCorsa *corsa, int cicli) {
     if (!s_dec.pronto) m68k_inizializza();
+    // A run may start anywhere its owner puts it; inside a slice only a
+    // change of flow can make the address odd, and the handlers check it.
+    if (corsa->pc & 1) pc_dispari(*corsa);
     if (corsa->memoria) return esegui<MemVerificata>(*corsa, s_dec.verificata, cicli);
     return esegui<MemVeloce>(*corsa, s_dec.veloce, cicli);
 }

@@ -163,14 +163,19 @@ inline uint32_t differenza(uint32_t d, uint32_t s, uint32_t xin = 0) {
 }
 
 // ---- BCD: ABCD, SBCD, NBCD share these ----
+// Both work as the 68000's BCD unit does, so that digits above 9 give the
+// chip's results too: the binary result is computed first and then
+// corrected digit by digit. ABCD corrects the low digit by 6 when its
+// binary sum passes 9, the high one by $60 when the whole binary sum
+// passes $99, and that second correction is the carry. SBCD corrects each
+// digit that borrowed; the borrow out is the whole subtraction's, the
+// corrections included ($10 - $0F - 1 gives $FA with a borrow).
 inline uint32_t bcd_somma(uint32_t d, uint32_t s) {
     const uint32_t x = (g_cpu.SR >> 4) & 1;
-    uint32_t basso = (d & 0x0F) + (s & 0x0F) + x;
-    if (basso > 9) basso += 6;
-    uint32_t r = (d & 0xF0) + (s & 0xF0) + basso;
-    const bool riporto = r > 0x99;
-    if (riporto) r += 0x60;
-    r &= 0xFF;
+    const uint32_t basso = (d & 0x0F) + (s & 0x0F) + x;
+    const uint32_t binario = (d & 0xFF) + (s & 0xFF) + x;
+    const bool riporto = binario > 0x99;
+    const uint32_t r = (binario + (basso > 9 ? 6 : 0) + (riporto ? 0x60 : 0)) & 0xFF;
     uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_C));
     if (riporto) sr |= SR_X | SR_C;
     if (r) sr &= uint16_t(~SR_Z);
@@ -180,10 +185,9 @@ inline uint32_t bcd_somma(uint32_t d, uint32_t s) {
 inline uint32_t bcd_differenza(uint32_t d, uint32_t s) {
     const int x = (g_cpu.SR >> 4) & 1;
     const int basso = int(d & 0x0F) - int(s & 0x0F) - x;
-    const int tutto = int(d) - int(s) - x;
-    int r = tutto - (basso < 0 ? 6 : 0);
-    const bool prestito = tutto < 0;
-    if (prestito) r -= 0x60;
+    const int binario = int(d & 0xFF) - int(s & 0xFF) - x;
+    const int r = binario - (basso < 0 ? 6 : 0) - (binario < 0 ? 0x60 : 0);
+    const bool prestito = r < 0;
     const uint32_t ris = uint32_t(r) & 0xFF;
     uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_C));
     if (prestito) sr |= SR_X | SR_C;
@@ -496,6 +500,25 @@ inline void per_ea(uint16_t classe, F fn) {
 
 // The opcode that failed, for the fault entry points.
 [[noreturn]] void illegale(M68kCorsa &c);
+
+// The 68020 raises an address error when it fetches an instruction from an
+// odd address. Fetching on from an even address stays even, so the address
+// is checked only where the flow goes somewhere new: here, in every
+// handler that moves the program counter, and where a slice starts.
+[[noreturn]] void pc_dispari(M68kCorsa &c);
+inline void salta(M68kCorsa &c, uint32_t a) {
+    c.pc = a;
+    if (a & 1) [[unlikely]]
+        pc_dispari(c);
+}
+
+// The supervisor bit belongs to exec (Supervisor, SuperState, UserState,
+// SetSR): guest code that loads SR (MOVE, ANDI, ORI, EORI to SR, RTE,
+// STOP) changes every other bit and keeps that one as it is.
+constexpr uint16_t SR_VALIDI = 0xF71F;
+inline uint16_t sr_dal_codice(uint32_t nuovo) {
+    return uint16_t((nuovo & SR_VALIDI & ~SR_S) | (g_cpu.SR & SR_S));
+}
 
 // The handlers of each source file, registered by m68k_inizializza.
 void registra_68000();

@@ -46,6 +46,9 @@ inline std::vector<uint8_t> confeziona(const Bit &b, const uint8_t w[4], size_t 
         flusso[flusso.size() - 1 - j / 8] |= uint8_t(v << (j % 8));
     }
     std::vector<uint8_t> file = {'P', 'P', '2', '0', w[0], w[1], w[2], w[3]};
+    // Room made first: GCC 12 otherwise sees a bound that is not there in
+    // the insert that grows the 8-byte vector.
+    file.reserve(file.size() + flusso.size() + 4);
     file.insert(file.end(), flusso.begin(), flusso.end());
     file.push_back(uint8_t(n >> 16));
     file.push_back(uint8_t(n >> 8));

@@ -1,7 +1,7 @@
 // The product's start-up as a subprocess, from a copy of the executable in
 // a fresh folder (its settings and debug log live beside it): the launcher
-// page decided by the settings and the two launcher options, the debug
-// log, and the end the start hook gives.
+// options and settings, the debug log, and the end the start hook gives
+// without a game folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,50 +13,67 @@
 
 namespace {
 
-const char *const AVVIO_NON_PRONTO =
-    "[errore] Grand Brume AGA: l'avvio del gioco non e' ancora pronto";
-const char *const LAUNCHER = "[launcher] pagina del gioco non ancora disponibile";
+// Without a game folder the start hook says where to get one and ends.
+const char *const SENZA_DATI =
+    "Non trovo i dati di Grand Brume (DH0 con GrandBrume/Brume).\n"
+    "Installa il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet con --installa ARCHIVIO, o "
+    "indica la cartella con la variabile QZ_DATI.\n";
 
 struct Gioco {
     prova::CartellaTemporanea cartella;
-    std::string eseguibile = cartella.file("grandbrume");
+    std::string eseguibile;
 
-    Gioco() {
-        const std::string byte = prova::leggi_file(prova::cartella_bin() + "/grandbrume");
+    // The program, or (prova) the one linked with the synthetic game's
+    // expected values; sotto puts it in a subfolder.
+    explicit Gioco(const char *programma = "grandbrume", const std::string &sotto = "") {
+        std::string dove = cartella.percorso();
+        for (size_t i = 0; i <= sotto.size() && !sotto.empty(); i++)
+            if (i == sotto.size() || sotto[i] == '/')
+                mkdir((dove + "/" + sotto.substr(0, i)).c_str(), 0755);
+        if (!sotto.empty()) dove += "/" + sotto;
+        eseguibile = dove + "/" + programma;
+        const std::string byte = prova::leggi_file(prova::cartella_bin() + "/" + programma);
         EXPECT_FALSE(byte.empty());
         EXPECT_TRUE(prova::scrivi_file(eseguibile, byte));
         chmod(eseguibile.c_str(), 0755);
     }
 
     // A run with a window, on SDL's dummy drivers; or headless.
-    prova::Esito corri(std::vector<std::string> argomenti, bool senza_finestra) {
+    prova::Esito corri(std::vector<std::string> argomenti, bool senza_finestra,
+                       std::vector<std::pair<std::string, std::string>> ambiente = {}) {
         prova::Esecuzione e;
         e.eseguibile = eseguibile;
         e.argomenti = std::move(argomenti);
         e.ambiente = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        for (auto &v : ambiente)
+            e.ambiente.push_back(v);
+        e.cartella = cartella.percorso();
         if (senza_finestra) e.ambiente.push_back({"AMIGA_QUADRI", "10"});
-        e.togli = {"AMIGA_DEBUG", "AMIGA_INGRESSI", "AMIGA_CPU", "AMIGA_FOTO"};
+        e.togli = {"AMIGA_DEBUG",      "AMIGA_INGRESSI", "AMIGA_CPU", "AMIGA_FOTO",
+                   "AMIGA_TRACCIA_OS", "QZ_DATI",        "QZ_RAM",    "QZ_ARGOMENTI"};
+        for (auto &v : ambiente)
+            std::erase(e.togli, v.first);
         if (!senza_finestra) e.togli.push_back("AMIGA_QUADRI");
         e.secondi_massimi = 60;
         return prova::esegui(e);
     }
 };
 
-TEST(AvvioGioco, LauncherPageFromSettingsAndOptions) {
+// Until the launcher page comes, every combination of the settings and the
+// two launcher options goes straight to the start hook.
+TEST(AvvioGioco, EveryLauncherChoiceReachesTheStartHook) {
     struct Caso {
         std::vector<std::string> opzioni;
         const char *salta; // salta_launcher in the settings file; null: no file
-        bool mostrata;
+        bool senza_finestra;
     };
     const Caso casi[] = {
-        {{}, nullptr, true},
+        {{}, nullptr, false},
         {{"--senza-launcher"}, nullptr, false},
-        {{"--launcher", "--senza-launcher"}, nullptr, false}, // the later one wins
-        {{"--senza-launcher", "--launcher"}, nullptr, true},
-        {{}, "1", false},
-        {{}, "0", true},
-        {{"--launcher"}, "1", true},
-        {{"--senza-launcher"}, "0", false},
+        {{"--launcher", "--senza-launcher"}, nullptr, false},
+        {{}, "0", false},
+        {{"--launcher"}, "1", false},
+        {{"--launcher", "--debug"}, "0", true},
     };
     for (const Caso &c : casi) {
         std::string nome;
@@ -69,26 +86,15 @@ TEST(AvvioGioco, LauncherPageFromSettingsAndOptions) {
                 prova::scrivi_file(g.cartella.file("impostazioni.ini"),
                                    std::string("audio=1\nsalta_launcher=") + c.salta + "\n"));
         }
-        const prova::Esito r = g.corri(c.opzioni, false);
+        const prova::Esito r = g.corri(c.opzioni, c.senza_finestra);
         ASSERT_FALSE(r.scaduto);
-        EXPECT_EQ(r.err.find(LAUNCHER) != std::string::npos, c.mostrata) << r.err;
-        EXPECT_NE(r.err.find(AVVIO_NON_PRONTO), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(SENZA_DATI), std::string::npos) << r.err;
         EXPECT_EQ(r.uscita, 1);
+        if (c.senza_finestra) {
+            EXPECT_FALSE(prova::esiste(g.cartella.file("GrandBrume_debug.log")))
+                << "headless debug mode keeps the standard error stream";
+        }
     }
-}
-
-// Headless: no launcher page whatever the settings say, and the start hook
-// still runs.
-TEST(AvvioGioco, HeadlessSkipsTheLauncherAndRunsTheStartHook) {
-    Gioco g;
-    ASSERT_TRUE(prova::scrivi_file(g.cartella.file("impostazioni.ini"), "salta_launcher=0\n"));
-    const prova::Esito r = g.corri({"--launcher", "--debug"}, true);
-    ASSERT_FALSE(r.scaduto);
-    EXPECT_EQ(r.err.find(LAUNCHER), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(AVVIO_NON_PRONTO), std::string::npos) << r.err;
-    EXPECT_EQ(r.uscita, 1);
-    EXPECT_FALSE(prova::esiste(g.cartella.file("GrandBrume_debug.log")))
-        << "headless debug mode keeps the standard error stream";
 }
 
 // Debug mode with a window writes the standard error stream to the log
@@ -102,9 +108,105 @@ TEST(AvvioGioco, DebugModeWritesTheLogBesideTheExecutable) {
         EXPECT_EQ(r.uscita, 1);
         const std::string log = prova::leggi_file(g.cartella.file("GrandBrume_debug.log"));
         EXPECT_EQ(log.rfind("[debug] registro di Grand Brume AGA 7.11\n", 0), 0u) << log;
-        EXPECT_NE(log.find(AVVIO_NON_PRONTO), std::string::npos) << log;
-        EXPECT_EQ(r.err.find(AVVIO_NON_PRONTO), std::string::npos) << r.err;
+        EXPECT_NE(log.find(SENZA_DATI), std::string::npos) << log;
+        EXPECT_EQ(r.err.find(SENZA_DATI), std::string::npos) << r.err;
     }
+}
+
+// The data folder's candidates beside the executable, and QZ_DATI: a
+// folder holding only the game file is taken, and the image then misses
+// its first library (names found without regard to case).
+TEST(AvvioGioco, EachDataFolderCandidateIsTaken) {
+    struct Caso {
+        const char *sotto;    // where the executable lies
+        const char *brume;    // the game file, from the temporary folder
+        bool variabile;       // named by QZ_DATI
+        const char *libreria; // the missing library's path, from the temporary folder
+    };
+    const Caso casi[] = {
+        {"", "install/GrandBrume/Brume", false, "install/GrandBrume/libs/chunkyfonts.library"},
+        {"", "dati/GrandBrume/Brume", false, "dati/GrandBrume/libs/chunkyfonts.library"},
+        {"a/b", "dati_gioco/DH0/GrandBrume/Brume", false,
+         "a/b/../../dati_gioco/DH0/GrandBrume/libs/chunkyfonts.library"},
+        {"", "install/grandbrume/BRUME", false, "install/grandbrume/libs/chunkyfonts.library"},
+        {"", "altrove/GrandBrume/Brume", true, "altrove/GrandBrume/libs/chunkyfonts.library"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.brume);
+        Gioco g("grandbrume", c.sotto);
+        const std::string brume = g.cartella.file(c.brume);
+        for (size_t i = 1; i < brume.size(); i++)
+            if (brume[i] == '/') mkdir(brume.substr(0, i).c_str(), 0755);
+        ASSERT_TRUE(prova::scrivi_file(brume, "x"));
+        std::vector<std::pair<std::string, std::string>> ambiente;
+        if (c.variabile) ambiente.push_back({"QZ_DATI", g.cartella.file("altrove")});
+        const prova::Esito r = g.corri({}, true, ambiente);
+        EXPECT_NE(r.err.find("Manca " + g.cartella.file(c.libreria) + ".\n"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.uscita, 1);
+    }
+}
+
+// The synthetic game's archive installed with "--installa", then started
+// headless from the installed folder by the program that expects it: the
+// start-up's order in the OS trace, the game's screen in the saved frame,
+// and the game's value at the end. The product itself refuses the same
+// folder's image.
+TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
+    Gioco g("grandbrume-prova");
+    const std::string archivio = AMIGA_ARCHIVIO_SINTETICO;
+    const std::string install = g.cartella.file("install");
+
+    prova::Esito r = g.corri({"--installa", archivio}, true);
+    EXPECT_NE(r.err.find("\nManca " + g.cartella.file("qz_modifiche.bin") +
+                         " (le modifiche del port).\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.uscita, 1);
+
+    ASSERT_TRUE(prova::scrivi_file(g.cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+    r = g.corri({"--installa", archivio}, true);
+    EXPECT_NE(r.err.find("\restrazione: 0/7   \rmodifiche: 7/7   \nInstallati 7 file (0 "
+                         "decompressi) in " +
+                         install + ".\n"),
+              std::string::npos)
+        << r.err;
+    ASSERT_EQ(r.uscita, 0);
+    EXPECT_TRUE(prova::esiste(install + "/GrandBrume/Vuota"));
+
+    r = g.corri({}, true,
+                {{"AMIGA_QUADRI", "300"}, {"AMIGA_FOTO", "5"}, {"AMIGA_TRACCIA_OS", "1"}});
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.uscita, 0);
+    size_t dove = 0;
+    for (const char *passo : {"os_init", "os_dos_init", "os_grafica_init", "os_intuition_init",
+                              "os_device_init", "os_libreria_disco", "qz_testi_fissi_avvia",
+                              "qz_pp20_cartella", "os_dos_assegna", "os_prepara_avvio"}) {
+        const size_t p = r.err.find(std::string("[avvio] ") + passo + "\n", dove);
+        EXPECT_NE(p, std::string::npos) << passo << " out of order:\n" << r.err.substr(0, 2000);
+        if (p != std::string::npos) dove = p;
+    }
+    // The window filled with pen 2, red: the frame is red at its centre.
+    const std::string bmp = prova::leggi_file(g.cartella.file("foto_5.bmp"));
+    ASSERT_EQ(bmp.size(), 54u + 640u * 512u * 4u);
+    const size_t centro = 54 + (256u * 640u + 320u) * 4u;
+    EXPECT_EQ(uint8_t(bmp[centro + 2]), 0xFF);
+    EXPECT_EQ(uint8_t(bmp[centro + 1]), 0x00);
+    EXPECT_EQ(uint8_t(bmp[centro + 0]), 0x00);
+
+    Gioco vero;
+    r = vero.corri({}, true, {{"QZ_DATI", install}});
+    const std::string inizio =
+        "I file del gioco in " + install + "/GrandBrume non sono quelli attesi (CRC dell'immagine ";
+    const size_t p = r.err.find(inizio);
+    ASSERT_NE(p, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n",
+                         p + inizio.size()),
+              p + inizio.size() + 8 + 17)
+        << r.err;
+    EXPECT_EQ(r.uscita, 1);
 }
 
 } // namespace

@@ -94,6 +94,22 @@ TEST(Impostazioni, LongLinesAndLongPaths) {
     EXPECT_EQ(imp.lingua, 3);
 }
 
+// A file saved with CR LF, or with a lone CR, keeps no CR in a text value
+// and reads every key; after a lone CR the rest of that line is not read.
+TEST(Impostazioni, LinesEndedByCr) {
+    amiga_impostazioni imp =
+        leggi_testo("pacchetto=/giochi/Gran Brume.lha\r\nvolume=40\r\naspetto=5\r\n");
+    EXPECT_STREQ(imp.pacchetto, "/giochi/Gran Brume.lha");
+    EXPECT_EQ(imp.volume, 40);
+    EXPECT_EQ(imp.aspetto, 5);
+    imp = leggi_testo("pacchetto=a.lha\r");
+    EXPECT_STREQ(imp.pacchetto, "a.lha");
+    imp = leggi_testo("pacchetto=b.lha\rvolume=7\nlingua=2\r\n");
+    EXPECT_STREQ(imp.pacchetto, "b.lha");
+    EXPECT_EQ(imp.volume, 80);
+    EXPECT_EQ(imp.lingua, 2);
+}
+
 TEST(Impostazioni, WriteKeepsTheOrderAndReadsBack) {
     prova::CartellaTemporanea c;
     std::string f = c.file("impostazioni.ini");

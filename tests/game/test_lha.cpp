@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/qz_lha.h"
@@ -97,6 +98,9 @@ struct Membro {
     int32_t crc = -1;       // CRC-16 of the data; -1: of compressi
     std::vector<Estensione> estensioni;
     std::string coda_base; // extra bytes at the end of a level-0 header
+    // At level 2, the first type-0 extension gets the header's CRC-16 in its
+    // first two bytes; this spoils it.
+    bool crc_testa_guasto = false;
 };
 
 std::string intestazione(const Membro &m) {
@@ -124,6 +128,17 @@ std::string intestazione(const Membro &m) {
         h += est;
         h[0] = char(h.size() & 0xFF);
         h[1] = char(h.size() >> 8);
+        size_t dove = 26;
+        for (const auto &e : m.estensioni) {
+            if (e.tipo == 0 && e.dati.size() >= 2) {
+                h[dove + 1] = h[dove + 2] = 0;
+                uint16_t c = crc16(h.data(), h.size()) ^ (m.crc_testa_guasto ? 1 : 0);
+                h[dove + 1] = char(c & 0xFF);
+                h[dove + 2] = char(c >> 8);
+                break;
+            }
+            dove += e.dati.size() + 3;
+        }
         return h;
     }
     h += "??" + m.metodo;
@@ -345,27 +360,42 @@ TEST_F(ArchiviJlha, EveryMethodAndLevelMatchesSourceAndLhasa) {
     }
 }
 
-// Cutting a real -lh5- archive at every byte: nothing crashes, and what is
-// delivered is always a leading run of the whole archive's members, each
-// one whole and correct (a cut data area reads as zeros and fails its CRC).
-TEST_F(ArchiviJlha, TruncatedAtEveryByteDeliversOnlyWholeMembers) {
+// Cutting real -lh5- archives of each level at every byte: nothing crashes,
+// what is delivered is always a leading run of the whole archive's members,
+// each one whole and correct, and the reading fails with the cut header's
+// line except where the cut falls between two members.
+TEST_F(ArchiviJlha, TruncatedAtEveryByteFailsLoudly) {
     const std::vector<std::string> quali{"cartella/dentro.txt", "vuoto.txt", "corse.bin"};
-    std::string a = crea("1o5", "tronco.lzh", quali);
-    Esito tutto = leggi(a);
-    ASSERT_EQ(tutto.contati, int(quali.size()));
-    int prima = 0;
-    for (size_t n = 0; n <= a.size(); ++n) {
-        Esito r = leggi(a.substr(0, n));
-        ASSERT_EQ(r.contati, int(r.membri.size()));
-        ASSERT_GE(r.contati, prima) << "cut at " << n;
-        ASSERT_LE(r.membri.size(), tutto.membri.size());
-        for (size_t i = 0; i < r.membri.size(); ++i) {
-            ASSERT_EQ(r.membri[i].percorso, tutto.membri[i].percorso) << "cut at " << n;
-            ASSERT_TRUE(r.membri[i].dati == tutto.membri[i].dati) << "cut at " << n;
+    for (const char *livello : {"0", "1", "2"}) {
+        SCOPED_TRACE(livello);
+        std::string a =
+            crea(std::string(livello) + "o5", std::string("tronco") + livello + ".lzh", quali);
+        Esito tutto = leggi(a);
+        ASSERT_EQ(tutto.contati, int(quali.size()));
+        size_t prima = 0, interi = 0;
+        for (size_t n = 0; n <= a.size(); ++n) {
+            Esito r = leggi(a.substr(0, n));
+            ASSERT_GE(r.membri.size(), prima) << "cut at " << n;
+            ASSERT_LE(r.membri.size(), tutto.membri.size());
+            for (size_t i = 0; i < r.membri.size(); ++i) {
+                ASSERT_EQ(r.membri[i].percorso, tutto.membri[i].percorso) << "cut at " << n;
+                ASSERT_TRUE(r.membri[i].dati == tutto.membri[i].dati) << "cut at " << n;
+            }
+            if (r.contati >= 0) {
+                ASSERT_EQ(r.contati, int(r.membri.size()));
+                ASSERT_EQ(r.err, "") << "cut at " << n;
+                interi++;
+            } else {
+                ASSERT_EQ(r.err.rfind("[lha] prova.lha: intestazione illeggibile a ", 0), 0u)
+                    << "cut at " << n << ": " << r.err;
+            }
+            prima = r.membri.size();
         }
-        prima = r.contati;
+        EXPECT_EQ(prima, quali.size());
+        // After each member (the last one's end lacks only the end byte),
+        // and the whole archive.
+        EXPECT_EQ(interi, quali.size() + 1);
     }
-    EXPECT_EQ(prima, int(quali.size()));
 }
 
 // Damaging the packed bytes of -lh5-/-lh6-/-lh7- members never crashes and
@@ -384,6 +414,78 @@ TEST_F(ArchiviJlha, CorruptPackedDataIsNeverDeliveredWrong) {
             for (const auto &c : r.membri)
                 ASSERT_TRUE(c.dati == file_->at(c.percorso))
                     << o << ": flip at " << dove << " gave wrong " << c.percorso;
+        }
+    }
+}
+
+// A member whose header is spoilt in a real archive is refused, and every
+// other member still comes out; at level 2 the header CRC catches it.
+TEST_F(ArchiviJlha, ASpoiltNameIsRefusedAtEveryLevel) {
+    for (const char *livello : {"0", "1", "2"}) {
+        SCOPED_TRACE(livello);
+        std::string a = crea(std::string(livello) + "o5", std::string("nome") + livello + ".lzh");
+        size_t dove = a.find("testo.txt");
+        ASSERT_NE(dove, std::string::npos);
+        a[dove] = 'T';
+        Esito r = leggi(a);
+        EXPECT_EQ(r.contati, int(file_->size()) - 1) << elenco(r.membri);
+        EXPECT_EQ(r.err, "[lha] prova.lha: Testo.txt (intestazione rovinata) non estratto\n");
+    }
+}
+
+// A real -lh5- member whose header announces 20 MB, sum made right: its
+// stream runs out long before, and it is refused instead of padded.
+TEST_F(ArchiviJlha, AnnouncedSizeBeyondTheStreamIsRefused) {
+    std::string a = crea("0o5", "bomba.lzh", {"testo.txt", "vuoto.txt"});
+    ASSERT_EQ(a.substr(2, 5), "-lh5-");
+    const uint32_t venti = 20u << 20;
+    for (int k = 0; k < 4; ++k)
+        a[11 + k] = char(venti >> (8 * k));
+    uint8_t somma = 0;
+    for (size_t i = 2; i < size_t(uint8_t(a[0])) + 2; ++i)
+        somma = uint8_t(somma + uint8_t(a[i]));
+    a[1] = char(somma);
+    Esito r = leggi(a);
+    EXPECT_EQ(r.contati, 1);
+    EXPECT_EQ(r.err, "[lha] prova.lha: testo.txt (dati finiti) non estratto\n");
+}
+
+// The extraction tool exits with 1 whenever a member was not extracted or
+// the archive could not be read, and says why.
+TEST_F(ArchiviJlha, ExtractionToolFailsOnAnyMemberNotExtracted) {
+    const std::string strumento = prova::cartella_bin() + "/qz_lha_estrai";
+    ASSERT_TRUE(prova::esiste(strumento));
+    std::string a = crea("2o5", "strumento.lzh", {"testo.txt", "cartella/dentro.txt"});
+    std::string rovinato = a;
+    rovinato[rovinato.find("testo.txt")] = 'T';
+    std::string tronco = a.substr(0, a.size() - 20);
+    const struct {
+        const char *caso;
+        std::string archivio;
+        int uscita;
+        const char *out;
+        const char *err;
+    } casi[] = {
+        {"whole", a, 0, "2 file estratti\n", ""},
+        {"spoilt header", rovinato, 1, "1 file estratti\n",
+         "(intestazione rovinata) non estratto\n1 file non estratti\n"},
+        {"truncated", tronco, 1, "", "intestazione illeggibile a "},
+        {"empty", "", 1, "", "intestazione illeggibile a 0\n"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        prova::CartellaTemporanea t;
+        ASSERT_TRUE(prova::scrivi_file(t.file("a.lzh"), c.archivio));
+        prova::Esecuzione e;
+        e.eseguibile = strumento;
+        e.argomenti = {t.file("a.lzh"), t.percorso()};
+        prova::Esito r = prova::esegui(e);
+        EXPECT_EQ(r.uscita, c.uscita) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.uscita == 0) {
+            EXPECT_EQ(prova::leggi_file(t.file("cartella/dentro.txt")),
+                      file_->at("cartella/dentro.txt"));
         }
     }
 }
@@ -455,13 +557,37 @@ TEST(LhaCrea, LongNamesAreCutTo200AndEmptyDataWork) {
     EXPECT_EQ(lha_crea(t.file("manca/x.lha").c_str(), "x", "x", 1), -1);
 }
 
-TEST(LhaLettura, MissingOrUnreadableArchiveIsMinusOne) {
+// A missing file or a folder cannot be opened; an empty file, one that is
+// only the end byte, and files of other kinds hold no header at 0.
+TEST(LhaLettura, MissingEmptyOrForeignFileIsMinusOne) {
     prova::CartellaTemporanea t;
     Raccolta r;
     EXPECT_EQ(lha_estrai_tutto(t.file("nessuno.lha").c_str(), &r, raccogli), -1);
     EXPECT_EQ(lha_estrai(t.percorso().c_str(), &r, raccogli), -1);
-    ASSERT_TRUE(prova::scrivi_file(t.file("vuoto.lha"), ""));
-    EXPECT_EQ(lha_estrai_tutto(t.file("vuoto.lha").c_str(), &r, raccogli), 0);
+    const struct {
+        const char *caso;
+        std::string dati;
+    } casi[] = {
+        {"empty", ""},
+        {"only the end byte", std::string(1, '\0')},
+        {"a hunk file", std::string("\0\0\x03\xF3\0\0\0\0\0\0\0\x01", 12) + std::string(40, '\0')},
+        {"text", "Questo non e' un archivio, ma un testo qualunque di qualche riga.\n"},
+        {"text with a 0 at the level's place",
+         std::string("abcdefghijklmnopqrst\0uvwxyz0123456789", 37)},
+        {"21 bytes", std::string(21, 'x')},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        std::string f = t.file("prova.lha");
+        ASSERT_TRUE(prova::scrivi_file(f, c.dati));
+        int non_estratti = -5;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lha_estrai_tutto(f.c_str(), &r, raccogli, &non_estratti), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[lha] " + f + ": intestazione illeggibile a 0\n");
+        EXPECT_EQ(non_estratti, 0);
+        EXPECT_TRUE(r.membri.empty());
+    }
 }
 
 // Names as the three header levels and various archivers store them.
@@ -567,12 +693,12 @@ TEST(LhaLettura, MethodsOutsideTheFiveAreReportedAndSkipped) {
     ASSERT_EQ(r.contati, 2) << elenco(r.membri);
     EXPECT_EQ(r.membri[0].dati, "dati lz4");
     EXPECT_EQ(r.membri[1].percorso, "ultimo");
-    EXPECT_EQ(r.err, "[lha] prova.lha: x-lh4- (-lh4-) non estratto\n"
-                     "[lha] prova.lha: x-lzs- (-lzs-) non estratto\n"
-                     "[lha] prova.lha: x-lz5- (-lz5-) non estratto\n"
-                     "[lha] prova.lha: x-lh1- (-lh1-) non estratto\n"
-                     "[lha] prova.lha: x-lh8- (-lh8-) non estratto\n"
-                     "[lha] prova.lha: x-pm2- (-pm2-) non estratto\n");
+    EXPECT_EQ(r.err, "[lha] prova.lha: x-lh4- (metodo -lh4- non gestito) non estratto\n"
+                     "[lha] prova.lha: x-lzs- (metodo -lzs- non gestito) non estratto\n"
+                     "[lha] prova.lha: x-lz5- (metodo -lz5- non gestito) non estratto\n"
+                     "[lha] prova.lha: x-lh1- (metodo -lh1- non gestito) non estratto\n"
+                     "[lha] prova.lha: x-lh8- (metodo -lh8- non gestito) non estratto\n"
+                     "[lha] prova.lha: x-pm2- (metodo -pm2- non gestito) non estratto\n");
 }
 
 TEST(LhaLettura, CrcChecksAndStoredSizes) {
@@ -583,19 +709,84 @@ TEST(LhaLettura, CrcChecksAndStoredSizes) {
     Membro lungo = memorizzato("lungo", "abcdef");
     lungo.originale = 3;
     lungo.crc = crc16("abc", 3); // more packed than unpacked: the first 3
-    Membro somma = memorizzato("somma", "s");
-    std::string a = archivio({sbagliato, corto, lungo, somma});
-    // The header checksum is not verified: spoil somma's.
-    size_t dove = a.size() - 1 - 1 - (somma.nome.size() + 24) + 1;
-    a[dove] = char(a[dove] ^ 0xFF);
-    Esito r = leggi(a);
+    Esito r = leggi(archivio({sbagliato, corto, lungo, memorizzato("dopo", "d")}));
     ASSERT_EQ(r.contati, 2) << elenco(r.membri);
     EXPECT_EQ(r.membri[0].percorso, "lungo");
     EXPECT_EQ(r.membri[0].dati, "abc");
-    EXPECT_EQ(r.membri[1].percorso, "somma");
+    EXPECT_EQ(r.membri[1].percorso, "dopo");
     EXPECT_EQ(r.err, "[lha] prova.lha: CRC sbagliato in sbagliato\n"
                      "[lha] prova.lha: sbagliato (-lh0-) non estratto\n"
-                     "[lha] prova.lha: corto (-lh0-) non estratto\n");
+                     "[lha] prova.lha: corto (dati finiti) non estratto\n");
+}
+
+// A header whose sum (levels 0 and 1) or CRC extension (level 2) does not
+// match its bytes is refused, and the next member is read. Whatever header
+// byte is spoilt, the member is never delivered under a damaged name.
+TEST(LhaLettura, SpoiltHeadersAreRefused) {
+    Membro uno = memorizzato("uno.txt", "dati", 1);
+    uno.estensioni = {{0x40, "zz"}};
+    Membro due = memorizzato("due.txt", "dati", 2);
+    due.estensioni.insert(due.estensioni.begin(), Estensione{0, std::string("\0\0\x20", 3)});
+    // The bytes each check covers, past the fields that say where things are
+    // (sizes, method dashes, level, name length, extension sizes).
+    auto intervallo = [](size_t da, size_t a) {
+        std::vector<size_t> v;
+        for (size_t i = da; i < a; ++i)
+            v.push_back(i);
+        return v;
+    };
+    auto unisci = [](std::vector<std::vector<size_t>> parti) {
+        std::vector<size_t> v;
+        for (const auto &p : parti)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    const struct {
+        Membro m;
+        std::vector<size_t> controllati;
+    } casi[] = {
+        // Sum, method letters, unpacked size, time, attribute, name, data CRC.
+        {memorizzato("zero.txt", "dati"),
+         unisci({{1}, intervallo(3, 6), intervallo(11, 20), intervallo(22, 32)})},
+        // The same, and the OS byte.
+        {uno, unisci({{1}, intervallo(3, 6), intervallo(11, 20), intervallo(22, 32)})},
+        // Method letters, sizes, time, data CRC, OS byte, the header CRC
+        // itself and the name in its extension.
+        {due, unisci({intervallo(3, 6), intervallo(11, 20), intervallo(21, 24), intervallo(27, 30),
+                      intervallo(33, 40)})},
+    };
+    const std::string dopo = intestazione(memorizzato("dopo", "d")) + "d" + std::string(1, '\0');
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.m.livello);
+        const std::string testa = intestazione(c.m);
+        ASSERT_EQ(leggi(testa + c.m.compressi + dopo).contati, 2);
+        // A level-1 header's extensions lie outside its sum, and spoiling
+        // the type of a level-2 CRC extension leaves nothing to check.
+        const size_t fine = c.m.livello == 1 ? size_t(uint8_t(testa[0])) + 2 : testa.size();
+        for (size_t i = 0; i < fine; ++i) {
+            if (c.m.livello == 2 && i == 26) continue;
+            std::string a = testa + c.m.compressi + dopo;
+            a[i] = char(a[i] ^ 0x04);
+            Esito r = leggi(a);
+            const bool controllato = std::count(c.controllati.begin(), c.controllati.end(), i) > 0;
+            if (controllato) {
+                ASSERT_EQ(r.contati, 1) << "byte " << i << ": " << r.err;
+                EXPECT_EQ(r.membri[0].percorso, "dopo");
+                EXPECT_EQ(r.err.find("(intestazione rovinata) non estratto\n"),
+                          r.err.size() - strlen("(intestazione rovinata) non estratto\n"))
+                    << "byte " << i << ": " << r.err;
+            } else {
+                ASSERT_LE(r.membri.size(), 1u) << "byte " << i;
+                if (!r.membri.empty()) {
+                    EXPECT_EQ(r.membri[0].percorso, "dopo") << "byte " << i;
+                }
+            }
+        }
+    }
+    due.crc_testa_guasto = true;
+    Esito r = leggi(archivio({due, memorizzato("dopo", "d")}));
+    EXPECT_EQ(r.contati, 1);
+    EXPECT_EQ(r.err, "[lha] prova.lha: due.txt (intestazione rovinata) non estratto\n");
 }
 
 TEST(LhaLettura, CallbackRefusalIsReportedAndNotCounted) {
@@ -645,7 +836,8 @@ TEST(LhaLettura, NamesThatClimbOutAreRefused) {
         Esito r = leggi(archivio({c.m, memorizzato("..buono", "bene")}));
         ASSERT_EQ(r.contati, 1) << elenco(r.membri);
         EXPECT_EQ(r.membri[0].percorso, "..buono");
-        EXPECT_EQ(r.err, std::string("[lha] prova.lha: ") + c.stampato + " (-lh0-) non estratto\n");
+        EXPECT_EQ(r.err, std::string("[lha] prova.lha: ") + c.stampato +
+                             " (nome non sicuro) non estratto\n");
     }
 }
 
@@ -690,8 +882,9 @@ TEST(LhaLettura, SizesAboveTheCapAreRefused) {
     EXPECT_EQ(r.err, "[lha] prova.lha: undici (-lh0-) non estratto\n");
 }
 
-// Headers that do not fit end the archive; what came before still counts.
-TEST(LhaLettura, BrokenHeadersEndTheArchive) {
+// Headers that do not fit end the reading with -1 and their offset; what
+// came before has been delivered.
+TEST(LhaLettura, BrokenHeadersEndTheReading) {
     std::string primo = intestazione(memorizzato("primo", "1")) + "1";
     auto con = [&](const std::string &coda) { return primo + coda; };
     Membro lungo = memorizzato("lungo", "abc");
@@ -713,6 +906,12 @@ TEST(LhaLettura, BrokenHeadersEndTheArchive) {
     nome_oltre[21] = char(200);
     std::string s_corto = intestazione(memorizzato("nome", "x")) + "x";
     s_corto[0] = 10; // header size byte too small for the name and CRC
+    std::string trattini = intestazione(memorizzato("t", "x")) + "x";
+    trattini[6] = 'x'; // a method field not of the form "-xxx-"
+    Membro ultimo_est = memorizzato("u", "x", 1);
+    ultimo_est.estensioni = {{2, "c\xFF"}};
+    std::string est_oltre = intestazione(ultimo_est); // its extension cut off
+    est_oltre.resize(est_oltre.size() - 3);
     const struct {
         const char *caso;
         std::string a;
@@ -724,19 +923,30 @@ TEST(LhaLettura, BrokenHeadersEndTheArchive) {
         {"level-1 extensions larger than the packed size", con(uno_oltre + primo)},
         {"name past the end", con(nome_oltre)},
         {"header size byte too small", con(s_corto + primo)},
+        {"method without its dashes", con(trattini + primo)},
+        {"level-1 extension past the end", con(est_oltre)},
         {"fewer than 22 bytes", con(std::string(21, 'x'))},
+        {"1 byte", con("x")},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
         Esito r = leggi(c.a);
-        ASSERT_EQ(r.contati, 1) << elenco(r.membri);
+        EXPECT_EQ(r.contati, -1);
+        ASSERT_EQ(r.membri.size(), 1u) << elenco(r.membri);
         EXPECT_EQ(r.membri[0].percorso, "primo");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, "[lha] prova.lha: intestazione illeggibile a " +
+                             std::to_string(primo.size()) + "\n");
     }
+    // Without the end byte, the file's end right after a member ends the
+    // archive as well.
+    Esito r = leggi(primo);
+    EXPECT_EQ(r.contati, 1);
+    EXPECT_EQ(r.err, "");
 }
 
 // A hand-built archive of every level, cut at every byte: only members that
-// lie wholly before the cut come out.
+// lie wholly before the cut come out, and unless the cut falls between two
+// members the reading ends with -1 at the cut member's header.
 TEST(LhaLettura, HandBuiltArchiveTruncatedAtEveryByte) {
     Membro uno = memorizzato("uno.txt", "primo membro", 1);
     uno.estensioni = {{2, "c1\xFF"}};
@@ -753,10 +963,18 @@ TEST(LhaLettura, HandBuiltArchiveTruncatedAtEveryByte) {
     for (size_t n = 0; n <= a.size(); ++n) {
         Esito r = leggi(a.substr(0, n));
         int attesi = int(std::count_if(fini.begin(), fini.end(), [&](size_t f) { return f <= n; }));
-        // A cut right after a level-0/1 member leaves fewer than 22 bytes or
-        // a whole header: either way the cut member is never delivered.
-        ASSERT_EQ(r.contati, attesi) << "cut at " << n << ": " << elenco(r.membri);
-        EXPECT_EQ(r.err, "") << "cut at " << n;
+        ASSERT_EQ(int(r.membri.size()), attesi) << "cut at " << n << ": " << elenco(r.membri);
+        const bool tra_membri = n > 0 && (n == a.size() || std::count(fini.begin(), fini.end(), n));
+        if (tra_membri) {
+            EXPECT_EQ(r.contati, attesi) << "cut at " << n;
+            EXPECT_EQ(r.err, "") << "cut at " << n;
+        } else {
+            EXPECT_EQ(r.contati, -1) << "cut at " << n;
+            const size_t testa = attesi == 0 ? 0 : fini[size_t(attesi) - 1];
+            EXPECT_EQ(r.err,
+                      "[lha] prova.lha: intestazione illeggibile a " + std::to_string(testa) + "\n")
+                << "cut at " << n;
+        }
     }
 }
 
@@ -815,10 +1033,97 @@ TEST(LhDecodifica, Failures) {
     EXPECT_EQ(decodifica(buono.s, uscita, 1, 13), 1);
     EXPECT_EQ(decodifica(buono.s, uscita, 1, 12), 0);
     EXPECT_EQ(decodifica(buono.s, uscita, 1, 17), 0);
-    // Empty input reads as zeros: a 65,536-code block of the single literal
-    // 0, so the output is zeros and decoding succeeds.
-    EXPECT_EQ(decodifica("", uscita, 70000), 1);
-    EXPECT_EQ(uscita, std::string(70000, '\0'));
+}
+
+// A stream that needs bits past its end fails, however little it needs,
+// and says so; one that ends exactly where its last code does succeeds.
+TEST(LhDecodifica, RunningOutOfInputFails) {
+    auto prova = [](const std::string &ingresso, size_t dimensione, int bit = 13) {
+        std::string uscita(dimensione, '\x55');
+        bool finiti = false;
+        int r = lh_decodifica(reinterpret_cast<const uint8_t *>(ingresso.data()), ingresso.size(),
+                              reinterpret_cast<uint8_t *>(uscita.data()), dimensione, bit, &finiti);
+        return std::make_pair(r, finiti);
+    };
+    // Zero bits would be a 65,536-code block of the single literal 0.
+    EXPECT_EQ(prova("", 70000), std::make_pair(0, true));
+    // Single-code blocks take no bits per code: 52 bits of block header.
+    Bit b;
+    blocco_unico(b, 3, 'z', 0);
+    ASSERT_EQ(b.n, 52);
+    EXPECT_EQ(prova(b.s, 3), std::make_pair(1, false));
+    // Three codes announced, four wanted: the next block's header would
+    // come from past the end.
+    EXPECT_EQ(prova(b.s, 4), std::make_pair(0, true));
+    // The header cut short by its last byte.
+    EXPECT_EQ(prova(b.s.substr(0, b.s.size() - 1), 3), std::make_pair(0, true));
+
+    // Codes of one bit each: 'a' is 0 and 'b' is 1, through a pre-tree
+    // whose symbols 2 (a run of 20 + 9 bits of zero lengths) and 3 (length
+    // 1) are 0 and 1.
+    Bit c;
+    c.scrivi(100, 16); // codes in the block
+    c.scrivi(4, 5);    // pre-tree lengths: 0, 0, 1, no run, 1
+    c.scrivi(0, 3);
+    c.scrivi(0, 3);
+    c.scrivi(1, 3);
+    c.scrivi(0, 2);
+    c.scrivi(1, 3);
+    c.scrivi(99, 9); // 99 literal/length lengths:
+    c.scrivi(0, 1);  //   97 zeros,
+    c.scrivi(97 - 20, 9);
+    c.scrivi(1, 1); //   'a' 1,
+    c.scrivi(1, 1); //   'b' 1
+    c.scrivi(0, 4); // position: the single code 0
+    c.scrivi(0, 4);
+    ASSERT_EQ(c.n, 64);
+    c.scrivi(0b0110, 4); // "abba", then four bits of the last byte
+    std::string uscita;
+    ASSERT_EQ(decodifica(c.s, uscita, 4), 1);
+    EXPECT_EQ(uscita, "abba");
+    // The last byte's spare bits are input: they read as 'a'.
+    ASSERT_EQ(decodifica(c.s, uscita, 8), 1);
+    EXPECT_EQ(uscita, "abbaaaaa");
+    EXPECT_EQ(prova(c.s, 9), std::make_pair(0, true));
+    EXPECT_EQ(prova(c.s.substr(0, 8), 4), std::make_pair(0, true));
+    EXPECT_EQ(prova(c.s.substr(0, 8), 1), std::make_pair(0, true));
+}
+
+// A few bytes that announce 20 MB: the member is refused as soon as its
+// stream runs out, and the next one is read.
+TEST(LhaLettura, ShortStreamsAnnouncingMegabytesAreRefused) {
+    Bit b;
+    blocco_unico(b, 3, 'z', 0);
+    for (const std::string &flusso : {std::string(), b.s}) {
+        SCOPED_TRACE(flusso.size());
+        Membro m = memorizzato("b", flusso);
+        m.metodo = "-lh5-";
+        m.originale = 20 << 20;
+        m.crc = 0;
+        Esito r = leggi(archivio({m}));
+        EXPECT_EQ(r.contati, 0);
+        EXPECT_EQ(r.err, "[lha] prova.lha: b (dati finiti) non estratto\n");
+        if (flusso.empty()) {
+            EXPECT_EQ(archivio({m}).size(), 26u);
+        }
+        r = leggi(archivio({m, memorizzato("dopo", "d")}));
+        EXPECT_EQ(r.contati, 1);
+        ASSERT_EQ(r.membri.size(), 1u);
+        EXPECT_EQ(r.membri[0].percorso, "dopo");
+    }
+    // Through the file, the count of members not extracted.
+    prova::CartellaTemporanea t;
+    Membro m = memorizzato("b", b.s);
+    m.metodo = "-lh6-";
+    m.originale = 20 << 20;
+    ASSERT_TRUE(prova::scrivi_file(t.file("bomba.lha"), archivio({m, memorizzato("d", "d")})));
+    Raccolta r;
+    int non_estratti = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lha_estrai_tutto(t.file("bomba.lha").c_str(), &r, raccogli, &non_estratti), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("b (dati finiti) non estratto"),
+              std::string::npos);
+    EXPECT_EQ(non_estratti, 1);
 }
 
 // A -lh5- member in an archive whose first match reaches before the start.

@@ -934,13 +934,14 @@ TEST_F(Intuition, LibraryBaseAndMissingVectorsAnswerThroughTheBridge) {
     EXPECT_EQ(m68k_read8(s_ibase + nodo::ln_Type), NT_LIBRARY);
     testing::internal::CaptureStderr();
     g_cpu.D[0] = 77;
-    os_chiama_68k(s_ibase - 96); // DisplayBeep
+    os_chiama_68k(s_ibase - 402); // AlohaWorkbench
     EXPECT_EQ(g_cpu.D[0], 0u);
     os_chiama_68k(s_ibase - 510); // LockPubScreen, named by the V40 rows
     os_chiama_68k(s_ibase - 6);   // Open
     EXPECT_EQ(g_cpu.D[0], s_ibase);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[os] manca intuition.library/DisplayBeep (LVO -96)\n"), std::string::npos)
+    EXPECT_NE(err.find("[os] manca intuition.library/AlohaWorkbench (LVO -402)\n"),
+              std::string::npos)
         << err;
     EXPECT_NE(err.find("[os] manca intuition.library/LockPubScreen (LVO -510)\n"),
               std::string::npos)

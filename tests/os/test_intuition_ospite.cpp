@@ -13,6 +13,7 @@
 
 #include "tests/common/ospite.h"
 #include "tests/common/prova_processo.h"
+#include "tests/runtime/controlla_bmp.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ prova::Esito corri(bool resta) {
     e.argomenti.push_back(prova::programma_ospite(PROGRAMMA));
     if (resta) {
         e.argomenti.push_back("resta");
-        e.ambiente = {{"AMIGA_MEMORIA_FINE", "1"}};
+        e.ambiente = {{"AMIGA_MEMORIA_FINE", "1"}, {"AMIGA_FOTO", "7"}};
     }
     e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
     if (!resta) e.togli.push_back("AMIGA_MEMORIA_FINE");
@@ -99,6 +100,37 @@ TEST(IntuizioneOspite, ScreenPlanesHoldTheWindowsDrawingWhereTheCoveringPutsIt) 
     EXPECT_EQ(pen(20, 70), 1) << "A's left edge";
     EXPECT_EQ(pen(150, 100), 0) << "B beside A";
     EXPECT_EQ(pen(10, 10), 0) << "the screen outside every window";
+
+    // The frame saved at frame 7 shows the same planes: a lores,
+    // non-interlaced screen at the top left, each pixel doubled both ways,
+    // in the screen's base palette; over it the built-in arrow at (320, 256)
+    // in the screen's colours 17-19, since its ColorMap holds 32.
+    std::ifstream ff(e.cartella + "/foto_7.bmp", std::ios::binary);
+    ASSERT_TRUE(ff.good()) << e.err;
+    const std::string foto((std::istreambuf_iterator<char>(ff)), std::istreambuf_iterator<char>());
+    const uint16_t base[20] = {0xAAA, 0x000, 0xFFF, 0x68B, 0xF00, 0x0F0, 0x00F, 0xFF0, 0xF0F, 0x0FF,
+                               0x888, 0x444, 0xF80, 0x8F0, 0x80F, 0xFFF, 0x000, 0xE44, 0x000, 0xEEC};
+    auto argb12 = [](uint16_t c) {
+        return 0xFF000000u | ((c >> 8) & 15u) * 17u << 16 | ((c >> 4) & 15u) * 17u << 8 |
+               (c & 15u) * 17u;
+    };
+    std::vector<uint32_t> atteso(640 * 512);
+    for (int y = 0; y < 512; y++)
+        for (int x = 0; x < 640; x++)
+            atteso[size_t(y) * 640 + size_t(x)] = argb12(base[pen(x / 2, y / 2)]);
+    static const uint16_t freccia[11][2] = {{0xC000, 0x4000}, {0x7000, 0xB000}, {0x3C00, 0x4C00},
+                                            {0x3F00, 0x4300}, {0x1FC0, 0x20C0}, {0x1FC0, 0x2000},
+                                            {0x0F00, 0x1100}, {0x0D80, 0x1280}, {0x04C0, 0x0940},
+                                            {0x0460, 0x08A0}, {0x0020, 0x0040}};
+    for (int r = 0; r < 11; r++)
+        for (int c = 0; c < 16; c++) {
+            const int n = ((freccia[r][0] >> (15 - c)) & 1) + 2 * ((freccia[r][1] >> (15 - c)) & 1);
+            if (n == 0) continue;
+            for (int d = 0; d < 4; d++)
+                atteso[size_t(256 + 2 * r + d / 2) * 640 + size_t(320 + 2 * c + d % 2)] =
+                    argb12(base[16 + n]);
+        }
+    EXPECT_EQ(prova::controlla_bmp(foto, 640, 512, 0, &atteso), "");
 }
 
 } // namespace

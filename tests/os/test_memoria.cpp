@@ -2,6 +2,8 @@
 // messages, AvailMem, the string helpers and the memory vectors.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "os/strutture/nodo.h"
 #include "prova_os.h"
 
@@ -153,6 +155,70 @@ TEST_F(Zone, FreeOutsideEveryZoneIsReportedAndIgnored) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.atteso);
         EXPECT_EQ(os_disponibile(0), prima);
     }
+}
+
+// Frees that would put an address among the free blocks twice: a
+// misaligned address (never handed out), a block freed again, and blocks
+// whose range reaches free memory on either side. Each is refused with its
+// reason and leaves the zone exactly as it was; afterwards every block the
+// zone hands out is distinct from those still held.
+TEST_F(Zone, BadAndDoubleFreesAreRefusedAndChangeNothing) {
+    const uint32_t a = os_alloca(32, MEMF_CHIP); // $4000
+    const uint32_t b = os_alloca(32, MEMF_CHIP); // $4020
+    const uint32_t c = os_alloca(32, MEMF_CHIP); // $4040
+    const uint32_t d = os_alloca(32, MEMF_CHIP); // $4060
+    const uint32_t e = os_alloca(0x10, 0);       // $8000000
+    ASSERT_EQ(a, 0x4000u);
+    ASSERT_EQ(d, 0x4060u);
+    ASSERT_EQ(e, OS_INIZIO_ALTA);
+    os_libera(b, 32);
+    const uint32_t alla_fine = os_alloca(8, MEMF_CHIP); // $4020, b's first bytes
+    ASSERT_EQ(alla_fine, b);
+    os_libera(alla_fine, 8); // [$4020, $4040) free again
+    struct Caso {
+        uint32_t a, d;
+        const char *atteso;
+    };
+    const Caso casi[] = {
+        {a + 4, 8, "[os] FreeMem($004004, 8) rifiutato: non allineato\n"},
+        {c + 1, 31, "[os] FreeMem($004041, 31) rifiutato: non allineato\n"},
+        {e + 2, 16, "[os] FreeMem($8000002, 16) rifiutato: non allineato\n"},
+        {b, 32, "[os] FreeMem($004020, 32) rifiutato: gia' libero\n"},
+        {b + 8, 8, "[os] FreeMem($004028, 8) rifiutato: gia' libero\n"},
+        // a with a size that runs into b's free range; one from inside it
+        // into c.
+        {a, 40, "[os] FreeMem($004000, 40) rifiutato: gia' libero\n"},
+        {b + 24, 16, "[os] FreeMem($004038, 16) rifiutato: gia' libero\n"},
+        // Past d lies the rest of the zone, free since the start.
+        {d, 33, "[os] FreeMem($004060, 33) rifiutato: gia' libero\n"},
+        {d + 32, 8, "[os] FreeMem($004080, 8) rifiutato: gia' libero\n"},
+    };
+    const int32_t n_prima = s_chip.n;
+    std::vector<BloccoLibero> liberi_prima(s_chip.liberi, s_chip.liberi + s_chip.n);
+    for (const Caso &k : casi) {
+        testing::internal::CaptureStderr();
+        os_libera(k.a, k.d);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.atteso);
+        ASSERT_EQ(s_chip.n, n_prima) << k.atteso;
+        for (int32_t i = 0; i < n_prima; i++) {
+            EXPECT_EQ(s_chip.liberi[i].indirizzo, liberi_prima[size_t(i)].indirizzo) << k.atteso;
+            EXPECT_EQ(s_chip.liberi[i].dimensione, liberi_prima[size_t(i)].dimensione) << k.atteso;
+        }
+    }
+    EXPECT_EQ(s_alta.liberi[0].indirizzo, e + 0x10);
+    // The zone hands out b's range once, then memory past d: never a, c,
+    // d or a second copy of b.
+    const uint32_t primo = os_alloca(32, MEMF_CHIP), secondo = os_alloca(32, MEMF_CHIP);
+    EXPECT_EQ(primo, b);
+    EXPECT_EQ(secondo, d + 32);
+    // The held blocks free as usual, merging into one zone-wide block.
+    for (uint32_t x : {a, c, d, primo, secondo}) {
+        testing::internal::CaptureStderr();
+        os_libera(x, 32);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << std::hex << x;
+    }
+    EXPECT_EQ(s_chip.n, 1);
+    EXPECT_EQ(os_disponibile(MEMF_CHIP), OS_FINE_CHIP - 0x4000);
 }
 
 TEST_F(Zone, TheRequesterBufferIsNeverFreed) {

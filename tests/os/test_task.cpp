@@ -220,4 +220,33 @@ TEST_F(Exec, ASecondaryTaskWaitingForASemaphoreParksUntilTheNextFrame) {
     EXPECT_NE(m68k_read32(s + 40), principale);
 }
 
+// A task parked until the next frame is resumed only by the per-frame step,
+// even once its frame has come: Wait passes over it to the next ready task.
+TEST_F(Exec, WaitPassesOverATaskParkedUntilTheNextFrame) {
+    const uint32_t s = os_alloca(46, MEMF_PUBLIC | MEMF_CLEAR);
+    g_cpu.A[0] = s;
+    chiama(558);
+    chiama(564); // the main task holds it
+    g_scena.semaforo = s;
+    g_scena.maschera = MASCHERA;
+    g_scena.maschera_b = MASCHERA_B;
+    g_os_quadri = 7;
+    aggiungi(nuovo_task("tiene"), TIENE); // slot 1: parks for frame 8
+    const uint32_t b = nuovo_task("b");
+    aggiungi(b, ASPETTA); // slot 2: waits for its signal
+    ASSERT_EQ(os_task_slot(1)->quadro_sveglia, 8u);
+    g_cpu.A[0] = s;
+    chiama(570); // free again: the parked task could take it if it ran
+    g_os_quadri = 8;
+    segnala(b, MASCHERA_B);
+    // Slot 1 comes first in the round and its frame is here; slot 2 runs.
+    EXPECT_EQ(attendi(MASCHERA), MASCHERA);
+    EXPECT_EQ(g_tracce.ordine, "b");
+    EXPECT_EQ(os_task_slot(1)->quadro_sveglia, 8u);
+    EXPECT_EQ(g_quadri_fatti, 0);
+    prova_exec::quadro_prova();
+    EXPECT_EQ(g_tracce.ordine, "bo") << "the frame's step resumes the parked task";
+    EXPECT_EQ(os_task_slot(1)->quadro_sveglia, 0u);
+}
+
 } // namespace

@@ -2,12 +2,13 @@
 // crash reporting and then causes the fault it is asked for, so that the
 // death tests can watch the lines, files and exit status it leaves.
 //
-// Faults: miss ADDRESS (hex), trap N, illegale, segv, bus, ill, fpe,
-// overflow, guardia [tolta], due_thread, uscita.
+// Faults: miss ADDRESS (hex), trap N, illegale, segv, bus, ill, fpe, abort,
+// overflow, guardia [tolta], due_thread, thread_trabocca, uscita.
 // With AMIGA_PROVA_LEGGERO set, the crash filter's last chance only prints
 // its text instead of making the 256 MB emergency save.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_guasti.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/piattaforma_fibre.h"
 
 namespace {
 
@@ -108,6 +110,24 @@ void due_thread() {
     b.join();
 }
 
+// A thread that becomes a fiber, as a thread running guest tasks does, and
+// then runs off its own small stack: only an alternate stack of its own
+// lets the handler run and report it.
+void *trabocca_nel_thread(void *) {
+    fibra_del_thread();
+    ricorri(0);
+    return nullptr;
+}
+
+void thread_trabocca() {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t t;
+    if (pthread_create(&t, &attr, trabocca_nel_thread, nullptr) != 0) exit(95);
+    pthread_join(t, nullptr);
+}
+
 __attribute__((noinline)) void esci(int profondita) {
     if (profondita > 0) {
         esci(profondita - 1);
@@ -177,6 +197,8 @@ int main(int argc, char **argv) {
     } else if (!strcmp(guasto, "fpe")) {
         annuncia("fpe", dividi_per_zero);
         dividi_per_zero();
+    } else if (!strcmp(guasto, "abort")) {
+        abort();
     } else if (!strcmp(guasto, "overflow")) {
         return ricorri(0) & 1;
     } else if (!strcmp(guasto, "guardia")) {
@@ -185,6 +207,8 @@ int main(int argc, char **argv) {
         scrivi_nella_guardia();
     } else if (!strcmp(guasto, "due_thread")) {
         due_thread();
+    } else if (!strcmp(guasto, "thread_trabocca")) {
+        thread_trabocca();
     } else if (!strcmp(guasto, "uscita")) {
         g_os_quadri = 0x100000007ull; // the report shows the low 32 bits
         annuncia("uscita", reinterpret_cast<void (*)()>(&esci));

@@ -68,6 +68,21 @@ TEST(FinePartita, AutoPlayEndsUnpaced150FramesAfterTheGame) {
     EXPECT_FALSE(prova::esiste(r.cartella + "/quadro.bmp"));
 }
 
+// A headless run opens no window and needs no display: no X server, no
+// Wayland, no SDL driver chosen.
+TEST(FinePartita, HeadlessRunNeedsNoDisplay) {
+    prova::Esecuzione e;
+    e.eseguibile = prova::cartella_bin() + "/amiga-avvio-prova";
+    e.ambiente = {{"AMIGA_QUADRI", "20"}, {"AMIGA_INGRESSI", "p10.10:1,k45:3,l5:4"}};
+    e.togli = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "AMIGA_DEBUG",
+               "AMIGA_FINE_VITTORIA", "AMIGA_CPU", "AMIGA_FOTO", "PROVA_FINE"};
+    const prova::Esito r = prova::esegui(e);
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_EQ(r.out, riassunto(20));
+    EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
+}
+
 // A descriptor without a start hook: start-up says so and ends with 1.
 TEST(FinePartita, NoStartHookEndsWithStatus1) {
     prova::Esecuzione e;

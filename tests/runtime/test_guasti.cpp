@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -262,6 +263,7 @@ TEST(Crash, EachFatalSignalCarriesItsExceptionCode) {
         {{"bus"}, "C0000005", true, R"(, lettura di 0x[0-9a-f]+)", SIGBUS},
         {{"ill"}, "C000001D", true, "", SIGILL},
         {{"fpe"}, "C0000094", false, "", SIGFPE},
+        {{"abort"}, "C0000409", false, "", SIGABRT},
         {{"overflow"}, "C00000FD", true, "", SIGSEGV},
         {{"guardia"}, "C00000FD", true, "", SIGSEGV},
         {{"guardia", "tolta"}, "C0000005", true, R"(, scrittura di 0x[0-9a-f]+)", SIGSEGV},
@@ -300,6 +302,79 @@ TEST(Crash, EachFatalSignalCarriesItsExceptionCode) {
         EXPECT_EQ(l[i + 1], std::string("[prova] ultima: crash del programma: eccezione $") +
                                 c.codice + " a +$" + scarto + " del modulo");
         EXPECT_EQ(l.size(), i + 2) << r.err;
+    }
+}
+
+// abort() is a crash like the others: reported, saved, and the end of the
+// process by its own signal.
+TEST(Crash, AbortIsReportedAndSavedLikeTheOtherFatalSignals) {
+    Programma p;
+    prova::Esito r = p.esegui({"abort"});
+    EXPECT_EQ(r.segnale, SIGABRT);
+    std::vector<std::string> l = righe(r.err);
+    ASSERT_GE(l.size(), 3u) << r.err;
+    EXPECT_EQ(l[0], "[crash] eccezione $C0000409 (non fatale finche' nessuno la ferma)\r");
+    EXPECT_EQ(l[1].rfind("[crash] eccezione $C0000409 all'indirizzo 0x", 0), 0u) << l[1];
+    const std::string resto = r.err.substr(r.err.find(l[1]) + l[1].size() + 1);
+    EXPECT_EQ(resto.rfind("[errore] crash del programma: eccezione $C0000409 a +$", 0), 0u)
+        << resto;
+    const std::string coda = std::string(" del modulo al quadro 42, task $001234\n") + REGISTRI;
+    EXPECT_TRUE(resto.size() > coda.size() &&
+                resto.compare(resto.size() - coda.size(), coda.size(), coda) == 0)
+        << resto;
+    EXPECT_EQ(r.err.find("[uscita]"), std::string::npos);
+    controlla_salvataggio(p.cartella.percorso());
+}
+
+// A thread that runs off its stack is still reported: it was given an
+// alternate signal stack of its own when it became a fiber.
+TEST(Crash, AThreadOfGuestCodeHasItsOwnAlternateStack) {
+    Programma p;
+    prova::Esito r = p.esegui({"thread_trabocca"}, true);
+    EXPECT_EQ(r.segnale, SIGSEGV);
+    std::vector<std::string> l = righe(r.err);
+    EXPECT_EQ(conta_inizi(l, "[crash] (subito) eccezione $C0000005"), 1) << r.err;
+    EXPECT_EQ(conta_inizi(l, "[crash] eccezione $C0000005 all'indirizzo"), 1) << r.err;
+    EXPECT_EQ(conta_inizi(l, "[prova] ultima: crash del programma"), 1) << r.err;
+}
+
+// Emergency files that cannot be written (here each name is taken by a
+// folder, which nothing, not even root, can open as a file) are named one
+// by one in place of the line that says they were saved.
+TEST(GuastiOspite, UnwritableFaultFilesAreNamed) {
+    struct Caso {
+        std::vector<std::string> occupati;
+    };
+    const Caso casi[] = {
+        {{"errore_quadro.bmp", "errore_memoria.bin"}},
+        {{"errore_memoria.bin"}},
+        {{"errore_quadro.bmp"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.occupati.size() == 2 ? "both" : c.occupati[0]);
+        Programma p;
+        for (const std::string &nome : c.occupati)
+            fs::create_directory(p.cartella.file(nome));
+        prova::Esito r = p.esegui({"illegale"});
+        EXPECT_EQ(r.uscita, 3);
+        std::string prima, uscita;
+        separa_uscita(r.err, &prima, &uscita);
+        std::string registri = REGISTRI;
+        registri.erase(registri.find("  salvati"));
+        std::string atteso = "[cpu] istruzione illegale $4AFC a $23A010\n"
+                             "[errore] istruzione illegale al quadro 42, task $001234\n" +
+                             registri;
+        for (const char *nome : {"errore_quadro.bmp", "errore_memoria.bin"})
+            if (std::find(c.occupati.begin(), c.occupati.end(), nome) != c.occupati.end())
+                atteso += "  non riesco a scrivere " + p.cartella.file(nome) + "\n";
+        EXPECT_EQ(prima, atteso);
+        EXPECT_TRUE(std::regex_match(uscita, USCITA_42)) << uscita;
+        // The file that could be written still is.
+        if (c.occupati.size() == 1) {
+            const std::string altro =
+                c.occupati[0] == "errore_quadro.bmp" ? "errore_memoria.bin" : "errore_quadro.bmp";
+            EXPECT_TRUE(fs::is_regular_file(p.cartella.file(altro))) << altro;
+        }
     }
 }
 

@@ -172,22 +172,29 @@ TEST_F(Interprete, NestedRun) {
 }
 
 // An exception frame whose return is the mark, as exec's Supervisor builds
-// it: the RTE ends the call with the frame's SR and A7 past the frame.
+// it: the RTE ends the call with the frame's condition codes and A7 past
+// the frame. The supervisor bit stays as it was (exec's to move), whatever
+// the frame holds.
 TEST_F(Interprete, RteToTheMarkFromAFrame) {
     metti(R"(
             move.w #0,%ccr
             moveq #3,%d1
             rte)");
-    const uint32_t b = PILA - 6;
-    g_cpu.A[7] = b;
-    m68k_write16(b, 0x2015); // supervisor, X Z C
-    m68k_write32(b + 2, OS_RITORNO_NATIVO);
-    call_by_address(CODICE);
-    EXPECT_EQ(g_cpu.D[1], 3u);
-    EXPECT_EQ(g_cpu.SR, 0x2015);
-    EXPECT_EQ(g_cpu.A[7], PILA);
-    EXPECT_EQ(m68k_read16(b), 0x2015u) << "the frame is put back as it was";
-    EXPECT_EQ(m68k_read32(b + 2), OS_RITORNO_NATIVO);
+    for (uint16_t s : {uint16_t(0), SR_S}) {
+        const uint32_t b = PILA - 6;
+        const uint16_t cornice = uint16_t(0x0015 | (s ^ SR_S)); // X Z C, the other state
+        g_cpu.A[7] = b;
+        g_cpu.SR = s;
+        g_cpu.D[1] = 0;
+        m68k_write16(b, cornice);
+        m68k_write32(b + 2, OS_RITORNO_NATIVO);
+        call_by_address(CODICE);
+        EXPECT_EQ(g_cpu.D[1], 3u);
+        EXPECT_EQ(g_cpu.SR, uint16_t(0x0015 | s));
+        EXPECT_EQ(g_cpu.A[7], PILA);
+        EXPECT_EQ(m68k_read16(b), cornice) << "the frame is put back as it was";
+        EXPECT_EQ(m68k_read32(b + 2), OS_RITORNO_NATIVO);
+    }
 }
 
 // A return to the mark that the code found deeper on its stack also ends it.

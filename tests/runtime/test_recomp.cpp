@@ -27,6 +27,10 @@ class Contratto : public ::testing::Test {
         g_cpu = {};
         g_cpu.A[7] = PILA;
         g_cycle_accumulator = 0;
+        // The million-dispatch chain ends frames by its cycles; the frame
+        // number shows in the nesting warning and the call trace.
+        g_os_quadri = 0;
+        g_quadri_cpu = 0;
         g_tracce = {};
         unsetenv("GENESIS_STRICT_JSR_STACK");
         glue_slot_ripristina(0);

@@ -109,7 +109,7 @@ TEST_F(Verifica, TheVariableTurnsTheModeOnOnlyForANumberOfAtLeastOne) {
             continue;
         }
         EXPECT_EQ(uscita, std::string("[verifica] attiva: 9 funzioni, ") + k.valore +
-                              " prove ciascuna, contro Musashi 68020\n")
+                              " prove ciascuna, contro l'interprete 68020\n")
             << nome;
         EXPECT_EQ(g_recomp_call_hook, &aggancio) << nome;
     }
@@ -160,19 +160,20 @@ TEST_F(Verifica, AWrongTranslationIsReportedOnceInFull) {
     testing::internal::CaptureStderr();
     chiama(SBAGLIATA);
     const std::string rapporto = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rapporto, "[verifica] $200200 SBAGLIATA (quadro 0)\n"
-                        "  D0: musashi 12345679, ricompilato 1234567A (prima 11111111)\n"
-                        "  flag diversi: N(m1 r0)\n"
-                        "  memoria $003007-$003007: m79/r7A\n"
-                        "  memoria $003009-$003009: mAA/rAB\n"
-                        "  registri all'ingresso: D0=11111111 D1=22222222 A0=003000 A1=004000 "
-                        "A4=005000 A7=1FEFF8\n"
-                        "  musashi, 5 istruzioni; le ultime (pc D0 CVZNX prima dell'istruzione):\n"
-                        "    $200200 D0=11111111 -----\n"
-                        "    $200202 D0=12345678 -----\n"
-                        "    $200204 D0=12345679 -----\n"
-                        "    $200208 D0=12345679 -----\n"
-                        "    $20020E D0=12345679 ---N-\n");
+    EXPECT_EQ(rapporto,
+              "[verifica] $200200 SBAGLIATA (quadro 0)\n"
+              "  D0: l'interprete 12345679, ricompilato 1234567A (prima 11111111)\n"
+              "  flag diversi: N(m1 r0)\n"
+              "  memoria $003007-$003007: m79/r7A\n"
+              "  memoria $003009-$003009: mAA/rAB\n"
+              "  registri all'ingresso: D0=11111111 D1=22222222 A0=003000 A1=004000 "
+              "A4=005000 A7=1FEFF8\n"
+              "  l'interprete, 5 istruzioni; le ultime (pc D0 CVZNX prima dell'istruzione):\n"
+              "    $200200 D0=11111111 -----\n"
+              "    $200202 D0=12345678 -----\n"
+              "    $200204 D0=12345679 -----\n"
+              "    $200208 D0=12345679 -----\n"
+              "    $20020E D0=12345679 ---N-\n");
     // What stays is the native run's.
     EXPECT_EQ(g_cpu.D[0], 0x1234567Au);
     EXPECT_EQ(m68k_read8(0x3009), 0xABu);
@@ -195,7 +196,7 @@ TEST_F(Verifica, TheReportShowsOnlyTheLast48Instructions) {
     // MOVEQ, 29 rounds of SUBQ and BNE, the store and the RTS: 61; the ring
     // holds the last 48, from the seventh round's SUBQ (D0 = 23 before it).
     const std::string testa =
-        "  musashi, 61 istruzioni; le ultime (pc D0 CVZNX prima dell'istruzione):\n";
+        "  l'interprete, 61 istruzioni; le ultime (pc D0 CVZNX prima dell'istruzione):\n";
     const size_t da = rapporto.find(testa);
     ASSERT_NE(da, std::string::npos) << rapporto;
     const std::string righe = rapporto.substr(da + testa.size());

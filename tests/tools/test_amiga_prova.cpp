@@ -431,3 +431,54 @@ TEST(Corridore, CommandFileRunsAtFrameFifty) {
 }
 
 } // namespace
+
+namespace {
+
+// A code hunk and a chip BSS hunk of the given bytes from $1000. The code
+// asks exec for 256 bytes of chip memory and returns 5 when they lie past
+// the BSS hunk's end, else 6.
+std::string con_bss_chip(uint32_t byte) {
+    std::string f;
+    auto l = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8)
+            f += char(uint8_t(v >> s));
+    };
+    const uint32_t fine = 0x1000 + 8 + byte;
+    l(0x3F3), l(0), l(2), l(0), l(1);
+    l(8), l((byte / 4) | 0x40000000);
+    l(0x3E9), l(8);
+    l(0x2C780004);                // move.l 4.w,a6
+    l(0x203C0000), l(0x01007202); // move.l #256,d0; moveq #MEMF_CHIP,d1
+    l(0x4EAEFF3A);                // jsr AllocMem(a6)
+    l(0xB0BC0000 | (fine >> 16)); // cmp.l #fine,d0
+    l((fine << 16) | 0x6404);     // bcc.s +4
+    l(0x70064E75), l(0x70054E75); // moveq #6,d0; rts; moveq #5,d0; rts
+    l(0x3F2);
+    l(0x3EB), l(byte / 4), l(0x3F2);
+    return f;
+}
+
+} // namespace
+
+// Chip hunks past $4000 move the chip zone after them, as the start hook
+// does, so that exec hands out none of their bytes; chip hunks reaching the
+// libraries at $200000 are refused.
+TEST(Corridore, ChipHunksMoveTheChipZone) {
+    prova::CartellaTemporanea t;
+    struct Caso {
+        uint32_t byte;
+        int uscita;
+    };
+    for (const Caso &c : {Caso{0x100, 5}, Caso{0x10000, 5}, Caso{0x7F000, 5}, Caso{0x200000, 1}}) {
+        SCOPED_TRACE(c.byte);
+        ASSERT_TRUE(prova::scrivi_file(t.file("chip"), con_bss_chip(c.byte)));
+        const prova::Esito r = corri({t.file("chip")});
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, c.uscita) << r.err;
+        if (c.uscita == 1) {
+            EXPECT_NE(r.err.find("non e' un programma che entra nella memoria del gioco"),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+}

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "game/qz_avvio.h"
+#include "os/asl.h"
 #include "os/device.h"
+#include "os/diskfont.h"
 #include "os/dos.h"
 #include "os/exec.h"
 #include "os/graphics.h"
 #include "os/intuition.h"
+#include "os/iffparse.h"
+#include "os/utility.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_memoria.h"
@@ -29,16 +33,16 @@ bool g_prova_loadseg = false;
 
 namespace {
 
-// The game's layout: program from $23A000, chip hunks from $1000 below the
-// chip zone at $4000, nothing at or above $4CF5E0.
+// The game's layout: program from $23A000, chip hunks from $1000 and the
+// chip zone from $4000 or past their end, below the libraries' $200000;
+// nothing at or above $4CF5E0.
 constexpr uint32_t BASE = 0x23A000;
 constexpr uint32_t BASE_CHIP = 0x1000;
 constexpr uint32_t INIZIO_CHIP = 0x4000;
+constexpr uint32_t FINE_CHIP = 0x200000;
 constexpr uint32_t LIMITE = 0x4CF5E0;
 // Longest argument line handed to the program.
 constexpr size_t ARGOMENTI_MAX = 4096;
-// A segment list longer than this is not a program the loader made.
-constexpr int MAX_SEGMENTI = 64;
 
 constexpr const char *NON_ESEGUIBILE = "[prova] %s non e' un eseguibile Amiga valido\n";
 
@@ -49,20 +53,6 @@ constexpr int USCITA_QUADRI = 125;
     fprintf(stderr, formato, nome);
     fflush(stderr);
     exit(1);
-}
-
-// The chip hunks lie below the chip zone, which exec will hand out.
-bool chip_entro_zona(uint32_t primo) {
-    uint32_t dati = primo;
-    for (int i = 0; i < MAX_SEGMENTI; i++) {
-        const uint32_t segmento = dati - 8;
-        const uint32_t lunghezza = m68k_read32(segmento);
-        if (segmento < BASE && segmento + lunghezza > INIZIO_CHIP) return false;
-        const uint32_t link = m68k_read32(dati - 4);
-        if (link == 0) return true;
-        dati = link * 4 + 8;
-    }
-    return false;
 }
 
 // A program argument on the guest's command line: as it is, or, when it
@@ -99,6 +89,7 @@ int prova_avvia() {
     FILE *f = lp_fopen(g_prova_programma, "rb");
     if (!f) fallisci("[prova] non riesco a leggere %s\n", g_prova_programma);
     uint32_t primo = 0;
+    os_inizio_chip = INIZIO_CHIP;
     if (g_prova_loadseg) {
         // LoadSeg reads the file itself, later; its segments come from
         // exec's zones, which begin where the game's image ends.
@@ -111,29 +102,41 @@ int prova_avvia() {
         while ((n = fread(blocco, 1, sizeof blocco, f)) > 0)
             byte.insert(byte.end(), blocco, blocco + n);
         fclose(f);
-        const uint32_t fine =
-            carica(byte.data(), byte.size(), g_amiga_mem, LIMITE, BASE, BASE_CHIP, &primo);
+        uint32_t fine_chip = 0;
+        const uint32_t fine = carica(byte.data(), byte.size(), g_amiga_mem, LIMITE, BASE, BASE_CHIP,
+                                     &primo, &fine_chip);
         // The loader answers 0 for both; whoever wrote the file wants to
         // know which.
         if (fine == 0 && !hunk_valido(byte.data(), byte.size()))
             fallisci(NON_ESEGUIBILE, g_prova_programma);
-        if (fine == 0 || !chip_entro_zona(primo))
+        if (fine == 0 || fine_chip > FINE_CHIP)
             fallisci("[prova] %s non e' un programma che entra nella memoria del gioco\n",
                      g_prova_programma);
         os_fine_programma = fine;
+        // As the start hook does: exec's chip zone begins past the chip
+        // hunks when they reach beyond its usual start.
+        if (fine_chip > INIZIO_CHIP) os_inizio_chip = (fine_chip + 7) & ~7u;
     }
-    os_inizio_chip = INIZIO_CHIP;
 
-    // As the game's start hook does: exec, dos, graphics, intuition and
-    // devices up, the assigns, then the program as the start-up Process
-    // with its argument line, stack, console handles and current folder.
+    // As the game's start hook does: exec, dos, graphics, intuition, the
+    // devices and the libraries up (utility, asl, iffparse, diskfont), req's
+    // override, the assigns, then the program as the start-up Process with
+    // its argument line, stack, console handles and current folder.
     os_init();
     os_dos_init(cartella.c_str());
     os_grafica_init();
     os_intuition_init();
     os_device_init();
+    os_utility_init();
+    os_asl_init();
+    os_iffparse_init();
+    os_diskfont_init();
+    os_req_aggancia();
+    // TODO(libraries): os_keymap_init and os_layers_init follow utility
+    // here, as the start hook orders them, when their libraries come.
     for (const char *nome : {"DH0", "SYS", "PROGDIR"})
         os_dos_assegna(nome, cartella.c_str());
+    os_dos_assegna("FONTS", (cartella + (cartella == "/" ? "Fonts" : "/Fonts")).c_str());
     lp_mkdir(ram.c_str());
     for (const char *nome : {"RAM", "ENV", "T"})
         os_dos_assegna(nome, ram.c_str());

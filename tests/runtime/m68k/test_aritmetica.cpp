@@ -94,6 +94,101 @@ TEST_F(Aritmetica, BcdSuOgniCoppia) {
     EXPECT_EQ(errori, 0);
 }
 
+// The 68000's BCD unit at the bit level, as a reference for every byte,
+// invalid digits included: the binary result, the carries (or borrows)
+// out of bits 3 and 7, and for addition the digits whose binary value
+// passed 9 (the low digit alone, and the whole byte past $99); each digit
+// so marked is corrected by 6, and the carry out is the carry of the
+// binary result or of its correction.
+struct Bcd {
+    uint32_t r;
+    bool c;
+};
+Bcd abcd_hardware(uint32_t d, uint32_t s, uint32_t x) {
+    const uint32_t ss = (d + s + x) & 0xFF;
+    const uint32_t riporti = ((s & d) | (~ss & d) | (s & ~ss)) & 0x88;
+    const uint32_t sopra_nove = (((ss + 0x66) ^ ss) & 0x110) >> 1;
+    const uint32_t corr = (riporti | sopra_nove) & 0x88;
+    const uint32_t r = (ss + corr - (corr >> 2)) & 0xFF;
+    return {r, (((riporti | (ss & ~r)) >> 7) & 1) != 0};
+}
+Bcd sbcd_hardware(uint32_t d, uint32_t s, uint32_t x) {
+    const uint32_t ss = (d - s - x) & 0xFF;
+    const uint32_t prestiti = ((~d & s) | (ss & ~d) | (ss & s)) & 0x88;
+    const uint32_t corr = prestiti - (prestiti >> 2);
+    const uint32_t r = (ss - corr) & 0xFF;
+    return {r, (((prestiti | (~ss & r)) >> 7) & 1) != 0};
+}
+
+// ABCD, SBCD and NBCD on every byte pair (digits above 9 included) and
+// both values of X, against the bit-level reference: the result, X and C
+// from it, Z cleared by a non-zero result and otherwise kept, N and V kept.
+TEST_F(Aritmetica, BcdSuOgniByteComeLHardware) {
+    int errori = 0;
+    for (uint32_t a = 0; a < 256; a++)
+        for (uint32_t b = 0; b < 256; b++)
+            for (uint32_t x = 0; x < 2; x++)
+                for (int op = 0; op < 3; op++) {
+                    if (op == 2 && b != 0) continue; // NBCD has one operand
+                    const uint16_t sr_in =
+                        uint16_t((x ? SR_X : 0) | SR_Z | (((a ^ b) & 1) ? SR_N | SR_V : 0));
+                    const Bcd atteso = op == 0   ? abcd_hardware(a, b, x)
+                                       : op == 1 ? sbcd_hardware(a, b, x)
+                                                 : sbcd_hardware(0, a, x);
+                    g_cpu.D[0] = 0x5A5A5A00u | a;
+                    g_cpu.D[1] = b;
+                    g_cpu.SR = sr_in;
+                    passo({op == 0   ? uint16_t(0xC101)
+                           : op == 1 ? uint16_t(0x8101)
+                                     : uint16_t(0x4800)});
+                    uint16_t sr = uint16_t(sr_in & ~(SR_X | SR_C));
+                    if (atteso.c) sr |= SR_X | SR_C;
+                    if (atteso.r) sr &= uint16_t(~SR_Z);
+                    if (g_cpu.D[0] != (0x5A5A5A00u | atteso.r) || g_cpu.SR != sr) {
+                        if (errori++ < 20)
+                            ADD_FAILURE()
+                                << "op " << op << std::hex << " a=$" << a << " b=$" << b
+                                << " X=" << x << ": got $" << (g_cpu.D[0] & 0xFF) << " "
+                                << ccr(g_cpu.SR) << ", want $" << atteso.r << " " << ccr(sr);
+                    }
+                }
+    EXPECT_EQ(errori, 0);
+}
+
+// The chip's own results for invalid digits, by hand: ABCD corrects the
+// high digit only when the binary sum passes $99, and SBCD borrows from
+// its low-digit correction.
+TEST_F(Aritmetica, BcdConCifreSopraNove) {
+    struct Caso {
+        const char *nome;
+        uint16_t opcode;
+        uint32_t d, s;
+        uint32_t r;
+        bool c;
+    };
+    const Caso casi[] = {
+        {"ABCD $7D + $1B + X", 0xC101, 0x7D, 0x1B, 0x9F, false},
+        {"ABCD $4A + $4A + X", 0xC101, 0x4A, 0x4A, 0x9B, false},
+        {"SBCD $10 - $0F - X", 0x8101, 0x10, 0x0F, 0xFA, true},
+    };
+    for (const Caso &k : casi) {
+        g_cpu.D[0] = k.d;
+        g_cpu.D[1] = k.s;
+        g_cpu.SR = SR_X;
+        passo({k.opcode});
+        EXPECT_EQ(g_cpu.D[0], k.r) << k.nome;
+        EXPECT_EQ((g_cpu.SR & SR_C) != 0, k.c) << k.nome;
+        EXPECT_EQ((g_cpu.SR & SR_X) != 0, k.c) << k.nome;
+    }
+    // The reference agrees with them.
+    EXPECT_EQ(abcd_hardware(0x7D, 0x1B, 1).r, 0x9Fu);
+    EXPECT_FALSE(abcd_hardware(0x7D, 0x1B, 1).c);
+    EXPECT_EQ(abcd_hardware(0x4A, 0x4A, 1).r, 0x9Bu);
+    EXPECT_FALSE(abcd_hardware(0x4A, 0x4A, 1).c);
+    EXPECT_EQ(sbcd_hardware(0x10, 0x0F, 1).r, 0xFAu);
+    EXPECT_TRUE(sbcd_hardware(0x10, 0x0F, 1).c);
+}
+
 // A slow shift: one bit at a time, as the reference describes each.
 struct Spostato {
     uint32_t r;
@@ -275,9 +370,9 @@ TEST_F(Aritmetica, TabellaDeiCasiLimite) {
         {"BFINS D1,D0{0:0}", {0xEFC0, 0x1000}, 0, 0x80000001, 0, 0, 0x80000001, 0x80000001, 0, N},
         {"BFFFO D0{D1:8},D2", {0xEDC0, 0x2848}, 0x00100000, 4, 0, 0, 0x00100000, 4, 11, 0},
         {"ORI #$1F,CCR", {0x003C, 0x001F}, 0, 0, 0, 0, 0, 0, 0, X | N | Z | V | C},
-        {"ANDI #$0,SR", {0x027C, 0x0000}, 0, 0, 0, 0x2000 | C, 0, 0, 0, 0},
-        {"EORI #$2001,SR", {0x0A7C, 0x2001}, 0, 0, 0, C, 0, 0, 0, 0x2000},
-        {"MOVE D0,SR", {0x46C0}, 0x2015, 0, 0, 0, 0x2015, 0, 0, 0x2015},
+        {"ANDI #$0,SR keeps S", {0x027C, 0x0000}, 0, 0, 0, 0x2000 | C, 0, 0, 0, 0x2000},
+        {"EORI #$2001,SR keeps S", {0x0A7C, 0x2001}, 0, 0, 0, C, 0, 0, 0, 0},
+        {"MOVE D0,SR keeps S", {0x46C0}, 0x2715, 0, 0, 0, 0x2715, 0, 0, 0x0715},
         {"MOVE D0,CCR", {0x44C0}, 0xFFFF, 0, 0, 0x2000, 0xFFFF, 0, 0, 0x201F},
         {"MOVE SR,D0", {0x40C0}, 0xFFFFFFFF, 0, 0, 0x2013, 0xFFFF2013, 0, 0, 0x2013},
     };

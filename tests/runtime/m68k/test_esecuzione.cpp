@@ -303,6 +303,45 @@ TEST_F(Esecuzione, CampiDiBitInMemoriaSuEntrambiIPercorsi) {
             }
 }
 
+// Guest code that loads SR changes every bit but the supervisor bit, which
+// only exec moves: each SR form tried from both states, each asking for
+// the other one.
+TEST_F(Esecuzione, IlBitSupervisoreRestaQuelloDiExec) {
+    struct Caso {
+        const char *nome;
+        std::vector<uint16_t> codice;
+        uint16_t sr_in;  // besides S
+        uint16_t atteso; // SR afterwards, besides S
+        bool dalla_pila; // the instruction takes SR from a frame at A7
+    };
+    const Caso casi[] = {
+        {"MOVE D0,SR", {0x46C0}, 0x0000, 0x0715, false},
+        {"MOVE #imm,SR", {0x46FC, 0x2304}, 0x0000, 0x0304, false},
+        {"ANDI #imm,SR", {0x027C, 0x0000}, 0x071F, 0x0000, false},
+        {"ORI #imm,SR", {0x007C, 0x2004}, 0x0000, 0x0004, false},
+        {"EORI #imm,SR", {0x0A7C, 0x2001}, 0x0000, 0x0001, false},
+        {"RTE", {0x4E73}, 0x0000, 0x0011, true},
+        {"STOP #imm", {0x4E72, 0x2008}, 0x0000, 0x0008, false},
+    };
+    for (const Caso &k : casi)
+        for (uint16_t s : {uint16_t(0), SR_S}) {
+            // D0 and the frame ask for the opposite state.
+            g_cpu.D[0] = uint32_t(0x0715 | (s ^ SR_S));
+            g_cpu.A[7] = 0x7FFF0;
+            m68k_write16(0x7FFF0, uint16_t(0x0011 | (s ^ SR_S)));
+            m68k_write32(0x7FFF2, CODICE + 0x100);
+            g_cpu.SR = uint16_t(k.sr_in | s);
+            scrivi_parole(CODICE, {0x4E71, 0x4E71, 0x4E71});
+            for (size_t i = 0; i < k.codice.size(); i++)
+                m68k_write16(CODICE + 2 * uint32_t(i), k.codice[i]);
+            passo();
+            EXPECT_EQ(g_cpu.SR, uint16_t(k.atteso | s)) << k.nome << " from S=" << (s != 0);
+            if (k.dalla_pila) {
+                EXPECT_EQ(corsa.pc, CODICE + 0x100) << k.nome;
+            }
+        }
+}
+
 TEST_F(Esecuzione, RteTogliSrEPc) {
     // The stack holds SR, then the PC; nothing else (no format word).
     g_cpu.A[7] = 0x7FFF0;
@@ -388,11 +427,11 @@ TEST_F(Esecuzione, IlBudgetDiCicliFermaLaFetta) {
     EXPECT_EQ(m68k_esegui(&corsa, 20), 20);
     EXPECT_EQ(corsa.pc, CODICE + 10);
     EXPECT_EQ(corsa.istruzioni, 5u);
-    // STOP loads SR and ends the slice at once.
+    // STOP loads SR (all but the supervisor bit) and ends the slice at once.
     scrivi_parole(CODICE, {0x4E72, 0x2015, 0x4E71});
     corsa.pc = CODICE;
     EXPECT_EQ(m68k_esegui(&corsa, 1000), 4);
-    EXPECT_EQ(g_cpu.SR, 0x2015u);
+    EXPECT_EQ(g_cpu.SR, 0x0015u);
     EXPECT_EQ(corsa.pc, CODICE + 4);
 }
 

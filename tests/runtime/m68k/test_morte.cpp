@@ -67,6 +67,63 @@ TEST_F(M68kDeathTest, OgniGuastoAlSuoIngresso) {
     }
 }
 
+// Code fetched from an odd address stops as the 68020's address error:
+// every way the flow can go somewhere new, and a run started there, each
+// naming the odd address. A7 points at a frame whose return is odd.
+TEST_F(M68kDeathTest, CodiceAUnIndirizzoDispari) {
+    struct Caso {
+        const char *nome;
+        std::vector<uint16_t> codice;
+        uint32_t pc;
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"JMP (A0)", {0x4ED0}, CODICE, "istruzione a \\$020001"},
+        {"JSR (A0)", {0x4E90}, CODICE, "istruzione a \\$020001"},
+        {"JMP abs.L", {0x4EF9, 0x0003, 0x0003}, CODICE, "istruzione a \\$030003"},
+        {"BRA.S", {0x6003}, CODICE, "istruzione a \\$010005"},
+        {"BRA.W", {0x6000, 0x0101}, CODICE, "istruzione a \\$010103"},
+        {"BRA.L", {0x60FF, 0x0000, 0x0011}, CODICE, "istruzione a \\$010013"},
+        {"BSR.S", {0x6103}, CODICE, "istruzione a \\$010005"},
+        {"BNE.S taken", {0x6603}, CODICE, "istruzione a \\$010005"},
+        {"DBF taken", {0x51C9, 0x0003}, CODICE, "istruzione a \\$010005"},
+        {"RTS", {0x4E75}, CODICE, "istruzione a \\$040001"},
+        {"RTD", {0x4E74, 0x0000}, CODICE, "istruzione a \\$040001"},
+        {"RTR", {0x4E77}, CODICE, "istruzione a \\$0101FF"},
+        {"RTE", {0x4E73}, CODICE, "istruzione a \\$0101FF"},
+        {"a run started there", {0x4E71}, CODICE + 1, "istruzione a \\$010001"},
+    };
+    for (const Caso &k : casi) {
+        g_cpu.A[0] = 0x20001;
+        g_cpu.D[1] = 5;
+        g_cpu.SR = 0;
+        // RTS and RTD pop the long at A7; RTR and RTE a word, then the long
+        // made of the next four bytes.
+        g_cpu.A[7] = 0x7FF00;
+        m68k_write32(0x7FF00, 0x00040001);
+        m68k_write32(0x7FF04, 0x01FF0000);
+        scrivi_parole(CODICE, {0x4E71, 0x4E71, 0x4E71, 0x4E71});
+        for (size_t i = 0; i < k.codice.size(); i++)
+            m68k_write16(CODICE + 2 * uint32_t(i), k.codice[i]);
+        EXPECT_EXIT(passo(k.pc), testing::ExitedWithCode(3),
+                    std::string("\\[cpu\\] errore di indirizzo: ") + k.messaggio +
+                        ".*\\[errore\\] errore di indirizzo al quadro")
+            << k.nome;
+    }
+}
+
+// The same displacements not taken, and even targets, run on.
+TEST_F(M68kDeathTest, NessunErroreSenzaSaltoDispari) {
+    g_cpu.SR = SR_Z;
+    passo({0x6603}); // BNE.S not taken
+    EXPECT_EQ(corsa.pc, CODICE + 2);
+    g_cpu.D[1] = 0;
+    passo({0x51C9, 0x0003}); // DBF at its end
+    EXPECT_EQ(corsa.pc, CODICE + 4);
+    passo({0x6004}); // BRA.S to an even address
+    EXPECT_EQ(corsa.pc, CODICE + 6);
+}
+
 TEST_F(M68kDeathTest, NessunaTrappolaQuandoLaCondizioneNonVale) {
     // The same instructions, inside their bounds or with the condition
     // false, run on.

@@ -1,5 +1,6 @@
 /* Supervisor, SuperState, UserState and SetSR keep the supervisor bit in
-   SR; StackSwap moves the caller onto a new stack and a second swap with
+   SR, and guest code's own SR loads (MOVE, ANDI, ORI, EORI to SR, RTE)
+   never move it; StackSwap moves the caller onto a new stack and a second swap with
    the same structure brings it back with the task's bounds. Returns 0, or
    the number of the check that failed. */
 #include "../exec_ospite.h"
@@ -14,6 +15,11 @@ extern uint16_t sr_dentro, sr_pila;
 extern ULONG marca, pila_vista;
 void routine_super(void);
 ULONG su_pila_nuova(struct StackSwapStruct *s, ULONG (*f)(void));
+ULONG sr_da_move(void), sr_da_andi(void), sr_da_ori(void), sr_da_eori(void), sr_da_rte(void);
+
+static ULONG (*const carica_sr[])(void) = {sr_da_move, sr_da_andi, sr_da_ori, sr_da_eori,
+                                          sr_da_rte};
+#define N_CARICA_SR (sizeof carica_sr / sizeof carica_sr[0])
 
 static ULONG dove_sono(void) {
     volatile char qui = 0;
@@ -35,6 +41,15 @@ int main(void) {
     if (sr_pila & 0x2000) return 8;
     if (marca != 12) return 9;
     if (SetSR(0, 0) & 0x2000) return 10;
+
+    /* The supervisor bit stays where exec put it: clear, then set. */
+    for (unsigned i = 0; i < N_CARICA_SR; i++)
+        if (carica_sr[i]() & 0x2000) return 20 + i;
+    SuperState();
+    for (unsigned i = 0; i < N_CARICA_SR; i++)
+        if (!(carica_sr[i]() & 0x2000)) return 30 + i;
+    UserState(0);
+    if (SetSR(0, 0) & 0x2000) return 40;
 
     struct Task *io = FindTask(0);
     void *basso = io->tc_SPLower, *alto = io->tc_SPUpper;

@@ -32,6 +32,45 @@ su_pila_nuova:
 	movem.l	(%sp)+,%d2/%a2-%a3/%a6
 	rts
 
+| ULONG sr_da_*(void): guest code's own ways of loading SR, each trying
+| to move the supervisor bit (MOVE and EORI flip it, ANDI clears it, ORI
+| sets it, RTE takes it from a frame that holds the other state); each
+| returns SR as it is afterwards.
+	.globl	sr_da_move
+sr_da_move:
+	move.w	%sr,%d0
+	eori.w	#0x2000,%d0
+	move.w	%d0,%sr
+	bra.s	sr_letto
+
+	.globl	sr_da_andi
+sr_da_andi:
+	andi.w	#0xDFFF,%sr
+	bra.s	sr_letto
+
+	.globl	sr_da_ori
+sr_da_ori:
+	ori.w	#0x2000,%sr
+	bra.s	sr_letto
+
+	.globl	sr_da_eori
+sr_da_eori:
+	eori.w	#0x2000,%sr
+	bra.s	sr_letto
+
+	.globl	sr_da_rte
+sr_da_rte:
+	move.w	%sr,%d0
+	eori.w	#0x2000,%d0
+	pea	sr_letto
+	move.w	%d0,-(%sp)
+	rte
+
+sr_letto:
+	moveq	#0,%d0
+	move.w	%sr,%d0
+	rts
+
 	.section .bss
 	.globl	sr_dentro
 	.globl	sr_pila

@@ -1,0 +1,220 @@
+// The fixed texts and the tutorial's name. The game builds a few texts into
+// its code in English whatever language the player picks; we find them once
+// in guest memory and write the chosen language over them, within the
+// bytes each text owns (its own and the zeros after it).
+#include "game/qz_testi.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/qz_installa.h"
+#include "os/exec.h"
+#include "os/intuition.h"
+#include "runtime/amiga_crash.h"
+#include "runtime/amiga_log.h"
+#include "runtime/amiga_memoria.h"
+
+namespace {
+
+constexpr uint32_t INIZIO_RICERCA = 0x23A000;
+constexpr uint32_t FINE_RICERCA = 0x4CF5E0;
+constexpr int N_FRASI = 17;
+constexpr size_t RIGA_MAX = 255;
+constexpr size_t NOME_MAX = 63;
+constexpr size_t PERCORSO_MAX = 1100;
+// The game's language menu, and its Italian item.
+constexpr uint32_t MENU_LINGUA = 2;
+constexpr uint32_t VOCE_ITALIANO = 6;
+constexpr uint32_t ULTIMA_LINGUA = 13;
+
+struct Frase {
+    const char *inglese;
+    const char *italiano;
+};
+
+const Frase s_frasi[N_FRASI] = {
+    {"Press anything to continue", "Clic o tasto per continuare"},
+    {"The Choice is Yours!", "A te la scelta!"},
+    {"Choose a Hilite Style", "Scegli lo stile"},
+    {"Bottom Texture Selection", "Scelta texture del fondo"},
+    {"Terrain Selection", "Scelta terreno"},
+    {"Tutorial Selection", "Scelta tutorial"},
+    {"Setting up miscelaneous stuff.", "Preparo un po' di cose."},
+    {"Loading the gfx.", "Carico grafica."},
+    {"Setting up the sound effects.", "Preparo gli effetti sonori."},
+    {"Scanning entire dirtree for any newly installed speech files.",
+     "Cerco nelle cartelle nuovi file di voce installati."},
+    {"Loading all the catalogs.", "Carico tutti i cataloghi."},
+    {"Translating all the creature and spell names.", "Traduco i nomi di creature e incantesimi."},
+    {"Loading the CellEffects.", "Carico gli effetti celle."},
+    {"Generating Terrain Lists.", "Creo elenchi dei terreni."},
+    {"Generating Scroll Images.", "Creo le pergamene."},
+    {"Processing WeaponEffects Images.", "Preparo le immagini delle armi."},
+    {"Finished Loading All Data.", "Caricamento completato."},
+};
+
+// The label before the wizard's name in a tutorial's saved game.
+constexpr uint8_t ETICHETTA[] = {'N', ' ', 0, 0, 0, 0};
+
+struct Testi {
+    bool s_cercate;
+    uint32_t s_dove[N_FRASI];
+    uint32_t s_posto[N_FRASI];
+    char preferenze[PERCORSO_MAX];
+};
+Testi s;
+
+bool stampabile(uint8_t c) {
+    return c >= 32 && c <= 126;
+}
+
+void cerca() {
+    s.s_cercate = true;
+    const uint8_t *m = g_amiga_mem;
+    for (int i = 0; i < N_FRASI; i++) {
+        s.s_dove[i] = s.s_posto[i] = 0;
+        const size_t n = strlen(s_frasi[i].inglese);
+        for (uint32_t p = INIZIO_RICERCA; p + n + 1 < FINE_RICERCA; p++) {
+            if (m[p] != uint8_t(s_frasi[i].inglese[0]) ||
+                memcmp(m + p, s_frasi[i].inglese, n) != 0 || m[p + n] != 0 ||
+                (p > 0 && stampabile(m[p - 1])))
+                continue;
+            uint32_t fine = uint32_t(p + n);
+            while (fine + 1 < FINE_RICERCA && m[fine + 1] == 0)
+                fine++;
+            s.s_dove[i] = p;
+            s.s_posto[i] = fine - p + 1;
+            break;
+        }
+    }
+}
+
+void scrivi(uint32_t dove, uint32_t posto, const char *testo) {
+    uint8_t *m = g_amiga_mem + dove;
+    const size_t n = strlen(testo);
+    const size_t copiati = n < posto - 1 ? n : posto - 1;
+    memcpy(m, testo, copiati);
+    memset(m + copiati, 0, posto - copiati);
+}
+
+void applica(int italiano) {
+    if (!s.s_cercate) cerca();
+    for (int i = 0; i < N_FRASI; i++) {
+        if (s.s_dove[i] == 0) continue;
+        const char *testo = italiano ? s_frasi[i].italiano : s_frasi[i].inglese;
+        if (s.s_posto[i] < strlen(testo) + 1) {
+            if (os_traccia)
+                amiga_diag("[testi]", "\"%s\" non sta in %u byte: resta in inglese\n", testo,
+                           s.s_posto[i]);
+            testo = s_frasi[i].inglese;
+        }
+        scrivi(s.s_dove[i], s.s_posto[i], testo);
+    }
+}
+
+int menu_scelto(uint16_t codice) {
+    const uint32_t menu = codice & 31;
+    const uint32_t voce = (codice >> 5) & 63;
+    if (menu != MENU_LINGUA || voce < 1 || voce > ULTIMA_LINGUA) return 0;
+    applica(voce == VOCE_ITALIANO ? 1 : 0);
+    return 0;
+}
+
+bool italiano_nelle_preferenze(const char *percorso) {
+    FILE *f = lp_fopen(percorso, "rb");
+    if (!f) return false;
+    char riga[RIGA_MAX + 2];
+    bool italiano = false;
+    while (fgets(riga, sizeof riga, f)) {
+        if (strncmp(riga, "Language:", 9) == 0 && strstr(riga, "Italiano")) italiano = true;
+    }
+    fclose(f);
+    return italiano;
+}
+
+} // namespace
+
+void qz_testi_fissi_avvia(const char *dati) {
+    char percorso[PERCORSO_MAX];
+    qz_percorso(percorso, sizeof percorso, dati, "GrandBrume/Brume.prefs");
+    applica(italiano_nelle_preferenze(percorso) ? 1 : 0);
+    os_menu_scelto = menu_scelto;
+}
+
+void qz_tutorial_imposta(const char *dati) {
+    qz_percorso(s.preferenze, sizeof s.preferenze, dati, "GrandBrume/Brume.prefs");
+}
+
+int nome_giocatore1(char *nome, size_t dimensione) {
+    if (dimensione == 0) return 0;
+    nome[0] = 0;
+    FILE *f = s.preferenze[0] ? lp_fopen(s.preferenze, "rb") : nullptr;
+    if (!f) return 0;
+    char riga[RIGA_MAX + 2];
+    while (fgets(riga, sizeof riga, f)) {
+        if (strncmp(riga, "Player1Name:", 12) != 0) continue;
+        const char *c = riga + 12;
+        while (*c == ' ' || *c == '\t')
+            c++;
+        size_t n = strcspn(c, "\r\n");
+        if (n > NOME_MAX) n = NOME_MAX;
+        if (n > dimensione - 1) n = dimensione - 1;
+        memcpy(nome, c, n);
+        nome[n] = 0;
+        break;
+    }
+    fclose(f);
+    return nome[0] ? 1 : 0;
+}
+
+void qz_tutorial_estratto(const char *archivio, const char *cartella) {
+    if (!archivio || !strstr(archivio, "utorial")) return;
+    char nome[NOME_MAX + 1];
+    if (!nome_giocatore1(nome, sizeof nome)) return;
+    char percorso[PERCORSO_MAX];
+    snprintf(percorso, sizeof percorso, "%s/BrumeSavedGame", cartella);
+    size_t n = 0;
+    uint8_t *file = leggi_file(percorso, &n);
+    if (!file || n == 0) {
+        free(file);
+        return;
+    }
+    // The first label whose printable run after it ends in a line feed.
+    size_t inizio = 0, fine = 0;
+    bool trovata = false;
+    for (size_t p = 0; p + sizeof ETICHETTA <= n && !trovata; p++) {
+        if (memcmp(file + p, ETICHETTA, sizeof ETICHETTA) != 0) continue;
+        size_t q = p + sizeof ETICHETTA;
+        while (q < n && stampabile(file[q]))
+            q++;
+        if (q < n && file[q] == '\n') {
+            inizio = p + sizeof ETICHETTA;
+            fine = q;
+            trovata = true;
+        }
+    }
+    const size_t lunghezza = fine - inizio;
+    const bool segnaposto =
+        trovata && ((lunghezza == 5 && memcmp(file + inizio, "Yours", 5) == 0) ||
+                    (lunghezza == 6 && memcmp(file + inizio, "Player", 6) == 0));
+    if (segnaposto) {
+        const size_t n_nome = strlen(nome);
+        const size_t n_nuovo = inizio + n_nome + (n - fine);
+        uint8_t *nuovo = static_cast<uint8_t *>(malloc(n_nuovo));
+        if (nuovo) {
+            memcpy(nuovo, file, inizio);
+            memcpy(nuovo + inizio, nome, n_nome);
+            memcpy(nuovo + inizio + n_nome, file + fine, n - fine);
+            if (scrivi_file(percorso, nuovo, n_nuovo) == 0)
+                amiga_diag("[tutorial]", "il mago del giocatore si chiama \"%s\"\n", nome);
+            free(nuovo);
+        }
+    }
+    free(file);
+}
+
+void qz_testi_azzera() {
+    s = Testi{};
+}

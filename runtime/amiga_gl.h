@@ -1,0 +1,71 @@
+// Our own small OpenGL loader: every entry point the presentation uses is
+// looked up through SDL_GL_GetProcAddress on the current context, OpenGL
+// 1.1's included, so nothing links against a GL library and a missing
+// entry point is an answer, not a crash at start.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+// The entry points: name without the "gl" prefix, and its pointer type
+// (OpenGL 1.1's taken from the declarations of <GL/gl.h>, never called).
+// The second list is optional (vertex array objects, absent before 3.0).
+#define AMIGA_GL_FUNZIONI(X)                                                                       \
+    X(GetError, decltype(&glGetError))                                                             \
+    X(GetString, decltype(&glGetString))                                                           \
+    X(Viewport, decltype(&glViewport))                                                             \
+    X(ClearColor, decltype(&glClearColor))                                                         \
+    X(Clear, decltype(&glClear))                                                                   \
+    X(Finish, decltype(&glFinish))                                                                 \
+    X(PixelStorei, decltype(&glPixelStorei))                                                       \
+    X(ReadBuffer, decltype(&glReadBuffer))                                                         \
+    X(ReadPixels, decltype(&glReadPixels))                                                         \
+    X(GenTextures, decltype(&glGenTextures))                                                       \
+    X(DeleteTextures, decltype(&glDeleteTextures))                                                 \
+    X(BindTexture, decltype(&glBindTexture))                                                       \
+    X(TexParameteri, decltype(&glTexParameteri))                                                   \
+    X(TexImage2D, decltype(&glTexImage2D))                                                         \
+    X(TexSubImage2D, decltype(&glTexSubImage2D))                                                   \
+    X(DrawArrays, decltype(&glDrawArrays))                                                         \
+    X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                                                       \
+    X(GenBuffers, PFNGLGENBUFFERSPROC)                                                             \
+    X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                                       \
+    X(BindBuffer, PFNGLBINDBUFFERPROC)                                                             \
+    X(BufferData, PFNGLBUFFERDATAPROC)                                                             \
+    X(CreateShader, PFNGLCREATESHADERPROC)                                                         \
+    X(ShaderSource, PFNGLSHADERSOURCEPROC)                                                         \
+    X(CompileShader, PFNGLCOMPILESHADERPROC)                                                       \
+    X(GetShaderiv, PFNGLGETSHADERIVPROC)                                                           \
+    X(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                                                 \
+    X(DeleteShader, PFNGLDELETESHADERPROC)                                                         \
+    X(CreateProgram, PFNGLCREATEPROGRAMPROC)                                                       \
+    X(AttachShader, PFNGLATTACHSHADERPROC)                                                         \
+    X(BindAttribLocation, PFNGLBINDATTRIBLOCATIONPROC)                                             \
+    X(LinkProgram, PFNGLLINKPROGRAMPROC)                                                           \
+    X(GetProgramiv, PFNGLGETPROGRAMIVPROC)                                                         \
+    X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                                               \
+    X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                                                       \
+    X(UseProgram, PFNGLUSEPROGRAMPROC)                                                             \
+    X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                             \
+    X(Uniform1i, PFNGLUNIFORM1IPROC)                                                               \
+    X(Uniform2f, PFNGLUNIFORM2FPROC)                                                               \
+    X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                   \
+    X(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)
+#define AMIGA_GL_FACOLTATIVE(X)                                                                    \
+    X(GenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                                                   \
+    X(DeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)                                             \
+    X(BindVertexArray, PFNGLBINDVERTEXARRAYPROC)
+
+// The looked-up pointers (null until amiga_gl_carica), g_gl.Viewport(...).
+struct AmigaGl {
+#define AMIGA_GL_CAMPO(nome, tipo) tipo nome;
+    AMIGA_GL_FUNZIONI(AMIGA_GL_CAMPO)
+    AMIGA_GL_FACOLTATIVE(AMIGA_GL_CAMPO)
+#undef AMIGA_GL_CAMPO
+};
+extern AmigaGl g_gl;
+
+// Looks every entry point up on the current context. Returns null when all
+// the required ones are there, else the name ("glCreateShader") of the
+// first one missing. The optional ones may stay null.
+const char *amiga_gl_carica();

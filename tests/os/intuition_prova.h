@@ -1,0 +1,121 @@
+// A small fixture for intuition's vectors: the libraries brought up over
+// zeroed guest memory, vectors called as the guest calls them (arguments
+// in g_cpu), screens and windows opened through OpenScreen and
+// OpenWindow, pixels read back from the planes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "os/exec.h"
+#include "os/graphics.h"
+#include "os/intuition.h"
+#include "os/librerie.h"
+#include "os/strutture/bitmap.h"
+#include "os/strutture/intuition.h"
+#include "os/strutture/rastport.h"
+#include "runtime/amiga_avvio.h"
+#include "runtime/amiga_memoria.h"
+
+namespace intuition_prova {
+
+inline void chiama(int lvo) {
+    const FunzioneNativa f = os_def_intuition.vettori[lvo / 6 - 1].funzione;
+    ASSERT_NE(f, nullptr) << "LVO -" << lvo;
+    f();
+}
+
+inline int16_t r16(uint32_t a) {
+    return int16_t(m68k_read16(a));
+}
+
+// A cleared guest block.
+inline uint32_t blocco(uint32_t n) {
+    return os_alloca(n, MEMF_PUBLIC | MEMF_CLEAR);
+}
+
+// A lores screen of the given size and depth, through OpenScreen.
+inline uint32_t apri_schermo(int16_t l = 320, int16_t a = 256, int16_t prof = 2) {
+    const uint32_t ns = blocco(nuovo_schermo::DIM);
+    m68k_write16(ns + nuovo_schermo::Width, uint16_t(l));
+    m68k_write16(ns + nuovo_schermo::Height, uint16_t(a));
+    m68k_write16(ns + nuovo_schermo::Depth, uint16_t(prof));
+    m68k_write8(ns + nuovo_schermo::BlockPen, 1);
+    m68k_write16(ns + nuovo_schermo::Type, schermo::CUSTOMSCREEN);
+    g_cpu.A[0] = ns;
+    chiama(198);
+    return g_cpu.D[0];
+}
+
+// A window on the front screen, through OpenWindow.
+inline uint32_t apri_finestra(int16_t x, int16_t y, int16_t l, int16_t a, uint32_t flag,
+                              uint32_t idcmp = 0, uint32_t titolo = 0) {
+    const uint32_t nw = blocco(nuova_finestra::DIM);
+    m68k_write16(nw + nuova_finestra::LeftEdge, uint16_t(x));
+    m68k_write16(nw + nuova_finestra::TopEdge, uint16_t(y));
+    m68k_write16(nw + nuova_finestra::Width, uint16_t(l));
+    m68k_write16(nw + nuova_finestra::Height, uint16_t(a));
+    m68k_write8(nw + nuova_finestra::BlockPen, 1);
+    m68k_write32(nw + nuova_finestra::IDCMPFlags, idcmp);
+    m68k_write32(nw + nuova_finestra::Flags, flag);
+    m68k_write32(nw + nuova_finestra::Title, titolo);
+    g_cpu.A[0] = nw;
+    chiama(204);
+    return g_cpu.D[0];
+}
+
+inline uint32_t bm_di(uint32_t s) {
+    return m68k_read32(s + schermo::RastPort + rastport::BitMap);
+}
+
+inline uint32_t rp_di(uint32_t w) {
+    return m68k_read32(w + finestra::RPort);
+}
+
+// A pixel's pen from the planes themselves.
+inline int pen(uint32_t bm, int x, int y) {
+    const uint32_t bpr = m68k_read16(bm + bitmap::BytesPerRow);
+    int p = 0;
+    for (int i = 0; i < int(m68k_read8(bm + bitmap::Depth)); i++) {
+        const uint32_t piano = m68k_read32(bm + bitmap::Planes + 4 * uint32_t(i));
+        if (m68k_read8(piano + uint32_t(y) * bpr + uint32_t(x / 8)) & (0x80 >> (x % 8)))
+            p |= 1 << i;
+    }
+    return p;
+}
+
+// An inclusive rectangle of a RastPort in one pen, JAM2.
+inline void riempi_rp(uint32_t rp, uint8_t p, int x0, int y0, int x1, int y1) {
+    const uint32_t fg = m68k_read8(rp + rastport::FgPen);
+    const uint32_t modo = m68k_read8(rp + rastport::DrawMode);
+    m68k_write8(rp + rastport::FgPen, p);
+    m68k_write8(rp + rastport::DrawMode, JAM2);
+    os_rettangolo(rp, x0, y0, x1, y1);
+    m68k_write8(rp + rastport::FgPen, fg);
+    m68k_write8(rp + rastport::DrawMode, modo);
+}
+
+class Fixture : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    void SetUp() override {
+        amiga_memoria_azzera();
+        os_librerie_azzera();
+        os_task = 0;
+        g_os_quadri = 0;
+        os_inizio_chip = 0x4000;
+        os_fine_programma = 0x300000;
+        os_init();
+        os_grafica_init();
+        os_intuition_init();
+        ASSERT_NE(s_ibase, 0u);
+        os_prepara_avvio(0, "", "prova");
+        g_cpu = GuestRegisters{};
+        g_cpu.A[7] = 0x1FEFFC;
+        s_guardia = -1;
+    }
+    void TearDown() override { os_traccia = 0; }
+};
+
+} // namespace intuition_prova

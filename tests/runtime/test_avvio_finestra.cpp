@@ -1,0 +1,55 @@
+// The programs in a real window (run under tools/con_xvfb.sh, which gives
+// them its display): the window opens, the presentation starts on it, and
+// the run ends as it would without one.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/common/prova_processo.h"
+
+namespace {
+
+prova::Esito corri(const std::string &eseguibile, std::vector<std::string> argomenti,
+                   std::vector<std::pair<std::string, std::string>> ambiente) {
+    prova::Esecuzione e;
+    e.eseguibile = eseguibile;
+    e.argomenti = std::move(argomenti);
+    e.ambiente = std::move(ambiente);
+    e.ambiente.push_back({"SDL_AUDIODRIVER", "dummy"});
+    e.togli = {"SDL_VIDEODRIVER", "AMIGA_QUADRI", "AMIGA_FINE_VITTORIA", "AMIGA_INGRESSI",
+               "AMIGA_DEBUG",     "AMIGA_CPU",    "AMIGA_FOTO"};
+    e.secondi_massimi = 60;
+    return prova::esegui(e);
+}
+
+// Auto play in a window: presented every 8th frame, ended 150 frames after
+// the game's end, without a word from the presentation.
+TEST(AvvioFinestra, AutoPlayRunsInAWindow) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+    const prova::Esito r = corri(prova::cartella_bin() + "/amiga-avvio-prova", {},
+                                 {{"AMIGA_INGRESSI", "p10.10:1,k45:3"}, {"PROVA_FINE", "20"}});
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_EQ(r.out, "fine partita (vinta) al quadro 20\n");
+    EXPECT_NE(r.err.find("[uscita] exit al quadro 170,"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
+}
+
+// The game: its window opens, then the start hook's stand-in ends the run.
+TEST(AvvioFinestra, TheGameOpensItsWindow) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+    prova::CartellaTemporanea cartella;
+    const std::string eseguibile = cartella.file("grandbrume");
+    ASSERT_TRUE(
+        prova::scrivi_file(eseguibile, prova::leggi_file(prova::cartella_bin() + "/grandbrume")));
+    chmod(eseguibile.c_str(), 0755);
+    const prova::Esito r = corri(eseguibile, {"--senza-launcher"}, {});
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 1) << r.err;
+    EXPECT_NE(r.err.find("l'avvio del gioco non e' ancora pronto"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// The presentation in a real window (Xvfb with Mesa's software renderer,
+// through tools/con_xvfb.sh): the frame is presented and the window read
+// back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/amiga_video_gl.h"
+#include "tests/runtime/finestra_gl_prova.h"
+
+namespace {
+
+using prova::FinestraGl;
+
+struct Rettangolo {
+    int x, y, w, h;
+};
+
+// Where the current settings put the picture in a window of that size.
+Rettangolo rettangolo(int W, int H, int righe = 512) {
+    Rettangolo r{};
+    amiga_video_gl_rettangolo_attuale(righe, W, H, &r.w, &r.h);
+    r.x = (W - r.w) / 2;
+    r.y = (H - r.h) / 2;
+    return r;
+}
+
+bool dentro(const Rettangolo &r, int x, int y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+// Every pixel outside the rectangle is opaque black; returns the first
+// that is not, as text, or "".
+std::string bande_nere(const std::vector<uint32_t> &p, int W, int H, const Rettangolo &r) {
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            if (!dentro(r, x, y) && p[size_t(y) * W + x] != 0xFF000000u) {
+                char t[96];
+                snprintf(t, sizeof t, "(%d,%d) = %08X fuori da %d,%d %dx%d", x, y,
+                         p[size_t(y) * W + x], r.x, r.y, r.w, r.h);
+                return t;
+            }
+    return "";
+}
+
+// Scale2x by its definition, for a frame of w x h: the 2w x 2h result.
+std::vector<uint32_t> scale2x(const std::vector<uint32_t> &q, int w, int h) {
+    auto px = [&](int x, int y) {
+        x = x < 0 ? 0 : x >= w ? w - 1 : x;
+        y = y < 0 ? 0 : y >= h ? h - 1 : y;
+        return q[size_t(y) * w + x];
+    };
+    std::vector<uint32_t> out(size_t(4) * w * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const uint32_t e = px(x, y), b = px(x, y - 1), d = px(x - 1, y), f = px(x + 1, y),
+                           hh = px(x, y + 1);
+            const uint32_t e0 = (d == b && b != f && d != hh) ? d : e;
+            const uint32_t e1 = (b == f && b != d && f != hh) ? f : e;
+            const uint32_t e2 = (d == hh && d != b && hh != f) ? d : e;
+            const uint32_t e3 = (hh == f && d != hh && b != f) ? f : e;
+            out[size_t(2 * y) * 2 * w + 2 * x] = e0;
+            out[size_t(2 * y) * 2 * w + 2 * x + 1] = e1;
+            out[size_t(2 * y + 1) * 2 * w + 2 * x] = e2;
+            out[size_t(2 * y + 1) * 2 * w + 2 * x + 1] = e3;
+        }
+    return out;
+}
+
+class FinestraGlTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    void TearDown() override { amiga_video_gl_frammento_prova(nullptr); }
+};
+
+// Square pixels, 512 real lines in 1400 x 1100: exactly twice the frame,
+// 1280 x 1024 at (60, 38). Sharp pixels and sharp bilinear show each
+// source pixel as an exact 2 x 2 block; so does Scale2x where no two
+// neighbours are equal.
+TEST_F(FinestraGlTest, IntegerScaleShowsTheExactSourcePixelsOnBlack) {
+    FinestraGl f(1400, 1100);
+    ASSERT_TRUE(f.prepara(0, 640, 512, 512));
+    amiga_video_gl_aspetto(2);
+    amiga_video_gl_scala_intera(1);
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    const Rettangolo r = rettangolo(1400, 1100);
+    ASSERT_EQ(r.x, 60);
+    ASSERT_EQ(r.y, 38);
+    ASSERT_EQ(r.w, 1280);
+    ASSERT_EQ(r.h, 1024);
+    for (int filtro : {0, 1, 5, 9, -3}) { // out of range: 0
+        SCOPED_TRACE("filtro " + std::to_string(filtro));
+        amiga_video_gl_filtro(filtro);
+        amiga_video_gl_presenta(q.data());
+        EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+        const std::vector<uint32_t> p = f.leggi();
+        EXPECT_EQ(bande_nere(p, 1400, 1100, r), "");
+        int sbagliati = 0;
+        for (int y = 0; y < r.h && sbagliati < 5; y++)
+            for (int x = 0; x < r.w && sbagliati < 5; x++) {
+                const uint32_t atteso = q[size_t(y / 2) * 640 + x / 2];
+                const uint32_t visto = p[size_t(r.y + y) * 1400 + r.x + x];
+                if (visto != atteso) {
+                    ADD_FAILURE() << "(" << x << "," << y << "): " << std::hex << visto
+                                  << " invece di " << atteso;
+                    sbagliati++;
+                }
+            }
+    }
+}
+
+// Scale2x rounds the edges of a drawing as its definition says.
+TEST_F(FinestraGlTest, Scale2xMatchesItsDefinition) {
+    FinestraGl f(1280, 1024);
+    ASSERT_TRUE(f.prepara(0, 640, 512, 512));
+    amiga_video_gl_aspetto(2);
+    amiga_video_gl_filtro(5);
+    std::vector<uint32_t> q(640 * 512, 0xFF000000u);
+    for (int y = 0; y < 512; y++)
+        for (int x = 0; x < 640; x++) {
+            // A disc, a diagonal staircase and a checkerboard corner.
+            const int dx = x - 100, dy = y - 100;
+            if (dx * dx + dy * dy < 60 * 60) q[size_t(y) * 640 + x] = 0xFFFFCC00u;
+            if (x > 300 && x < 400 && (x - 300) / 3 == y / 3) q[size_t(y) * 640 + x] = 0xFF20A0FFu;
+            if (x > 500 && y > 400 && ((x + y) & 1)) q[size_t(y) * 640 + x] = 0xFFFFFFFFu;
+        }
+    amiga_video_gl_presenta(q.data());
+    const std::vector<uint32_t> p = f.leggi();
+    const std::vector<uint32_t> atteso = scale2x(q, 640, 512);
+    int sbagliati = 0;
+    for (int y = 0; y < 1024 && sbagliati < 5; y++)
+        for (int x = 0; x < 1280 && sbagliati < 5; x++)
+            if (p[size_t(y) * 1280 + x] != atteso[size_t(y) * 1280 + x]) {
+                ADD_FAILURE() << "(" << x << "," << y << "): " << std::hex
+                              << p[size_t(y) * 1280 + x] << " invece di "
+                              << atteso[size_t(y) * 1280 + x];
+                sbagliati++;
+            }
+}
+
+// The black bars are where the rectangle leaves them, in every aspect and
+// with odd leftovers; the picture of a flat frame is flat whatever the
+// filter (each filter's weights sum to one).
+TEST_F(FinestraGlTest, PictureFillsExactlyItsRectangle) {
+    struct Caso {
+        int W, H, righe_vere, aspetto, intera;
+    } casi[] = {
+        {1280, 1024, 256, 0, 1},                         // 1024 x 768 at (128, 128)
+        {1920, 1080, 256, 0, 1},                         // 1365 x 1024
+        {1920, 1080, 512, 0, 1}, {1280, 600, 512, 0, 1}, // fit: 800 x 600
+        {1001, 777, 256, 3, 0},                          // fit with odd leftovers
+        {1000, 1000, 256, 2, 1},                         // 960 x 768
+        {900, 700, 256, 1, 1},   {900, 700, 256, 4, 0},  {777, 555, 256, 5, 1}, // the whole window
+    };
+    const std::vector<uint32_t> grigio(640 * 512, 0xFF806040u);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + " righe " +
+                     std::to_string(c.righe_vere) + " aspetto " + std::to_string(c.aspetto));
+        FinestraGl f(c.W, c.H);
+        ASSERT_TRUE(f.prepara(0, 640, 512, c.righe_vere));
+        amiga_video_gl_aspetto(c.aspetto);
+        amiga_video_gl_scala_intera(c.intera);
+        const Rettangolo r = rettangolo(c.W, c.H);
+        for (int filtro = 0; filtro < 6; filtro++) {
+            SCOPED_TRACE("filtro " + std::to_string(filtro));
+            amiga_video_gl_filtro(filtro);
+            amiga_video_gl_presenta(grigio.data());
+            const std::vector<uint32_t> p = f.leggi();
+            EXPECT_EQ(bande_nere(p, c.W, c.H, r), "");
+            int sbagliati = 0;
+            for (int y = r.y; y < r.y + r.h && sbagliati < 3; y++)
+                for (int x = r.x; x < r.x + r.w && sbagliati < 3; x++) {
+                    const uint32_t v = p[size_t(y) * c.W + x];
+                    const int dr = int((v >> 16) & 0xFF) - 0x80, dg = int((v >> 8) & 0xFF) - 0x60,
+                              db = int(v & 0xFF) - 0x40;
+                    if (abs(dr) > 1 || abs(dg) > 1 || abs(db) > 1) {
+                        ADD_FAILURE() << "(" << x << "," << y << ") = " << std::hex << v;
+                        sbagliati++;
+                    }
+                }
+        }
+    }
+}
+
+// Every mode and filter draws a picture without GL errors; mode 4 falls
+// back to the 1084S look with its line.
+TEST_F(FinestraGlTest, EveryModeAndFilterDrawsAPicture) {
+    FinestraGl f(1024, 768);
+    ASSERT_TRUE(f.prepara(0));
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    const Rettangolo r = rettangolo(1024, 768);
+    for (int modo = 0; modo < 5; modo++) {
+        for (int filtro = 0; filtro < (modo == 0 ? 6 : 1); filtro++) {
+            SCOPED_TRACE("modo " + std::to_string(modo) + " filtro " + std::to_string(filtro));
+            testing::internal::CaptureStderr();
+            amiga_video_gl_modo(modo);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err,
+                      modo == 4 ? "[video] Moiral Retro non disponibile: Commodore 1084S\n" : "");
+            EXPECT_EQ(amiga_video_gl_modo_attuale(), modo == 4 ? 1 : modo);
+            amiga_video_gl_filtro(filtro);
+            amiga_video_gl_presenta(q.data());
+            EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+            const std::vector<uint32_t> p = f.leggi();
+            EXPECT_EQ(bande_nere(p, 1024, 768, r), "");
+            const uint32_t centro = p[size_t(r.y + r.h / 2) * 1024 + r.x + r.w / 2];
+            EXPECT_NE(centro & 0xFFFFFF, 0u) << std::hex << centro;
+            // The 1084S look's curved glass leaves the rectangle's corners black.
+            if (modo == 1 || modo == 4) {
+                EXPECT_EQ(p[size_t(r.y) * 1024 + r.x], 0xFF000000u);
+            }
+        }
+    }
+}
+
+// Scan lines at twice the frame: the upper window row of each source row
+// is full white, the lower one darker.
+TEST_F(FinestraGlTest, ScanlinesDarkenTheLowerPartOfEachRow) {
+    FinestraGl f(1280, 1024);
+    ASSERT_TRUE(f.prepara(3, 640, 512, 512));
+    amiga_video_gl_aspetto(2);
+    const std::vector<uint32_t> bianco(640 * 512, 0xFFFFFFFFu);
+    amiga_video_gl_presenta(bianco.data());
+    const std::vector<uint32_t> p = f.leggi();
+    for (int y = 0; y < 1024; y += 2) {
+        ASSERT_EQ(p[size_t(y) * 1280 + 640], 0xFFFFFFFFu) << y;
+        const uint32_t g = (p[size_t(y + 1) * 1280 + 640] >> 8) & 0xFF;
+        ASSERT_LT(g, 0xC0u) << y + 1;
+        ASSERT_GT(g, 0x80u) << y + 1;
+    }
+}
+
+// The texture follows the frame's size: after a smaller frame, the same
+// window shows it pixel for pixel.
+TEST_F(FinestraGlTest, TextureFollowsTheFrameSize) {
+    FinestraGl f(1280, 1024);
+    ASSERT_TRUE(f.prepara(0, 640, 512, 512));
+    amiga_video_gl_aspetto(5);
+    const std::vector<uint32_t> grande = prova::quadro_motivo(640, 512);
+    amiga_video_gl_presenta(grande.data());
+    const std::vector<uint32_t> piccolo = prova::quadro_motivo(320, 256);
+    amiga_video_gl_dimensioni(320, 256);
+    amiga_video_gl_righe_scala(256);
+    amiga_video_gl_presenta(piccolo.data());
+    EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+    const std::vector<uint32_t> p = f.leggi();
+    for (int y = 0; y < 1024; y += 7)
+        for (int x = 0; x < 1280; x += 5)
+            ASSERT_EQ(p[size_t(y) * 1280 + x], piccolo[size_t(y / 4) * 320 + x / 4])
+                << x << "," << y;
+}
+
+// A shader that does not compile: the compiler's line, its log cut at
+// 1,024 characters, no presentation and nothing drawn.
+TEST_F(FinestraGlTest, ShaderThatDoesNotCompileLeavesNoPresentation) {
+    FinestraGl f(640, 512);
+    const std::string lungo(3000, 'x');
+    const std::string rotto = "#version 120\nvoid main() { gl_FragColor = vec4(" + lungo + "); }\n";
+    amiga_video_gl_frammento_prova(rotto.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(amiga_video_gl_init(f.win, 0), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string inizio = "[video] shader non compilato: ";
+    ASSERT_EQ(err.compare(0, inizio.size(), inizio), 0) << err;
+    ASSERT_EQ(err.back(), '\n');
+    EXPECT_EQ(err.size() - inizio.size() - 1, 1024u) << "the log is cut at 1,024 characters";
+    EXPECT_EQ(amiga_video_gl_pronto(), 0);
+    amiga_video_gl_presenta(prova::quadro_motivo(640, 512).data()); // nothing, no crash
+
+    // The embedded texts build again afterwards.
+    amiga_video_gl_frammento_prova(nullptr);
+    EXPECT_EQ(amiga_video_gl_init(f.win, 0), 1);
+}
+
+// Run with MESA_GLSL_VERSION_OVERRIDE=120 (its own CTest entry; Mesa's
+// software renderer honours it together with MESA_GL_VERSION_OVERRIDE=2.1,
+// an OpenGL 2.1 driver): the plain looks need nothing beyond GLSL 1.20.
+TEST(FinestraGlsl120, PlainLooksRunOnGlsl120) {
+    const char *v = getenv("MESA_GLSL_VERSION_OVERRIDE");
+    ASSERT_TRUE(v && strcmp(v, "120") == 0) << "run with MESA_GLSL_VERSION_OVERRIDE=120";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    {
+        FinestraGl f(1280, 1024);
+        ASSERT_TRUE(f.prepara(0, 640, 512, 512));
+        const char *glsl =
+            reinterpret_cast<const char *>(g_gl.GetString(GL_SHADING_LANGUAGE_VERSION));
+        ASSERT_TRUE(glsl);
+        EXPECT_EQ(std::string(glsl).substr(0, 4), "1.20") << glsl;
+        amiga_video_gl_aspetto(2);
+        const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+        for (int modo = 0; modo < 5; modo++) {
+            amiga_video_gl_modo(modo);
+            amiga_video_gl_presenta(q.data());
+            EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR)) << "modo " << modo;
+        }
+        amiga_video_gl_modo(0);
+        amiga_video_gl_presenta(q.data());
+        const std::vector<uint32_t> p = f.leggi();
+        for (int y = 0; y < 1024; y += 3)
+            for (int x = 0; x < 1280; x += 3)
+                ASSERT_EQ(p[size_t(y) * 1280 + x], q[size_t(y / 2) * 640 + x / 2]) << x << "," << y;
+    }
+    {
+        // The driver really stops at 1.20: a GLSL 1.30 text is refused.
+        FinestraGl f(64, 64);
+        amiga_video_gl_frammento_prova(
+            "#version 130\nout vec4 colore;\nvoid main() { colore = vec4(1.0); }\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(amiga_video_gl_init(f.win, 0), 0);
+        testing::internal::GetCapturedStderr();
+        amiga_video_gl_frammento_prova(nullptr);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace
