@@ -17,6 +17,8 @@
 #include "os/exec.h"
 #include "os/graphics.h"
 #include "os/intuition.h"
+#include "os/keymap.h"
+#include "os/layers.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_memoria.h"
@@ -124,14 +126,17 @@ int prova_avvia() {
     }
     os_inizio_chip = INIZIO_CHIP;
 
-    // As the game's start hook does: exec, dos, graphics, intuition and
-    // devices up, the assigns, then the program as the start-up Process
-    // with its argument line, stack, console handles and current folder.
+    // As the game's start hook does: exec, dos, graphics, intuition,
+    // devices, keymap and layers up, the assigns, then the program as the
+    // start-up Process with its argument line, stack, console handles and
+    // current folder.
     os_init();
     os_dos_init(cartella.c_str());
     os_grafica_init();
     os_intuition_init();
     os_device_init();
+    os_keymap_init();
+    os_layers_init();
     for (const char *nome : {"DH0", "SYS", "PROGDIR"})
         os_dos_assegna(nome, cartella.c_str());
     lp_mkdir(ram.c_str());
