@@ -336,7 +336,8 @@ void tasto(int32_t k) {
     const bool rilascio = (k & RILASCIO) != 0;
     if (codice >= TASTO_QUAL_PRIMO && codice <= TASTO_QUAL_ULTIMO) {
         const uint16_t bit = uint16_t(1u << (codice - TASTO_QUAL_PRIMO));
-        s_qualificatori = rilascio ? uint16_t(s_qualificatori & ~bit) : uint16_t(s_qualificatori | bit);
+        s_qualificatori =
+            rilascio ? uint16_t(s_qualificatori & ~bit) : uint16_t(s_qualificatori | bit);
     }
     if (!s_attiva) return;
     if (e_stringa(s_gadget_attivo) && !rilascio) {
@@ -368,8 +369,7 @@ void tasto(int32_t k) {
 void passo() {
     const int32_t sx = s_ing.sx, dx = s_ing.dx;
     const bool premuto_sx = sx && !s_ing.vecchio_sx, lasciato_sx = !sx && s_ing.vecchio_sx;
-    s_qualificatori =
-        uint16_t((s_qualificatori & 0xFF) | (sx ? 0x4000 : 0) | (dx ? 0x2000 : 0));
+    s_qualificatori = uint16_t((s_qualificatori & 0xFF) | (sx ? 0x4000 : 0) | (dx ? 0x2000 : 0));
     aggiorna_posizioni();
 
     if (premuto_sx && !s_menu_aperto) {
@@ -480,14 +480,21 @@ int32_t mouse_y(uint32_t schermo) {
 
 int32_t os_ascii_di(int32_t codice, uint16_t qualificatore) {
     switch (codice) {
-    case 0x40: return 32;
-    case 0x41: return 8;
-    case 0x42: return 9;
+    case 0x40:
+        return 32;
+    case 0x41:
+        return 8;
+    case 0x42:
+        return 9;
     case 0x43:
-    case 0x44: return 13;
-    case 0x45: return 27;
-    case 0x46: return 127;
-    default: break;
+    case 0x44:
+        return 13;
+    case 0x45:
+        return 27;
+    case 0x46:
+        return 127;
+    default:
+        break;
     }
     if (codice < 0 || codice >= 0x40) return -1;
     const char c = (qualificatore & 0x0003) ? SHIFT[codice] : BASE[codice];

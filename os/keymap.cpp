@@ -81,8 +81,8 @@ void k_maprawkey() {
     if (ie && m68k_read8(ie + evento::ie_Class) == evento::IECLASS_RAWKEY &&
         !(codice & evento::IECODE_UP_PREFIX)) {
         uint8_t byte[4];
-        const int32_t n = traduci(int32_t(codice & 0x7F),
-                                  uint16_t(m68k_read16(ie + evento::ie_Qualifier)), byte);
+        const int32_t n =
+            traduci(int32_t(codice & 0x7F), uint16_t(m68k_read16(ie + evento::ie_Qualifier)), byte);
         if (n > lunghezza) {
             risultato = -1;
         } else {
@@ -108,9 +108,8 @@ static_assert(vettori_in_ordine(s_vettori));
 
 } // namespace
 
-const DefLibreria os_def_keymap = {"keymap.library", 40,
-                                   int32_t(sizeof s_vettori / sizeof s_vettori[0]), DIM_POSITIVA,
-                                   s_vettori};
+const DefLibreria os_def_keymap = {
+    "keymap.library", 40, int32_t(sizeof s_vettori / sizeof s_vettori[0]), DIM_POSITIVA, s_vettori};
 
 void os_keymap_init() {
     os_crea_libreria(&os_def_keymap, NT_LIBRARY);

@@ -85,9 +85,8 @@ static_assert(sizeof s_vettori / sizeof s_vettori[0] == 36);
 
 } // namespace
 
-const DefLibreria os_def_layers = {"layers.library", 40,
-                                   int32_t(sizeof s_vettori / sizeof s_vettori[0]), DIM_POSITIVA,
-                                   s_vettori};
+const DefLibreria os_def_layers = {
+    "layers.library", 40, int32_t(sizeof s_vettori / sizeof s_vettori[0]), DIM_POSITIVA, s_vettori};
 
 void os_layers_init() {
     os_crea_libreria(&os_def_layers, NT_LIBRARY);

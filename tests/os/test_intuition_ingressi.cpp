@@ -105,8 +105,8 @@ bool operator==(const Msg &a, const Msg &b) {
 }
 std::ostream &operator<<(std::ostream &o, const Msg &m) {
     char t[96];
-    snprintf(t, sizeof t, "{classe $%X codice $%X qual $%X ind $%X mouse %d,%d}", m.classe, m.codice,
-             m.qual, m.ind, m.mx, m.my);
+    snprintf(t, sizeof t, "{classe $%X codice $%X qual $%X ind $%X mouse %d,%d}", m.classe,
+             m.codice, m.qual, m.ind, m.mx, m.my);
     return o << t;
 }
 
@@ -117,7 +117,8 @@ std::vector<Msg> coda(uint32_t w) {
     if (!porta) return v;
     for (uint32_t m = m68k_read32(porta + msgport::mp_MsgList); m68k_read32(m) && v.size() < 256;
          m = m68k_read32(m))
-        v.push_back({m68k_read32(m + intuimessage::Class), uint16_t(m68k_read16(m + intuimessage::Code)),
+        v.push_back({m68k_read32(m + intuimessage::Class),
+                     uint16_t(m68k_read16(m + intuimessage::Code)),
                      uint16_t(m68k_read16(m + intuimessage::Qualifier)),
                      m68k_read32(m + intuimessage::IAddress),
                      int16_t(m68k_read16(m + intuimessage::MouseX)),
@@ -219,10 +220,7 @@ TEST_F(IngressiIntuition, KeysOfOneFrameBecomeRawKeyOrVanillaKeyInOrder) {
          RAW,
          {{0x64, false}, {0x65, false}, {0x66, false}, {0x67, false}},
          {{RAW, 0x64, 0x10}, {RAW, 0x65, 0x30}, {RAW, 0x66, 0x70}, {RAW, 0x67, 0xF0}}},
-        {"no RAWKEY asked: nothing",
-         IDCMP_MOUSEBUTTONS,
-         {{0x20, false}, {0x20, true}},
-         {}},
+        {"no RAWKEY asked: nothing", IDCMP_MOUSEBUTTONS, {{0x20, false}, {0x20, true}}, {}},
     };
     for (const CasoTasti &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -256,14 +254,10 @@ TEST_F(IngressiIntuition, QualifiersLastAcrossStepsAndButtonsAddTheirBits) {
     os_intuition_tasto(0x21, 0);
     passo(50, 50);
     const std::vector<Msg> attesi = {
-        {IDCMP_RAWKEY, 0x60, 0x0001},
-        {IDCMP_MOUSEBUTTONS, SELECTDOWN, 0x4001},
-        {IDCMP_RAWKEY, 0x20, 0x4001},
-        {IDCMP_MOUSEBUTTONS, MENUDOWN, 0x6001},
-        {IDCMP_RAWKEY, 0xA0, 0x6001},
-        {IDCMP_MOUSEBUTTONS, SELECTUP, 0x0001},
-        {IDCMP_MOUSEBUTTONS, MENUUP, 0x0001},
-        {IDCMP_RAWKEY, 0xE0, 0x0000},
+        {IDCMP_RAWKEY, 0x60, 0x0001},         {IDCMP_MOUSEBUTTONS, SELECTDOWN, 0x4001},
+        {IDCMP_RAWKEY, 0x20, 0x4001},         {IDCMP_MOUSEBUTTONS, MENUDOWN, 0x6001},
+        {IDCMP_RAWKEY, 0xA0, 0x6001},         {IDCMP_MOUSEBUTTONS, SELECTUP, 0x0001},
+        {IDCMP_MOUSEBUTTONS, MENUUP, 0x0001}, {IDCMP_RAWKEY, 0xE0, 0x0000},
         {IDCMP_RAWKEY, 0x21, 0x0000},
     };
     EXPECT_EQ(coda(w), attesi);
@@ -295,16 +289,16 @@ TEST_F(IngressiIntuition, RawKeyTableGivesTheUsCharacters) {
         int atteso;
     };
     const Caso casi[] = {
-        {0x00, 0, '`'},  {0x00, 1, '~'},  {0x01, 0, '1'},  {0x01, 2, '!'},  {0x0A, 0, '0'},
-        {0x0B, 0, '-'},  {0x0C, 1, '+'},  {0x0D, 0, '\\'}, {0x0D, 1, '|'},  {0x0E, 0, -1},
-        {0x0F, 0, '0'},  {0x0F, 1, '0'},  {0x10, 0, 'q'},  {0x19, 3, 'P'},  {0x1A, 1, '{'},
-        {0x1C, 0, -1},   {0x1D, 0, '1'},  {0x1F, 1, '3'},  {0x20, 4, 'a'},  {0x28, 1, 'L'},
-        {0x29, 1, ':'},  {0x2A, 0, '\''}, {0x2A, 1, '"'},  {0x2B, 0, -1},   {0x2C, 0, -1},
-        {0x2D, 0, '4'},  {0x30, 0, -1},   {0x31, 0, 'z'},  {0x37, 1, 'M'},  {0x38, 1, '<'},
-        {0x3A, 0, '/'},  {0x3A, 1, '?'},  {0x3B, 0, -1},   {0x3C, 0, '.'},  {0x3F, 0, '9'},
-        {0x40, 1, ' '},  {0x41, 0, 8},    {0x42, 0, 9},    {0x43, 0, 13},   {0x44, 0, 13},
-        {0x45, 0, 27},   {0x46, 0, 127},  {0x47, 0, -1},   {0x4C, 0, -1},   {0x50, 0, -1},
-        {0x60, 0, -1},   {0x7F, 0, -1},
+        {0x00, 0, '`'}, {0x00, 1, '~'},  {0x01, 0, '1'},  {0x01, 2, '!'}, {0x0A, 0, '0'},
+        {0x0B, 0, '-'}, {0x0C, 1, '+'},  {0x0D, 0, '\\'}, {0x0D, 1, '|'}, {0x0E, 0, -1},
+        {0x0F, 0, '0'}, {0x0F, 1, '0'},  {0x10, 0, 'q'},  {0x19, 3, 'P'}, {0x1A, 1, '{'},
+        {0x1C, 0, -1},  {0x1D, 0, '1'},  {0x1F, 1, '3'},  {0x20, 4, 'a'}, {0x28, 1, 'L'},
+        {0x29, 1, ':'}, {0x2A, 0, '\''}, {0x2A, 1, '"'},  {0x2B, 0, -1},  {0x2C, 0, -1},
+        {0x2D, 0, '4'}, {0x30, 0, -1},   {0x31, 0, 'z'},  {0x37, 1, 'M'}, {0x38, 1, '<'},
+        {0x3A, 0, '/'}, {0x3A, 1, '?'},  {0x3B, 0, -1},   {0x3C, 0, '.'}, {0x3F, 0, '9'},
+        {0x40, 1, ' '}, {0x41, 0, 8},    {0x42, 0, 9},    {0x43, 0, 13},  {0x44, 0, 13},
+        {0x45, 0, 27},  {0x46, 0, 127},  {0x47, 0, -1},   {0x4C, 0, -1},  {0x50, 0, -1},
+        {0x60, 0, -1},  {0x7F, 0, -1},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(os_ascii_di(c.codice, c.qual), c.atteso)
@@ -459,7 +453,7 @@ TEST_F(IngressiIntuition, CloseBoxHitSendsOnlyCloseWindowThatStep) {
             // of that frame is never seen.
             os_intuition_quadro();
             EXPECT_EQ(prendi(w), (std::vector<Msg>{{IDCMP_MOUSEMOVE, 0, 0x6000},
-                                                  {IDCMP_RAWKEY, 0x20, 0x6000}}));
+                                                   {IDCMP_RAWKEY, 0x20, 0x6000}}));
         } else {
             EXPECT_EQ(v, (std::vector<Msg>{{IDCMP_MOUSEBUTTONS, SELECTDOWN, 0x6000},
                                            {IDCMP_MOUSEBUTTONS, MENUDOWN, 0x6000},
@@ -476,8 +470,8 @@ TEST_F(IngressiIntuition, MiddleButtonGoesAtOnceToTheActiveWindow) {
     const uint32_t w = apri_finestra(n);
     os_intuition_centrale(1);
     os_intuition_centrale(0);
-    EXPECT_EQ(coda(w), (std::vector<Msg>{{IDCMP_MOUSEBUTTONS, MIDDLEDOWN},
-                                        {IDCMP_MOUSEBUTTONS, MIDDLEUP}}));
+    EXPECT_EQ(coda(w),
+              (std::vector<Msg>{{IDCMP_MOUSEBUTTONS, MIDDLEDOWN}, {IDCMP_MOUSEBUTTONS, MIDDLEUP}}));
 }
 
 // ---- MOUSEMOVE and INTUITICKS ----
@@ -701,11 +695,20 @@ TEST_F(MenuIntuition, CheckItToggleAndMutualExclude) {
     };
     constexpr uint16_t BASE = vc::ITEMTEXT | vc::ITEMENABLED;
     const Caso casi[] = {
-        {"checked MENUTOGGLE item clears", BASE | vc::CHECKIT | vc::MENUTOGGLE | vc::CHECKED, 0,
-         false, {true, true}},
-        {"unchecked MENUTOGGLE item sets", BASE | vc::CHECKIT | vc::MENUTOGGLE, 0, true,
+        {"checked MENUTOGGLE item clears",
+         BASE | vc::CHECKIT | vc::MENUTOGGLE | vc::CHECKED,
+         0,
+         false,
          {true, true}},
-        {"checked item without MENUTOGGLE stays set", BASE | vc::CHECKIT | vc::CHECKED, 0, true,
+        {"unchecked MENUTOGGLE item sets",
+         BASE | vc::CHECKIT | vc::MENUTOGGLE,
+         0,
+         true,
+         {true, true}},
+        {"checked item without MENUTOGGLE stays set",
+         BASE | vc::CHECKIT | vc::CHECKED,
+         0,
+         true,
          {true, true}},
         {"MutualExclude 1 clears the first item", BASE | vc::CHECKIT, 1, true, {false, true}},
         {"its own bit does not clear it", BASE | vc::CHECKIT, 0x7, true, {false, false}},
@@ -752,7 +755,7 @@ TEST_F(MenuIntuition, RmbTrapOrNoStripGivesMenuButtons) {
         EXPECT_EQ(s_menu_aperto, 0);
         passo(voce_x(0), 5);
         EXPECT_EQ(prendi(w), (std::vector<Msg>{{IDCMP_MOUSEBUTTONS, MENUDOWN, 0x2000},
-                                              {IDCMP_MOUSEBUTTONS, MENUUP, 0}}));
+                                               {IDCMP_MOUSEBUTTONS, MENUUP, 0}}));
     }
 }
 
@@ -826,8 +829,8 @@ class GadgetIntuition : public IngressiIntuition {
         NuovaFinestra n;
         n.x = 100;
         n.y = 100;
-        n.idcmp = IDCMP_GADGETDOWN | IDCMP_GADGETUP | IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY |
-                  IDCMP_MOUSEMOVE;
+        n.idcmp =
+            IDCMP_GADGETDOWN | IDCMP_GADGETUP | IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY | IDCMP_MOUSEMOVE;
         n.gadget = booleano;
         w = apri_finestra(n);
         if (gadget_sotto(w, 15, 25) != booleano) GTEST_SKIP() << "no gadget hit test yet";
@@ -851,7 +854,7 @@ TEST_F(GadgetIntuition, BooleanGadgetPressAndReleaseOverAndOff) {
     EXPECT_EQ(s_gadget_attivo, 0u);
     EXPECT_FALSE(flag(booleano) & gad::SELECTED);
     EXPECT_EQ(prendi(w), (std::vector<Msg>{{IDCMP_GADGETDOWN, 0, 0x4000, booleano},
-                                          {IDCMP_GADGETUP, 0, 0, booleano}}));
+                                           {IDCMP_GADGETUP, 0, 0, booleano}}));
     // Released off the gadget: no GADGETUP, and no SELECTUP either.
     passo(115, 125, true);
     passo(300, 300);
@@ -898,12 +901,12 @@ TEST_F(GadgetIntuition, AClickElsewhereEndsTheStringGadget) {
     clic(150, 80);
     EXPECT_EQ(s_gadget_attivo, 0u);
     EXPECT_EQ(prendi(w), (std::vector<Msg>{{IDCMP_MOUSEBUTTONS, SELECTDOWN, 0x4000},
-                                          {IDCMP_MOUSEBUTTONS, SELECTUP, 0}}));
+                                           {IDCMP_MOUSEBUTTONS, SELECTUP, 0}}));
     clic(15, 45);
     clic(15, 25); // onto the boolean gadget
     EXPECT_FALSE(os_intuition_stringa_attiva());
     EXPECT_EQ(prendi(w), (std::vector<Msg>{{IDCMP_GADGETDOWN, 0, 0x4000, booleano},
-                                          {IDCMP_GADGETUP, 0, 0, booleano}}));
+                                           {IDCMP_GADGETUP, 0, 0, booleano}}));
 }
 
 TEST_F(GadgetIntuition, PropGadgetFollowsTheMouseAndAlwaysSendsGadgetUp) {

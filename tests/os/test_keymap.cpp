@@ -21,8 +21,8 @@ namespace {
 constexpr int SETKEYMAPDEFAULT = 30, ASKKEYMAPDEFAULT = 36, MAPRAWKEY = 42, MAPANSI = 48;
 constexpr int INITLAYERS = 30, CREATEUPFRONTLAYER = 36, BEGINUPDATE = 78, ENDUPDATE = 84,
               LOCKLAYER = 96, UNLOCKLAYER = 102, LOCKLAYERS = 108, UNLOCKLAYERS = 114,
-              LOCKLAYERINFO = 120, WHICHLAYER = 132, UNLOCKLAYERINFO = 138,
-              INSTALLCLIPREGION = 174, DOHOOKCLIPRECTS = 216;
+              LOCKLAYERINFO = 120, WHICHLAYER = 132, UNLOCKLAYERINFO = 138, INSTALLCLIPREGION = 174,
+              DOHOOKCLIPRECTS = 216;
 
 // InputEvent fields.
 constexpr uint32_t IE_Class = 4, IE_Code = 6, IE_Qualifier = 8, IE_DIM = 22;
@@ -141,7 +141,8 @@ TEST_F(Keymap, DescriptorsAndMissingVectors) {
         uint32_t base;
         uint32_t vettori, positiva;
     };
-    for (const Caso &c : {Caso{"keymap.library", keymap, 8, 66}, Caso{"layers.library", layers, 36, 34}}) {
+    for (const Caso &c :
+         {Caso{"keymap.library", keymap, 8, 66}, Caso{"layers.library", layers, 36, 34}}) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(m68k_read16(c.base + libreria::lib_Version), 40u);
         EXPECT_EQ(m68k_read16(c.base + libreria::lib_NegSize), c.vettori * 6);
