@@ -3,6 +3,7 @@
 // one selection rule; nothing is drawn here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A colour, each channel 0..1.
@@ -40,16 +41,18 @@ struct LauncherTheme {
     float window_rounding;  // 6 windows and child regions
     float row_height;       // 7 row height of the in-game menu
     float font_size;        // 8 main font size in logical pixels
-    float metric_9;         // 9 read by the front-end pages by position
-    float metric_10;        // 10 read by the front-end pages by position
-    float outline_width;    // 11 call-to-action focus outline and focus ring
-    int32_t scanlines;      // nonzero: scan lines in shadow over the background
+    // 9 (34) and 10 (13): no page gives them a role yet; they keep the
+    // 11th metric at the position the front-end reads.
+    float metric_9;
+    float metric_10;
+    float outline_width; // 11 call-to-action focus outline and focus ring
+    int32_t scanlines;   // nonzero: scan lines in shadow over the background
 };
 static_assert(sizeof(RurColor) == 16);
 static_assert(sizeof(LauncherTheme) == 17 * 16 + 11 * 4 + 4);
-static_assert(__builtin_offsetof(LauncherTheme, gap) == 17 * 16);
-static_assert(__builtin_offsetof(LauncherTheme, outline_width) == 17 * 16 + 10 * 4);
-static_assert(__builtin_offsetof(LauncherTheme, scanlines) == 17 * 16 + 11 * 4);
+static_assert(offsetof(LauncherTheme, gap) == 17 * 16);
+static_assert(offsetof(LauncherTheme, outline_width) == 17 * 16 + 10 * 4);
+static_assert(offsetof(LauncherTheme, scanlines) == 17 * 16 + 11 * 4);
 
 // The ten builders; each returns a complete theme. Every console builder
 // starts from launcher_theme_default and overrides colours and scanlines.
