@@ -230,6 +230,12 @@ TEST_F(Translation, HostTableEnds) {
     EXPECT_STREQ(launcher_i18n_text("Package"), "pacchetto");
     EXPECT_STREQ(launcher_i18n_text("Scaling filter"), "Filtro di scala"); // host over built-in
     EXPECT_STREQ(launcher_i18n_text("x0.5 (256 lines)"), "x0,5 (256 righe)");
+    EXPECT_STREQ(launcher_i18n_text(c.aspect_names[5]), "Riempi la finestra");
+    EXPECT_STREQ(launcher_i18n_text(c.drop_hint),
+                 "Trascina qui GrandBrumeAGAr6.lha\n(da Aminet, game/strat)");
+    EXPECT_STREQ(launcher_i18n_text(c.status_line),
+                 "Non ancora installato: GIOCA lo installa nella cartella install (una ventina "
+                 "di secondi).");
     EXPECT_STREQ(launcher_i18n_text("Fullscreen"), "Schermo intero");
     launcher_i18n_set_language(c.language_codes[0]);
     EXPECT_STREQ(launcher_i18n_text("Package"), "Package");
