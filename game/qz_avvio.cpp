@@ -92,6 +92,8 @@ uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32
 #include "os/exec.h"
 #include "os/graphics.h"
 #include "os/iffparse.h"
+#include "os/keymap.h"
+#include "os/layers.h"
 #include "os/intuition.h"
 #include "os/librerie.h"
 #include "os/utility.h"
@@ -386,8 +388,10 @@ int qz_avvia() {
     passo("os_device_init");
     os_utility_init();
     passo("os_utility_init");
-    // TODO(libraries): os_keymap_init and os_layers_init follow utility
-    // here when their libraries come.
+    os_keymap_init();
+    passo("os_keymap_init");
+    os_layers_init();
+    passo("os_layers_init");
     os_asl_init();
     passo("os_asl_init");
     os_iffparse_init();

@@ -12,6 +12,7 @@
 #include "game/qz_installa.h"
 #include "os/exec.h"
 #include "os/intuition.h"
+#include "os/intuition_ingressi.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
@@ -114,12 +115,11 @@ void applica(int italiano) {
     }
 }
 
-int menu_scelto(uint16_t codice) {
+void menu_scelto(uint16_t codice) {
     const uint32_t menu = codice & 31;
     const uint32_t voce = (codice >> 5) & 63;
-    if (menu != MENU_LINGUA || voce < 1 || voce > ULTIMA_LINGUA) return 0;
+    if (menu != MENU_LINGUA || voce < 1 || voce > ULTIMA_LINGUA) return;
     applica(voce == VOCE_ITALIANO ? 1 : 0);
-    return 0;
 }
 
 bool italiano_nelle_preferenze(const char *percorso) {

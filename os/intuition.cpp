@@ -48,6 +48,9 @@ constexpr int32_t MAX_PENNE = 32;
 // Longest window chain walked when unlinking: a chain the guest broke into
 // a loop must not hang the close.
 constexpr int32_t MAX_LEGAMI = 256;
+// Longest run of waiting messages searched for one to merge into: a queue
+// the guest never reads, or linked into a loop, must not slow the step.
+constexpr int32_t MAX_ATTESA = 1024;
 // A font name copied by OpenScreen: at most 63 characters, at block + 8.
 constexpr uint32_t DIM_COPIA_FONT = 72;
 constexpr uint32_t MAX_NOME_FONT = 63;
@@ -496,22 +499,37 @@ void attiva_finestra(uint32_t w) {
 
 // ---- Messages ----
 
-// TODO(intuition input): MENUPICK's record and hook, and the merging of
-// MOUSEMOVE and INTUITICKS into a message still waiting, come with the
-// input step, which is the only sender of those classes.
+// MOUSEMOVE and INTUITICKS say only where the pointer is now: one still
+// waiting unreplied at the port takes the new position instead of a second
+// message piling up behind it.
 void manda(uint32_t w, uint32_t classe, uint16_t codice, uint32_t iaddress) {
     if (!w || !(m68k_read32(w + finestra::IDCMPFlags) & classe)) return;
+    // The pick is recorded and hooked whether or not the window can take
+    // the message.
+    if (classe == IDCMP_MENUPICK && codice != MENUNULL) {
+        os_intuition_ultimo_menupick = codice;
+        if (os_menu_scelto) os_menu_scelto(codice);
+    }
     const uint32_t porta = m68k_read32(w + finestra::UserPort);
     if (!porta) return;
     // The messages the guest replied wait at the WindowPort: they are done.
     if (const uint32_t risposte = m68k_read32(w + finestra::WindowPort))
         while (const uint32_t m = os_prendi_msg(risposte))
             os_libera(m, intuimessage::DIM);
-    const uint32_t m = os_alloca(intuimessage::DIM, MEMF_RECORD);
-    if (!m) return;
     const uint32_t schermo = m68k_read32(w + finestra::WScreen);
     const int32_t mx = schermo ? mouse_x(schermo) - s16(m68k_read16(w + finestra::LeftEdge)) : 0;
     const int32_t my = schermo ? mouse_y(schermo) - s16(m68k_read16(w + finestra::TopEdge)) : 0;
+    if (classe == IDCMP_MOUSEMOVE || classe == IDCMP_INTUITICKS) {
+        uint32_t m = m68k_read32(porta + msgport::mp_MsgList);
+        for (int32_t i = 0; i < MAX_ATTESA && m && m68k_read32(m); i++, m = m68k_read32(m))
+            if (m68k_read32(m + intuimessage::Class) == classe) {
+                m68k_write16(m + intuimessage::MouseX, uint32_t(mx) & 0xFFFF);
+                m68k_write16(m + intuimessage::MouseY, uint32_t(my) & 0xFFFF);
+                return;
+            }
+    }
+    const uint32_t m = os_alloca(intuimessage::DIM, MEMF_RECORD);
+    if (!m) return;
     const uint64_t us = os_microsecondi();
     m68k_write32(m + intuimessage::mn_ReplyPort, m68k_read32(w + finestra::WindowPort));
     m68k_write16(m + intuimessage::mn_Length, intuimessage::DIM);

@@ -25,12 +25,6 @@ extern uint32_t s_finestre[MAX_FINESTRE];
 extern int32_t s_n_finestre;
 extern uint32_t s_attiva;
 
-// The game's hook for menu choices, set by the game's start hook: called
-// with every MENUPICK code other than MENUNULL ($FFFF) sent to a window
-// that asks for MENUPICK, before the message is queued; its answer is not
-// used. Null: none.
-extern int (*os_menu_scelto)(uint16_t codice);
-
 // Registers intuition.library and keeps its base in s_ibase; the screens,
 // windows, shadows and pen records start empty.
 void os_intuition_init();

@@ -29,11 +29,8 @@ int32_t mouse_y(uint32_t schermo);
 extern uint32_t s_puntatore;
 extern int32_t s_ptr_alto, s_ptr_dx, s_ptr_dy;
 
-// The last MENUPICK code other than MENUNULL sent to a window ($FFFF at
-// start); the file requester's quick save reads and resets it.
-extern uint32_t os_intuition_ultimo_menupick;
-
-// Host input, any number of times between two steps.
+// Host input, any number of times between two steps; os_intuition_quadro
+// (intuition.h) turns what they recorded into messages once a frame.
 // x of 0 or more moves the pointer (clamped to the frame); the two button
 // states are stored in every case.
 void os_intuition_mouse(int32_t x, int32_t y, int sinistro, int destro);
@@ -41,6 +38,22 @@ void os_intuition_mouse(int32_t x, int32_t y, int sinistro, int destro);
 void os_intuition_tasto(int32_t codice, int rilasciato);
 // The middle button: MOUSEBUTTONS to the active window when no menu is open.
 void os_intuition_centrale(int premuto);
+
+// The last MENUPICK code other than MENUNULL (initially $FFFF), for the
+// file-requester bridge.
+extern uint32_t os_intuition_ultimo_menupick;
+// The menu-pick hook, set by the game glue: called with every MENUPICK code
+// other than MENUNULL (null: none).
+extern void (*os_menu_scelto)(uint16_t codice);
+
+// The character of a raw key code for the qualifier (US layout; either
+// Shift bit gives the shifted column), or -1.
+int32_t os_ascii_di(int32_t codice, uint16_t qualificatore);
+// The front-most window of the screen under the pointer whose rectangle
+// holds the pointer, or 0.
+uint32_t finestra_sotto_mouse();
+// True when the active gadget is a string gadget.
+bool os_intuition_stringa_attiva();
 
 // Puts the input state back as at start-up (for tests).
 void os_intuition_ingressi_azzera();

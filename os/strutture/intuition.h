@@ -189,10 +189,25 @@ constexpr uint32_t DIM = 52;
 constexpr uint32_t IDCMP_REFRESHWINDOW = 0x4;
 constexpr uint32_t IDCMP_MOUSEBUTTONS = 0x8;
 constexpr uint32_t IDCMP_MOUSEMOVE = 0x10;
+constexpr uint32_t IDCMP_GADGETDOWN = 0x20;
+constexpr uint32_t IDCMP_GADGETUP = 0x40;
 constexpr uint32_t IDCMP_MENUPICK = 0x100;
+constexpr uint32_t IDCMP_CLOSEWINDOW = 0x200;
+constexpr uint32_t IDCMP_RAWKEY = 0x400;
 constexpr uint32_t IDCMP_ACTIVEWINDOW = 0x40000;
 constexpr uint32_t IDCMP_INACTIVEWINDOW = 0x80000;
+constexpr uint32_t IDCMP_VANILLAKEY = 0x200000;
 constexpr uint32_t IDCMP_INTUITICKS = 0x400000;
+
+// MOUSEBUTTONS codes: the buttons' raw codes, $80 added for a release.
+constexpr uint16_t SELECTDOWN = 0x68;
+constexpr uint16_t SELECTUP = 0xE8;
+constexpr uint16_t MENUDOWN = 0x69;
+constexpr uint16_t MENUUP = 0xE9;
+constexpr uint16_t MIDDLEDOWN = 0x6A;
+constexpr uint16_t MIDDLEUP = 0xEA;
+// The MENUPICK code of no pick.
+constexpr uint16_t MENUNULL = 0xFFFF;
 
 namespace tagitem {
 constexpr uint32_t ti_Tag = 0;  // u32

@@ -14,6 +14,7 @@
 #include "game/qz_avvio.h"
 #include "game/qz_testi.h"
 #include "os/intuition.h"
+#include "os/intuition_ingressi.h"
 #include "runtime/amiga_memoria.h"
 #include "tests/common/hunk_prova.h"
 #include "tests/common/prova_processo.h"

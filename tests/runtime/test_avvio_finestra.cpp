@@ -20,6 +20,8 @@ prova::Esito corri(const std::string &eseguibile, std::vector<std::string> argom
     e.ambiente.push_back({"SDL_AUDIODRIVER", "dummy"});
     e.togli = {"SDL_VIDEODRIVER", "AMIGA_QUADRI", "AMIGA_FINE_VITTORIA", "AMIGA_INGRESSI",
                "AMIGA_DEBUG",     "AMIGA_CPU",    "AMIGA_FOTO"};
+    for (const auto &v : e.ambiente)
+        std::erase(e.togli, v.first);
     e.secondi_massimi = 60;
     return prova::esegui(e);
 }
@@ -37,18 +39,28 @@ TEST(AvvioFinestra, AutoPlayRunsInAWindow) {
     EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
 }
 
-// The game: its window opens, then the start hook's stand-in ends the run.
-TEST(AvvioFinestra, TheGameOpensItsWindow) {
+// The game in its window: the synthetic game installed headless from its
+// archive by the program that expects it, then started with a display: its
+// window opens, the presentation runs on it, and the game's value ends the
+// run.
+TEST(AvvioFinestra, TheGameRunsInItsWindow) {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
     prova::CartellaTemporanea cartella;
-    const std::string eseguibile = cartella.file("grandbrume");
-    ASSERT_TRUE(
-        prova::scrivi_file(eseguibile, prova::leggi_file(prova::cartella_bin() + "/grandbrume")));
+    const std::string eseguibile = cartella.file("grandbrume-prova");
+    ASSERT_TRUE(prova::scrivi_file(eseguibile,
+                                   prova::leggi_file(prova::cartella_bin() + "/grandbrume-prova")));
     chmod(eseguibile.c_str(), 0755);
-    const prova::Esito r = corri(eseguibile, {"--senza-launcher"}, {});
-    ASSERT_FALSE(r.scaduto);
-    EXPECT_EQ(r.uscita, 1) << r.err;
-    EXPECT_NE(r.err.find("l'avvio del gioco non e' ancora pronto"), std::string::npos) << r.err;
+    ASSERT_TRUE(prova::scrivi_file(cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+
+    prova::Esito r = corri(eseguibile, {"--installa", AMIGA_ARCHIVIO_SINTETICO},
+                           {{"SDL_VIDEODRIVER", "dummy"}, {"AMIGA_QUADRI", "10"}});
+    ASSERT_EQ(r.uscita, 0) << r.err;
+
+    r = corri(eseguibile, {"--senza-launcher"}, {});
+    ASSERT_FALSE(r.scaduto) << r.err;
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
 }
 

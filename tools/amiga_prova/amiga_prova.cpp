@@ -20,6 +20,8 @@
 #include "os/graphics.h"
 #include "os/intuition.h"
 #include "os/iffparse.h"
+#include "os/keymap.h"
+#include "os/layers.h"
 #include "os/utility.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_crash.h"
@@ -119,21 +121,22 @@ int prova_avvia() {
     }
 
     // As the game's start hook does: exec, dos, graphics, intuition, the
-    // devices and the libraries up (utility, asl, iffparse, diskfont), req's
-    // override, the assigns, then the program as the start-up Process with
-    // its argument line, stack, console handles and current folder.
+    // devices and the libraries up (utility, keymap, layers, asl, iffparse,
+    // diskfont), req's override, the assigns, then the program as the
+    // start-up Process with its argument line, stack, console handles and
+    // current folder.
     os_init();
     os_dos_init(cartella.c_str());
     os_grafica_init();
     os_intuition_init();
     os_device_init();
     os_utility_init();
+    os_keymap_init();
+    os_layers_init();
     os_asl_init();
     os_iffparse_init();
     os_diskfont_init();
     os_req_aggancia();
-    // TODO(libraries): os_keymap_init and os_layers_init follow utility
-    // here, as the start hook orders them, when their libraries come.
     for (const char *nome : {"DH0", "SYS", "PROGDIR"})
         os_dos_assegna(nome, cartella.c_str());
     os_dos_assegna("FONTS", (cartella + (cartella == "/" ? "Fonts" : "/Fonts")).c_str());
