@@ -361,6 +361,10 @@ bool corrisponde(const char *schema, const char *nome) {
 }
 
 int lha_scrivi(const char *cartella, const char *nome, const uint8_t *dati, size_t n) {
+    // The reader already refuses paths that leave their folder; a bare name
+    // that still names the folder itself or its parent is refused here too.
+    if (!nome[0] || strcmp(nome, ".") == 0 || strcmp(nome, "..") == 0 || strchr(nome, '/'))
+        return -1;
     char percorso[DIM_PERCORSO_LHA];
     snprintf(percorso, sizeof percorso, "%s/%s", cartella, nome);
     FILE *f = lp_fopen(percorso, "wb");

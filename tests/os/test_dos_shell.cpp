@@ -248,6 +248,12 @@ TEST_F(Shell, LhaAddsEveryFileAndExtractsWithTheHook) {
     EXPECT_EQ(s_archivio, "RAM:s.lha");
     EXPECT_EQ(s_cartella, ram + "/out");
     EXPECT_EQ(riga("lha e RAM:manca.lha"), "[lha] manca l'archivio RAM:manca.lha\n");
+    for (const char *nome : {"", ".", "..", "a/b"})
+        EXPECT_EQ(lha_scrivi(ram.c_str(), nome, reinterpret_cast<const uint8_t *>("x"), 1), -1)
+            << nome;
+    EXPECT_EQ(lha_scrivi((ram + "/out").c_str(), "c", reinterpret_cast<const uint8_t *>("x"), 1),
+              0);
+    EXPECT_EQ(contenuto("RAM/out/c"), "x");
     EXPECT_EQ(riga("lha l RAM:s.lha"), "[lha] comando l non gestito\n");
     EXPECT_EQ(s_chiamate, 1);
     os_lha_estratto = nullptr;
