@@ -67,7 +67,8 @@ struct StatoVoce {
 
     // Shared with the worker, under m.
     std::mutex m;
-    std::condition_variable cv;
+    std::condition_variable cv;       // a new request, or the end
+    std::condition_variable cv_fatta; // the worker is done with a request
     std::thread lavoratore;
     bool fine = false;
     // The latest request and the latest generation done with: they differ
@@ -205,15 +206,18 @@ void corpo_lavoratore() {
         }
         int16_t *campioni = nullptr;
         const uint32_t n = sintetizza(testo, &campioni, generazione);
-        std::lock_guard<std::mutex> l(s_v.m);
-        if (s_v.richiesta.load() != generazione) {
-            free(campioni);
-            continue;
+        {
+            std::lock_guard<std::mutex> l(s_v.m);
+            if (s_v.richiesta.load() != generazione) {
+                free(campioni);
+                continue;
+            }
+            s_v.fatta = generazione;
+            free(s_v.pronto);
+            s_v.pronto = campioni;
+            s_v.n_pronto = n;
         }
-        s_v.fatta = generazione;
-        free(s_v.pronto);
-        s_v.pronto = campioni;
-        s_v.n_pronto = n;
+        s_v.cv_fatta.notify_all();
     }
 }
 
@@ -224,6 +228,7 @@ void chiudi() {
         s_v.richiesta++;
     }
     s_v.cv.notify_all();
+    s_v.cv_fatta.notify_all();
     if (s_v.lavoratore.joinable()) s_v.lavoratore.join();
     std::lock_guard<std::mutex> blocco_espeak(s_v.espeak);
     espeak_ng_Terminate();
@@ -296,11 +301,17 @@ bool voce_host_parla(const wchar_t *markup) {
     return true;
 }
 
+// The first question after a request waits for its synthesis, which takes
+// a few milliseconds for seconds of speech: so speech always starts at the
+// frame after the request in guest time, and a headless run, whose frames
+// follow one another far faster than the wall clock, plays it at the same
+// point every time.
 bool voce_host_finita() {
     if (!s_v.disponibile) return true;
     bool in_corso;
     {
-        std::lock_guard<std::mutex> l(s_v.m);
+        std::unique_lock<std::mutex> l(s_v.m);
+        s_v.cv_fatta.wait(l, [] { return s_v.fine || s_v.richiesta.load() == s_v.fatta; });
         if (s_v.pronto) {
             amiga_paula_voce(s_v.pronto, s_v.n_pronto);
             free(s_v.pronto);

@@ -31,8 +31,9 @@ void voce_host_velocita(int velocita);
 // Speaks the markup after dropping whatever is being synthesised or
 // played: true when synthesis was started.
 bool voce_host_parla(const wchar_t *markup);
-// True when no speech is being synthesised or waits to be played; hands a
-// finished synthesis to Paula first.
+// True when no speech is being synthesised or waits to be played. A
+// synthesis under way is waited for (it takes milliseconds) and handed to
+// Paula, so speech starts at the first question after voce_host_parla.
 bool voce_host_finita();
 // Stops speech at once: the synthesis is abandoned and Paula's speech
 // dropped.

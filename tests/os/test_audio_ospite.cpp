@@ -65,4 +65,65 @@ TEST(AudioOspite, TheSampleReachesTheWavAtItsRateAndVolume) {
         ASSERT_EQ(le16(wav, 44 + 4 * j), 0) << j;
 }
 
+// A guest program speaks through narrator.device with DoIO, headless: the
+// voice is heard in the WAV dump on both sides from the frame after the
+// request, DoIO returns once it has played, and two runs dump the same
+// bytes. With AMIGA_VOCE=0 the request completes at once, in silence.
+TEST(AudioOspite, TheNarratorSpeaksIntoTheMixAndDoIOWaitsForIt) {
+    auto corri = [](bool voce) {
+        prova::Esecuzione e;
+        e.eseguibile = prova::cartella_bin() + "/amiga-prova";
+        e.argomenti = {"--quadri", "2000", prova::programma_ospite("audio_narratore")};
+        e.togli = {"AMIGA_QUADRI", "AMIGA_CPU",      "AMIGA_DEBUG",    "AMIGA_TRACCIA_OS",
+                   "AMIGA_VOCE",   "AMIGA_VOCE_LOG", "AMIGA_NARRATORE"};
+        e.ambiente = {{"AMIGA_WAV", "voce.wav"}};
+        if (!voce) e.ambiente.push_back({"AMIGA_VOCE", "0"});
+        e.secondi_massimi = 60;
+        return prova::esegui(e);
+    };
+    struct Ascolto {
+        size_t frame = 0, primo = 0, ultimo = 0;
+        double energia = 0;
+        bool uguali = true;
+        std::string wav;
+    };
+    auto ascolta = [](const prova::Esito &r) {
+        Ascolto a;
+        a.wav = prova::leggi_file(r.cartella + "/voce.wav");
+        if (a.wav.size() < 44) return a;
+        a.frame = (a.wav.size() - 44) / 4;
+        bool visto = false;
+        for (size_t j = 0; j < a.frame; j++) {
+            const int16_t l = le16(a.wav, 44 + 4 * j), d = le16(a.wav, 46 + 4 * j);
+            a.uguali = a.uguali && l == d;
+            a.energia += double(l) * l;
+            if (l == 0) continue;
+            if (!visto) a.primo = j;
+            visto = true;
+            a.ultimo = j;
+        }
+        return a;
+    };
+
+    const prova::Esito r = corri(true);
+    ASSERT_FALSE(r.scaduto);
+    ASSERT_EQ(r.uscita, 7) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find("[voce]"), std::string::npos) << r.err;
+    const Ascolto a = ascolta(r);
+    ASSERT_GT(a.frame, 0u);
+    EXPECT_TRUE(a.uguali) << "speech sounds on both sides alike";
+    EXPECT_LT(a.primo, 2u * 960u) << "heard from the frame after the request";
+    EXPECT_GT(a.ultimo - a.primo, 48000u) << "six words last more than a second";
+    EXPECT_LT(a.frame - a.ultimo, 3u * 960u) << "DoIO returned once the speech had played";
+    EXPECT_GT(a.energia / double(a.ultimo - a.primo), 1e5);
+    EXPECT_EQ(ascolta(corri(true)).wav, a.wav) << "the same in every run";
+
+    const prova::Esito muto = corri(false);
+    ASSERT_EQ(muto.uscita, 7) << muto.err;
+    const Ascolto m = ascolta(muto);
+    EXPECT_EQ(m.energia, 0.0);
+    EXPECT_LT(m.frame, 3u * 960u) << "the request completed at once";
+}
+
 } // namespace
