@@ -276,12 +276,19 @@ void shell_vxsound(char **arg, int n, bool run) {
                               -1, campione);
         return;
     }
+    // A line run inside a frame (AMIGA_COMANDI's, at frame 50) cannot wait
+    // frame by frame: the frame wait only moves the clock there, and Paula
+    // does not play on. Such a play goes on as a run play does.
     int32_t slot = -1;
     for (int quadri = 0;; quadri++) {
         slot =
             os_audio_c_prova(chip, byte, int32_t(periodo), int32_t(volume), m.m, m.n, precedenza);
         if (slot >= 0 || quadri >= QUADRI_ATTESA) break;
-        os_task_attendi_quadro();
+        if (!os_task_attendi_quadro()) {
+            os_audio_c_suona_dopo(chip, byte, int32_t(periodo), int32_t(volume), m.m, m.n,
+                                  precedenza, -1, campione);
+            return;
+        }
     }
     if (slot < 0) {
         g_dstat.suoni_saltati++;
@@ -291,6 +298,7 @@ void shell_vxsound(char **arg, int n, bool run) {
         os_libera(chip, byte);
         return;
     }
+    // The player's frame step frees the slot once the sample has ended.
     while (!os_audio_c_finito(slot))
-        os_task_attendi_quadro();
+        if (!os_task_attendi_quadro()) return;
 }

@@ -319,4 +319,18 @@ TEST_F(Suoni, ImpactSamplesAskAtAHigherPrecedence) {
     EXPECT_EQ(audio_n_attesa(), 1) << "so does one whose final path is under impact/";
 }
 
+// Inside a running frame the frame wait cannot end a frame: a waiting play
+// goes on as a run play, playing or queued, and the line returns.
+void quadro_gia_in_corso() {}
+
+TEST_F(Suoni, InsideARunningFrameAWaitingPlayDoesNotWait) {
+    os_quadro = quadro_gia_in_corso;
+    EXPECT_EQ(riga("vxsound FX/Bang"), "");
+    EXPECT_EQ(accesi(), 1u) << "still playing after the line";
+    occupa_tutti(5);
+    EXPECT_EQ(riga("vxsound -r FX/Bang"), "");
+    EXPECT_EQ(audio_n_attesa(), 1) << "queued in the player instead of 300 frames of waiting";
+    os_quadro = quadro_prova;
+}
+
 } // namespace

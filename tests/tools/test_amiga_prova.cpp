@@ -411,22 +411,30 @@ TEST(Corridore, LoadSegRefusesWhatDosCannotLoad) {
 TEST(Corridore, CommandFileRunsAtFrameFifty) {
     prova::CartellaTemporanea t;
     const std::string programma = t.file("avvio_sempre");
-    ASSERT_TRUE(prova::scrivi_file(programma,
-                                   prova::leggi_file(prova::programma_ospite("avvio_sempre"))));
-    ASSERT_TRUE(prova::scrivi_file(t.file("comandi"),
-                                   "echo ciao\nmakedir RAM:m\n\necho q >RAM:m/eco\n"));
+    ASSERT_TRUE(
+        prova::scrivi_file(programma, prova::leggi_file(prova::programma_ospite("avvio_sempre"))));
+    // A waiting sample play among them: the lines run inside the frame
+    // function, where it cannot wait, so it plays on as a run play.
+    std::string svx = std::string("FORM") + '\0' + '\0' + '\0' + char(4 + 28 + 8 + 64) + "8SVX";
+    svx += std::string("VHDR") + std::string(3, '\0') + char(20) + std::string(12, '\0');
+    svx += std::string{char(0x1F), char(0x40), 1, 0, 0, 1, 0, 0};
+    svx += std::string("BODY") + std::string(3, '\0') + char(64) + std::string(64, char(50));
+    ASSERT_TRUE(prova::scrivi_file(t.file("Bang"), svx));
+    ASSERT_TRUE(prova::scrivi_file(t.file("comandi"), "echo ciao\nmakedir RAM:m\n\necho q "
+                                                      ">RAM:m/eco\nvxsound Bang\n"));
     for (int quadri : {49, 60}) {
-        const prova::Esito r =
-            corri({"--quadri", std::to_string(quadri), programma},
-                  {{"AMIGA_CPU", "0"}, {"AMIGA_COMANDI", t.file("comandi")}});
+        const prova::Esito r = corri({"--quadri", std::to_string(quadri), programma},
+                                     {{"AMIGA_CPU", "0"}, {"AMIGA_COMANDI", t.file("comandi")}});
         ASSERT_FALSE(r.scaduto);
         EXPECT_EQ(r.uscita, 125) << r.err;
         const bool eseguiti = quadri >= 50;
         // The exit line goes to the stream directly, past the buffered ones.
         EXPECT_EQ(r.err.find("ciao\n") != std::string::npos, eseguiti) << r.err;
-        EXPECT_EQ(r.err.find("[prova] 3 comandi eseguiti\n") != std::string::npos, eseguiti)
+        EXPECT_EQ(r.err.find("[prova] 4 comandi eseguiti\n") != std::string::npos, eseguiti)
             << r.err;
         EXPECT_EQ(prova::leggi_file(t.file("RAM/m/eco")), eseguiti ? "q\n" : "") << quadri;
+        EXPECT_EQ(r.err.find("vxsound"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("non suonato"), std::string::npos) << r.err;
     }
 }
 
