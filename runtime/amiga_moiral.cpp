@@ -32,10 +32,10 @@ constexpr int NOME_MASSIMO = 63;
 enum class Misura { Ingresso, Fissa, Rettangolo };
 
 struct Passo {
-    const char *testo;  // shader file under shaders/moiral-retro/shaders/
-    const char *alias;  // name later passes sample its output by ("" none)
-    bool lineare;       // Source sampled linear (else nearest)
-    bool bordo_nero;    // Source clamped to a transparent black border (else edge)
+    const char *testo; // shader file under shaders/moiral-retro/shaders/
+    const char *alias; // name later passes sample its output by ("" none)
+    bool lineare;      // Source sampled linear (else nearest)
+    bool bordo_nero;   // Source clamped to a transparent black border (else edge)
     Misura tipo_larg;
     float larg;
     Misura tipo_alt;
@@ -101,8 +101,8 @@ int arrotonda(double v) {
 GLuint compila(GLenum tipo, const char *testo) {
     const char *fine_riga = strchr(testo, '\n');
     const GLint primo = fine_riga ? GLint(fine_riga - testo + 1) : GLint(strlen(testo));
-    const char *pezzi[3] = {testo, tipo == GL_VERTEX_SHADER ? "#define VERTEX\n" : "#define FRAGMENT\n",
-                            testo + primo};
+    const char *pezzi[3] = {
+        testo, tipo == GL_VERTEX_SHADER ? "#define VERTEX\n" : "#define FRAGMENT\n", testo + primo};
     const GLint lunghezze[3] = {primo, -1, -1};
     const GLuint sh = g_gl.CreateShader(tipo);
     if (!sh) return 0;
@@ -199,8 +199,7 @@ bool prepara() {
     const char *glsl = reinterpret_cast<const char *>(g_gl.GetString(GL_SHADING_LANGUAGE_VERSION));
     // "4.50 ...", "3.30", "1.20": the major number and the minor's first digit.
     int maggiore = 0, minore = 0;
-    if (!glsl || sscanf(glsl, "%d.%1d", &maggiore, &minore) != 2 ||
-        maggiore * 10 + minore < 33) {
+    if (!glsl || sscanf(glsl, "%d.%1d", &maggiore, &minore) != 2 || maggiore * 10 + minore < 33) {
         amiga_diag("[moiral]", "GLSL %s: serve la 3.30\n", glsl ? glsl : "?");
         return false;
     }
@@ -287,9 +286,12 @@ void moiral_misure(int larghezza, int altezza, int larghezza_rett, int altezza_r
         const Passo &p = MOIRAL_PASSI[i];
         auto lato = [](Misura tipo, float fattore, int ingresso, int rettangolo) {
             switch (tipo) {
-            case Misura::Ingresso: return arrotonda(double(ingresso) * fattore);
-            case Misura::Fissa: return arrotonda(fattore);
-            case Misura::Rettangolo: return arrotonda(double(rettangolo) * fattore);
+            case Misura::Ingresso:
+                return arrotonda(double(ingresso) * fattore);
+            case Misura::Fissa:
+                return arrotonda(fattore);
+            case Misura::Rettangolo:
+                return arrotonda(double(rettangolo) * fattore);
             }
             return 1;
         };
@@ -323,7 +325,8 @@ int moiral_parametri(const char *testo, ParametroMoiral *parametri, int massimo)
         if (!chiude || (fine && chiude > fine)) continue;
         char *dopo = nullptr;
         const double v = strtod(chiude + 1, &dopo);
-        if (dopo == chiude + 1 || k == 0) continue;
+        // The number belongs to this line: strtod would skip a line end.
+        if (dopo == chiude + 1 || (fine && dopo > fine) || k == 0) continue;
         q.valore = float(v);
         n++;
         p = chiude + 1;
@@ -412,8 +415,7 @@ void moiral_presenta(const uint32_t *pixel, int larghezza, int altezza, int x, i
         if (p.u_mvp >= 0) g_gl.UniformMatrix4fv(p.u_mvp, 1, GL_FALSE, kMvp);
         if (p.u_frame >= 0) g_gl.Uniform1i(p.u_frame, GLint(s_m.quadro));
         if (p.u_tex_size >= 0) g_gl.Uniform2f(p.u_tex_size, float(larg_in), float(alt_in));
-        if (p.u_orig_size >= 0)
-            g_gl.Uniform2f(p.u_orig_size, float(larghezza), float(altezza));
+        if (p.u_orig_size >= 0) g_gl.Uniform2f(p.u_orig_size, float(larghezza), float(altezza));
         if (p.u_out_size >= 0) g_gl.Uniform2f(p.u_out_size, float(lo), float(ao));
         int unita = 0;
         g_gl.ActiveTexture(GL_TEXTURE0);

@@ -313,6 +313,7 @@ TEST_F(FinestraMoiralTest, PassSizesFollowTheTable) {
         int larg, alt, rl, ra;
         int atteso[MOIRAL_N_PASSI][2];
     } casi[] = {
+        // clang-format off
         {640, 512, 1280, 960,
          {{2560, 512}, {2560, 512}, {320, 256}, {320, 256}, {8192, 525}, {1, 263}, {1, 1},
           {1280, 960}, {1280, 960}}},
@@ -325,6 +326,7 @@ TEST_F(FinestraMoiralTest, PassSizesFollowTheTable) {
         // Nothing is smaller than one texel.
         {2, 1, 1, 1,
          {{8, 1}, {8, 1}, {1, 1}, {1, 1}, {8192, 2}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}},
+        // clang-format on
     };
     for (const Caso &c : casi) {
         int m[MOIRAL_N_PASSI][2];
@@ -370,6 +372,11 @@ TEST_F(FinestraMoiralTest, AllPassesLinkAndTheirFramebuffersAreComplete) {
         EXPECT_EQ(bande_nere(p, 1280, 960, r), "");
         EXPECT_NE(p[size_t(480) * 1280 + 640] & 0xFFFFFF, 0u);
     }
+    // Back to a plain look: the chain's state does not leak into it.
+    amiga_video_gl_modo(0);
+    amiga_video_gl_presenta(std::vector<uint32_t>(640 * 512, 0xFF806040u).data());
+    EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(f.leggi()[size_t(480) * 1280 + 640], 0xFF806040u);
 }
 
 // The parameter lines of the encode text give the defaults of the table,
@@ -379,6 +386,7 @@ TEST_F(FinestraMoiralTest, ParameterParserPicksEveryDefault) {
         const char *nome;
         float valore;
     } attesi[MOIRAL_N_PARAMETRI] = {
+        // clang-format off
         {"MO_NORM", 0},          {"MO_DBLEND", 0},         {"MO_SAT", 1.12f},
         {"MO_BRIGHT", 0},        {"MO_CONTRAST", 1.05f},   {"MO_STEADY", 1},
         {"MO_GAMMA", 2.4f},      {"MO_CONV", 0.25f},       {"MO_MASK_TYPE", 2},
@@ -391,6 +399,7 @@ TEST_F(FinestraMoiralTest, ParameterParserPicksEveryDefault) {
         {"MO_MON_SPOT_HI", 0.65f}, {"MO_MON_CORNER", 1.5f}, {"MO_SCREEN_H", 0},
         {"MO_SCREEN_UNIT", 0},   {"MO_BACKDROP", 0},       {"MO_ROOM", 1},
         {"MO_SPILL", 1},         {"MO_SCENE_SPEED", 1},
+        // clang-format on
     };
     ASSERT_STREQ(moiral_nome_testo(0), "encode.glsl");
     ParametroMoiral p[MOIRAL_N_PARAMETRI + 5];
@@ -412,7 +421,9 @@ TEST_F(FinestraMoiralTest, ParameterParserPicksEveryDefault) {
                               "#pragma parameter A \"x 9 \\ y\" -0.5 -1 1 0.1\n"
                               "#pragma parameter B 3 0 4 1\n"
                               "#pragma parameter C \"nessun numero\"\n"
-                              "#pragma parameter " + lungo + " \"lungo\" 7 0 9 1\n";
+                              "#pragma parameter D \"numero a capo\"\n5\n"
+                              "#pragma parameter " +
+                              lungo + " \"lungo\" 7 0 9 1\n";
     ASSERT_EQ(moiral_parametri(testo.c_str(), p, 8), 2);
     EXPECT_STREQ(p[0].nome, "A");
     EXPECT_FLOAT_EQ(p[0].valore, -0.5f);
@@ -488,7 +499,9 @@ TEST_F(FinestraMoiralTest, LineDoubledFrameShowsDarkerGapsThanInterlaced) {
 TEST_F(FinestraMoiralTest, BrokenPassFallsBackToThe1084S) {
     const std::string lungo(5000, 'x');
     const std::string non_compila = "#version 330\n#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = "
-                                    "vec4(" + lungo + "); }\n#else\nvoid main() { gl_Position = "
+                                    "vec4(" +
+                                    lungo +
+                                    "); }\n#else\nvoid main() { gl_Position = "
                                     "vec4(0.0); }\n#endif\n";
     // Both stages compile; the fragment's function is declared, never given.
     const std::string non_collega =
@@ -514,7 +527,8 @@ TEST_F(FinestraMoiralTest, BrokenPassFallsBackToThe1084S) {
         ASSERT_GE(err.size(), fine.size());
         EXPECT_EQ(err.substr(err.size() - fine.size()), fine);
         if (c.passo == 1)
-            EXPECT_LE(err.size() - c.inizio.size() - fine.size(), 2048u + 1) << "the log is cut";
+            EXPECT_EQ(err.size() - c.inizio.size() - fine.size(), 2048u + 1)
+                << "the log is cut at 2,048 characters";
         EXPECT_EQ(amiga_video_gl_modo_attuale(), 1);
         EXPECT_EQ(moiral_init(), 0);
         amiga_video_gl_presenta(prova::quadro_motivo(640, 512).data());

@@ -84,21 +84,17 @@ void main() {
     float g = P(MO_GAMMA);
     vec3 luce = vec3(0.0);
     vec3 luce_su_quota = vec3(0.0);
-    float x0 = gl_FragCoord.x;
-    for (int j = -16; j <= 16; j++) {
-        if (j < -taps || j > taps) continue;
+    for (int j = -taps; j <= taps; j++) {
+        // The point of the line under this tap, in frame coordinates; its
+        // red lands shifted one way, its blue the other.
         float d = float(j) * s_lo;
-        vec3 b;
-        for (int k = 0; k < 3; k++) {
-            // The point of the line that lands here, in frame coordinates.
-            float xs = (x0 + d - spostamento[k]) / OutputSize.x;
-            float fx = (xs - 0.5) / quota + 0.5;
-            float valore = 0.0;
-            if (fx >= 0.0 && fx <= 1.0) valore = texture(MO_Decoded, vec2(fx, v))[k];
-            b[k] = pow(valore, 0.5 * g);
-        }
+        float fx = ((gl_FragCoord.x + d) / OutputSize.x - 0.5) / quota + 0.5;
+        vec3 valore = vec3(0.0);
+        if (fx >= 0.0 && fx <= 1.0) valore = texture(MO_Decoded, vec2(fx, v)).rgb;
+        vec3 b = pow(valore, vec3(0.5 * g));
         vec3 s = mix(vec3(s_lo), vec3(s_hi), b);
-        vec3 l = b * b * exp(-0.5 * d * d / (s * s)) / (s * 2.5066283) * s_lo;
+        vec3 dk = vec3(d) + spostamento;
+        vec3 l = b * b * exp(-0.5 * dk * dk / (s * s)) / (s * 2.5066283) * s_lo;
         luce += l;
         luce_su_quota += l / max(b, vec3(1e-3));
     }
