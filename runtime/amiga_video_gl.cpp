@@ -227,9 +227,9 @@ void amiga_video_gl_chiudi() {
 
 void amiga_video_gl_modo(int modo) {
     if (modo < 0 || modo >= N_MODI) modo = 0;
-    // The chain is prepared on the context; before there is one, init
-    // chooses again.
-    if (modo == MODO_MOIRAL && s.pronto && !moiral_init()) {
+    // Without a context the chain cannot be prepared (it answers 0 and
+    // waits): the 1084S look until init chooses again on its context.
+    if (modo == MODO_MOIRAL && !moiral_init()) {
         amiga_diag("[video]", "Moiral Retro non disponibile: Commodore 1084S\n");
         modo = MODO_1084S;
     }

@@ -348,7 +348,6 @@ TEST_F(FinestraMoiralTest, AllPassesLinkAndTheirFramebuffersAreComplete) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(amiga_video_gl_modo_attuale(), 4);
     EXPECT_EQ(moiral_init(), 1);
-    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
     struct Caso {
         int larg, alt;
     } quadri[] = {{640, 512}, {320, 256}, {640, 512}};
@@ -526,9 +525,10 @@ TEST_F(FinestraMoiralTest, BrokenPassFallsBackToThe1084S) {
         ASSERT_EQ(err.compare(0, c.inizio.size(), c.inizio), 0) << err;
         ASSERT_GE(err.size(), fine.size());
         EXPECT_EQ(err.substr(err.size() - fine.size()), fine);
-        if (c.passo == 1)
+        if (c.passo == 1) {
             EXPECT_EQ(err.size() - c.inizio.size() - fine.size(), 2048u + 1)
                 << "the log is cut at 2,048 characters";
+        }
         EXPECT_EQ(amiga_video_gl_modo_attuale(), 1);
         EXPECT_EQ(moiral_init(), 0);
         amiga_video_gl_presenta(prova::quadro_motivo(640, 512).data());
@@ -537,6 +537,22 @@ TEST_F(FinestraMoiralTest, BrokenPassFallsBackToThe1084S) {
         EXPECT_NE(p[size_t(384) * 1024 + 512] & 0xFFFFFF, 0u);
         moiral_testo_prova(c.passo, nullptr);
     }
+}
+
+// An entry point the chain needs and the driver lacks: its name, then the
+// 1084S look; the plain looks do without it.
+TEST_F(FinestraMoiralTest, MissingEntryPointFallsBackWithItsName) {
+    FinestraGl f(640, 480);
+    ASSERT_TRUE(f.prepara(0));
+    g_gl.CheckFramebufferStatus = nullptr;
+    testing::internal::CaptureStderr();
+    amiga_video_gl_modo(4);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[moiral] manca glCheckFramebufferStatus\n"
+              "[video] Moiral Retro non disponibile: Commodore 1084S\n");
+    EXPECT_EQ(amiga_video_gl_modo_attuale(), 1);
+    amiga_video_gl_presenta(prova::quadro_motivo(640, 512).data());
+    EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
 }
 
 // A framebuffer that cannot be made (a rectangle wider than any texture)
