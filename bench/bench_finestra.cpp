@@ -1,6 +1,7 @@
 // One presented frame (upload, draw, swap) in a 1024 x 768 window, the
 // size the game opens on a 1080-line desktop: mode 0 with each filter, and
-// the other plain looks. Run under tools/con_xvfb.sh (Mesa's software
+// the other plain looks; then the CRT chain of mode 4 at 1280 x 960 beside
+// mode 0 at the same size. Run under tools/con_xvfb.sh (Mesa's software
 // renderer: the figures measure the CPU, not a GPU).
 #include <benchmark/benchmark.h>
 
@@ -8,10 +9,15 @@
 
 namespace {
 
-void presenta(benchmark::State &stato, int modo, int filtro) {
-    prova::FinestraGl f(1024, 768);
-    if (!f.prepara(modo)) {
+void presenta(benchmark::State &stato, int modo, int filtro, int W = 1024, int H = 768,
+              int righe_vere = 256) {
+    prova::FinestraGl f(W, H);
+    if (!f.prepara(modo, 640, 512, righe_vere)) {
         stato.SkipWithError("nessuna presentazione (serve un display: tools/con_xvfb.sh)");
+        return;
+    }
+    if (amiga_video_gl_modo_attuale() != modo) {
+        stato.SkipWithError("modo non disponibile su questo driver");
         return;
     }
     amiga_video_gl_filtro(filtro);
@@ -33,5 +39,12 @@ void Modo(benchmark::State &stato) {
     presenta(stato, int(stato.range(0)), 0);
 }
 BENCHMARK(Modo)->DenseRange(1, 3)->ArgName("modo")->Unit(benchmark::kMillisecond);
+
+// 1280 x 960 holds the 4:3 picture of 512 lines exactly: the same
+// rectangle for both.
+void Grande(benchmark::State &stato) {
+    presenta(stato, int(stato.range(0)), 0, 1280, 960, 512);
+}
+BENCHMARK(Grande)->Arg(0)->Arg(4)->ArgName("modo")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -55,12 +55,26 @@
     X(GenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                                                   \
     X(DeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)                                             \
     X(BindVertexArray, PFNGLBINDVERTEXARRAYPROC)
+// What the CRT chain needs beyond the plain looks (framebuffer objects and
+// the rest of OpenGL 3's calls it makes): looked up as optional, since the
+// plain looks run without them; the chain checks them itself.
+#define AMIGA_GL_CATENA(X)                                                                         \
+    X(TexParameterfv, decltype(&glTexParameterfv))                                                 \
+    X(DisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)                                 \
+    X(Uniform1f, PFNGLUNIFORM1FPROC)                                                               \
+    X(UniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)                                                 \
+    X(GenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                                                   \
+    X(DeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)                                             \
+    X(BindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                                                   \
+    X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)                                         \
+    X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)
 
 // The looked-up pointers (null until amiga_gl_carica), g_gl.Viewport(...).
 struct AmigaGl {
 #define AMIGA_GL_CAMPO(nome, tipo) tipo nome;
     AMIGA_GL_FUNZIONI(AMIGA_GL_CAMPO)
     AMIGA_GL_FACOLTATIVE(AMIGA_GL_CAMPO)
+    AMIGA_GL_CATENA(AMIGA_GL_CAMPO)
 #undef AMIGA_GL_CAMPO
 };
 extern AmigaGl g_gl;
@@ -69,3 +83,7 @@ extern AmigaGl g_gl;
 // the required ones are there, else the name ("glCreateShader") of the
 // first one missing. The optional ones may stay null.
 const char *amiga_gl_carica();
+
+// After amiga_gl_carica: null when every entry point of the CRT chain's
+// list is there, else the name of the first one missing.
+const char *amiga_gl_manca_catena();

@@ -154,6 +154,8 @@ void crea_vertici() {
 void libera() {
     if (s.ctx) {
         SDL_GL_MakeCurrent(s.win, s.ctx);
+        // The chain's objects live on this context too.
+        moiral_libera();
         if (s.prog && g_gl.DeleteProgram) g_gl.DeleteProgram(s.prog);
         if (s.tex && g_gl.DeleteTextures) g_gl.DeleteTextures(1, &s.tex);
         if (s.vbo && g_gl.DeleteBuffers) g_gl.DeleteBuffers(1, &s.vbo);
@@ -225,6 +227,8 @@ void amiga_video_gl_chiudi() {
 
 void amiga_video_gl_modo(int modo) {
     if (modo < 0 || modo >= N_MODI) modo = 0;
+    // Without a context the chain cannot be prepared (it answers 0 and
+    // waits): the 1084S look until init chooses again on its context.
     if (modo == MODO_MOIRAL && !moiral_init()) {
         amiga_diag("[video]", "Moiral Retro non disponibile: Commodore 1084S\n");
         modo = MODO_1084S;

@@ -104,7 +104,7 @@ TEST(Finestra, ModesAndTheirNames) {
         EXPECT_STREQ(amiga_video_gl_nome(c.modo), c.nome);
     }
     EXPECT_STREQ(amiga_video_gl_nome(4), "Moiral Retro 1084S");
-    // Without the CRT chain, mode 4 is the 1084S look.
+    // Without a context for the CRT chain, mode 4 is the 1084S look.
     testing::internal::CaptureStderr();
     amiga_video_gl_modo(4);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

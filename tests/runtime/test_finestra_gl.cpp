@@ -3,10 +3,12 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "runtime/amiga_moiral.h"
 #include "runtime/amiga_video_gl.h"
 #include "tests/runtime/finestra_gl_prova.h"
 
@@ -187,8 +189,8 @@ TEST_F(FinestraGlTest, PictureFillsExactlyItsRectangle) {
     }
 }
 
-// Every mode and filter draws a picture without GL errors; mode 4 falls
-// back to the 1084S look with its line.
+// Every mode and filter draws a picture without GL errors; mode 4 is the
+// CRT chain, silently.
 TEST_F(FinestraGlTest, EveryModeAndFilterDrawsAPicture) {
     FinestraGl f(1024, 768);
     ASSERT_TRUE(f.prepara(0));
@@ -200,9 +202,8 @@ TEST_F(FinestraGlTest, EveryModeAndFilterDrawsAPicture) {
             testing::internal::CaptureStderr();
             amiga_video_gl_modo(modo);
             const std::string err = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(err,
-                      modo == 4 ? "[video] Moiral Retro non disponibile: Commodore 1084S\n" : "");
-            EXPECT_EQ(amiga_video_gl_modo_attuale(), modo == 4 ? 1 : modo);
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(amiga_video_gl_modo_attuale(), modo);
             amiga_video_gl_filtro(filtro);
             amiga_video_gl_presenta(q.data());
             EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
@@ -210,7 +211,8 @@ TEST_F(FinestraGlTest, EveryModeAndFilterDrawsAPicture) {
             EXPECT_EQ(bande_nere(p, 1024, 768, r), "");
             const uint32_t centro = p[size_t(r.y + r.h / 2) * 1024 + r.x + r.w / 2];
             EXPECT_NE(centro & 0xFFFFFF, 0u) << std::hex << centro;
-            // The 1084S look's curved glass leaves the rectangle's corners black.
+            // The curved glass of the 1084S look and of the chain leaves the
+            // rectangle's corners black.
             if (modo == 1 || modo == 4) {
                 EXPECT_EQ(p[size_t(r.y) * 1024 + r.x], 0xFF000000u);
             }
@@ -277,6 +279,302 @@ TEST_F(FinestraGlTest, ShaderThatDoesNotCompileLeavesNoPresentation) {
     EXPECT_EQ(amiga_video_gl_init(f.win, 0), 1);
 }
 
+// The CRT chain of mode 4.
+class FinestraMoiralTest : public FinestraGlTest {
+  protected:
+    void TearDown() override {
+        for (int i = 0; i < MOIRAL_N_PASSI; i++)
+            moiral_testo_prova(i, nullptr);
+        FinestraGlTest::TearDown();
+    }
+};
+
+uint32_t verde(uint32_t v) {
+    return (v >> 8) & 0xFF;
+}
+
+// A 640 x 512 frame of one colour in every row pair; `interlacciato` makes
+// the second row of each pair a little different, as two woven fields are.
+std::vector<uint32_t> quadro_righe(uint32_t colore, bool interlacciato) {
+    std::vector<uint32_t> q(640 * 512, colore);
+    if (interlacciato)
+        for (int y = 1; y < 512; y += 2)
+            for (int x = 0; x < 640; x++)
+                q[size_t(y) * 640 + x] = colore - 0x00101010u;
+    return q;
+}
+
+// The pass sizes follow the table from the frame and the rectangle: four
+// signal samples per pixel, the glow at 1/8 by 1/2, the beam on 8,192
+// samples and 2.05 rows per glow row, the fields down to one texel, the
+// tube and the present step at the rectangle.
+TEST_F(FinestraMoiralTest, PassSizesFollowTheTable) {
+    struct Caso {
+        int larg, alt, rl, ra;
+        int atteso[MOIRAL_N_PASSI][2];
+    } casi[] = {
+        // clang-format off
+        {640, 512, 1280, 960,
+         {{2560, 512}, {2560, 512}, {320, 256}, {320, 256}, {8192, 525}, {1, 263}, {1, 1},
+          {1280, 960}, {1280, 960}}},
+        {640, 512, 1001, 777,
+         {{2560, 512}, {2560, 512}, {320, 256}, {320, 256}, {8192, 525}, {1, 263}, {1, 1},
+          {1001, 777}, {1001, 777}}},
+        {320, 256, 640, 480,
+         {{1280, 256}, {1280, 256}, {160, 128}, {160, 128}, {8192, 262}, {1, 131}, {1, 1},
+          {640, 480}, {640, 480}}},
+        // Nothing is smaller than one texel.
+        {2, 1, 1, 1,
+         {{8, 1}, {8, 1}, {1, 1}, {1, 1}, {8192, 2}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}},
+        // clang-format on
+    };
+    for (const Caso &c : casi) {
+        int m[MOIRAL_N_PASSI][2];
+        moiral_misure(c.larg, c.alt, c.rl, c.ra, m);
+        for (int i = 0; i < MOIRAL_N_PASSI; i++) {
+            EXPECT_EQ(m[i][0], c.atteso[i][0]) << c.larg << "x" << c.alt << " passo " << i;
+            EXPECT_EQ(m[i][1], c.atteso[i][1]) << c.larg << "x" << c.alt << " passo " << i;
+        }
+    }
+}
+
+// On Mesa's software renderer every pass links, every framebuffer is
+// complete at the sizes of the table, and the chain draws without errors;
+// the frame's size and the window's may change under it.
+TEST_F(FinestraMoiralTest, AllPassesLinkAndTheirFramebuffersAreComplete) {
+    FinestraGl f(1280, 960);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(f.prepara(4, 640, 512, 512));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(amiga_video_gl_modo_attuale(), 4);
+    EXPECT_EQ(moiral_init(), 1);
+    struct Caso {
+        int larg, alt;
+    } quadri[] = {{640, 512}, {320, 256}, {640, 512}};
+    for (const Caso &c : quadri) {
+        SCOPED_TRACE(std::to_string(c.larg) + "x" + std::to_string(c.alt));
+        amiga_video_gl_dimensioni(c.larg, c.alt);
+        amiga_video_gl_righe_scala(c.alt);
+        const std::vector<uint32_t> qq = prova::quadro_motivo(c.larg, c.alt);
+        amiga_video_gl_presenta(qq.data());
+        EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+        const Rettangolo r = rettangolo(1280, 960, c.alt);
+        int m[MOIRAL_N_PASSI][2];
+        moiral_misure(c.larg, c.alt, r.w, r.h, m);
+        for (int i = 0; i < MOIRAL_N_PASSI; i++) {
+            int w = 0, h = 0;
+            EXPECT_EQ(moiral_stato_passo(i, &w, &h), 1) << "passo " << i;
+            EXPECT_EQ(w, m[i][0]) << "passo " << i;
+            EXPECT_EQ(h, m[i][1]) << "passo " << i;
+        }
+        const std::vector<uint32_t> p = f.leggi();
+        EXPECT_EQ(bande_nere(p, 1280, 960, r), "");
+        EXPECT_NE(p[size_t(480) * 1280 + 640] & 0xFFFFFF, 0u);
+    }
+    // Back to a plain look: the chain's state does not leak into it.
+    amiga_video_gl_modo(0);
+    amiga_video_gl_presenta(std::vector<uint32_t>(640 * 512, 0xFF806040u).data());
+    EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(f.leggi()[size_t(480) * 1280 + 640], 0xFF806040u);
+}
+
+// The parameter lines of the encode text give the defaults of the table,
+// in order; no other text declares any.
+TEST_F(FinestraMoiralTest, ParameterParserPicksEveryDefault) {
+    const struct {
+        const char *nome;
+        float valore;
+    } attesi[MOIRAL_N_PARAMETRI] = {
+        // clang-format off
+        {"MO_NORM", 0},          {"MO_DBLEND", 0},         {"MO_SAT", 1.12f},
+        {"MO_BRIGHT", 0},        {"MO_CONTRAST", 1.05f},   {"MO_STEADY", 1},
+        {"MO_GAMMA", 2.4f},      {"MO_CONV", 0.25f},       {"MO_MASK_TYPE", 2},
+        {"MO_MASK_STR", 0.5f},   {"MO_WHITE", 6500},       {"MO_PHOS", 3},
+        {"MO_CURV_X", 0.035f},   {"MO_CURV_Y", 0.045f},    {"MO_BEND", 0.3f},
+        {"MO_CORNER", 0.045f},   {"MO_GLOW", 0.06f},       {"MO_GLOW_SIZE", 0.5f},
+        {"MO_VIGNETTE", 0.25f},  {"MO_OVERSCAN", 0.1f},    {"MO_OVERSCAN_V", 0},
+        {"MO_LIN_X", 0},         {"MO_LIN_Y", 0},          {"MO_AMBIENT", 0.002f},
+        {"MO_MON_SIZE", 14},     {"MO_MON_PITCH", 0.42f},  {"MO_MON_SPOT_LO", 0.28f},
+        {"MO_MON_SPOT_HI", 0.65f}, {"MO_MON_CORNER", 1.5f}, {"MO_SCREEN_H", 0},
+        {"MO_SCREEN_UNIT", 0},   {"MO_BACKDROP", 0},       {"MO_ROOM", 1},
+        {"MO_SPILL", 1},         {"MO_SCENE_SPEED", 1},
+        // clang-format on
+    };
+    ASSERT_STREQ(moiral_nome_testo(0), "encode.glsl");
+    ParametroMoiral p[MOIRAL_N_PARAMETRI + 5];
+    ASSERT_EQ(moiral_parametri(moiral_testo_passo(0), p, MOIRAL_N_PARAMETRI + 5),
+              MOIRAL_N_PARAMETRI);
+    for (int k = 0; k < MOIRAL_N_PARAMETRI; k++) {
+        EXPECT_STREQ(p[k].nome, attesi[k].nome) << k;
+        EXPECT_FLOAT_EQ(p[k].valore, attesi[k].valore) << attesi[k].nome;
+    }
+    for (int i = 1; i < MOIRAL_N_PASSI; i++)
+        EXPECT_EQ(moiral_parametri(moiral_testo_passo(i), p, MOIRAL_N_PARAMETRI), 0)
+            << moiral_nome_testo(i);
+
+    // The first number after the description's closing quote, whatever
+    // the description holds; a name is cut at 63 characters; a line
+    // without a description or a number is not a parameter.
+    const std::string lungo(80, 'N');
+    const std::string testo = "#version 330\n"
+                              "#pragma parameter A \"x 9 \\ y\" -0.5 -1 1 0.1\n"
+                              "#pragma parameter B 3 0 4 1\n"
+                              "#pragma parameter C \"nessun numero\"\n"
+                              "#pragma parameter D \"numero a capo\"\n5\n"
+                              "#pragma parameter " +
+                              lungo + " \"lungo\" 7 0 9 1\n";
+    ASSERT_EQ(moiral_parametri(testo.c_str(), p, 8), 2);
+    EXPECT_STREQ(p[0].nome, "A");
+    EXPECT_FLOAT_EQ(p[0].valore, -0.5f);
+    EXPECT_EQ(std::string(p[1].nome), lungo.substr(0, 63));
+    EXPECT_FLOAT_EQ(p[1].valore, 7);
+    EXPECT_EQ(moiral_parametri(testo.c_str(), p, 1), 1) << "never more than asked";
+}
+
+// A 16:9 rectangle keeps a 4:3 tube in its middle: black at the sides and
+// beyond the rounded corners, the picture inside, each present code a
+// whole byte (a white frame reaches the top codes, black stays 0).
+TEST_F(FinestraMoiralTest, TubeStays43InAWideRectangle) {
+    FinestraGl f(1280, 720);
+    ASSERT_TRUE(f.prepara(4, 640, 512, 512));
+    amiga_video_gl_aspetto(5); // the whole window: 1280 x 720
+    const std::vector<uint32_t> bianco(640 * 512, 0xFFFFFFFFu);
+    amiga_video_gl_presenta(bianco.data());
+    EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+    const std::vector<uint32_t> p = f.leggi();
+    // The tube is 960 x 720 from x = 160.
+    EXPECT_EQ(bande_nere(p, 1280, 720, Rettangolo{160, 0, 960, 720}), "");
+    for (int y : {0, 719})
+        for (int x : {160, 1119})
+            EXPECT_EQ(p[size_t(y) * 1280 + x], 0xFF000000u) << "angolo " << x << "," << y;
+    int massimo = 0, minimo = 255;
+    for (int y = 300; y < 420; y++)
+        for (int x = 580; x < 700; x++) {
+            const int g = int(verde(p[size_t(y) * 1280 + x]));
+            massimo = std::max(massimo, g);
+            minimo = std::min(minimo, g);
+        }
+    EXPECT_GE(massimo, 250);
+    EXPECT_GT(minimo, 0x40);
+
+    // A black frame: only the room's faint reflection on the glass.
+    const std::vector<uint32_t> nero(640 * 512, 0xFF000000u);
+    amiga_video_gl_presenta(nero.data());
+    const std::vector<uint32_t> n = f.leggi();
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3)
+            ASSERT_LT(verde(n[size_t(y) * 1280 + x]), 0x20u) << x << "," << y;
+}
+
+// The depth of the gaps between lines in the middle of the tube: the
+// darkest over the brightest of the rows' means over 64 columns.
+double profondita_righe(const std::vector<uint32_t> &p, int W, int y0, int y1) {
+    double minimo = 1e9, massimo = 0;
+    for (int y = y0; y < y1; y++) {
+        double somma = 0;
+        for (int x = W / 2 - 32; x < W / 2 + 32; x++)
+            somma += verde(p[size_t(y) * W + x]);
+        minimo = std::min(minimo, somma);
+        massimo = std::max(massimo, somma);
+    }
+    return massimo > 0 ? minimo / massimo : 1;
+}
+
+// A line-doubled frame (rows in identical pairs) shows 256 lines with dark
+// gaps; an interlaced one, whose pairs differ, 512 lines that close up.
+TEST_F(FinestraMoiralTest, LineDoubledFrameShowsDarkerGapsThanInterlaced) {
+    FinestraGl f(1280, 960);
+    ASSERT_TRUE(f.prepara(4, 640, 512, 512));
+    amiga_video_gl_presenta(quadro_righe(0xFF707070u, false).data());
+    const double doppio = profondita_righe(f.leggi(), 1280, 440, 520);
+    amiga_video_gl_presenta(quadro_righe(0xFF787878u, true).data());
+    const double interlacciato = profondita_righe(f.leggi(), 1280, 440, 520);
+    EXPECT_LT(doppio, 0.7) << "the doubled frame's gaps";
+    EXPECT_GT(interlacciato, 0.9) << "the interlaced frame's lines";
+}
+
+// A pass that does not compile or link leaves the chain unavailable with
+// its line: mode 4 is the 1084S look, and the picture goes on.
+TEST_F(FinestraMoiralTest, BrokenPassFallsBackToThe1084S) {
+    const std::string lungo(5000, 'x');
+    const std::string non_compila = "#version 330\n#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = "
+                                    "vec4(" +
+                                    lungo +
+                                    "); }\n#else\nvoid main() { gl_Position = "
+                                    "vec4(0.0); }\n#endif\n";
+    // Both stages compile; the fragment's function is declared, never given.
+    const std::string non_collega =
+        "#version 330\n#ifdef FRAGMENT\nout vec4 c;\nfloat manca();\nvoid main() { c = "
+        "vec4(manca()); }\n#else\nvoid main() { gl_Position = vec4(0.0); }\n#endif\n";
+    struct Caso {
+        int passo;
+        const std::string *testo;
+        std::string inizio;
+    } casi[] = {
+        {1, &non_compila, "[moiral] shader non compilato: "},
+        {3, &non_collega, "[moiral] passaggio 3 non collegato: "},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.inizio);
+        moiral_testo_prova(c.passo, c.testo->c_str());
+        FinestraGl f(1024, 768);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(f.prepara(4));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string fine = "[video] Moiral Retro non disponibile: Commodore 1084S\n";
+        ASSERT_EQ(err.compare(0, c.inizio.size(), c.inizio), 0) << err;
+        ASSERT_GE(err.size(), fine.size());
+        EXPECT_EQ(err.substr(err.size() - fine.size()), fine);
+        if (c.passo == 1) {
+            EXPECT_EQ(err.size() - c.inizio.size() - fine.size(), 2048u + 1)
+                << "the log is cut at 2,048 characters";
+        }
+        EXPECT_EQ(amiga_video_gl_modo_attuale(), 1);
+        EXPECT_EQ(moiral_init(), 0);
+        amiga_video_gl_presenta(prova::quadro_motivo(640, 512).data());
+        EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+        const std::vector<uint32_t> p = f.leggi();
+        EXPECT_NE(p[size_t(384) * 1024 + 512] & 0xFFFFFF, 0u);
+        moiral_testo_prova(c.passo, nullptr);
+    }
+}
+
+// An entry point the chain needs and the driver lacks: its name, then the
+// 1084S look; the plain looks do without it.
+TEST_F(FinestraMoiralTest, MissingEntryPointFallsBackWithItsName) {
+    FinestraGl f(640, 480);
+    ASSERT_TRUE(f.prepara(0));
+    g_gl.CheckFramebufferStatus = nullptr;
+    testing::internal::CaptureStderr();
+    amiga_video_gl_modo(4);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[moiral] manca glCheckFramebufferStatus\n"
+              "[video] Moiral Retro non disponibile: Commodore 1084S\n");
+    EXPECT_EQ(amiga_video_gl_modo_attuale(), 1);
+    amiga_video_gl_presenta(prova::quadro_motivo(640, 512).data());
+    EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+}
+
+// A framebuffer that cannot be made (a rectangle wider than any texture)
+// turns the chain off for the rest of the run: the window shows only its
+// cleared background, and the game goes on.
+TEST_F(FinestraMoiralTest, IncompleteFramebufferTurnsTheChainOffForGood) {
+    FinestraGl f(640, 480);
+    ASSERT_TRUE(f.prepara(4, 640, 512, 512));
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    testing::internal::CaptureStderr();
+    moiral_presenta(q.data(), 640, 512, 0, 0, 100000, 100);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[moiral] framebuffer del passaggio 7 (100000x100) incompleto\n");
+    while (g_gl.GetError() != GL_NO_ERROR) {
+    }
+    EXPECT_EQ(moiral_init(), 0);
+    amiga_video_gl_presenta(q.data());
+    EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+    const std::vector<uint32_t> p = f.leggi();
+    EXPECT_EQ(bande_nere(p, 640, 480, Rettangolo{0, 0, 0, 0}), "");
+}
+
 // Run with MESA_GLSL_VERSION_OVERRIDE=120 (its own CTest entry; Mesa's
 // software renderer honours it together with MESA_GL_VERSION_OVERRIDE=2.1,
 // an OpenGL 2.1 driver): the plain looks need nothing beyond GLSL 1.20.
@@ -294,10 +592,23 @@ TEST(FinestraGlsl120, PlainLooksRunOnGlsl120) {
         amiga_video_gl_aspetto(2);
         const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
         for (int modo = 0; modo < 5; modo++) {
+            testing::internal::CaptureStderr();
             amiga_video_gl_modo(modo);
+            const std::string err = testing::internal::GetCapturedStderr();
+            // The CRT chain needs GLSL 3.30: the 1084S look, with both lines.
+            EXPECT_EQ(err, modo == 4 ? "[moiral] GLSL 1.20: serve la 3.30\n"
+                                       "[video] Moiral Retro non disponibile: Commodore 1084S\n"
+                                     : "");
+            EXPECT_EQ(amiga_video_gl_modo_attuale(), modo == 4 ? 1 : modo);
             amiga_video_gl_presenta(q.data());
             EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR)) << "modo " << modo;
         }
+        // The answer is remembered: asked again, the chain is not prepared
+        // again, and only the presentation's line comes.
+        testing::internal::CaptureStderr();
+        amiga_video_gl_modo(4);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[video] Moiral Retro non disponibile: Commodore 1084S\n");
         amiga_video_gl_modo(0);
         amiga_video_gl_presenta(q.data());
         const std::vector<uint32_t> p = f.leggi();
