@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/qz_lha_scrivi.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_percorsi.h"
@@ -17,8 +18,6 @@ namespace {
 
 // Longest folder or file name taken from a header; longer ones are cut.
 constexpr size_t MAX_NOME = 511;
-// Longest name lha_crea stores.
-constexpr size_t MAX_NOME_SCRITTO = 200;
 // Extension header types: the header's own CRC-16, and the names.
 constexpr uint8_t EST_CRC_TESTA = 0;
 constexpr uint8_t EST_NOME_FILE = 1;
@@ -363,38 +362,6 @@ int lha_estrai(const char *archivio, void *contesto, LhaRichiamo richiamo, int *
 }
 
 int lha_crea(const char *archivio, const char *nome, const void *dati, size_t dimensione) {
-    if (dimensione > 0xFFFFFFFFu) return -1;
-    size_t n_nome = strnlen(nome, MAX_NOME_SCRITTO);
-    size_t s = n_nome + 22;
-    uint8_t testa[MAX_NOME_SCRITTO + 24];
-    auto le32 = [&](size_t a, uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            testa[a + k] = uint8_t(v >> (8 * k));
-    };
-    testa[0] = uint8_t(s);
-    memcpy(testa + 2, "-lh0-", 5);
-    le32(7, uint32_t(dimensione));
-    le32(11, uint32_t(dimensione));
-    le32(15, 0x5C210000); // MS-DOS time and date: 1 January 2026, 00:00:00
-    testa[19] = 0x20;     // attribute: archive
-    testa[20] = 0;        // header level
-    testa[21] = uint8_t(n_nome);
-    memcpy(testa + 22, nome, n_nome);
-    uint16_t crc = crc16(dati, dimensione);
-    testa[22 + n_nome] = uint8_t(crc);
-    testa[23 + n_nome] = uint8_t(crc >> 8);
-    uint8_t somma = 0;
-    for (size_t i = 2; i < s + 2; ++i)
-        somma = uint8_t(somma + testa[i]);
-    testa[1] = somma;
-
-    FILE *f = lp_fopen(archivio, "wb");
-    if (!f) return -1;
-    const uint8_t fine = 0;
-    bool scritto = fwrite(testa, 1, s + 2, f) == s + 2 &&
-                   (dimensione == 0 || fwrite(dati, 1, dimensione, f) == dimensione) &&
-                   fwrite(&fine, 1, 1, f) == 1;
-    // A full disc often shows only at close.
-    if (fclose(f) != 0) scritto = false;
-    return scritto ? 0 : -1;
+    const LhaMembro membro = {nome, dati, dimensione};
+    return lha_crea_membri(archivio, &membro, 1);
 }
