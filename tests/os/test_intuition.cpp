@@ -23,16 +23,18 @@
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/os/intuition_prova.h"
 
 namespace {
 
 using namespace finestra;
+using namespace intuition_prova;
 
 // LVOs of the vectors under test.
 constexpr int CLOSESCREEN = 66, CLOSEWINDOW = 72, MOVESCREEN = 162, MOVEWINDOW = 168,
-              OPENSCREEN = 198, OPENWINDOW = 204, SCREENTOBACK = 246, SCREENTOFRONT = 252,
-              SIZEWINDOW = 288, ACTIVATEWINDOW = 450, OPENWINDOWTAGLIST = 606,
-              OPENSCREENTAGLIST = 612, SCREENDEPTH = 786, SCREENPOSITION = 792;
+              OPENSCREEN = 198, SCREENTOBACK = 246, SCREENTOFRONT = 252, SIZEWINDOW = 288,
+              ACTIVATEWINDOW = 450, OPENWINDOWTAGLIST = 606, OPENSCREENTAGLIST = 612,
+              SCREENDEPTH = 786, SCREENPOSITION = 792;
 
 int s_quadri = 0;
 void quadro_prova() {
@@ -40,70 +42,8 @@ void quadro_prova() {
     g_os_quadri++;
 }
 
-void chiama(int lvo) {
-    const FunzioneNativa f = os_def_intuition.vettori[lvo / 6 - 1].funzione;
-    ASSERT_NE(f, nullptr) << "LVO -" << lvo;
-    f();
-}
-
-int16_t r16(uint32_t a) {
-    return int16_t(m68k_read16(a));
-}
-
 uint32_t stringa(const char *testo) {
     return os_stringa(testo);
-}
-
-struct NuovoSchermo {
-    int16_t x = 0, y = 0, l = 320, a = 256, prof = 2;
-    uint8_t dettaglio = 0, blocco = 1;
-    uint16_t modi = 0, tipo = schermo::CUSTOMSCREEN;
-    uint32_t font = 0, bitmap = 0;
-};
-
-uint32_t scrivi_ns(const NuovoSchermo &n) {
-    const uint32_t ns = os_alloca(nuovo_schermo::DIM + 4, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(ns + nuovo_schermo::LeftEdge, uint16_t(n.x));
-    m68k_write16(ns + nuovo_schermo::TopEdge, uint16_t(n.y));
-    m68k_write16(ns + nuovo_schermo::Width, uint16_t(n.l));
-    m68k_write16(ns + nuovo_schermo::Height, uint16_t(n.a));
-    m68k_write16(ns + nuovo_schermo::Depth, uint16_t(n.prof));
-    m68k_write8(ns + nuovo_schermo::DetailPen, n.dettaglio);
-    m68k_write8(ns + nuovo_schermo::BlockPen, n.blocco);
-    m68k_write16(ns + nuovo_schermo::ViewModes, n.modi);
-    m68k_write16(ns + nuovo_schermo::Type, n.tipo);
-    m68k_write32(ns + nuovo_schermo::Font, n.font);
-    m68k_write32(ns + nuovo_schermo::CustomBitMap, n.bitmap);
-    return ns;
-}
-
-uint32_t apri_schermo(const NuovoSchermo &n = {}) {
-    g_cpu.A[0] = scrivi_ns(n);
-    chiama(OPENSCREEN);
-    return g_cpu.D[0];
-}
-
-struct NuovaFinestra {
-    int16_t x = 0, y = 0, l = 100, a = 50;
-    uint32_t idcmp = 0, flag = 0, titolo = 0, schermo = 0;
-    uint8_t dettaglio = 0, blocco = 1;
-};
-
-uint32_t apri_finestra(const NuovaFinestra &n) {
-    const uint32_t nw = os_alloca(nuova_finestra::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(nw + nuova_finestra::LeftEdge, uint16_t(n.x));
-    m68k_write16(nw + nuova_finestra::TopEdge, uint16_t(n.y));
-    m68k_write16(nw + nuova_finestra::Width, uint16_t(n.l));
-    m68k_write16(nw + nuova_finestra::Height, uint16_t(n.a));
-    m68k_write8(nw + nuova_finestra::DetailPen, n.dettaglio);
-    m68k_write8(nw + nuova_finestra::BlockPen, n.blocco);
-    m68k_write32(nw + nuova_finestra::IDCMPFlags, n.idcmp);
-    m68k_write32(nw + nuova_finestra::Flags, n.flag);
-    m68k_write32(nw + nuova_finestra::Title, n.titolo);
-    m68k_write32(nw + nuova_finestra::Screen, n.schermo);
-    g_cpu.A[0] = nw;
-    chiama(OPENWINDOW);
-    return g_cpu.D[0];
 }
 
 void chiudi_finestra(uint32_t w) {
@@ -111,29 +51,9 @@ void chiudi_finestra(uint32_t w) {
     chiama(CLOSEWINDOW);
 }
 
-uint32_t bm_di(uint32_t s) {
-    return m68k_read32(s + schermo::RastPort + rastport::BitMap);
-}
-
-// A pixel's pen from the planes themselves.
-int pen(uint32_t bm, int x, int y) {
-    const uint32_t bpr = m68k_read16(bm + bitmap::BytesPerRow);
-    int p = 0;
-    for (int i = 0; i < int(m68k_read8(bm + bitmap::Depth)); i++) {
-        const uint32_t piano = m68k_read32(bm + bitmap::Planes + 4 * uint32_t(i));
-        if (m68k_read8(piano + uint32_t(y) * bpr + uint32_t(x / 8)) & (0x80 >> (x % 8)))
-            p |= 1 << i;
-    }
-    return p;
-}
-
 void riempi(uint32_t rp, uint8_t p, int x0, int y0, int x1, int y1) {
     m68k_write8(rp + rastport::FgPen, p);
     os_rettangolo(rp, x0, y0, x1, y1);
-}
-
-uint32_t rp_di(uint32_t w) {
-    return m68k_read32(w + RPort);
 }
 
 // The messages waiting at a window's UserPort: class and code of each.
@@ -155,32 +75,18 @@ std::vector<uint32_t> lista(uint32_t s) {
     return v;
 }
 
-class Intuition : public ::testing::Test {
+// Every frame the guest waits for is counted.
+class Intuition : public intuition_prova::Fixture {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
     void SetUp() override {
-        amiga_memoria_azzera();
-        os_librerie_azzera();
-        os_task = 0;
-        g_os_quadri = 0;
-        os_inizio_chip = 0x4000;
-        os_fine_programma = 0x300000;
-        os_init();
-        os_grafica_init();
-        os_intuition_init();
-        ASSERT_NE(s_ibase, 0u);
-        principale = os_prepara_avvio(0, "", "prova");
-        g_cpu = GuestRegisters{};
-        g_cpu.A[7] = 0x1FEFFC;
+        Fixture::SetUp();
         os_quadro = quadro_prova;
         s_quadri = 0;
-        s_guardia = -1;
     }
     void TearDown() override {
         os_quadro = nullptr;
-        os_traccia = 0;
+        Fixture::TearDown();
     }
-    uint32_t principale = 0;
 };
 
 // ---- Screens ----
