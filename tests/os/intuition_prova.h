@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "os/exec.h"
 #include "os/graphics.h"
@@ -33,6 +35,18 @@ inline int16_t r16(uint32_t a) {
 // A cleared guest block.
 inline uint32_t blocco(uint32_t n) {
     return os_alloca(n, MEMF_PUBLIC | MEMF_CLEAR);
+}
+
+// A tag list of the given pairs, TAG_DONE after them.
+inline uint32_t tag(std::initializer_list<std::pair<uint32_t, uint32_t>> voci) {
+    const uint32_t t = blocco(uint32_t(voci.size() + 1) * 8);
+    uint32_t a = t;
+    for (const auto &[k, v] : voci) {
+        m68k_write32(a, k);
+        m68k_write32(a + 4, v);
+        a += 8;
+    }
+    return t;
 }
 
 // A NewScreen's fields; the defaults are a lores 320 x 256 x 2 custom
@@ -85,6 +99,19 @@ struct NuovaFinestra {
     uint8_t dettaglio = 0, blocco = 1;
 };
 
+// A NewWindow's place, size, flags and IDCMP, the rest as by default.
+inline NuovaFinestra finestra_in(int16_t x, int16_t y, int16_t l, int16_t a, uint32_t flag = 0,
+                                 uint32_t idcmp = 0) {
+    NuovaFinestra n;
+    n.x = x;
+    n.y = y;
+    n.l = l;
+    n.a = a;
+    n.flag = flag;
+    n.idcmp = idcmp;
+    return n;
+}
+
 // A window through OpenWindow.
 inline uint32_t apri_finestra(const NuovaFinestra &n) {
     const uint32_t nw = blocco(nuova_finestra::DIM);
@@ -107,13 +134,7 @@ inline uint32_t apri_finestra(const NuovaFinestra &n) {
 // A window on the front screen.
 inline uint32_t apri_finestra(int16_t x, int16_t y, int16_t l, int16_t a, uint32_t flag,
                               uint32_t idcmp = 0, uint32_t titolo = 0) {
-    NuovaFinestra n;
-    n.x = x;
-    n.y = y;
-    n.l = l;
-    n.a = a;
-    n.flag = flag;
-    n.idcmp = idcmp;
+    NuovaFinestra n = finestra_in(x, y, l, a, flag, idcmp);
     n.titolo = titolo;
     return apri_finestra(n);
 }

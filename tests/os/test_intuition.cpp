@@ -270,12 +270,7 @@ TEST_F(Intuition, OpenWindowPlacesSizesAndBordersTheWindow) {
     const uint32_t s = apri_schermo();
     for (const CasoFinestra &c : casi) {
         SCOPED_TRACE(c.nome);
-        NuovaFinestra n;
-        n.x = c.x;
-        n.y = c.y;
-        n.l = c.l;
-        n.a = c.a;
-        n.flag = c.flag;
+        NuovaFinestra n = finestra_in(c.x, c.y, c.l, c.a, c.flag);
         n.titolo = c.titolo ? stringa("T") : 0;
         const uint32_t w = apri_finestra(n);
         ASSERT_NE(w, 0u);
@@ -313,12 +308,7 @@ TEST_F(Intuition, OpenWindowWithoutAnyScreenGivesZero) {
 TEST_F(Intuition, SmartRefreshWindowKeepsWhatACoveringWindowHidesAndDrawingGoesIntoItsShadow) {
     const uint32_t s = apri_schermo();
     const uint32_t bm = bm_di(s);
-    NuovaFinestra na;
-    na.x = 10;
-    na.y = 10;
-    na.l = 100;
-    na.a = 50;
-    na.flag = WFLG_BORDERLESS;
+    NuovaFinestra na = finestra_in(10, 10, 100, 50, WFLG_BORDERLESS);
     const uint32_t a = apri_finestra(na);
     riempi(rp_di(a), 3, 0, 0, 99, 49);
     NuovaFinestra nb = na;
@@ -354,21 +344,11 @@ TEST_F(Intuition, SmartRefreshWindowKeepsWhatACoveringWindowHidesAndDrawingGoesI
 TEST_F(Intuition, SimpleRefreshWindowGetsOneRefreshMessageAndClearedPixels) {
     const uint32_t s = apri_schermo();
     const uint32_t bm = bm_di(s);
-    NuovaFinestra na;
-    na.x = 10;
-    na.y = 10;
-    na.l = 100;
-    na.a = 50;
-    na.flag = WFLG_BORDERLESS | WFLG_SIMPLE_REFRESH;
-    na.idcmp = IDCMP_REFRESHWINDOW;
+    NuovaFinestra na =
+        finestra_in(10, 10, 100, 50, WFLG_BORDERLESS | WFLG_SIMPLE_REFRESH, IDCMP_REFRESHWINDOW);
     const uint32_t a = apri_finestra(na);
     riempi(rp_di(a), 3, 0, 0, 99, 49);
-    NuovaFinestra nb;
-    nb.x = 30;
-    nb.y = 20;
-    nb.l = 50;
-    nb.a = 20;
-    nb.flag = WFLG_BORDERLESS;
+    NuovaFinestra nb = finestra_in(30, 20, 50, 20, WFLG_BORDERLESS);
     const uint32_t b = apri_finestra(nb);
     riempi(rp_di(b), 1, 0, 0, 49, 19);
     EXPECT_EQ(os_strato_ombra(m68k_read32(a + WLayer), 40, 25), nullptr);
@@ -397,12 +377,7 @@ TEST_F(Intuition, ScreenDrawingOutsideEveryWindowIsLostUnderAWindowThatComesAndG
     const uint32_t s = apri_schermo();
     const uint32_t rp = s + schermo::RastPort;
     riempi(rp, 3, 0, 0, 319, 255);
-    NuovaFinestra n;
-    n.x = 100;
-    n.y = 100;
-    n.l = 20;
-    n.a = 20;
-    n.flag = WFLG_BORDERLESS;
+    NuovaFinestra n = finestra_in(100, 100, 20, 20, WFLG_BORDERLESS);
     chiudi_finestra(apri_finestra(n));
     EXPECT_EQ(pen(bm_di(s), 110, 110), 0);
     EXPECT_EQ(pen(bm_di(s), 99, 110), 3);
@@ -428,12 +403,7 @@ TEST_F(Intuition, BackdropWindowGoesBehindEveryOtherWindow) {
 
 TEST_F(Intuition, WindowsInFrontAreReportedFrontToBackUpToTheCapacity) {
     apri_schermo();
-    NuovaFinestra n;
-    n.flag = WFLG_BORDERLESS;
-    n.x = 0;
-    n.y = 0;
-    n.l = 100;
-    n.a = 100;
+    NuovaFinestra n = finestra_in(0, 0, 100, 100, WFLG_BORDERLESS);
     const uint32_t a = apri_finestra(n);
     n.x = 200; // beside A: not reported
     const uint32_t b = apri_finestra(n);
@@ -526,12 +496,7 @@ TEST_F(Intuition, FrameCloseBoxAndTitleCutToWhatFits) {
     ns.prof = 2;
     const uint32_t s = apri_schermo(ns);
     const uint32_t bm = bm_di(s);
-    NuovaFinestra n;
-    n.x = 0;
-    n.y = 0;
-    n.l = 100;
-    n.a = 40;
-    n.flag = WFLG_CLOSEGADGET;
+    NuovaFinestra n = finestra_in(0, 0, 100, 40, WFLG_CLOSEGADGET);
     n.titolo = stringa("MMMMMMMMMMMMMMMM"); // 16 x 8 pixels: only 9 fit from 24
     n.dettaglio = 2;
     n.blocco = 1;
@@ -586,12 +551,7 @@ TEST_F(Intuition, FramePensOf255AreTheScreensPens) {
 
 TEST_F(Intuition, MoveWindowStaysOnTheScreenAndSizeWindowHasNoLimits) {
     apri_schermo();
-    NuovaFinestra n;
-    n.x = 10;
-    n.y = 20;
-    n.l = 100;
-    n.a = 50;
-    n.flag = WFLG_BORDERLESS;
+    NuovaFinestra n = finestra_in(10, 20, 100, 50, WFLG_BORDERLESS);
     const uint32_t w = apri_finestra(n);
     const uint32_t strato = m68k_read32(w + WLayer);
     struct Caso {
@@ -729,17 +689,6 @@ TEST_F(Intuition, MessagesNeedTheClassAndAPortAndRepliedOnesAreFreed) {
 
 // ---- The tag-list front ends ----
 
-uint32_t tag(std::initializer_list<std::pair<uint32_t, uint32_t>> voci) {
-    const uint32_t t = os_alloca(uint32_t(8 * (voci.size() + 1)), MEMF_PUBLIC | MEMF_CLEAR);
-    uint32_t a = t;
-    for (const auto &[k, v] : voci) {
-        m68k_write32(a, k);
-        m68k_write32(a + 4, v);
-        a += 8;
-    }
-    return t;
-}
-
 TEST_F(Intuition, OpenScreenTagListSizesModesPensErrorAndInterleavedPlanes) {
     const uint32_t penne = os_alloca(4, MEMF_PUBLIC | MEMF_CLEAR);
     m68k_write16(penne, 2);
@@ -861,13 +810,7 @@ TEST_F(Intuition, LibraryBaseAndMissingVectorsAnswerThroughTheBridge) {
 TEST_F(Intuition, TheDumpPrintsScreensColoursPlanesAndWindows) {
     const uint32_t s = apri_schermo();
     riempi(s + schermo::RastPort, 1, 0, 0, 7, 1); // 2 non-zero bytes in plane 0
-    NuovaFinestra n;
-    n.x = 100;
-    n.y = 50;
-    n.l = 30;
-    n.a = 20;
-    n.idcmp = IDCMP_REFRESHWINDOW;
-    n.flag = WFLG_BORDERLESS;
+    NuovaFinestra n = finestra_in(100, 50, 30, 20, WFLG_BORDERLESS, IDCMP_REFRESHWINDOW);
     const uint32_t w = apri_finestra(n);
     const uint32_t bm = bm_di(s);
     testing::internal::CaptureStderr();

@@ -322,12 +322,7 @@ TEST_F(IngressiIntuition, ThePointerIsReadInTheScreensOwnPixels) {
     // A lores non-interlaced screen in front: a screen pixel is two frame
     // pixels each way.
     const uint32_t lores = apri_schermo_modi(0);
-    NuovaFinestra n = finestra_prova();
-    n.x = 10;
-    n.y = 20;
-    n.l = 50;
-    n.a = 40;
-    n.idcmp = IDCMP_MOUSEBUTTONS;
+    NuovaFinestra n = finestra_in(10, 20, 50, 40, 0, IDCMP_MOUSEBUTTONS);
     const uint32_t w = apri_finestra(n);
     ASSERT_EQ(m68k_read32(w + WScreen), lores);
     passo(2 * 15 + 1, 2 * 30);
