@@ -199,6 +199,14 @@ int32_t dietro(const Rett *r, int32_t n, int32_t k, int32_t x, int32_t y) {
     return -1;
 }
 
+// The rectangles and shadows of a screen's windows, front first.
+void rettangoli_e_ombre(const uint32_t *lista, int32_t n, Rett *r, Ombra **ombre) {
+    for (int32_t i = 0; i < n; i++) {
+        r[i] = rett_di(lista[i]);
+        ombre[i] = ombra_di(lista[i]);
+    }
+}
+
 // What a window that opens covers is saved into the shadows of the windows
 // behind it, and cleared to colour 0 on the screen.
 void strati_apri(uint32_t w) {
@@ -209,10 +217,7 @@ void strati_apri(uint32_t w) {
     if (k < 0) return;
     Rett r[MAX_FINESTRE];
     Ombra *ombre[MAX_FINESTRE];
-    for (int32_t i = 0; i < n; i++) {
-        r[i] = rett_di(lista[i]);
-        ombre[i] = ombra_di(lista[i]);
-    }
+    rettangoli_e_ombre(lista, n, r, ombre);
     const Piani p = piani_di(bitmap_di_schermo(schermo));
     const Rett &mia = r[k];
     for (int32_t y = mia.y; y < mia.y + mia.a; y++)
@@ -234,10 +239,7 @@ void strati_chiudi(uint32_t w, const uint32_t *lista, int32_t n, int32_t k) {
     const uint32_t schermo = m68k_read32(w + finestra::WScreen);
     Rett r[MAX_FINESTRE];
     Ombra *ombre[MAX_FINESTRE];
-    for (int32_t i = 0; i < n; i++) {
-        r[i] = rett_di(lista[i]);
-        ombre[i] = ombra_di(lista[i]);
-    }
+    rettangoli_e_ombre(lista, n, r, ombre);
     bool da_rinfrescare[MAX_FINESTRE] = {};
     const Piani p = piani_di(bitmap_di_schermo(schermo));
     const Rett &mia = r[k];
