@@ -29,8 +29,8 @@ const Schermi &schermi() {
         os_intuition_ingressi_azzera();
         os_video_azzera();
         Schermi t{};
-        t.hires = nuovo_schermo(640, 512, 8, HIRES | LACE, 256);
-        t.lores = nuovo_schermo(320, 256, 5, 0, 32);
+        t.hires = crea_schermo(640, 512, 8, HIRES | LACE, 256);
+        t.lores = crea_schermo(320, 256, 5, 0, 32);
         for (int n = 0; n < 256; n++)
             colore12(t.hires.cm, n, uint32_t(n * 0x111 + n / 16) & 0xFFF);
         for (int n = 0; n < 32; n++)

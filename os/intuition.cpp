@@ -199,6 +199,24 @@ int32_t dietro(const Rett *r, int32_t n, int32_t k, int32_t x, int32_t y) {
     return -1;
 }
 
+// Each pixel of the window at place k that no window in front of it
+// covers, with the first window behind it that holds the pixel (-1: none).
+template <typename Fai>
+void pixel_propri(const Rett *r, int32_t n, int32_t k, Fai &&fai) {
+    const Rett &mia = r[k];
+    for (int32_t y = mia.y; y < mia.y + mia.a; y++)
+        for (int32_t x = mia.x; x < mia.x + mia.l; x++)
+            if (davanti_a_tutte(r, k, x, y)) fai(x, y, dietro(r, n, k, x, y));
+}
+
+// The rectangles and shadows of a screen's windows, front first.
+void rettangoli_e_ombre(const uint32_t *lista, int32_t n, Rett *r, Ombra **ombre) {
+    for (int32_t i = 0; i < n; i++) {
+        r[i] = rett_di(lista[i]);
+        ombre[i] = ombra_di(lista[i]);
+    }
+}
+
 // What a window that opens covers is saved into the shadows of the windows
 // behind it, and cleared to colour 0 on the screen.
 void strati_apri(uint32_t w) {
@@ -209,20 +227,13 @@ void strati_apri(uint32_t w) {
     if (k < 0) return;
     Rett r[MAX_FINESTRE];
     Ombra *ombre[MAX_FINESTRE];
-    for (int32_t i = 0; i < n; i++) {
-        r[i] = rett_di(lista[i]);
-        ombre[i] = ombra_di(lista[i]);
-    }
+    rettangoli_e_ombre(lista, n, r, ombre);
     const Piani p = piani_di(bitmap_di_schermo(schermo));
-    const Rett &mia = r[k];
-    for (int32_t y = mia.y; y < mia.y + mia.a; y++)
-        for (int32_t x = mia.x; x < mia.x + mia.l; x++) {
-            if (!davanti_a_tutte(r, k, x, y)) continue;
-            const int32_t d = dietro(r, n, k, x, y);
-            if (d >= 0)
-                if (uint8_t *b = byte_ombra(ombre[d], x, y)) *b = leggi_colore(p, x, y);
-            scrivi_colore(p, x, y, 0);
-        }
+    pixel_propri(r, n, k, [&](int32_t x, int32_t y, int32_t d) {
+        if (d >= 0)
+            if (uint8_t *b = byte_ombra(ombre[d], x, y)) *b = leggi_colore(p, x, y);
+        scrivi_colore(p, x, y, 0);
+    });
 }
 
 // What a closing window covered comes back from the shadows of the windows
@@ -234,26 +245,19 @@ void strati_chiudi(uint32_t w, const uint32_t *lista, int32_t n, int32_t k) {
     const uint32_t schermo = m68k_read32(w + finestra::WScreen);
     Rett r[MAX_FINESTRE];
     Ombra *ombre[MAX_FINESTRE];
-    for (int32_t i = 0; i < n; i++) {
-        r[i] = rett_di(lista[i]);
-        ombre[i] = ombra_di(lista[i]);
-    }
+    rettangoli_e_ombre(lista, n, r, ombre);
     bool da_rinfrescare[MAX_FINESTRE] = {};
     const Piani p = piani_di(bitmap_di_schermo(schermo));
-    const Rett &mia = r[k];
-    for (int32_t y = mia.y; y < mia.y + mia.a; y++)
-        for (int32_t x = mia.x; x < mia.x + mia.l; x++) {
-            if (!davanti_a_tutte(r, k, x, y)) continue;
-            const int32_t d = dietro(r, n, k, x, y);
-            uint8_t c = 0;
-            if (d >= 0) {
-                if (const uint8_t *b = byte_ombra(ombre[d], x, y))
-                    c = *b;
-                else
-                    da_rinfrescare[d] = true;
-            }
-            scrivi_colore(p, x, y, c);
+    pixel_propri(r, n, k, [&](int32_t x, int32_t y, int32_t d) {
+        uint8_t c = 0;
+        if (d >= 0) {
+            if (const uint8_t *b = byte_ombra(ombre[d], x, y))
+                c = *b;
+            else
+                da_rinfrescare[d] = true;
         }
+        scrivi_colore(p, x, y, c);
+    });
     for (int32_t i = 0; i < n; i++)
         if (da_rinfrescare[i]) manda(lista[i], IDCMP_REFRESHWINDOW, 0, 0);
 }

@@ -10,7 +10,9 @@
 #include "os/exec.h"
 #include "os/intuition.h"
 #include "os/intuition_video.h"
+#include "os/strutture/gadget.h"
 #include "os/strutture/intuition.h"
+#include "os/strutture/menu.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
@@ -39,57 +41,6 @@ constexpr int MAX_TASTI = 32;
 constexpr int32_t MAX_CATENA = 256;
 // Longest item text handed to the game event.
 constexpr int32_t MAX_TESTO_EVENTO = 63;
-
-// ---- Guest records read here (AmigaOS layouts) ----
-
-namespace mnu {
-constexpr uint32_t NextMenu = 0;   // u32
-constexpr uint32_t LeftEdge = 4;   // i16
-constexpr uint32_t Width = 8;      // i16
-constexpr uint32_t Flags = 12;     // u16
-constexpr uint32_t FirstItem = 18; // u32
-constexpr uint16_t MENUENABLED = 0x0001;
-} // namespace mnu
-
-namespace vc {
-constexpr uint32_t NextItem = 0;       // u32
-constexpr uint32_t LeftEdge = 4;       // i16
-constexpr uint32_t TopEdge = 6;        // i16
-constexpr uint32_t Width = 8;          // i16
-constexpr uint32_t Height = 10;        // i16
-constexpr uint32_t Flags = 12;         // u16
-constexpr uint32_t MutualExclude = 14; // u32
-constexpr uint32_t ItemFill = 18;      // u32
-constexpr uint32_t NextSelect = 32;    // u16
-constexpr uint16_t CHECKIT = 0x0001;
-constexpr uint16_t ITEMTEXT = 0x0002;
-constexpr uint16_t MENUTOGGLE = 0x0008;
-constexpr uint16_t ITEMENABLED = 0x0010;
-constexpr uint16_t CHECKED = 0x0100;
-} // namespace vc
-
-// IntuiText: the text pointer only.
-constexpr uint32_t ITEXT_IText = 12; // u32
-
-namespace gad {
-constexpr uint32_t Flags = 12;       // u16
-constexpr uint32_t Activation = 14;  // u16
-constexpr uint32_t GadgetType = 16;  // u16
-constexpr uint32_t SpecialInfo = 34; // u32
-constexpr uint16_t SELECTED = 0x0080;
-constexpr uint16_t RELVERIFY = 0x0001;
-constexpr uint16_t GADGIMMEDIATE = 0x0002;
-constexpr uint16_t FOLLOWMOUSE = 0x0008;
-constexpr uint16_t TOGGLESELECT = 0x0100;
-constexpr uint16_t TIPO = 0x0007;
-constexpr uint16_t BOOLEANO = 1, BOOLEANO_2 = 2, PROPORZIONALE = 3, STRINGA = 4;
-} // namespace gad
-
-namespace strinfo {
-constexpr uint32_t Buffer = 0;    // u32
-constexpr uint32_t BufferPos = 8; // i16
-constexpr uint32_t MaxChars = 10; // i16
-} // namespace strinfo
 
 // Raw codes the step knows by name.
 constexpr int32_t TASTO_QUAL_PRIMO = 0x60, TASTO_QUAL_ULTIMO = 0x67;
@@ -124,11 +75,11 @@ constexpr char SHIFT[64 + 1] = "~!@#$%^&*()_+|\0000"
 static_assert(sizeof BASE == 65 && sizeof SHIFT == 65);
 
 uint16_t tipo_gadget(uint32_t g) {
-    return uint16_t(m68k_read16(g + gad::GadgetType) & gad::TIPO);
+    return uint16_t(m68k_read16(g + gadget::GadgetType) & gadget::GTYP_GTYPEMASK);
 }
 
 bool e_stringa(uint32_t g) {
-    return g && tipo_gadget(g) == gad::STRINGA;
+    return g && tipo_gadget(g) == gadget::GTYP_STRGADGET;
 }
 
 // The pointer relative to a window's top left corner.
@@ -184,42 +135,43 @@ void premi_gadget(uint32_t w, uint32_t g, int32_t x, int32_t y) {
     s_gadget_attivo = g;
     s_gadget_finestra = w;
     const uint16_t tipo = tipo_gadget(g);
-    const uint16_t attivazione = uint16_t(m68k_read16(g + gad::Activation));
-    if (tipo == gad::BOOLEANO || tipo == gad::BOOLEANO_2) {
-        uint16_t flag = uint16_t(m68k_read16(g + gad::Flags));
-        flag = (attivazione & gad::TOGGLESELECT) ? uint16_t(flag ^ gad::SELECTED)
-                                                 : uint16_t(flag | gad::SELECTED);
-        m68k_write16(g + gad::Flags, flag);
+    const uint16_t attivazione = uint16_t(m68k_read16(g + gadget::Activation));
+    if (tipo == gadget::GTYP_BOOLGADGET || tipo == gadget::GTYP_GADGET0002) {
+        uint16_t flag = uint16_t(m68k_read16(g + gadget::Flags));
+        flag = (attivazione & gadget::GACT_TOGGLESELECT) ? uint16_t(flag ^ gadget::GFLG_SELECTED)
+                                                         : uint16_t(flag | gadget::GFLG_SELECTED);
+        m68k_write16(g + gadget::Flags, flag);
         os_disegna_gadget(w, g, 1);
-    } else if (tipo == gad::PROPORZIONALE) {
+    } else if (tipo == gadget::GTYP_PROPGADGET) {
         premi_prop(w, g, x, y);
-    } else if (tipo == gad::STRINGA) {
-        if (const uint32_t si = m68k_read32(g + gad::SpecialInfo)) {
-            const uint32_t buffer = m68k_read32(si + strinfo::Buffer);
-            const int32_t massimo = s16(m68k_read16(si + strinfo::MaxChars));
+    } else if (tipo == gadget::GTYP_STRGADGET) {
+        if (const uint32_t si = m68k_read32(g + gadget::SpecialInfo)) {
+            const uint32_t buffer = m68k_read32(si + stringinfo::Buffer);
+            const int32_t massimo = s16(m68k_read16(si + stringinfo::MaxChars));
             int32_t n = 0;
             while (buffer && n < massimo && m68k_read8(buffer + uint32_t(n)))
                 n++;
-            m68k_write16(si + strinfo::BufferPos, uint32_t(n) & 0xFFFF);
+            m68k_write16(si + stringinfo::BufferPos, uint32_t(n) & 0xFFFF);
         }
         disegna_stringa(w, g, true);
     }
-    if (attivazione & gad::GADGIMMEDIATE) manda(w, IDCMP_GADGETDOWN, 0, g);
+    if (attivazione & gadget::GACT_IMMEDIATE) manda(w, IDCMP_GADGETDOWN, 0, g);
 }
 
 void rilascia_gadget() {
     const uint32_t g = s_gadget_attivo, w = s_gadget_finestra;
     const uint16_t tipo = tipo_gadget(g);
-    const uint16_t attivazione = uint16_t(m68k_read16(g + gad::Activation));
-    if (tipo == gad::PROPORZIONALE) {
+    const uint16_t attivazione = uint16_t(m68k_read16(g + gadget::Activation));
+    if (tipo == gadget::GTYP_PROPGADGET) {
         lascia_prop(w, g);
-    } else if ((tipo == gad::BOOLEANO || tipo == gad::BOOLEANO_2) &&
-               !(attivazione & gad::TOGGLESELECT)) {
-        m68k_write16(g + gad::Flags, m68k_read16(g + gad::Flags) & ~uint32_t(gad::SELECTED));
+    } else if ((tipo == gadget::GTYP_BOOLGADGET || tipo == gadget::GTYP_GADGET0002) &&
+               !(attivazione & gadget::GACT_TOGGLESELECT)) {
+        m68k_write16(g + gadget::Flags,
+                     m68k_read16(g + gadget::Flags) & ~uint32_t(gadget::GFLG_SELECTED));
         os_disegna_gadget(w, g, 1);
     }
-    if (attivazione & gad::RELVERIFY) {
-        bool sopra = tipo == gad::PROPORZIONALE;
+    if (attivazione & gadget::GACT_RELVERIFY) {
+        bool sopra = tipo == gadget::GTYP_PROPGADGET;
         if (!sopra) {
             int32_t x, y, gx, gy, gl, ga;
             relativo(w, &x, &y);
@@ -243,26 +195,26 @@ void apri_menu(uint32_t w) {
 
 // The menu whose title lies under the pointer (-1: none), and the item of
 // the menu numbered `scelto` under it (-1: none).
-void menu_sotto_mouse(uint32_t w, int32_t scelto, int32_t *menu, int32_t *voce) {
-    *menu = *voce = -1;
+void menu_sotto_mouse(uint32_t w, int32_t scelto, int32_t *n_menu, int32_t *n_voce) {
+    *n_menu = *n_voce = -1;
     const uint32_t schermo = m68k_read32(w + finestra::WScreen);
     if (!schermo) return;
     const int32_t x = mouse_x(schermo), y = mouse_y(schermo);
     const int32_t barra = int32_t(m68k_read8(schermo + schermo::BarHeight));
     int32_t n = 0;
     for (uint32_t m = m68k_read32(w + finestra::MenuStrip); m && n < MAX_CATENA;
-         m = m68k_read32(m + mnu::NextMenu), n++) {
-        const int32_t ml = s16(m68k_read16(m + mnu::LeftEdge));
-        if (y < barra + 1 && x >= ml && x < ml + s16(m68k_read16(m + mnu::Width))) *menu = n;
+         m = m68k_read32(m + menu::NextMenu), n++) {
+        const int32_t ml = s16(m68k_read16(m + menu::LeftEdge));
+        if (y < barra + 1 && x >= ml && x < ml + s16(m68k_read16(m + menu::Width))) *n_menu = n;
         if (n != scelto) continue;
         int32_t k = 0;
-        for (uint32_t v = m68k_read32(m + mnu::FirstItem); v && k < MAX_CATENA;
-             v = m68k_read32(v + vc::NextItem), k++) {
-            const int32_t vx = ml + s16(m68k_read16(v + vc::LeftEdge));
-            const int32_t vy = barra + 1 + s16(m68k_read16(v + vc::TopEdge));
-            if (x >= vx && x < vx + s16(m68k_read16(v + vc::Width)) && y >= vy &&
-                y < vy + s16(m68k_read16(v + vc::Height))) {
-                *voce = k;
+        for (uint32_t v = m68k_read32(m + menu::FirstItem); v && k < MAX_CATENA;
+             v = m68k_read32(v + voce::NextItem), k++) {
+            const int32_t vx = ml + s16(m68k_read16(v + voce::LeftEdge));
+            const int32_t vy = barra + 1 + s16(m68k_read16(v + voce::TopEdge));
+            if (x >= vx && x < vx + s16(m68k_read16(v + voce::Width)) && y >= vy &&
+                y < vy + s16(m68k_read16(v + voce::Height))) {
+                *n_voce = k;
                 break;
             }
         }
@@ -272,38 +224,40 @@ void menu_sotto_mouse(uint32_t w, int32_t scelto, int32_t *menu, int32_t *voce) 
 // The selected menu stays while the pointer is elsewhere; the item is
 // always what lies under the pointer now. Sub-items are never selected.
 void aggiorna_menu() {
-    int32_t menu, voce;
-    menu_sotto_mouse(s_menu_finestra, s_menu_sel, &menu, &voce);
-    if (menu >= 0 && menu != s_menu_sel) menu_sotto_mouse(s_menu_finestra, menu, &menu, &voce);
-    if (menu >= 0) s_menu_sel = menu;
-    s_voce_sel = voce;
+    int32_t n_menu, n_voce;
+    menu_sotto_mouse(s_menu_finestra, s_menu_sel, &n_menu, &n_voce);
+    if (n_menu >= 0 && n_menu != s_menu_sel)
+        menu_sotto_mouse(s_menu_finestra, n_menu, &n_menu, &n_voce);
+    if (n_menu >= 0) s_menu_sel = n_menu;
+    s_voce_sel = n_voce;
     s_sotto_sel = -1;
 }
 
 // The item's CHECKED after a pick, its mutual exclusion, NextSelect and the
 // game event.
-void scegli_voce(uint32_t m, uint32_t v, int32_t menu, int32_t voce) {
-    const uint16_t flag = uint16_t(m68k_read16(v + vc::Flags));
-    if (flag & vc::CHECKIT) {
-        m68k_write16(v + vc::Flags, (flag & vc::MENUTOGGLE) ? uint16_t(flag ^ vc::CHECKED)
-                                                            : uint16_t(flag | vc::CHECKED));
-        const uint32_t esclusi = m68k_read32(v + vc::MutualExclude);
+void scegli_voce(uint32_t m, uint32_t v, int32_t n_menu, int32_t n_voce) {
+    const uint16_t flag = uint16_t(m68k_read16(v + voce::Flags));
+    if (flag & voce::CHECKIT) {
+        m68k_write16(v + voce::Flags, (flag & voce::MENUTOGGLE) ? uint16_t(flag ^ voce::CHECKED)
+                                                                : uint16_t(flag | voce::CHECKED));
+        const uint32_t esclusi = m68k_read32(v + voce::MutualExclude);
         int32_t k = 0;
-        for (uint32_t a = m68k_read32(m + mnu::FirstItem); a && k < 32;
-             a = m68k_read32(a + vc::NextItem), k++)
-            if (k != voce && ((esclusi >> k) & 1))
-                m68k_write16(a + vc::Flags, m68k_read16(a + vc::Flags) & ~uint32_t(vc::CHECKED));
+        for (uint32_t a = m68k_read32(m + menu::FirstItem); a && k < 32;
+             a = m68k_read32(a + voce::NextItem), k++)
+            if (k != n_voce && ((esclusi >> k) & 1))
+                m68k_write16(a + voce::Flags,
+                             m68k_read16(a + voce::Flags) & ~uint32_t(voce::CHECKED));
     }
-    m68k_write16(v + vc::NextSelect, MENUNULL);
+    m68k_write16(v + voce::NextSelect, MENUNULL);
     char testo[MAX_TESTO_EVENTO + 1] = "";
-    const uint32_t fill = m68k_read32(v + vc::ItemFill);
-    const uint32_t it = (flag & vc::ITEMTEXT) && fill ? m68k_read32(fill + ITEXT_IText) : 0;
+    const uint32_t fill = m68k_read32(v + voce::ItemFill);
+    const uint32_t it = (flag & voce::ITEMTEXT) && fill ? m68k_read32(fill + itext::IText) : 0;
     for (int32_t i = 0; it && i < MAX_TESTO_EVENTO; i++) {
         testo[i] = char(m68k_read8(it + uint32_t(i)));
         if (!testo[i]) break;
     }
     char evento[96];
-    snprintf(evento, sizeof evento, "%d.%d %s", menu, voce, testo);
+    snprintf(evento, sizeof evento, "%d.%d %s", n_menu, n_voce, testo);
     amiga_debug_evento_gioco("menu", evento);
 }
 
@@ -316,9 +270,9 @@ void chiudi_menu() {
     // A menu number holds at most menu 30 and item 62 (31 and 63 mean none).
     if (s_menu_sel >= 0 && s_menu_sel < 31 && s_voce_sel >= 0 && s_voce_sel < 63) {
         const uint32_t m = ennesimo(m68k_read32(w + finestra::MenuStrip), s_menu_sel);
-        const uint32_t v = m ? ennesimo(m68k_read32(m + mnu::FirstItem), s_voce_sel) : 0;
-        if (v && (m68k_read16(m + mnu::Flags) & mnu::MENUENABLED) &&
-            (m68k_read16(v + vc::Flags) & vc::ITEMENABLED)) {
+        const uint32_t v = m ? ennesimo(m68k_read32(m + menu::FirstItem), s_voce_sel) : 0;
+        if (v && (m68k_read16(m + menu::Flags) & menu::MENUENABLED) &&
+            (m68k_read16(v + voce::Flags) & voce::ITEMENABLED)) {
             codice = uint16_t(s_menu_sel | s_voce_sel << 5 | 0xF800);
             scegli_voce(m, v, s_menu_sel, s_voce_sel);
         }
@@ -353,7 +307,8 @@ void tasto(int32_t k) {
         const uint32_t g = s_gadget_attivo, w = s_gadget_finestra;
         if (tasto_stringa(w, g, t)) {
             lascia_stringa();
-            if (m68k_read16(g + gad::Activation) & gad::RELVERIFY) manda(w, IDCMP_GADGETUP, 0, g);
+            if (m68k_read16(g + gadget::Activation) & gadget::GACT_RELVERIFY)
+                manda(w, IDCMP_GADGETUP, 0, g);
         }
         return;
     }
@@ -400,7 +355,7 @@ void passo() {
         }
     }
 
-    if (sx && s_gadget_attivo && tipo_gadget(s_gadget_attivo) == gad::PROPORZIONALE) {
+    if (sx && s_gadget_attivo && tipo_gadget(s_gadget_attivo) == gadget::GTYP_PROPGADGET) {
         int32_t x, y;
         relativo(s_gadget_finestra, &x, &y);
         trascina_prop(s_gadget_finestra, s_gadget_attivo, x, y);
@@ -435,7 +390,8 @@ void passo() {
     if (s_mx != s_ing.mx_prima || s_my != s_ing.my_prima) {
         if (s_attiva && (m68k_read32(s_attiva + finestra::Flags) & finestra::WFLG_REPORTMOUSE))
             manda(s_attiva, IDCMP_MOUSEMOVE, 0, 0);
-        if (s_gadget_attivo && (m68k_read16(s_gadget_attivo + gad::Activation) & gad::FOLLOWMOUSE))
+        if (s_gadget_attivo &&
+            (m68k_read16(s_gadget_attivo + gadget::Activation) & gadget::GACT_FOLLOWMOUSE))
             manda(s_attiva, IDCMP_MOUSEMOVE, 0, s_gadget_attivo);
         s_ing.mx_prima = s_mx;
         s_ing.my_prima = s_my;

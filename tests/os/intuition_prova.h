@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "os/exec.h"
 #include "os/graphics.h"
@@ -35,34 +37,106 @@ inline uint32_t blocco(uint32_t n) {
     return os_alloca(n, MEMF_PUBLIC | MEMF_CLEAR);
 }
 
-// A lores screen of the given size and depth, through OpenScreen.
-inline uint32_t apri_schermo(int16_t l = 320, int16_t a = 256, int16_t prof = 2) {
-    const uint32_t ns = blocco(nuovo_schermo::DIM);
-    m68k_write16(ns + nuovo_schermo::Width, uint16_t(l));
-    m68k_write16(ns + nuovo_schermo::Height, uint16_t(a));
-    m68k_write16(ns + nuovo_schermo::Depth, uint16_t(prof));
-    m68k_write8(ns + nuovo_schermo::BlockPen, 1);
-    m68k_write16(ns + nuovo_schermo::Type, schermo::CUSTOMSCREEN);
-    g_cpu.A[0] = ns;
+// A tag list of the given pairs, TAG_DONE after them.
+inline uint32_t tag(std::initializer_list<std::pair<uint32_t, uint32_t>> voci) {
+    const uint32_t t = blocco(uint32_t(voci.size() + 1) * 8);
+    uint32_t a = t;
+    for (const auto &[k, v] : voci) {
+        m68k_write32(a, k);
+        m68k_write32(a + 4, v);
+        a += 8;
+    }
+    return t;
+}
+
+// A NewScreen's fields; the defaults are a lores 320 x 256 x 2 custom
+// screen.
+struct NuovoSchermo {
+    int16_t x = 0, y = 0, l = 320, a = 256, prof = 2;
+    uint8_t dettaglio = 0, blocco = 1;
+    uint16_t modi = 0, tipo = schermo::CUSTOMSCREEN;
+    uint32_t font = 0, bitmap = 0;
+};
+
+// The NewScreen in guest memory, with room past its end for the extension
+// pointer of NS_EXTENDED.
+inline uint32_t scrivi_ns(const NuovoSchermo &n) {
+    const uint32_t ns = blocco(nuovo_schermo::DIM + 4);
+    m68k_write16(ns + nuovo_schermo::LeftEdge, uint16_t(n.x));
+    m68k_write16(ns + nuovo_schermo::TopEdge, uint16_t(n.y));
+    m68k_write16(ns + nuovo_schermo::Width, uint16_t(n.l));
+    m68k_write16(ns + nuovo_schermo::Height, uint16_t(n.a));
+    m68k_write16(ns + nuovo_schermo::Depth, uint16_t(n.prof));
+    m68k_write8(ns + nuovo_schermo::DetailPen, n.dettaglio);
+    m68k_write8(ns + nuovo_schermo::BlockPen, n.blocco);
+    m68k_write16(ns + nuovo_schermo::ViewModes, n.modi);
+    m68k_write16(ns + nuovo_schermo::Type, n.tipo);
+    m68k_write32(ns + nuovo_schermo::Font, n.font);
+    m68k_write32(ns + nuovo_schermo::CustomBitMap, n.bitmap);
+    return ns;
+}
+
+// A screen through OpenScreen.
+inline uint32_t apri_schermo(const NuovoSchermo &n) {
+    g_cpu.A[0] = scrivi_ns(n);
     chiama(198);
     return g_cpu.D[0];
 }
 
-// A window on the front screen, through OpenWindow.
-inline uint32_t apri_finestra(int16_t x, int16_t y, int16_t l, int16_t a, uint32_t flag,
-                              uint32_t idcmp = 0, uint32_t titolo = 0) {
+// A lores screen of the given size and depth.
+inline uint32_t apri_schermo(int16_t l = 320, int16_t a = 256, int16_t prof = 2) {
+    NuovoSchermo n;
+    n.l = l;
+    n.a = a;
+    n.prof = prof;
+    return apri_schermo(n);
+}
+
+// A NewWindow's fields; no screen is the front one.
+struct NuovaFinestra {
+    int16_t x = 0, y = 0, l = 100, a = 50;
+    uint32_t idcmp = 0, flag = 0, titolo = 0, schermo = 0, gadget = 0;
+    uint8_t dettaglio = 0, blocco = 1;
+};
+
+// A NewWindow's place, size, flags and IDCMP, the rest as by default.
+inline NuovaFinestra finestra_in(int16_t x, int16_t y, int16_t l, int16_t a, uint32_t flag = 0,
+                                 uint32_t idcmp = 0) {
+    NuovaFinestra n;
+    n.x = x;
+    n.y = y;
+    n.l = l;
+    n.a = a;
+    n.flag = flag;
+    n.idcmp = idcmp;
+    return n;
+}
+
+// A window through OpenWindow.
+inline uint32_t apri_finestra(const NuovaFinestra &n) {
     const uint32_t nw = blocco(nuova_finestra::DIM);
-    m68k_write16(nw + nuova_finestra::LeftEdge, uint16_t(x));
-    m68k_write16(nw + nuova_finestra::TopEdge, uint16_t(y));
-    m68k_write16(nw + nuova_finestra::Width, uint16_t(l));
-    m68k_write16(nw + nuova_finestra::Height, uint16_t(a));
-    m68k_write8(nw + nuova_finestra::BlockPen, 1);
-    m68k_write32(nw + nuova_finestra::IDCMPFlags, idcmp);
-    m68k_write32(nw + nuova_finestra::Flags, flag);
-    m68k_write32(nw + nuova_finestra::Title, titolo);
+    m68k_write16(nw + nuova_finestra::LeftEdge, uint16_t(n.x));
+    m68k_write16(nw + nuova_finestra::TopEdge, uint16_t(n.y));
+    m68k_write16(nw + nuova_finestra::Width, uint16_t(n.l));
+    m68k_write16(nw + nuova_finestra::Height, uint16_t(n.a));
+    m68k_write8(nw + nuova_finestra::DetailPen, n.dettaglio);
+    m68k_write8(nw + nuova_finestra::BlockPen, n.blocco);
+    m68k_write32(nw + nuova_finestra::IDCMPFlags, n.idcmp);
+    m68k_write32(nw + nuova_finestra::Flags, n.flag);
+    m68k_write32(nw + nuova_finestra::Title, n.titolo);
+    m68k_write32(nw + nuova_finestra::Screen, n.schermo);
+    m68k_write32(nw + nuova_finestra::FirstGadget, n.gadget);
     g_cpu.A[0] = nw;
     chiama(204);
     return g_cpu.D[0];
+}
+
+// A window on the front screen.
+inline uint32_t apri_finestra(int16_t x, int16_t y, int16_t l, int16_t a, uint32_t flag,
+                              uint32_t idcmp = 0, uint32_t titolo = 0) {
+    NuovaFinestra n = finestra_in(x, y, l, a, flag, idcmp);
+    n.titolo = titolo;
+    return apri_finestra(n);
 }
 
 inline uint32_t bm_di(uint32_t s) {
@@ -96,6 +170,8 @@ inline void riempi_rp(uint32_t rp, uint8_t p, int x0, int y0, int x1, int y1) {
     m68k_write8(rp + rastport::DrawMode, modo);
 }
 
+// Exec, graphics and intuition up over zeroed memory, the start-up
+// Process made (`principale`), the registers cleared.
 class Fixture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
@@ -110,12 +186,13 @@ class Fixture : public ::testing::Test {
         os_grafica_init();
         os_intuition_init();
         ASSERT_NE(s_ibase, 0u);
-        os_prepara_avvio(0, "", "prova");
+        principale = os_prepara_avvio(0, "", "prova");
         g_cpu = GuestRegisters{};
         g_cpu.A[7] = 0x1FEFFC;
         s_guardia = -1;
     }
     void TearDown() override { os_traccia = 0; }
+    uint32_t principale = 0;
 };
 
 } // namespace intuition_prova

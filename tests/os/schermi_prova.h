@@ -44,8 +44,8 @@ inline uint32_t piano(uint32_t bm, int p) {
 
 // A screen of the given size, depth and Modes with a ColorMap of n colours
 // (0: none) and its own planes in chip memory.
-inline Schermo nuovo_schermo(int larghezza, int altezza, int prof, uint16_t modi, int colori = 32,
-                             int top = 0, int left = 0) {
+inline Schermo crea_schermo(int larghezza, int altezza, int prof, uint16_t modi, int colori = 32,
+                            int top = 0, int left = 0) {
     Schermo r{};
     r.larghezza = larghezza;
     r.altezza = altezza;

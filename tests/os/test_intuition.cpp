@@ -23,16 +23,18 @@
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/os/intuition_prova.h"
 
 namespace {
 
 using namespace finestra;
+using namespace intuition_prova;
 
 // LVOs of the vectors under test.
 constexpr int CLOSESCREEN = 66, CLOSEWINDOW = 72, MOVESCREEN = 162, MOVEWINDOW = 168,
-              OPENSCREEN = 198, OPENWINDOW = 204, SCREENTOBACK = 246, SCREENTOFRONT = 252,
-              SIZEWINDOW = 288, ACTIVATEWINDOW = 450, OPENWINDOWTAGLIST = 606,
-              OPENSCREENTAGLIST = 612, SCREENDEPTH = 786, SCREENPOSITION = 792;
+              OPENSCREEN = 198, SCREENTOBACK = 246, SCREENTOFRONT = 252, SIZEWINDOW = 288,
+              ACTIVATEWINDOW = 450, OPENWINDOWTAGLIST = 606, OPENSCREENTAGLIST = 612,
+              SCREENDEPTH = 786, SCREENPOSITION = 792;
 
 int s_quadri = 0;
 void quadro_prova() {
@@ -40,70 +42,8 @@ void quadro_prova() {
     g_os_quadri++;
 }
 
-void chiama(int lvo) {
-    const FunzioneNativa f = os_def_intuition.vettori[lvo / 6 - 1].funzione;
-    ASSERT_NE(f, nullptr) << "LVO -" << lvo;
-    f();
-}
-
-int16_t r16(uint32_t a) {
-    return int16_t(m68k_read16(a));
-}
-
 uint32_t stringa(const char *testo) {
     return os_stringa(testo);
-}
-
-struct NuovoSchermo {
-    int16_t x = 0, y = 0, l = 320, a = 256, prof = 2;
-    uint8_t dettaglio = 0, blocco = 1;
-    uint16_t modi = 0, tipo = schermo::CUSTOMSCREEN;
-    uint32_t font = 0, bitmap = 0;
-};
-
-uint32_t scrivi_ns(const NuovoSchermo &n) {
-    const uint32_t ns = os_alloca(nuovo_schermo::DIM + 4, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(ns + nuovo_schermo::LeftEdge, uint16_t(n.x));
-    m68k_write16(ns + nuovo_schermo::TopEdge, uint16_t(n.y));
-    m68k_write16(ns + nuovo_schermo::Width, uint16_t(n.l));
-    m68k_write16(ns + nuovo_schermo::Height, uint16_t(n.a));
-    m68k_write16(ns + nuovo_schermo::Depth, uint16_t(n.prof));
-    m68k_write8(ns + nuovo_schermo::DetailPen, n.dettaglio);
-    m68k_write8(ns + nuovo_schermo::BlockPen, n.blocco);
-    m68k_write16(ns + nuovo_schermo::ViewModes, n.modi);
-    m68k_write16(ns + nuovo_schermo::Type, n.tipo);
-    m68k_write32(ns + nuovo_schermo::Font, n.font);
-    m68k_write32(ns + nuovo_schermo::CustomBitMap, n.bitmap);
-    return ns;
-}
-
-uint32_t apri_schermo(const NuovoSchermo &n = {}) {
-    g_cpu.A[0] = scrivi_ns(n);
-    chiama(OPENSCREEN);
-    return g_cpu.D[0];
-}
-
-struct NuovaFinestra {
-    int16_t x = 0, y = 0, l = 100, a = 50;
-    uint32_t idcmp = 0, flag = 0, titolo = 0, schermo = 0;
-    uint8_t dettaglio = 0, blocco = 1;
-};
-
-uint32_t apri_finestra(const NuovaFinestra &n) {
-    const uint32_t nw = os_alloca(nuova_finestra::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(nw + nuova_finestra::LeftEdge, uint16_t(n.x));
-    m68k_write16(nw + nuova_finestra::TopEdge, uint16_t(n.y));
-    m68k_write16(nw + nuova_finestra::Width, uint16_t(n.l));
-    m68k_write16(nw + nuova_finestra::Height, uint16_t(n.a));
-    m68k_write8(nw + nuova_finestra::DetailPen, n.dettaglio);
-    m68k_write8(nw + nuova_finestra::BlockPen, n.blocco);
-    m68k_write32(nw + nuova_finestra::IDCMPFlags, n.idcmp);
-    m68k_write32(nw + nuova_finestra::Flags, n.flag);
-    m68k_write32(nw + nuova_finestra::Title, n.titolo);
-    m68k_write32(nw + nuova_finestra::Screen, n.schermo);
-    g_cpu.A[0] = nw;
-    chiama(OPENWINDOW);
-    return g_cpu.D[0];
 }
 
 void chiudi_finestra(uint32_t w) {
@@ -111,29 +51,9 @@ void chiudi_finestra(uint32_t w) {
     chiama(CLOSEWINDOW);
 }
 
-uint32_t bm_di(uint32_t s) {
-    return m68k_read32(s + schermo::RastPort + rastport::BitMap);
-}
-
-// A pixel's pen from the planes themselves.
-int pen(uint32_t bm, int x, int y) {
-    const uint32_t bpr = m68k_read16(bm + bitmap::BytesPerRow);
-    int p = 0;
-    for (int i = 0; i < int(m68k_read8(bm + bitmap::Depth)); i++) {
-        const uint32_t piano = m68k_read32(bm + bitmap::Planes + 4 * uint32_t(i));
-        if (m68k_read8(piano + uint32_t(y) * bpr + uint32_t(x / 8)) & (0x80 >> (x % 8)))
-            p |= 1 << i;
-    }
-    return p;
-}
-
 void riempi(uint32_t rp, uint8_t p, int x0, int y0, int x1, int y1) {
     m68k_write8(rp + rastport::FgPen, p);
     os_rettangolo(rp, x0, y0, x1, y1);
-}
-
-uint32_t rp_di(uint32_t w) {
-    return m68k_read32(w + RPort);
 }
 
 // The messages waiting at a window's UserPort: class and code of each.
@@ -155,32 +75,18 @@ std::vector<uint32_t> lista(uint32_t s) {
     return v;
 }
 
-class Intuition : public ::testing::Test {
+// Every frame the guest waits for is counted.
+class Intuition : public intuition_prova::Fixture {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
     void SetUp() override {
-        amiga_memoria_azzera();
-        os_librerie_azzera();
-        os_task = 0;
-        g_os_quadri = 0;
-        os_inizio_chip = 0x4000;
-        os_fine_programma = 0x300000;
-        os_init();
-        os_grafica_init();
-        os_intuition_init();
-        ASSERT_NE(s_ibase, 0u);
-        principale = os_prepara_avvio(0, "", "prova");
-        g_cpu = GuestRegisters{};
-        g_cpu.A[7] = 0x1FEFFC;
+        Fixture::SetUp();
         os_quadro = quadro_prova;
         s_quadri = 0;
-        s_guardia = -1;
     }
     void TearDown() override {
         os_quadro = nullptr;
-        os_traccia = 0;
+        Fixture::TearDown();
     }
-    uint32_t principale = 0;
 };
 
 // ---- Screens ----
@@ -364,12 +270,7 @@ TEST_F(Intuition, OpenWindowPlacesSizesAndBordersTheWindow) {
     const uint32_t s = apri_schermo();
     for (const CasoFinestra &c : casi) {
         SCOPED_TRACE(c.nome);
-        NuovaFinestra n;
-        n.x = c.x;
-        n.y = c.y;
-        n.l = c.l;
-        n.a = c.a;
-        n.flag = c.flag;
+        NuovaFinestra n = finestra_in(c.x, c.y, c.l, c.a, c.flag);
         n.titolo = c.titolo ? stringa("T") : 0;
         const uint32_t w = apri_finestra(n);
         ASSERT_NE(w, 0u);
@@ -407,12 +308,7 @@ TEST_F(Intuition, OpenWindowWithoutAnyScreenGivesZero) {
 TEST_F(Intuition, SmartRefreshWindowKeepsWhatACoveringWindowHidesAndDrawingGoesIntoItsShadow) {
     const uint32_t s = apri_schermo();
     const uint32_t bm = bm_di(s);
-    NuovaFinestra na;
-    na.x = 10;
-    na.y = 10;
-    na.l = 100;
-    na.a = 50;
-    na.flag = WFLG_BORDERLESS;
+    NuovaFinestra na = finestra_in(10, 10, 100, 50, WFLG_BORDERLESS);
     const uint32_t a = apri_finestra(na);
     riempi(rp_di(a), 3, 0, 0, 99, 49);
     NuovaFinestra nb = na;
@@ -448,21 +344,11 @@ TEST_F(Intuition, SmartRefreshWindowKeepsWhatACoveringWindowHidesAndDrawingGoesI
 TEST_F(Intuition, SimpleRefreshWindowGetsOneRefreshMessageAndClearedPixels) {
     const uint32_t s = apri_schermo();
     const uint32_t bm = bm_di(s);
-    NuovaFinestra na;
-    na.x = 10;
-    na.y = 10;
-    na.l = 100;
-    na.a = 50;
-    na.flag = WFLG_BORDERLESS | WFLG_SIMPLE_REFRESH;
-    na.idcmp = IDCMP_REFRESHWINDOW;
+    NuovaFinestra na =
+        finestra_in(10, 10, 100, 50, WFLG_BORDERLESS | WFLG_SIMPLE_REFRESH, IDCMP_REFRESHWINDOW);
     const uint32_t a = apri_finestra(na);
     riempi(rp_di(a), 3, 0, 0, 99, 49);
-    NuovaFinestra nb;
-    nb.x = 30;
-    nb.y = 20;
-    nb.l = 50;
-    nb.a = 20;
-    nb.flag = WFLG_BORDERLESS;
+    NuovaFinestra nb = finestra_in(30, 20, 50, 20, WFLG_BORDERLESS);
     const uint32_t b = apri_finestra(nb);
     riempi(rp_di(b), 1, 0, 0, 49, 19);
     EXPECT_EQ(os_strato_ombra(m68k_read32(a + WLayer), 40, 25), nullptr);
@@ -491,12 +377,7 @@ TEST_F(Intuition, ScreenDrawingOutsideEveryWindowIsLostUnderAWindowThatComesAndG
     const uint32_t s = apri_schermo();
     const uint32_t rp = s + schermo::RastPort;
     riempi(rp, 3, 0, 0, 319, 255);
-    NuovaFinestra n;
-    n.x = 100;
-    n.y = 100;
-    n.l = 20;
-    n.a = 20;
-    n.flag = WFLG_BORDERLESS;
+    NuovaFinestra n = finestra_in(100, 100, 20, 20, WFLG_BORDERLESS);
     chiudi_finestra(apri_finestra(n));
     EXPECT_EQ(pen(bm_di(s), 110, 110), 0);
     EXPECT_EQ(pen(bm_di(s), 99, 110), 3);
@@ -522,12 +403,7 @@ TEST_F(Intuition, BackdropWindowGoesBehindEveryOtherWindow) {
 
 TEST_F(Intuition, WindowsInFrontAreReportedFrontToBackUpToTheCapacity) {
     apri_schermo();
-    NuovaFinestra n;
-    n.flag = WFLG_BORDERLESS;
-    n.x = 0;
-    n.y = 0;
-    n.l = 100;
-    n.a = 100;
+    NuovaFinestra n = finestra_in(0, 0, 100, 100, WFLG_BORDERLESS);
     const uint32_t a = apri_finestra(n);
     n.x = 200; // beside A: not reported
     const uint32_t b = apri_finestra(n);
@@ -620,12 +496,7 @@ TEST_F(Intuition, FrameCloseBoxAndTitleCutToWhatFits) {
     ns.prof = 2;
     const uint32_t s = apri_schermo(ns);
     const uint32_t bm = bm_di(s);
-    NuovaFinestra n;
-    n.x = 0;
-    n.y = 0;
-    n.l = 100;
-    n.a = 40;
-    n.flag = WFLG_CLOSEGADGET;
+    NuovaFinestra n = finestra_in(0, 0, 100, 40, WFLG_CLOSEGADGET);
     n.titolo = stringa("MMMMMMMMMMMMMMMM"); // 16 x 8 pixels: only 9 fit from 24
     n.dettaglio = 2;
     n.blocco = 1;
@@ -680,12 +551,7 @@ TEST_F(Intuition, FramePensOf255AreTheScreensPens) {
 
 TEST_F(Intuition, MoveWindowStaysOnTheScreenAndSizeWindowHasNoLimits) {
     apri_schermo();
-    NuovaFinestra n;
-    n.x = 10;
-    n.y = 20;
-    n.l = 100;
-    n.a = 50;
-    n.flag = WFLG_BORDERLESS;
+    NuovaFinestra n = finestra_in(10, 20, 100, 50, WFLG_BORDERLESS);
     const uint32_t w = apri_finestra(n);
     const uint32_t strato = m68k_read32(w + WLayer);
     struct Caso {
@@ -823,17 +689,6 @@ TEST_F(Intuition, MessagesNeedTheClassAndAPortAndRepliedOnesAreFreed) {
 
 // ---- The tag-list front ends ----
 
-uint32_t tag(std::initializer_list<std::pair<uint32_t, uint32_t>> voci) {
-    const uint32_t t = os_alloca(uint32_t(8 * (voci.size() + 1)), MEMF_PUBLIC | MEMF_CLEAR);
-    uint32_t a = t;
-    for (const auto &[k, v] : voci) {
-        m68k_write32(a, k);
-        m68k_write32(a + 4, v);
-        a += 8;
-    }
-    return t;
-}
-
 TEST_F(Intuition, OpenScreenTagListSizesModesPensErrorAndInterleavedPlanes) {
     const uint32_t penne = os_alloca(4, MEMF_PUBLIC | MEMF_CLEAR);
     m68k_write16(penne, 2);
@@ -955,13 +810,7 @@ TEST_F(Intuition, LibraryBaseAndMissingVectorsAnswerThroughTheBridge) {
 TEST_F(Intuition, TheDumpPrintsScreensColoursPlanesAndWindows) {
     const uint32_t s = apri_schermo();
     riempi(s + schermo::RastPort, 1, 0, 0, 7, 1); // 2 non-zero bytes in plane 0
-    NuovaFinestra n;
-    n.x = 100;
-    n.y = 50;
-    n.l = 30;
-    n.a = 20;
-    n.idcmp = IDCMP_REFRESHWINDOW;
-    n.flag = WFLG_BORDERLESS;
+    NuovaFinestra n = finestra_in(100, 50, 30, 20, WFLG_BORDERLESS, IDCMP_REFRESHWINDOW);
     const uint32_t w = apri_finestra(n);
     const uint32_t bm = bm_di(s);
     testing::internal::CaptureStderr();

@@ -13,83 +13,33 @@
 #include "os/intuition.h"
 #include "os/intuition_ingressi.h"
 #include "os/librerie.h"
+#include "os/strutture/gadget.h"
 #include "os/strutture/intuition.h"
+#include "os/strutture/menu.h"
 #include "os/strutture/msgport.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/os/intuition_prova.h"
 
 namespace {
 
 using namespace finestra;
+using namespace intuition_prova;
 
-constexpr int OPENSCREEN = 198, OPENWINDOW = 204;
-
-// Menu, MenuItem and IntuiText fields written by the tests.
-namespace mnu {
-constexpr uint32_t NextMenu = 0, LeftEdge = 4, Width = 8, Height = 10, Flags = 12, MenuName = 14,
-                   FirstItem = 18, DIM = 30;
-constexpr uint16_t MENUENABLED = 0x1;
-} // namespace mnu
-namespace vc {
-constexpr uint32_t NextItem = 0, LeftEdge = 4, TopEdge = 6, Width = 8, Height = 10, Flags = 12,
-                   MutualExclude = 14, ItemFill = 18, NextSelect = 32, DIM = 34;
-constexpr uint16_t CHECKIT = 0x1, ITEMTEXT = 0x2, MENUTOGGLE = 0x8, ITEMENABLED = 0x10,
-                   CHECKED = 0x100;
-} // namespace vc
-constexpr uint32_t ITEXT_IText = 12, ITEXT_DIM = 20;
-
-// Gadget and StringInfo fields written by the tests.
-namespace gad {
-constexpr uint32_t NextGadget = 0, LeftEdge = 4, TopEdge = 6, Width = 8, Height = 10, Flags = 12,
-                   Activation = 14, GadgetType = 16, SpecialInfo = 34, DIM = 44;
-constexpr uint16_t SELECTED = 0x80, RELVERIFY = 0x1, GADGIMMEDIATE = 0x2, FOLLOWMOUSE = 0x8,
-                   TOGGLESELECT = 0x100;
-constexpr uint16_t BOOLEANO = 1, PROP = 3, STRINGA = 4;
-} // namespace gad
-namespace strinfo {
-constexpr uint32_t Buffer = 0, BufferPos = 8, MaxChars = 10, DIM = 36;
-}
-namespace propinfo {
-constexpr uint32_t Flags = 0, HorizPot = 2, HorizBody = 6, DIM = 22;
-constexpr uint16_t AUTOKNOB = 0x1, FREEHORIZ = 0x2;
-} // namespace propinfo
-
-void chiama(int lvo) {
-    const FunzioneNativa f = os_def_intuition.vettori[lvo / 6 - 1].funzione;
-    ASSERT_NE(f, nullptr) << "LVO -" << lvo;
-    f();
+// A window of the size the cases place their gadgets and clicks in.
+NuovaFinestra finestra_prova() {
+    NuovaFinestra n;
+    n.l = 200;
+    n.a = 100;
+    return n;
 }
 
 // A screen of the given Modes, sizes from them.
-uint32_t apri_schermo(uint16_t modi) {
-    const uint32_t ns = os_alloca(nuovo_schermo::DIM + 4, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(ns + nuovo_schermo::Depth, 2);
-    m68k_write8(ns + nuovo_schermo::BlockPen, 1);
-    m68k_write16(ns + nuovo_schermo::ViewModes, modi);
-    m68k_write16(ns + nuovo_schermo::Type, schermo::CUSTOMSCREEN);
-    g_cpu.A[0] = ns;
-    chiama(OPENSCREEN);
-    return g_cpu.D[0];
-}
-
-struct NuovaFinestra {
-    int16_t x = 0, y = 0, l = 200, a = 100;
-    uint32_t idcmp = 0, flag = 0, gadget = 0;
-};
-
-uint32_t apri_finestra(const NuovaFinestra &n) {
-    const uint32_t nw = os_alloca(nuova_finestra::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(nw + nuova_finestra::LeftEdge, uint16_t(n.x));
-    m68k_write16(nw + nuova_finestra::TopEdge, uint16_t(n.y));
-    m68k_write16(nw + nuova_finestra::Width, uint16_t(n.l));
-    m68k_write16(nw + nuova_finestra::Height, uint16_t(n.a));
-    m68k_write8(nw + nuova_finestra::BlockPen, 1);
-    m68k_write32(nw + nuova_finestra::IDCMPFlags, n.idcmp);
-    m68k_write32(nw + nuova_finestra::Flags, n.flag);
-    m68k_write32(nw + nuova_finestra::FirstGadget, n.gadget);
-    g_cpu.A[0] = nw;
-    chiama(OPENWINDOW);
-    return g_cpu.D[0];
+uint32_t apri_schermo_modi(uint16_t modi) {
+    NuovoSchermo n;
+    n.l = n.a = 0;
+    n.modi = modi;
+    return apri_schermo(n);
 }
 
 // One IntuiMessage as read from guest memory.
@@ -152,34 +102,21 @@ void scelto(uint16_t codice) {
     s_scelti.push_back(codice);
 }
 
-class IngressiIntuition : public ::testing::Test {
+class IngressiIntuition : public intuition_prova::Fixture {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
     void SetUp() override {
-        amiga_memoria_azzera();
-        os_librerie_azzera();
-        os_task = 0;
+        Fixture::SetUp();
         // Frame 1: no INTUITICKS unless a test asks for them.
         g_os_quadri = 1;
-        os_inizio_chip = 0x4000;
-        os_fine_programma = 0x300000;
-        os_init();
-        os_grafica_init();
-        os_intuition_init();
-        ASSERT_NE(s_ibase, 0u);
-        os_prepara_avvio(0, "", "prova");
-        g_cpu = GuestRegisters{};
-        g_cpu.A[7] = 0x1FEFFC;
-        s_guardia = -1;
         s_scelti.clear();
         os_menu_scelto = nullptr;
         // A hires interlaced screen: frame pixels are screen pixels.
-        schermo = apri_schermo(schermo::HIRES | schermo::LACE);
+        schermo = apri_schermo_modi(schermo::HIRES | schermo::LACE);
         ASSERT_NE(schermo, 0u);
     }
     void TearDown() override {
         os_menu_scelto = nullptr;
-        os_traccia = 0;
+        Fixture::TearDown();
     }
     uint32_t schermo = 0;
 };
@@ -225,7 +162,7 @@ TEST_F(IngressiIntuition, KeysOfOneFrameBecomeRawKeyOrVanillaKeyInOrder) {
     for (const CasoTasti &c : casi) {
         SCOPED_TRACE(c.nome);
         SetUp();
-        NuovaFinestra n;
+        NuovaFinestra n = finestra_prova();
         n.idcmp = c.idcmp;
         const uint32_t w = apri_finestra(n);
         ASSERT_EQ(s_attiva, w);
@@ -241,7 +178,7 @@ TEST_F(IngressiIntuition, KeysOfOneFrameBecomeRawKeyOrVanillaKeyInOrder) {
 }
 
 TEST_F(IngressiIntuition, QualifiersLastAcrossStepsAndButtonsAddTheirBits) {
-    NuovaFinestra n;
+    NuovaFinestra n = finestra_prova();
     n.idcmp = IDCMP_RAWKEY | IDCMP_MOUSEBUTTONS;
     const uint32_t w = apri_finestra(n);
     os_intuition_tasto(0x60, 0);
@@ -264,7 +201,7 @@ TEST_F(IngressiIntuition, QualifiersLastAcrossStepsAndButtonsAddTheirBits) {
 }
 
 TEST_F(IngressiIntuition, KeysBeyondThirtyTwoInAFrameAreDropped) {
-    NuovaFinestra n;
+    NuovaFinestra n = finestra_prova();
     n.idcmp = IDCMP_RAWKEY;
     const uint32_t w = apri_finestra(n);
     for (int i = 0; i < 40; i++)
@@ -308,7 +245,7 @@ TEST_F(IngressiIntuition, RawKeyTableGivesTheUsCharacters) {
 // ---- The pointer and the buttons ----
 
 TEST_F(IngressiIntuition, MouseEntryClampsAndANegativeXKeepsThePositionButNotTheButtons) {
-    NuovaFinestra n;
+    NuovaFinestra n = finestra_prova();
     n.idcmp = IDCMP_MOUSEBUTTONS;
     const uint32_t w = apri_finestra(n);
     os_intuition_mouse(700, 600, 0, 0);
@@ -331,7 +268,7 @@ TEST_F(IngressiIntuition, MouseEntryClampsAndANegativeXKeepsThePositionButNotThe
 }
 
 TEST_F(IngressiIntuition, AClickShorterThanAFrameIsNeverSeen) {
-    NuovaFinestra n;
+    NuovaFinestra n = finestra_prova();
     n.idcmp = IDCMP_MOUSEBUTTONS;
     const uint32_t w = apri_finestra(n);
     passo(50, 50);
@@ -342,7 +279,7 @@ TEST_F(IngressiIntuition, AClickShorterThanAFrameIsNeverSeen) {
 }
 
 TEST_F(IngressiIntuition, ClickOnAnotherWindowDeactivatesActivatesThenSelects) {
-    NuovaFinestra n;
+    NuovaFinestra n = finestra_prova();
     n.idcmp = IDCMP_MOUSEBUTTONS | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW;
     n.x = 0;
     const uint32_t a = apri_finestra(n);
@@ -384,13 +321,8 @@ TEST_F(IngressiIntuition, ClickOnAnotherWindowDeactivatesActivatesThenSelects) {
 TEST_F(IngressiIntuition, ThePointerIsReadInTheScreensOwnPixels) {
     // A lores non-interlaced screen in front: a screen pixel is two frame
     // pixels each way.
-    const uint32_t lores = apri_schermo(0);
-    NuovaFinestra n;
-    n.x = 10;
-    n.y = 20;
-    n.l = 50;
-    n.a = 40;
-    n.idcmp = IDCMP_MOUSEBUTTONS;
+    const uint32_t lores = apri_schermo_modi(0);
+    NuovaFinestra n = finestra_in(10, 20, 50, 40, 0, IDCMP_MOUSEBUTTONS);
     const uint32_t w = apri_finestra(n);
     ASSERT_EQ(m68k_read32(w + WScreen), lores);
     passo(2 * 15 + 1, 2 * 30);
@@ -433,7 +365,7 @@ TEST_F(IngressiIntuition, CloseBoxHitSendsOnlyCloseWindowThatStep) {
     for (const CasoChiusura &c : casi) {
         SCOPED_TRACE(c.nome);
         SetUp();
-        NuovaFinestra n;
+        NuovaFinestra n = finestra_prova();
         n.x = 100;
         n.y = 100;
         n.flag = c.flag | WFLG_REPORTMOUSE;
@@ -464,7 +396,7 @@ TEST_F(IngressiIntuition, CloseBoxHitSendsOnlyCloseWindowThatStep) {
 }
 
 TEST_F(IngressiIntuition, MiddleButtonGoesAtOnceToTheActiveWindow) {
-    NuovaFinestra n;
+    NuovaFinestra n = finestra_prova();
     n.idcmp = IDCMP_MOUSEBUTTONS;
     os_intuition_centrale(1); // no window yet
     const uint32_t w = apri_finestra(n);
@@ -477,7 +409,7 @@ TEST_F(IngressiIntuition, MiddleButtonGoesAtOnceToTheActiveWindow) {
 // ---- MOUSEMOVE and INTUITICKS ----
 
 TEST_F(IngressiIntuition, MouseMoveIsMergedWhileOneWaitsAndRepliedOnesAreFreed) {
-    NuovaFinestra n;
+    NuovaFinestra n = finestra_prova();
     n.x = 10;
     n.y = 10;
     n.flag = WFLG_REPORTMOUSE;
@@ -508,7 +440,7 @@ TEST_F(IngressiIntuition, MouseMoveIsMergedWhileOneWaitsAndRepliedOnesAreFreed) 
 }
 
 TEST_F(IngressiIntuition, IntuiTicksEveryFifthFrameToTheActiveWindowOnly) {
-    NuovaFinestra n;
+    NuovaFinestra n = finestra_prova();
     n.idcmp = IDCMP_INTUITICKS;
     const uint32_t a = apri_finestra(n);
     n.x = 300;
@@ -539,27 +471,27 @@ struct Menu {
 Menu crea_menu(uint32_t w) {
     Menu r{};
     for (int m = 1; m >= 0; m--) {
-        r.menu[m] = os_alloca(mnu::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-        m68k_write16(r.menu[m] + mnu::LeftEdge, uint32_t(60 * m));
-        m68k_write16(r.menu[m] + mnu::Width, 60);
-        m68k_write16(r.menu[m] + mnu::Height, 10);
-        m68k_write16(r.menu[m] + mnu::Flags, mnu::MENUENABLED);
-        m68k_write32(r.menu[m] + mnu::MenuName, os_stringa(m ? "Due" : "Uno"));
-        if (m == 0) m68k_write32(r.menu[0] + mnu::NextMenu, r.menu[1]);
+        r.menu[m] = os_alloca(menu::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+        m68k_write16(r.menu[m] + menu::LeftEdge, uint32_t(60 * m));
+        m68k_write16(r.menu[m] + menu::Width, 60);
+        m68k_write16(r.menu[m] + menu::Height, 10);
+        m68k_write16(r.menu[m] + menu::Flags, menu::MENUENABLED);
+        m68k_write32(r.menu[m] + menu::MenuName, os_stringa(m ? "Due" : "Uno"));
+        if (m == 0) m68k_write32(r.menu[0] + menu::NextMenu, r.menu[1]);
         for (int k = 2; k >= 0; k--) {
-            const uint32_t v = os_alloca(vc::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+            const uint32_t v = os_alloca(voce::DIM, MEMF_PUBLIC | MEMF_CLEAR);
             r.voce[m][k] = v;
-            m68k_write16(v + vc::TopEdge, uint32_t(10 * k));
-            m68k_write16(v + vc::Width, 80);
-            m68k_write16(v + vc::Height, 10);
-            m68k_write16(v + vc::Flags, vc::ITEMTEXT | vc::ITEMENABLED);
-            const uint32_t it = os_alloca(ITEXT_DIM, MEMF_PUBLIC | MEMF_CLEAR);
+            m68k_write16(v + voce::TopEdge, uint32_t(10 * k));
+            m68k_write16(v + voce::Width, 80);
+            m68k_write16(v + voce::Height, 10);
+            m68k_write16(v + voce::Flags, voce::ITEMTEXT | voce::ITEMENABLED);
+            const uint32_t it = os_alloca(itext::DIM, MEMF_PUBLIC | MEMF_CLEAR);
             const std::string testo = "Voce " + std::to_string(m) + "." + std::to_string(k);
-            m68k_write32(it + ITEXT_IText, os_stringa(testo.c_str()));
-            m68k_write32(v + vc::ItemFill, it);
-            if (k < 2) m68k_write32(v + vc::NextItem, r.voce[m][k + 1]);
+            m68k_write32(it + itext::IText, os_stringa(testo.c_str()));
+            m68k_write32(v + voce::ItemFill, it);
+            if (k < 2) m68k_write32(v + voce::NextItem, r.voce[m][k + 1]);
         }
-        m68k_write32(r.menu[m] + mnu::FirstItem, r.voce[m][0]);
+        m68k_write32(r.menu[m] + menu::FirstItem, r.voce[m][0]);
     }
     m68k_write32(w + MenuStrip, r.menu[0]);
     return r;
@@ -577,7 +509,7 @@ class MenuIntuition : public IngressiIntuition {
   protected:
     void SetUp() override {
         IngressiIntuition::SetUp();
-        NuovaFinestra n;
+        NuovaFinestra n = finestra_prova();
         n.l = 400;
         n.a = 200;
         n.idcmp = IDCMP_MENUPICK | IDCMP_MOUSEBUTTONS;
@@ -593,7 +525,9 @@ class MenuIntuition : public IngressiIntuition {
         passo(voce_x(m), voce_y(k), false, false);
         return prendi(w);
     }
-    uint16_t flag_voce(int m, int k) { return uint16_t(m68k_read16(menu.voce[m][k] + vc::Flags)); }
+    uint16_t flag_voce(int m, int k) {
+        return uint16_t(m68k_read16(menu.voce[m][k] + voce::Flags));
+    }
     uint32_t w = 0;
     Menu menu{};
 };
@@ -633,7 +567,7 @@ TEST_F(MenuIntuition, RightPressOpensTracksAndReleasePicks) {
     EXPECT_FALSE(m68k_read32(w + Flags) & WFLG_MENUSTATE);
     EXPECT_EQ(os_intuition_ultimo_menupick, 0xF841u);
     EXPECT_EQ(s_scelti, (std::vector<uint16_t>{0xF841}));
-    EXPECT_EQ(m68k_read16(menu.voce[1][2] + vc::NextSelect), 0xFFFFu);
+    EXPECT_EQ(m68k_read16(menu.voce[1][2] + voce::NextSelect), 0xFFFFu);
 }
 
 TEST_F(MenuIntuition, NoPickGivesMenuNullAndLeavesTheRecordAndHookAlone) {
@@ -643,16 +577,16 @@ TEST_F(MenuIntuition, NoPickGivesMenuNullAndLeavesTheRecordAndHookAlone) {
         uint16_t menu_flag, voce_flag;
     };
     const Caso casi[] = {
-        {"released over the bar", 1, -1, mnu::MENUENABLED, vc::ITEMENABLED | vc::ITEMTEXT},
-        {"disabled item", 1, 1, mnu::MENUENABLED, vc::ITEMTEXT},
-        {"disabled menu", 1, 1, 0, vc::ITEMENABLED | vc::ITEMTEXT},
+        {"released over the bar", 1, -1, menu::MENUENABLED, voce::ITEMENABLED | voce::ITEMTEXT},
+        {"disabled item", 1, 1, menu::MENUENABLED, voce::ITEMTEXT},
+        {"disabled menu", 1, 1, 0, voce::ITEMENABLED | voce::ITEMTEXT},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         SetUp();
         os_intuition_ultimo_menupick = 0x1234;
-        m68k_write16(menu.menu[c.menu] + mnu::Flags, c.menu_flag);
-        m68k_write16(menu.voce[c.menu][1] + vc::Flags, c.voce_flag);
+        m68k_write16(menu.menu[c.menu] + menu::Flags, c.menu_flag);
+        m68k_write16(menu.voce[c.menu][1] + voce::Flags, c.voce_flag);
         passo(voce_x(c.menu), 5);
         passo(voce_x(c.menu), 5, false, true);
         if (c.voce >= 0) passo(voce_x(c.menu), voce_y(c.voce), false, true);
@@ -693,38 +627,38 @@ TEST_F(MenuIntuition, CheckItToggleAndMutualExclude) {
         bool checked_dopo;
         bool altre_dopo[2]; // items 0 and 1, both CHECKED before
     };
-    constexpr uint16_t BASE = vc::ITEMTEXT | vc::ITEMENABLED;
+    constexpr uint16_t BASE = voce::ITEMTEXT | voce::ITEMENABLED;
     const Caso casi[] = {
         {"checked MENUTOGGLE item clears",
-         BASE | vc::CHECKIT | vc::MENUTOGGLE | vc::CHECKED,
+         BASE | voce::CHECKIT | voce::MENUTOGGLE | voce::CHECKED,
          0,
          false,
          {true, true}},
         {"unchecked MENUTOGGLE item sets",
-         BASE | vc::CHECKIT | vc::MENUTOGGLE,
+         BASE | voce::CHECKIT | voce::MENUTOGGLE,
          0,
          true,
          {true, true}},
         {"checked item without MENUTOGGLE stays set",
-         BASE | vc::CHECKIT | vc::CHECKED,
+         BASE | voce::CHECKIT | voce::CHECKED,
          0,
          true,
          {true, true}},
-        {"MutualExclude 1 clears the first item", BASE | vc::CHECKIT, 1, true, {false, true}},
-        {"its own bit does not clear it", BASE | vc::CHECKIT, 0x7, true, {false, false}},
+        {"MutualExclude 1 clears the first item", BASE | voce::CHECKIT, 1, true, {false, true}},
+        {"its own bit does not clear it", BASE | voce::CHECKIT, 0x7, true, {false, false}},
         {"no CHECKIT: no exclusion", BASE, 1, false, {true, true}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         SetUp();
         for (int k = 0; k < 2; k++)
-            m68k_write16(menu.voce[0][k] + vc::Flags, BASE | vc::CHECKIT | vc::CHECKED);
-        m68k_write16(menu.voce[0][2] + vc::Flags, c.flag);
-        m68k_write32(menu.voce[0][2] + vc::MutualExclude, c.esclusi);
+            m68k_write16(menu.voce[0][k] + voce::Flags, BASE | voce::CHECKIT | voce::CHECKED);
+        m68k_write16(menu.voce[0][2] + voce::Flags, c.flag);
+        m68k_write32(menu.voce[0][2] + voce::MutualExclude, c.esclusi);
         EXPECT_EQ(scegli(0, 2), (std::vector<Msg>{{IDCMP_MENUPICK, 0xF840}}));
-        EXPECT_EQ((flag_voce(0, 2) & vc::CHECKED) != 0, c.checked_dopo);
+        EXPECT_EQ((flag_voce(0, 2) & voce::CHECKED) != 0, c.checked_dopo);
         for (int k = 0; k < 2; k++)
-            EXPECT_EQ((flag_voce(0, k) & vc::CHECKED) != 0, c.altre_dopo[k]) << "item " << k;
+            EXPECT_EQ((flag_voce(0, k) & voce::CHECKED) != 0, c.altre_dopo[k]) << "item " << k;
         // The other menu is untouched.
         EXPECT_EQ(flag_voce(1, 0), BASE);
     }
@@ -794,13 +728,13 @@ TEST_F(MenuIntuition, TracedMenuLines) {
 
 // A gadget at (x, y) in its window, 40 x 12.
 uint32_t crea_gadget(uint16_t tipo, uint16_t attivazione, int x, int y) {
-    const uint32_t g = os_alloca(gad::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(g + gad::LeftEdge, uint32_t(x));
-    m68k_write16(g + gad::TopEdge, uint32_t(y));
-    m68k_write16(g + gad::Width, 40);
-    m68k_write16(g + gad::Height, 12);
-    m68k_write16(g + gad::Activation, attivazione);
-    m68k_write16(g + gad::GadgetType, tipo);
+    const uint32_t g = os_alloca(gadget::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+    m68k_write16(g + gadget::LeftEdge, uint32_t(x));
+    m68k_write16(g + gadget::TopEdge, uint32_t(y));
+    m68k_write16(g + gadget::Width, 40);
+    m68k_write16(g + gadget::Height, 12);
+    m68k_write16(g + gadget::Activation, attivazione);
+    m68k_write16(g + gadget::GadgetType, tipo);
     return g;
 }
 
@@ -810,23 +744,25 @@ class GadgetIntuition : public IngressiIntuition {
     // at 10,40 ("xy", 10 characters) and a proportional one at 10,60.
     void SetUp() override {
         IngressiIntuition::SetUp();
-        booleano = crea_gadget(gad::BOOLEANO, gad::RELVERIFY | gad::GADGIMMEDIATE, 10, 20);
-        stringa = crea_gadget(gad::STRINGA, gad::RELVERIFY, 10, 40);
-        prop = crea_gadget(gad::PROP, gad::RELVERIFY | gad::FOLLOWMOUSE, 10, 60);
-        m68k_write32(booleano + gad::NextGadget, stringa);
-        m68k_write32(stringa + gad::NextGadget, prop);
-        si = os_alloca(strinfo::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+        booleano = crea_gadget(gadget::GTYP_BOOLGADGET,
+                               gadget::GACT_RELVERIFY | gadget::GACT_IMMEDIATE, 10, 20);
+        stringa = crea_gadget(gadget::GTYP_STRGADGET, gadget::GACT_RELVERIFY, 10, 40);
+        prop = crea_gadget(gadget::GTYP_PROPGADGET,
+                           gadget::GACT_RELVERIFY | gadget::GACT_FOLLOWMOUSE, 10, 60);
+        m68k_write32(booleano + gadget::NextGadget, stringa);
+        m68k_write32(stringa + gadget::NextGadget, prop);
+        si = os_alloca(stringinfo::DIM, MEMF_PUBLIC | MEMF_CLEAR);
         buffer = os_alloca(10, MEMF_PUBLIC | MEMF_CLEAR);
         m68k_write8(buffer, 'x');
         m68k_write8(buffer + 1, 'y');
-        m68k_write32(si + strinfo::Buffer, buffer);
-        m68k_write16(si + strinfo::MaxChars, 10);
-        m68k_write32(stringa + gad::SpecialInfo, si);
+        m68k_write32(si + stringinfo::Buffer, buffer);
+        m68k_write16(si + stringinfo::MaxChars, 10);
+        m68k_write32(stringa + gadget::SpecialInfo, si);
         const uint32_t pi = os_alloca(propinfo::DIM, MEMF_PUBLIC | MEMF_CLEAR);
         m68k_write16(pi + propinfo::Flags, propinfo::AUTOKNOB | propinfo::FREEHORIZ);
         m68k_write16(pi + propinfo::HorizBody, 0x4000);
-        m68k_write32(prop + gad::SpecialInfo, pi);
-        NuovaFinestra n;
+        m68k_write32(prop + gadget::SpecialInfo, pi);
+        NuovaFinestra n = finestra_prova();
         n.x = 100;
         n.y = 100;
         n.idcmp =
@@ -841,18 +777,18 @@ class GadgetIntuition : public IngressiIntuition {
         passo(100 + x, 100 + y, true);
         passo(100 + x, 100 + y);
     }
-    uint16_t flag(uint32_t g) { return uint16_t(m68k_read16(g + gad::Flags)); }
+    uint16_t flag(uint32_t g) { return uint16_t(m68k_read16(g + gadget::Flags)); }
     uint32_t w = 0, booleano = 0, stringa = 0, prop = 0, si = 0, buffer = 0;
 };
 
 TEST_F(GadgetIntuition, BooleanGadgetPressAndReleaseOverAndOff) {
     passo(115, 125, true);
     EXPECT_EQ(s_gadget_attivo, booleano);
-    EXPECT_TRUE(flag(booleano) & gad::SELECTED);
+    EXPECT_TRUE(flag(booleano) & gadget::GFLG_SELECTED);
     passo(116, 125, true); // still over it
     passo(116, 125);
     EXPECT_EQ(s_gadget_attivo, 0u);
-    EXPECT_FALSE(flag(booleano) & gad::SELECTED);
+    EXPECT_FALSE(flag(booleano) & gadget::GFLG_SELECTED);
     EXPECT_EQ(prendi(w), (std::vector<Msg>{{IDCMP_GADGETDOWN, 0, 0x4000, booleano},
                                            {IDCMP_GADGETUP, 0, 0, booleano}}));
     // Released off the gadget: no GADGETUP, and no SELECTUP either.
@@ -860,11 +796,11 @@ TEST_F(GadgetIntuition, BooleanGadgetPressAndReleaseOverAndOff) {
     passo(300, 300);
     EXPECT_EQ(prendi(w), (std::vector<Msg>{{IDCMP_GADGETDOWN, 0, 0x4000, booleano}}));
     // TOGGLESELECT: each press flips SELECTED, the release keeps it.
-    m68k_write16(booleano + gad::Activation, gad::TOGGLESELECT);
+    m68k_write16(booleano + gadget::Activation, gadget::GACT_TOGGLESELECT);
     clic(15, 25);
-    EXPECT_TRUE(flag(booleano) & gad::SELECTED);
+    EXPECT_TRUE(flag(booleano) & gadget::GFLG_SELECTED);
     clic(15, 25);
-    EXPECT_FALSE(flag(booleano) & gad::SELECTED);
+    EXPECT_FALSE(flag(booleano) & gadget::GFLG_SELECTED);
     EXPECT_TRUE(prendi(w).empty());
 }
 
@@ -872,7 +808,7 @@ TEST_F(GadgetIntuition, StringGadgetTakesKeysUntilReturn) {
     clic(15, 45);
     EXPECT_EQ(s_gadget_attivo, stringa);
     EXPECT_TRUE(os_intuition_stringa_attiva());
-    EXPECT_EQ(m68k_read16(si + strinfo::BufferPos), 2u) << "the cursor at the text's end";
+    EXPECT_EQ(m68k_read16(si + stringinfo::BufferPos), 2u) << "the cursor at the text's end";
     EXPECT_TRUE(prendi(w).empty()) << "no SELECTUP while a string gadget is active";
     for (int k : {0x20, 0x4F}) { // a, cursor left
         os_intuition_tasto(k, 0);
@@ -912,10 +848,10 @@ TEST_F(GadgetIntuition, AClickElsewhereEndsTheStringGadget) {
 TEST_F(GadgetIntuition, PropGadgetFollowsTheMouseAndAlwaysSendsGadgetUp) {
     passo(111, 165, true);
     EXPECT_EQ(s_gadget_attivo, prop);
-    EXPECT_TRUE(flag(prop) & gad::SELECTED);
+    EXPECT_TRUE(flag(prop) & gadget::GFLG_SELECTED);
     passo(130, 165, true);
     passo(400, 400);
-    EXPECT_FALSE(flag(prop) & gad::SELECTED);
+    EXPECT_FALSE(flag(prop) & gadget::GFLG_SELECTED);
     EXPECT_EQ(s_gadget_attivo, 0u);
     const std::vector<Msg> v = prendi(w);
     ASSERT_FALSE(v.empty());

@@ -7,6 +7,8 @@
 // the frame limit shows the picture to this test, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -108,8 +110,9 @@ TEST(IntuizioneOspite, ScreenPlanesHoldTheWindowsDrawingWhereTheCoveringPutsIt) 
     std::ifstream ff(e.cartella + "/foto_7.bmp", std::ios::binary);
     ASSERT_TRUE(ff.good()) << e.err;
     const std::string foto((std::istreambuf_iterator<char>(ff)), std::istreambuf_iterator<char>());
-    const uint16_t base[20] = {0xAAA, 0x000, 0xFFF, 0x68B, 0xF00, 0x0F0, 0x00F, 0xFF0, 0xF0F, 0x0FF,
-                               0x888, 0x444, 0xF80, 0x8F0, 0x80F, 0xFFF, 0x000, 0xE44, 0x000, 0xEEC};
+    const uint16_t base[20] = {0xAAA, 0x000, 0xFFF, 0x68B, 0xF00, 0x0F0, 0x00F,
+                               0xFF0, 0xF0F, 0x0FF, 0x888, 0x444, 0xF80, 0x8F0,
+                               0x80F, 0xFFF, 0x000, 0xE44, 0x000, 0xEEC};
     auto argb12 = [](uint16_t c) {
         return 0xFF000000u | ((c >> 8) & 15u) * 17u << 16 | ((c >> 4) & 15u) * 17u << 8 |
                (c & 15u) * 17u;
@@ -131,6 +134,149 @@ TEST(IntuizioneOspite, ScreenPlanesHoldTheWindowsDrawingWhereTheCoveringPutsIt) 
                     argb12(base[16 + n]);
         }
     EXPECT_EQ(prova::controlla_bmp(foto, 640, 512, 0, &atteso), "");
+}
+
+// ---- The scripted program ----
+
+constexpr const char *COPIONE = "intuition_copione";
+// The program's geometry in screen coordinates (lores, non-interlaced, so
+// the script's pointer positions, in 640 x 512 frame pixels, are twice
+// these): the menu's title, its items from y 11 (under the 10-pixel bar),
+// 10 high, and the button.
+constexpr int TITOLO_X = 30, TITOLO_Y = 5;
+constexpr int VOCE_X = 50, VOCE_Y0 = 16, VOCE_ALTA = 10;
+constexpr int BOTTONE_X = 70, BOTTONE_Y = 87;
+// Past the menu's items and the window: no item under the pointer.
+constexpr int FUORI_X = 250, FUORI_Y = 200;
+constexpr int ID_STRINGA = 1, ID_BOTTONE = 2;
+constexpr uint16_t MENUNULL = 0xFFFF;
+// The script starts once the program waits at its port.
+constexpr int INIZIO = 40;
+
+// The raw key of a lowercase letter or a digit (US layout).
+int tasto_di(char c) {
+    static const char *const righe[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const int prima[] = {0x01, 0x10, 0x20, 0x31};
+    for (int r = 0; r < 4; r++)
+        if (const char *p = strchr(righe[r], c)) return prima[r] + int(p - righe[r]);
+    ADD_FAILURE() << "no raw key for '" << c << "'";
+    return 0;
+}
+
+struct Copione {
+    const char *nome;
+    std::string testo; // typed into the string gadget, then Return
+    int voce;          // the menu item picked, -1 for a release off the items
+};
+
+// The script of a case: the keys four frames apart, Return; the right
+// button held over the menu's title, the pointer onto the item (or away
+// from the items) while it is held, the release; then a click on the button.
+std::string copione_di(const Copione &c) {
+    std::string s;
+    // One event: its letter and values, then ":frame".
+    auto metti = [&s](const std::string &evento, int quadro) {
+        if (!s.empty()) s += ',';
+        s += evento + ":" + std::to_string(quadro);
+    };
+    auto tasto = [](int codice) {
+        char esadecimale[8];
+        snprintf(esadecimale, sizeof esadecimale, "K%X", unsigned(codice));
+        return std::string(esadecimale);
+    };
+    auto punta = [](int x, int y) {
+        return "p" + std::to_string(2 * x) + "." + std::to_string(2 * y);
+    };
+    int q = INIZIO;
+    for (const char ch : c.testo) {
+        metti(tasto(tasto_di(ch)), q);
+        q += 4;
+    }
+    metti(tasto(0x44), q);
+    q += 10;
+    metti(punta(TITOLO_X, TITOLO_Y), q);
+    metti("r20", q + 2);
+    metti(c.voce >= 0 ? punta(VOCE_X, VOCE_Y0 + VOCE_ALTA * c.voce) : punta(FUORI_X, FUORI_Y),
+          q + 8);
+    q += 40;
+    metti(punta(BOTTONE_X, BOTTONE_Y), q);
+    metti("l5", q + 2);
+    return s;
+}
+
+// What the program folds, in the order its messages come: the text and the
+// string gadget's GADGETUP, the MENUPICK code (menu 0, the item, no
+// sub-item: $F800 | item << 5, or MENUNULL), the button's GADGETUP.
+uint32_t somma_attesa(const Copione &c) {
+    uint32_t h = 7;
+    auto piega = [&](uint32_t v) { h = h * 31 + v; };
+    for (const char ch : c.testo)
+        piega(uint8_t(ch));
+    piega(ID_STRINGA);
+    piega(c.voce >= 0 ? 0xF800u | uint32_t(c.voce) << 5 : MENUNULL);
+    piega(ID_BOTTONE);
+    return h & 0x7FFFFFFFu;
+}
+
+// The D0 the runner reports, or -1 when it reports none.
+long long d0_di(const std::string &err) {
+    const std::string marca = "il programma e' finito (D0=";
+    const size_t p = err.find(marca);
+    if (p == std::string::npos) return -1;
+    return std::stoll(err.substr(p + marca.size()));
+}
+
+TEST(IntuizioneOspite, ScriptedTypingMenuPickAndClickReachTheProgramAsItsChecksum) {
+    const Copione casi[] = {
+        {"text and the second item", "ciao", 1},
+        {"other text, the third item", "amiga", 2},
+        {"no text, the first item", "", 0},
+        {"the release off the items", "ciao", -1},
+    };
+    std::vector<uint32_t> somme;
+    for (const Copione &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const uint32_t attesa = somma_attesa(c);
+        // The checksum tells every case from the others: a lost key, a
+        // wrong pick or a missing click would show.
+        for (const uint32_t altra : somme)
+            ASSERT_NE(attesa, altra);
+        somme.push_back(attesa);
+
+        prova::Esecuzione e;
+        e.eseguibile = prova::cartella_bin() + "/amiga-prova";
+        e.argomenti = {"--quadri", "600", prova::programma_ospite(COPIONE)};
+        e.ambiente = {{"AMIGA_INGRESSI", copione_di(c)}};
+        e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS",
+                   "AMIGA_MEMORIA_FINE"};
+        e.secondi_massimi = 60;
+        const prova::Esito esito = prova::esegui(e);
+        ASSERT_FALSE(esito.scaduto) << esito.err;
+        ASSERT_NE(esito.uscita, 125) << "the script never ended the program\n" << esito.err;
+        EXPECT_EQ(d0_di(esito.err), (long long)attesa) << copione_di(c) << "\n" << esito.err;
+        EXPECT_EQ(esito.uscita, int(attesa & 255)) << esito.err;
+    }
+}
+
+// The same script handed as a file ("@file", one event a line) drives the
+// program the same way.
+TEST(IntuizioneOspite, ScriptFromAFileDrivesTheProgramAsTheVariableDoes) {
+    const Copione c = {"from a file", "prova", 1};
+    std::string righe = copione_di(c);
+    for (char &ch : righe)
+        if (ch == ',') ch = '\n';
+    prova::CartellaTemporanea cartella;
+    ASSERT_TRUE(prova::scrivi_file(cartella.file("copione.txt"), righe + "\n"));
+    prova::Esecuzione e;
+    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
+    e.argomenti = {"--quadri", "600", prova::programma_ospite(COPIONE)};
+    e.ambiente = {{"AMIGA_INGRESSI", "@" + cartella.file("copione.txt")}};
+    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS",
+               "AMIGA_MEMORIA_FINE"};
+    e.secondi_massimi = 60;
+    const prova::Esito esito = prova::esegui(e);
+    ASSERT_FALSE(esito.scaduto) << esito.err;
+    EXPECT_EQ(d0_di(esito.err), (long long)somma_attesa(c)) << esito.err;
 }
 
 } // namespace

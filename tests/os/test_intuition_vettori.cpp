@@ -467,17 +467,6 @@ TEST_F(Vettori, AllocRememberChainsNodesAndFreeRememberGivesThemBack) {
 
 // ---- Tag lists ----
 
-uint32_t tag(std::initializer_list<std::pair<uint32_t, uint32_t>> voci) {
-    const uint32_t t = blocco(uint32_t(voci.size() + 1) * 8);
-    uint32_t a = t;
-    for (const auto &[k, v] : voci) {
-        m68k_write32(a, k);
-        m68k_write32(a + 4, v);
-        a += 8;
-    }
-    return t;
-}
-
 TEST_F(Vettori, OpenScreenTagListDisplayIdReplacesOnlyItsBitsAndA1WinsOverTheExtension) {
     const uint32_t ns = blocco(nuovo_schermo::DIM + 4);
     m68k_write16(ns + nuovo_schermo::Width, 320);

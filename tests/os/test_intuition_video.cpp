@@ -16,6 +16,8 @@
 #include "os/intuition_video.h"
 #include "os/librerie.h"
 #include "os/strutture/gels.h"
+#include "os/strutture/intuition.h"
+#include "os/strutture/menu.h"
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_memoria.h"
 #include "tests/os/schermi_prova.h"
@@ -288,7 +290,7 @@ struct CasoQuadro {
 
 // A single screen with the test palette and colour 3 at pixel (5, 3).
 void schermo_punto(int larghezza, int altezza, uint16_t modi) {
-    const Schermo sc = nuovo_schermo(larghezza, altezza, 2, modi);
+    const Schermo sc = crea_schermo(larghezza, altezza, 2, modi);
     colora(sc, 32);
     metti(sc, 5, 3, 3);
     elenca({sc.s});
@@ -297,7 +299,7 @@ void schermo_punto(int larghezza, int altezza, uint16_t modi) {
 }
 
 void un_punto(int larghezza, int altezza, uint16_t modi, int left, int top_edge) {
-    const Schermo sc = nuovo_schermo(larghezza, altezza, 2, modi, 32, top_edge, left);
+    const Schermo sc = crea_schermo(larghezza, altezza, 2, modi, 32, top_edge, left);
     colora(sc, 32);
     metti(sc, 0, 0, 2);
     metti(sc, 5, 3, 3);
@@ -343,12 +345,12 @@ const CasoQuadro s_casi[] = {
      512},
     {"a screen at TopEdge 100 over another",
      [] {
-         const Schermo dietro = nuovo_schermo(320, 256, 2, 0);
+         const Schermo dietro = crea_schermo(320, 256, 2, 0);
          colora(dietro, 32);
          colore12(dietro.cm, 0, 0x123);
          for (int y = 0; y < 256; y++)
              metti(dietro, 7, y, 1);
-         const Schermo davanti = nuovo_schermo(320, 256, 2, 0, 32, 100);
+         const Schermo davanti = crea_schermo(320, 256, 2, 0, 32, 100);
          colora(davanti, 32);
          metti(davanti, 0, 0, 3);
          // Colour 0 before any WAIT reaches the gap lines too; behind
@@ -372,7 +374,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"the last screen gets no gap lines",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 2, 0, 32, 50);
+         const Schermo sc = crea_schermo(320, 256, 2, 0, 32, 50);
          colora(sc, 32);
          elenca({sc.s});
      },
@@ -391,7 +393,7 @@ const CasoQuadro s_casi[] = {
          // A 640-wide bitmap behind a 320-wide lores screen, shown from
          // column 8 and row 2; its columns beyond Width + RxOffset stay
          // colour 0.
-         const Schermo sc = nuovo_schermo(640, 256, 2, 0);
+         const Schermo sc = crea_schermo(640, 256, 2, 0);
          m68k_write16(sc.s + S_Width, 300);
          colora(sc, 32);
          metti(sc, 8, 2, 1);
@@ -412,7 +414,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"a LeftEdge beyond the RxOffset",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 2, 0, 32, 0, 10);
+         const Schermo sc = crea_schermo(320, 256, 2, 0, 32, 0, 10);
          colora(sc, 32);
          m68k_write16(sc.ri + RI_RxOffset, 4);
          metti(sc, 0, 0, 3);
@@ -422,7 +424,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"copper WAIT 10",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 6, 0);
+         const Schermo sc = crea_schermo(320, 256, 6, 0);
          colora(sc, 32);
          for (int y = 0; y < 256; y++)
              metti(sc, 1, y, 1), metti(sc, 2, y, 33);
@@ -441,7 +443,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"half-brite from a 32-colour map",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 6, 0);
+         const Schermo sc = crea_schermo(320, 256, 6, 0);
          colora(sc, 32);
          metti(sc, 0, 0, 37);
          metti(sc, 1, 0, 5);
@@ -451,7 +453,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"6 planes, 64 colours, no EXTRA_HALFBRITE",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 6, 0, 64);
+         const Schermo sc = crea_schermo(320, 256, 6, 0, 64);
          colora(sc, 64);
          metti(sc, 0, 0, 37);
          elenca({sc.s});
@@ -460,7 +462,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"HAM6",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 6, HAM);
+         const Schermo sc = crea_schermo(320, 256, 6, HAM);
          colora(sc, 16);
          colore12(sc.cm, 0, 0xAAA);
          metti(sc, 0, 0, (2 << 4) | 15);
@@ -481,7 +483,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"HAM8",
      [] {
-         const Schermo sc = nuovo_schermo(640, 512, 8, HAM | HIRES | LACE, 256);
+         const Schermo sc = crea_schermo(640, 512, 8, HAM | HIRES | LACE, 256);
          colora(sc, 64);
          colore12(sc.cm, 0, 0xAAA);
          metti(sc, 0, 0, (2 << 6) | 63);
@@ -498,7 +500,7 @@ const CasoQuadro s_casi[] = {
      512},
     {"sprites with the default colours",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 2, 0, 16);
+         const Schermo sc = crea_schermo(320, 256, 2, 0, 16);
          elenca({sc.s});
          const uint32_t dati = os_alloca(4 + 4 * 2 + 4, MEMF_CHIP | MEMF_CLEAR);
          m68k_write16(dati + 4, 0x8000);
@@ -529,7 +531,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"a sprite in the front screen's colours",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 5, 0, 32);
+         const Schermo sc = crea_schermo(320, 256, 5, 0, 32);
          colora(sc, 32);
          elenca({sc.s});
          const uint32_t dati = os_alloca(4 + 4 * 2 + 4, MEMF_CHIP | MEMF_CLEAR);
@@ -555,7 +557,7 @@ const CasoQuadro s_casi[] = {
      256},
     {"a 100-row SetPointer image shows 64 rows",
      [] {
-         const Schermo sc = nuovo_schermo(320, 256, 5, 0, 32);
+         const Schermo sc = crea_schermo(320, 256, 5, 0, 32);
          colora(sc, 32);
          elenca({sc.s});
          const uint32_t img = os_alloca(4 + 4 * 100 + 4, MEMF_CHIP | MEMF_CLEAR);
@@ -599,10 +601,10 @@ TEST_F(Video, EachCaseShowsItsNamedPixelsAndMatchesTheReference) {
 // plane and a plane that runs past the end of guest memory.
 TEST_F(Video, RandomScreensMatchTheReferenceWholeFrames) {
     {
-        const Schermo fondo = nuovo_schermo(320, 256, 6, HAM, 16);
+        const Schermo fondo = crea_schermo(320, 256, 6, HAM, 16);
         colora(fondo, 16);
         riempi_casuale(fondo, 3);
-        const Schermo mezzo_s = nuovo_schermo(352, 200, 5, EHB, 32, 40, -5);
+        const Schermo mezzo_s = crea_schermo(352, 200, 5, EHB, 32, 40, -5);
         colora(mezzo_s, 32);
         riempi_casuale(mezzo_s, 5);
         m68k_write16(mezzo_s.ri + RI_RxOffset, 2);
@@ -610,7 +612,7 @@ TEST_F(Video, RandomScreensMatchTheReferenceWholeFrames) {
         m68k_write16(mezzo_s.s + S_Width, 330);
         copper(mezzo_s, {move(0x184, 0x0F0), wait(3), move(0x182, 0xF0F), move(0x0100, 0x1234),
                          wait(1), move(0x1BE, 0x00F), wait(90), move(0x180, 0x880)});
-        const Schermo davanti = nuovo_schermo(640, 400, 8, HIRES | LACE, 256, 300);
+        const Schermo davanti = crea_schermo(640, 400, 8, HIRES | LACE, 256, 300);
         colora(davanti, 256);
         riempi_casuale(davanti, 9);
         std::vector<Istruzione> sfumatura;
@@ -625,7 +627,7 @@ TEST_F(Video, RandomScreensMatchTheReferenceWholeFrames) {
     }
     SetUp();
     {
-        const Schermo sc = nuovo_schermo(600, 256, 8, HAM | HIRES, 256, 0, 20);
+        const Schermo sc = crea_schermo(600, 256, 8, HAM | HIRES, 256, 0, 20);
         colora(sc, 64);
         riempi_casuale(sc, 13);
         elenca({sc.s});
@@ -633,7 +635,7 @@ TEST_F(Video, RandomScreensMatchTheReferenceWholeFrames) {
     }
     SetUp();
     {
-        const Schermo sc = nuovo_schermo(320, 256, 4, 0, 16);
+        const Schermo sc = crea_schermo(320, 256, 4, 0, 16);
         colora(sc, 16);
         riempi_casuale(sc, 17);
         m68k_write32(sc.bm + bitmap::Planes + 4, 0);
@@ -647,7 +649,7 @@ TEST_F(Video, RandomScreensMatchTheReferenceWholeFrames) {
 }
 
 TEST_F(Video, EveryCallComposesTheFrameAnew) {
-    const Schermo sc = nuovo_schermo(320, 256, 2, 0);
+    const Schermo sc = crea_schermo(320, 256, 2, 0);
     colora(sc, 32);
     metti(sc, 5, 3, 3);
     elenca({sc.s});
@@ -663,36 +665,22 @@ TEST_F(Video, EveryCallComposesTheFrameAnew) {
 
 // ---- The menu ----
 
-namespace fin {
-constexpr uint32_t DIM = 160, Flags = 24, MenuStrip = 28, WScreen = 46;
-}
-namespace mn {
-constexpr uint32_t DIM = 30, NextMenu = 0, LeftEdge = 4, Width = 8, Flags = 12, MenuName = 14,
-                   FirstItem = 18;
-}
-namespace vc {
-constexpr uint32_t DIM = 34, NextItem = 0, LeftEdge = 4, TopEdge = 6, Width = 8, Height = 10,
-                   Flags = 12, ItemFill = 18, SelectFill = 22;
-constexpr uint16_t CHECKIT = 1, ITEMENABLED = 0x10, HIGHCOMP = 0x40, HIGHBOX = 0x80,
-                   CHECKED = 0x100;
-} // namespace vc
-
 uint32_t nuovo_menu(int left, int width, bool attivo, const char *nome) {
-    const uint32_t m = os_alloca(mn::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(m + mn::LeftEdge, uint32_t(left));
-    m68k_write16(m + mn::Width, uint32_t(width));
-    m68k_write16(m + mn::Flags, attivo ? 1 : 0);
-    m68k_write32(m + mn::MenuName, os_stringa(nome));
+    const uint32_t m = os_alloca(menu::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+    m68k_write16(m + menu::LeftEdge, uint32_t(left));
+    m68k_write16(m + menu::Width, uint32_t(width));
+    m68k_write16(m + menu::Flags, attivo ? 1 : 0);
+    m68k_write32(m + menu::MenuName, os_stringa(nome));
     return m;
 }
 
 uint32_t nuova_voce(int top_edge, uint16_t flag) {
-    const uint32_t v = os_alloca(vc::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write16(v + vc::LeftEdge, 0);
-    m68k_write16(v + vc::TopEdge, uint32_t(top_edge));
-    m68k_write16(v + vc::Width, 80);
-    m68k_write16(v + vc::Height, 10);
-    m68k_write16(v + vc::Flags, flag);
+    const uint32_t v = os_alloca(voce::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+    m68k_write16(v + voce::LeftEdge, 0);
+    m68k_write16(v + voce::TopEdge, uint32_t(top_edge));
+    m68k_write16(v + voce::Width, 80);
+    m68k_write16(v + voce::Height, 10);
+    m68k_write16(v + voce::Flags, flag);
     return v;
 }
 
@@ -708,7 +696,7 @@ struct ProvaMenu {
 
 ProvaMenu prepara_menu() {
     ProvaMenu p{};
-    p.sc = nuovo_schermo(400, 200, 3, 0, 32, 20, 8);
+    p.sc = crea_schermo(400, 200, 3, 0, 32, 20, 8);
     colora(p.sc, 32);
     for (int y = 0; y < 200; y++)
         for (int x = 0; x < 400; x++)
@@ -718,18 +706,18 @@ ProvaMenu prepara_menu() {
     p.menu[0] = nuovo_menu(0, 60, true, "Uno");
     p.menu[1] = nuovo_menu(70, 50, false, "Due");
     p.menu[2] = nuovo_menu(130, 60, true, "Tre");
-    m68k_write32(p.menu[0] + mn::NextMenu, p.menu[1]);
-    m68k_write32(p.menu[1] + mn::NextMenu, p.menu[2]);
-    p.voci[0] = nuova_voce(0, vc::ITEMENABLED | vc::HIGHCOMP);
-    p.voci[1] = nuova_voce(10, vc::ITEMENABLED | vc::HIGHCOMP);
-    p.voci[2] = nuova_voce(20, vc::HIGHCOMP);
-    p.voci[3] = nuova_voce(30, vc::ITEMENABLED | vc::HIGHBOX | vc::CHECKIT | vc::CHECKED);
+    m68k_write32(p.menu[0] + menu::NextMenu, p.menu[1]);
+    m68k_write32(p.menu[1] + menu::NextMenu, p.menu[2]);
+    p.voci[0] = nuova_voce(0, voce::ITEMENABLED | voce::HIGHCOMP);
+    p.voci[1] = nuova_voce(10, voce::ITEMENABLED | voce::HIGHCOMP);
+    p.voci[2] = nuova_voce(20, voce::HIGHCOMP);
+    p.voci[3] = nuova_voce(30, voce::ITEMENABLED | voce::HIGHBOX | voce::CHECKIT | voce::CHECKED);
     for (int i = 0; i < 3; i++)
-        m68k_write32(p.voci[i] + vc::NextItem, p.voci[i + 1]);
-    m68k_write32(p.menu[2] + mn::FirstItem, p.voci[0]);
-    p.finestra = os_alloca(fin::DIM, MEMF_PUBLIC | MEMF_CLEAR);
-    m68k_write32(p.finestra + fin::MenuStrip, p.menu[0]);
-    m68k_write32(p.finestra + fin::WScreen, p.sc.s);
+        m68k_write32(p.voci[i] + voce::NextItem, p.voci[i + 1]);
+    m68k_write32(p.menu[2] + menu::FirstItem, p.voci[0]);
+    p.finestra = os_alloca(finestra::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+    m68k_write32(p.finestra + finestra::MenuStrip, p.menu[0]);
+    m68k_write32(p.finestra + finestra::WScreen, p.sc.s);
     s_menu_aperto = 1;
     s_menu_finestra = p.finestra;
     s_menu_sel = 2;
@@ -820,10 +808,10 @@ TEST_F(Video, HighboxInvertsTheOutlineAndDisabledMenusHighlightNothing) {
         EXPECT_EQ(menu_px(q, px.x, px.y), colore(int(px.colore))) << px.x << ", " << px.y;
     // The same item inside a disabled menu is not highlighted; nor is a
     // disabled item.
-    m68k_write16(p.menu[2] + mn::Flags, 0);
+    m68k_write16(p.menu[2] + menu::Flags, 0);
     q = componi();
     EXPECT_EQ(menu_px(q, 170, 41), colore(1));
-    m68k_write16(p.menu[2] + mn::Flags, 1);
+    m68k_write16(p.menu[2] + menu::Flags, 1);
     s_voce_sel = 2;
     q = componi();
     EXPECT_EQ(menu_px(q, 171, 31), colore(1));

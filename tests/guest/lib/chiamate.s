@@ -1264,4 +1264,82 @@ MoveWindow:
 	move.l	(%sp)+,%a6
 	rts
 
+| LONG SetMenuStrip(struct Window *w /* A0 */, struct Menu *menu /* A1 */)
+	.globl	SetMenuStrip
+SetMenuStrip:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	move.l	12(%sp),%a1
+	jsr	-264(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void ClearMenuStrip(struct Window *w /* A0 */)
+	.globl	ClearMenuStrip
+ClearMenuStrip:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	jsr	-54(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| UWORD AddGList(struct Window *w /* A0 */, struct Gadget *g /* A1 */, ULONG position /* D0 */, LONG count /* D1 */, struct Requester *r /* A2 */)
+	.globl	AddGList
+AddGList:
+	movem.l	%a2/%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	12(%sp),%a0
+	move.l	16(%sp),%a1
+	move.l	20(%sp),%d0
+	move.l	24(%sp),%d1
+	move.l	28(%sp),%a2
+	jsr	-438(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%a2/%a6
+	rts
+
+| UWORD RemoveGList(struct Window *w /* A0 */, struct Gadget *g /* A1 */, LONG count /* D0 */)
+	.globl	RemoveGList
+RemoveGList:
+	move.l	%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	8(%sp),%a0
+	move.l	12(%sp),%a1
+	move.l	16(%sp),%d0
+	jsr	-444(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
+| void RefreshGList(struct Gadget *g /* A0 */, struct Window *w /* A1 */, struct Requester *r /* A2 */, LONG count /* D0 */)
+	.globl	RefreshGList
+RefreshGList:
+	movem.l	%a2/%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	12(%sp),%a0
+	move.l	16(%sp),%a1
+	move.l	20(%sp),%a2
+	move.l	24(%sp),%d0
+	jsr	-432(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%a2/%a6
+	rts
+
+| LONG ActivateGadget(struct Gadget *g /* A0 */, struct Window *w /* A1 */, struct Requester *r /* A2 */)
+	.globl	ActivateGadget
+ActivateGadget:
+	movem.l	%a2/%a6,-(%sp)
+	move.l	IntuitionBase,%a6
+	move.l	12(%sp),%a0
+	move.l	16(%sp),%a1
+	move.l	20(%sp),%a2
+	jsr	-462(%a6)
+	move.l	%d0,%a0
+	movem.l	(%sp)+,%a2/%a6
+	rts
+
 	.section .note.GNU-stack,"",@progbits

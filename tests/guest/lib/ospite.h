@@ -313,6 +313,72 @@ _Static_assert(sizeof(struct IntuiMessage) == 52, "IntuiMessage");
 #define WA_Borderless 0x80000088
 #define WA_SimpleRefresh 0x8000008C
 
+/* Gadgets, their string record, texts and menus, as intuition reads them. */
+struct IntuiText {
+    UBYTE FrontPen, BackPen, DrawMode;
+    UBYTE pad;
+    WORD LeftEdge, TopEdge;
+    void *ITextFont;
+    const char *IText;
+    struct IntuiText *NextText;
+};
+struct Gadget {
+    struct Gadget *NextGadget;
+    WORD LeftEdge, TopEdge, Width, Height;
+    UWORD Flags, Activation, GadgetType;
+    void *GadgetRender, *SelectRender;
+    struct IntuiText *GadgetText;
+    LONG MutualExclude;
+    void *SpecialInfo;
+    UWORD GadgetID;
+    void *UserData;
+};
+struct StringInfo {
+    UBYTE *Buffer, *UndoBuffer;
+    WORD BufferPos, MaxChars, DispPos, UndoPos, NumChars, DispCount, CLeft, CTop;
+    void *Extension;
+    LONG LongInt;
+    void *AltKeyMap;
+};
+struct MenuItem {
+    struct MenuItem *NextItem;
+    WORD LeftEdge, TopEdge, Width, Height;
+    UWORD Flags;
+    LONG MutualExclude;
+    void *ItemFill, *SelectFill;
+    BYTE Command;
+    BYTE pad;
+    struct MenuItem *SubItem;
+    UWORD NextSelect;
+};
+struct Menu {
+    struct Menu *NextMenu;
+    WORD LeftEdge, TopEdge, Width, Height;
+    UWORD Flags;
+    const char *MenuName;
+    struct MenuItem *FirstItem;
+    WORD JazzX, JazzY, BeatX, BeatY;
+};
+struct Requester;
+_Static_assert(sizeof(struct IntuiText) == 20, "IntuiText");
+_Static_assert(sizeof(struct Gadget) == 44, "Gadget");
+_Static_assert(sizeof(struct StringInfo) == 36, "StringInfo");
+_Static_assert(sizeof(struct MenuItem) == 34, "MenuItem");
+_Static_assert(sizeof(struct Menu) == 30, "Menu");
+
+#define GADGHCOMP 0x0000
+#define GACT_RELVERIFY 0x0001
+#define GTYP_BOOLGADGET 0x0001
+#define GTYP_STRGADGET 0x0004
+#define MENUENABLED 0x0001
+#define ITEMTEXT 0x0002
+#define ITEMENABLED 0x0010
+#define HIGHCOMP 0x0040
+#define MENUNULL 0xFFFF
+#define IDCMP_GADGETUP 0x40
+#define IDCMP_MENUPICK 0x100
+#define IDCMP_VANILLAKEY 0x200000
+
 struct Screen *OpenScreen(struct NewScreen *ns);
 LONG CloseScreen(struct Screen *s);
 struct Window *OpenWindow(struct NewWindow *nw);
@@ -320,6 +386,12 @@ void CloseWindow(struct Window *w);
 struct Window *OpenWindowTagList(struct NewWindow *nw, struct TagItem *tags);
 void ActivateWindow(struct Window *w);
 void MoveWindow(struct Window *w, LONG dx, LONG dy);
+LONG SetMenuStrip(struct Window *w, struct Menu *menu);
+void ClearMenuStrip(struct Window *w);
+UWORD AddGList(struct Window *w, struct Gadget *g, ULONG position, LONG count, struct Requester *r);
+UWORD RemoveGList(struct Window *w, struct Gadget *g, LONG count);
+void RefreshGList(struct Gadget *g, struct Window *w, struct Requester *r, LONG count);
+LONG ActivateGadget(struct Gadget *g, struct Window *w, struct Requester *r);
 
 void *memcpy(void *d, const void *s, size_t n);
 void *memmove(void *d, const void *s, size_t n);
