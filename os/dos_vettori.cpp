@@ -1285,13 +1285,7 @@ constexpr VettoreLibreria s_vettori_dos[] = {
 static_assert(vettori_in_ordine(s_vettori_dos), "dos's vectors out of LVO order");
 static_assert(sizeof s_vettori_dos / sizeof s_vettori_dos[0] == 166);
 
-constexpr int32_t nativi() {
-    int32_t n = 0;
-    for (const VettoreLibreria &v : s_vettori_dos)
-        if (v.funzione) n++;
-    return n;
-}
-static_assert(nativi() == 68, "dos has 68 native vectors");
+static_assert(vettori_nativi(s_vettori_dos) == 68, "dos has 68 native vectors");
 
 } // namespace
 

@@ -189,14 +189,8 @@ constexpr VettoreLibreria s_vettori[] = {
 static_assert(vettori_in_ordine(s_vettori));
 static_assert(sizeof s_vettori / sizeof s_vettori[0] == 176);
 
-constexpr int contati() {
-    int n = 0;
-    for (const VettoreLibreria &v : s_vettori)
-        if (v.funzione) n++;
-    return n;
-}
 // The slots this library answers natively.
-static_assert(contati() == 100);
+static_assert(vettori_nativi(s_vettori) == 100);
 
 } // namespace
 

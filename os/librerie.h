@@ -36,6 +36,15 @@ constexpr bool vettori_in_ordine(const VettoreLibreria (&tabella)[N]) {
     return true;
 }
 
+// The number of a table's slots that have a native function.
+template <size_t N>
+constexpr int vettori_nativi(const VettoreLibreria (&tabella)[N]) {
+    int n = 0;
+    for (const VettoreLibreria &v : tabella)
+        if (v.funzione) n++;
+    return n;
+}
+
 // Registry capacities.
 constexpr int32_t MAX_LIBRERIE = 48;
 constexpr int32_t MAX_SOSTITUTI = 64;

@@ -398,13 +398,7 @@ constexpr VettoreLibreria s_vettori[] = {
 static_assert(vettori_in_ordine(s_vettori));
 static_assert(sizeof s_vettori / sizeof s_vettori[0] == 45);
 
-constexpr int contati() {
-    int n = 0;
-    for (const VettoreLibreria &v : s_vettori)
-        if (v.funzione) n++;
-    return n;
-}
-static_assert(contati() == 28);
+static_assert(vettori_nativi(s_vettori) == 28);
 
 const DefLibreria s_def = {"utility.library", 40, int32_t(sizeof s_vettori / sizeof s_vettori[0]),
                            int32_t(libreria::DIM), s_vettori};

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "runtime/amiga_log.h"
+
 AmigaGl g_gl;
 
 const char *amiga_gl_carica() {
@@ -31,4 +33,22 @@ const char *amiga_gl_manca_catena() {
 #undef AMIGA_GL_VERIFICA
     if (!g_gl.GenVertexArrays) return "glGenVertexArrays";
     return nullptr;
+}
+
+GLuint amiga_gl_compila(GLenum tipo, GLsizei n, const char *const *pezzi, const GLint *lunghezze,
+                        const char *etichetta, int log_massimo) {
+    const GLuint sh = g_gl.CreateShader(tipo);
+    if (!sh) return 0;
+    g_gl.ShaderSource(sh, n, pezzi, lunghezze);
+    g_gl.CompileShader(sh);
+    GLint ok = 0;
+    g_gl.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (ok) return sh;
+    constexpr int LOG_MAX = 2048;
+    char log[LOG_MAX + 1] = {};
+    const int quanto = log_massimo < LOG_MAX ? log_massimo : LOG_MAX;
+    g_gl.GetShaderInfoLog(sh, quanto + 1, nullptr, log);
+    amiga_diag(etichetta, "shader non compilato: %s\n", log);
+    g_gl.DeleteShader(sh);
+    return 0;
 }

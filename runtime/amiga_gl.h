@@ -87,3 +87,10 @@ const char *amiga_gl_carica();
 // After amiga_gl_carica: null when every entry point of the CRT chain's
 // list is there, else the name of the first one missing.
 const char *amiga_gl_manca_catena();
+
+// Compiles one shader stage from n pieces (lunghezze as glShaderSource
+// takes them; null: each ends at its NUL). On failure prints
+// "<etichetta> shader non compilato: <log>" with the log cut at log_massimo
+// characters (at most 2,048) and answers 0.
+GLuint amiga_gl_compila(GLenum tipo, GLsizei n, const char *const *pezzi, const GLint *lunghezze,
+                        const char *etichetta, int log_massimo);

@@ -104,18 +104,7 @@ GLuint compila(GLenum tipo, const char *testo) {
     const char *pezzi[3] = {
         testo, tipo == GL_VERTEX_SHADER ? "#define VERTEX\n" : "#define FRAGMENT\n", testo + primo};
     const GLint lunghezze[3] = {primo, -1, -1};
-    const GLuint sh = g_gl.CreateShader(tipo);
-    if (!sh) return 0;
-    g_gl.ShaderSource(sh, 3, pezzi, lunghezze);
-    g_gl.CompileShader(sh);
-    GLint ok = 0;
-    g_gl.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-    if (ok) return sh;
-    char log[LOG_MASSIMO + 1] = {};
-    g_gl.GetShaderInfoLog(sh, sizeof log, nullptr, log);
-    amiga_diag("[moiral]", "shader non compilato: %s\n", log);
-    g_gl.DeleteShader(sh);
-    return 0;
+    return amiga_gl_compila(tipo, 3, pezzi, lunghezze, "[moiral]", LOG_MASSIMO);
 }
 
 bool costruisci_passo(int i) {

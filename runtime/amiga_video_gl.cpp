@@ -76,18 +76,7 @@ int arrotonda(double v) {
 
 // Compiles one stage; 0 with the compiler's line when it fails.
 GLuint compila(GLenum tipo, const char *testo) {
-    const GLuint sh = g_gl.CreateShader(tipo);
-    if (!sh) return 0;
-    g_gl.ShaderSource(sh, 1, &testo, nullptr);
-    g_gl.CompileShader(sh);
-    GLint ok = 0;
-    g_gl.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-    if (ok) return sh;
-    char log[LOG_MASSIMO + 1] = {};
-    g_gl.GetShaderInfoLog(sh, sizeof log, nullptr, log);
-    amiga_diag("[video]", "shader non compilato: %s\n", log);
-    g_gl.DeleteShader(sh);
-    return 0;
+    return amiga_gl_compila(tipo, 1, &testo, nullptr, "[video]", LOG_MASSIMO);
 }
 
 bool costruisci_programma() {

@@ -206,8 +206,11 @@ TEST_F(Diskfont, RefusedFiles) {
         EXPECT_NE(err.find(c.messaggio), std::string::npos) << err;
         EXPECT_NE(err.find("prova/8"), std::string::npos) << err;
         const uint32_t usate = blocco(textattr::DIM) + blocco_stringa("prova.font");
-        if (!c.resta) EXPECT_EQ(libere(), libere_prima - usate) << c.messaggio;
-        if (c.resta) EXPECT_LT(libere(), libere_prima - usate);
+        if (c.resta) {
+            EXPECT_LT(libere(), libere_prima - usate) << c.messaggio;
+        } else {
+            EXPECT_EQ(libere(), libere_prima - usate) << c.messaggio;
+        }
     }
     EXPECT_LT(libere(), prima);
 }
