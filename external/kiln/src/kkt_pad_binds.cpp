@@ -587,3 +587,30 @@ KKT_PAD_FAMILY_DEF(n64, kkt_n64_pad_binds_source, kN64PadSpec)
 void kkt_n64_pad_binds_path(const char *cfg_path, char *out, size_t size) {
     kkt_pad_binds_sibling_path(cfg_path, "input.ini", out, size);
 }
+
+const char *kkt_snes_pad_binds_legacy_token(const char *token) {
+    static const struct {
+        const char *token, *name;
+    } kLegacyToken[19] = {{"dpadup", "dpup"},       {"dpaddown", "dpdown"},
+                          {"dpadleft", "dpleft"},   {"dpadright", "dpright"},
+                          {"a", "a"},               {"b", "b"},
+                          {"x", "x"},               {"y", "y"},
+                          {"back", "back"},         {"start", "start"},
+                          {"guide", "guide"},       {"l1", "leftshoulder"},
+                          {"lb", "leftshoulder"},   {"r1", "rightshoulder"},
+                          {"rb", "rightshoulder"},  {"l2", "lefttrigger"},
+                          {"r2", "righttrigger"},   {"l3", "leftstick"},
+                          {"r3", "rightstick"}};
+    if (!token || !token[0] || strlen(token) >= 24) return nullptr;
+    char low[24];
+    copy_str(low, sizeof low, token);
+    lower_in_place(low);
+    for (const auto &t : kLegacyToken)
+        if (strcmp(low, t.token) == 0) return t.name;
+    return nullptr;
+}
+
+int kkt_snes_pad_binds_index_from_ui(int ui_input) {
+    static const uint8_t kUiToStore[12] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 5, 4};
+    return (ui_input >= 0 && ui_input < 12) ? kUiToStore[ui_input] : -1;
+}

@@ -91,5 +91,11 @@ KKT_PAD_FAMILY(psx, kkt_psx_pad_binds_label)
 KKT_PAD_FAMILY(snes, kkt_snes_pad_binds_label)
 KKT_PAD_FAMILY(n64, kkt_n64_pad_binds_source)
 
+// The SDL button name of a [GamepadMap] token (case-free), null for an
+// empty token, one of 24 characters or more, or one outside the table.
+const char *kkt_snes_pad_binds_legacy_token(const char *token);
+// The SNES spec's input for a SNES UI input, -1 outside 0..11.
+int kkt_snes_pad_binds_index_from_ui(int ui_input);
+
 // The "input.ini" beside an "input.cfg" path.
 void kkt_n64_pad_binds_path(const char *cfg_path, char *out, size_t size);

@@ -1,5 +1,8 @@
 #include "launcher_binds.h"
 
+#include "kkt_pad_binds.h"
+#include "launcher_profile.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -239,6 +242,89 @@ void launcher_ini_kv_write(const char *path, const char *section, const char *ke
 const char *config_path() {
     return (g_launcher_config_path && g_launcher_config_path[0]) ? g_launcher_config_path
                                                                  : "config.ini";
+}
+
+namespace {
+
+const char *key_file_or(const char *default_name) {
+    return (g_launcher_keybinds_path && g_launcher_keybinds_path[0]) ? g_launcher_keybinds_path
+                                                                     : default_name;
+}
+
+bool profile_is(const SystemProfile *profile, const char *id) {
+    return profile && profile->id && strcmp(profile->id, id) == 0;
+}
+
+// The "input.ini" paths, rebuilt on every use.
+struct {
+    char buf[1024];
+} psx_input_ini_buf, n64_input_ini_buf;
+
+} // namespace
+
+const char *keybinds_file_path() {
+    return key_file_or("keybinds.ini");
+}
+
+const char *n64_binds_file_path() {
+    return key_file_or("input.cfg");
+}
+
+const char *genesis_binds_file_path() {
+    return key_file_or("settings.ini");
+}
+
+const char *gb_binds_file_path() {
+    return key_file_or("runtime_prefs.ini");
+}
+
+const char *psx_input_ini_path() {
+    kkt_pad_binds_sibling_path(keybinds_file_path(), "input.ini", psx_input_ini_buf.buf,
+                               sizeof psx_input_ini_buf.buf);
+    return psx_input_ini_buf.buf;
+}
+
+const char *n64_input_ini_path() {
+    kkt_pad_binds_sibling_path(n64_binds_file_path(), "input.ini", n64_input_ini_buf.buf,
+                               sizeof n64_input_ini_buf.buf);
+    return n64_input_ini_buf.buf;
+}
+
+bool is_psx_profile(const SystemProfile *profile) {
+    return profile_is(profile, "psx");
+}
+
+bool is_snes_profile(const SystemProfile *profile) {
+    return profile_is(profile, "snes");
+}
+
+bool is_n64_profile(const SystemProfile *profile) {
+    return profile_is(profile, "n64");
+}
+
+bool is_nes_profile(const SystemProfile *profile) {
+    return profile_is(profile, "nes");
+}
+
+bool is_genesis_profile(const SystemProfile *profile) {
+    return profile_is(profile, "genesis");
+}
+
+bool is_gb_profile(const SystemProfile *profile) {
+    return profile_is(profile, "gb") || profile_is(profile, "gbc");
+}
+
+bool nes_native_store(const SystemProfile *profile, bool offers_assist_shortcuts) {
+    return is_nes_profile(profile) && !offers_assist_shortcuts;
+}
+
+const int8_t kKbIndexSnes[12] = {8, 9, 10, 11, 0, 1, 2, 3, 4, 5, 6, 7};
+const int8_t kGbaKbIndex[10] = {8, 9, 10, 11, 0, 1, 4, 5, 6, 7};
+
+const int8_t *active_kb_index(const SystemProfile *profile, int *count) {
+    bool gba = profile_is(profile, "gba");
+    if (count) *count = gba ? 10 : 12;
+    return gba ? kGbaKbIndex : kKbIndexSnes;
 }
 
 void scancode_label(int32_t code, char *out, size_t size) {

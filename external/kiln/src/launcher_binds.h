@@ -49,6 +49,35 @@ bool line_is_key_ex(const char *line, const char *key, bool accept_commented);
 
 // The settings file: g_launcher_config_path, or "config.ini".
 const char *config_path();
+// The key file of each profile: g_launcher_keybinds_path, or the profile's
+// default name ("keybinds.ini", "input.cfg", "settings.ini",
+// "runtime_prefs.ini").
+const char *keybinds_file_path();
+const char *n64_binds_file_path();
+const char *genesis_binds_file_path();
+const char *gb_binds_file_path();
+// "input.ini" beside the PlayStation key file and beside "input.cfg",
+// rebuilt into a 1024-byte buffer of their own on every call.
+const char *psx_input_ini_path();
+const char *n64_input_ini_path();
+
+struct SystemProfile;
+// The profile predicates compare the profile id exactly; "gb" and "gbc"
+// are one Game Boy store. A null profile is none of them.
+bool is_psx_profile(const SystemProfile *profile);
+bool is_snes_profile(const SystemProfile *profile);
+bool is_n64_profile(const SystemProfile *profile);
+bool is_nes_profile(const SystemProfile *profile);
+bool is_genesis_profile(const SystemProfile *profile);
+bool is_gb_profile(const SystemProfile *profile);
+// The NES profile keeps its own key file only while the host does not keep
+// the codes in its own settings block.
+bool nes_native_store(const SystemProfile *profile, bool offers_assist_shortcuts);
+// UI input index to generic keybinds slot: kGbaKbIndex (10 entries) for
+// "gba", kKbIndexSnes (12) for every other profile.
+extern const int8_t kKbIndexSnes[12];
+extern const int8_t kGbaKbIndex[10];
+const int8_t *active_kb_index(const SystemProfile *profile, int *count);
 
 // Label of a key code: "(unbound)" for 0 and for codes SDL cannot name,
 // "Mouse1".."Mouse5" for 513..517, else SDL's scancode name; at most 31
