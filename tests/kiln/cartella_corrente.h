@@ -26,9 +26,7 @@ class CartellaCorrente : public ::testing::Test {
         g_launcher_config_path = nullptr;
         g_launcher_keybinds_path = nullptr;
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(prima_.c_str()), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(prima_.c_str()), 0); }
     // Whole file in the current folder ("" when missing) and its writer.
     static std::string leggi(const std::string &nome) { return prova::leggi_file(nome); }
     static void scrivi(const std::string &nome, const std::string &testo) {

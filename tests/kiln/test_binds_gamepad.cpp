@@ -37,11 +37,12 @@ TEST_F(SnesPad, ReadingTheLiveMapping) {
                          "# Controls = Y, Y\n"
                          "  Controls\t= DpadDown, DpadUp,  , R2, L3 # swapped\r\n"
                          "Controls = A, A\n"
-                         "ControlsP2 = " + std::string(60, 'q') + ", , , , , , , , , , , , Guide\n");
+                         "ControlsP2 = " +
+                             std::string(60, 'q') + ", , , , , , , , , , , , Guide\n");
     SnesGamepadTokens t;
     snes_gamepad_read_config_order(0, t);
-    const char *attesi[12] = {"DpadDown", "DpadUp", "", "R2", "L3", "Start",
-                              "B",        "A",      "Y", "X", "Lb", "Rb"};
+    const char *attesi[12] = {"DpadDown", "DpadUp", "",  "R2", "L3", "Start",
+                              "B",        "A",      "Y", "X",  "Lb", "Rb"};
     for (int i = 0; i < 12; ++i)
         EXPECT_STREQ(t[i], attesi[i]) << i;
     snes_gamepad_read_config_order(1, t);
@@ -53,10 +54,10 @@ TEST_F(SnesPad, CaptureTokensAndWrites) {
     const struct {
         int kind, number, direction;
         const char *token;
-    } casi[] = {{1, 0, 0, "A"},       {1, 4, 0, "Back"},     {1, 9, 0, "Lb"},
+    } casi[] = {{1, 0, 0, "A"},          {1, 4, 0, "Back"},   {1, 9, 0, "Lb"},
                 {1, 14, 0, "DpadRight"}, {1, 15, 0, nullptr}, {1, -1, 0, nullptr},
-                {2, 4, 0, "L2"},      {2, 5, 1, "R2"},       {2, 5, -1, nullptr},
-                {2, 0, 1, nullptr},   {0, 0, 0, nullptr},    {3, 1, 0, nullptr}};
+                {2, 4, 0, "L2"},         {2, 5, 1, "R2"},     {2, 5, -1, nullptr},
+                {2, 0, 1, nullptr},      {0, 0, 0, nullptr},  {3, 1, 0, nullptr}};
     for (const auto &c : casi) {
         const char *t = snes_gamepad_token_for_capture(c.kind, c.number, c.direction);
         if (c.token)
@@ -111,9 +112,9 @@ TEST_F(SnesPad, SavedProfileValues) {
 TEST(PadTexts, LabelsFallbacksAndLegacyTokens) {
     const struct {
         const char *token, *label;
-    } etich[] = {{"dpadup", "D-Pad Up"}, {"LB", "L1"}, {"R1", "R1"}, {"rb", "R1"},
-                 {"l2", "L2"},       {"Guide", "Guide"}, {"A", "A"}, {"x", "x"},
-                 {"", "(unbound)"},  {nullptr, "(unbound)"}};
+    } etich[] = {{"dpadup", "D-Pad Up"}, {"LB", "L1"},          {"R1", "R1"}, {"rb", "R1"},
+                 {"l2", "L2"},           {"Guide", "Guide"},    {"A", "A"},   {"x", "x"},
+                 {"", "(unbound)"},      {nullptr, "(unbound)"}};
     for (const auto &e : etich) {
         char out[32];
         snes_gamepad_label(e.token, out, sizeof out);
@@ -121,11 +122,13 @@ TEST(PadTexts, LabelsFallbacksAndLegacyTokens) {
     }
     char out[64];
     psx_fallback_pad_label("12345678", out, sizeof out);
-    EXPECT_STREQ(out, "Controller \xE2\x80\xA6" "12345678");
+    EXPECT_STREQ(out, "Controller \xE2\x80\xA6"
+                      "12345678");
     n64_fallback_pad_label("12345", out, sizeof out);
     EXPECT_STREQ(out, "Controller 12345");
     psx_fallback_pad_label("030000005e0400008e02000010010000", out, sizeof out);
-    EXPECT_STREQ(out, "Controller \xE2\x80\xA6" "10010000");
+    EXPECT_STREQ(out, "Controller \xE2\x80\xA6"
+                      "10010000");
     n64_fallback_pad_label("", out, sizeof out);
     EXPECT_STREQ(out, "Controller");
     psx_fallback_pad_label(nullptr, out, sizeof out);

@@ -34,8 +34,8 @@ TEST_F(IniUpdate, PlacementCases) {
         {"empty file", true, "", "S", "k", "v", "[S]\nk = v\n"},
         {"commented default taken over in place", true, "[S]\n# k = old\nz = 1\n", "S", "k", "v",
          "[S]\nk = v\nz = 1\n"},
-        {"active line preferred to the commented one", true, "[S]\n#k=old\nk = 2\n", "S", "k",
-         "v", "[S]\n#k=old\nk = v\n"},
+        {"active line preferred to the commented one", true, "[S]\n#k=old\nk = 2\n", "S", "k", "v",
+         "[S]\n#k=old\nk = v\n"},
         {"a longer key is no match", true, "[S]\nKeyX = 1\n", "S", "Key", "v",
          "[S]\nKeyX = 1\nKey = v\n"},
         {"no blanks, other letter case", true, "[S]\nKEY=1\n", "S", "Key", "v", "[S]\nKey = v\n"},
@@ -53,10 +53,9 @@ TEST_F(IniUpdate, PlacementCases) {
         {"section name must be of equal length", true, "[Sx]\nk = 1\n", "S", "k", "v",
          "[Sx]\nk = 1\n\n[S]\nk = v\n"},
         {"null value", true, "[S]\nk = 1\n", "S", "k", nullptr, "[S]\nk = \n"},
-        {"foreign lines kept in order", true, "; top\n[A]\nq = 1\n[S]\nj = 2\n# note\n[B]\n",
-         "S", "k", "v", "; top\n[A]\nq = 1\n[S]\nj = 2\n# note\nk = v\n[B]\n"},
-        {"overlong section name loses its bracket", false, "", lungo.c_str(), "k", "v",
-         nullptr},
+        {"foreign lines kept in order", true, "; top\n[A]\nq = 1\n[S]\nj = 2\n# note\n[B]\n", "S",
+         "k", "v", "; top\n[A]\nq = 1\n[S]\nj = 2\n# note\nk = v\n[B]\n"},
+        {"overlong section name loses its bracket", false, "", lungo.c_str(), "k", "v", nullptr},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -110,10 +109,9 @@ TEST_F(Hotkeys, LabelsWithoutASettingsFileAreTheDefaults) {
     char labels[kHotkeyCount][kHotkeyLabelSize];
     memset(labels, 'z', sizeof labels);
     reload_hotkey_display(labels);
-    const char *attese[kHotkeyCount] = {"Alt+Return", "Ctrl+R", "Shift+P", "P",  "Tab",
-                                        "",           "",       "Keypad +", "Keypad -", "F",
-                                        "R",          "",       "",       "",   "F8",
-                                        "F7",         "Ctrl+L", "F9"};
+    const char *attese[kHotkeyCount] = {"Alt+Return", "Ctrl+R",   "Shift+P",  "P",  "Tab",    "",
+                                        "",           "Keypad +", "Keypad -", "F",  "R",      "",
+                                        "",           "",         "F8",       "F7", "Ctrl+L", "F9"};
     for (int i = 0; i < kHotkeyCount; ++i)
         EXPECT_STREQ(labels[i], attese[i]) << kHotkeyKey[i];
 }
@@ -163,8 +161,7 @@ TEST_F(Hotkeys, ChordTextsAndTheirWrites) {
     keymap_write(1, "");
     keymap_write(18, "F1");
     keymap_write(-1, "F1");
-    EXPECT_EQ(leggi("impostazioni/config.ini"),
-              "[KeyMap]\nPause = Ctrl+Shift+P\nReset = None\n");
+    EXPECT_EQ(leggi("impostazioni/config.ini"), "[KeyMap]\nPause = Ctrl+Shift+P\nReset = None\n");
     char labels[kHotkeyCount][kHotkeyLabelSize];
     reload_hotkey_display(labels);
     EXPECT_STREQ(labels[1], "(unbound)");
@@ -176,8 +173,8 @@ TEST(BindLabels, KeyAndPadLabels) {
     const struct {
         int32_t code;
         const char *label;
-    } tasti[] = {{0, "(unbound)"},   {514, "Mouse2"}, {513, "Mouse1"}, {517, "Mouse5"},
-                 {518, "(unbound)"}, {27, "X"},       {40, "Return"},  {229, "Right Shift"},
+    } tasti[] = {{0, "(unbound)"},   {514, "Mouse2"},  {513, "Mouse1"}, {517, "Mouse5"},
+                 {518, "(unbound)"}, {27, "X"},        {40, "Return"},  {229, "Right Shift"},
                  {300, "(unbound)"}, {-4, "(unbound)"}};
     for (const auto &t : tasti) {
         scancode_label(t.code, out, sizeof out);
@@ -189,9 +186,9 @@ TEST(BindLabels, KeyAndPadLabels) {
     const struct {
         int32_t kind, number, direction;
         const char *label;
-    } pad[] = {{1, 0, 0, "a"},          {1, 11, 0, "dpup"},      {1, 99, 0, "(unbound)"},
-               {2, 1, -1, "lefty-"},    {2, 4, 0, "lefttrigger+"}, {2, 99, 1, "axis+"},
-               {0, 3, 0, "(unbound)"},  {7, 1, 1, "(unbound)"}};
+    } pad[] = {{1, 0, 0, "a"},         {1, 11, 0, "dpup"},        {1, 99, 0, "(unbound)"},
+               {2, 1, -1, "lefty-"},   {2, 4, 0, "lefttrigger+"}, {2, 99, 1, "axis+"},
+               {0, 3, 0, "(unbound)"}, {7, 1, 1, "(unbound)"}};
     for (const auto &p : pad) {
         genesis_pad_label(p.kind, p.number, p.direction, out, sizeof out);
         EXPECT_STREQ(out, p.label) << p.kind << " " << p.number;

@@ -198,14 +198,14 @@ TEST_F(Picker, SaveAndFolder) {
     risposta("/cards/new.txt\n", 0);
     EXPECT_EQ(launcher_try_pick_save_file(nullptr, pat, 1, "Memory card", out, sizeof out), 1);
     EXPECT_STREQ(out, "/cards/new.txt"); // no pattern check when saving
-    EXPECT_EQ(chiamate(), (std::vector<Args>{{"--file-selection", "--save", "--confirm-overwrite",
-                                              "--title=Save file",
-                                              "--file-filter=Memory card | *.mcd"}}));
+    EXPECT_EQ(chiamate(),
+              (std::vector<Args>{{"--file-selection", "--save", "--confirm-overwrite",
+                                  "--title=Save file", "--file-filter=Memory card | *.mcd"}}));
     risposta("/games/folder\n", 0);
     EXPECT_TRUE(launcher_pick_folder(nullptr, out, sizeof out));
     EXPECT_STREQ(out, "/games/folder");
-    EXPECT_EQ(chiamate(), (std::vector<Args>{{"--file-selection", "--directory",
-                                              "--title=Select folder"}}));
+    EXPECT_EQ(chiamate(),
+              (std::vector<Args>{{"--file-selection", "--directory", "--title=Select folder"}}));
     risposta("/games/game.adf\n", 0);
     EXPECT_TRUE(launcher_pick_rom(out, sizeof out));
     EXPECT_EQ(chiamate(), (std::vector<Args>{{"--file-selection", "--title=Select game file"}}));
@@ -217,14 +217,14 @@ TEST_F(Picker, CancelFailuresAndBadArguments) {
         const char *risposta;
         int uscita;
         int atteso;
-    } casi[] = {{"", 1, 0}, {"/x\n", 1, 0}, {"", 5, -1}, {"/x\n", 255, -1}, {"\n", 0, 0}, {"", 0, 0}};
+    } casi[] = {{"", 1, 0},        {"/x\n", 1, 0}, {"", 5, -1},
+                {"/x\n", 255, -1}, {"\n", 0, 0},   {"", 0, 0}};
     for (const auto &c : casi) {
         risposta(c.risposta, c.uscita);
         EXPECT_EQ(launcher_try_pick_file("T", nullptr, 0, nullptr, out, sizeof out), c.atteso)
             << c.uscita;
         EXPECT_STREQ(out, "");
-        EXPECT_EQ(launcher_try_pick_save_file("T", nullptr, 0, nullptr, out, sizeof out),
-                  c.atteso);
+        EXPECT_EQ(launcher_try_pick_save_file("T", nullptr, 0, nullptr, out, sizeof out), c.atteso);
         EXPECT_EQ(launcher_try_pick_folder("T", out, sizeof out), c.atteso);
     }
     chiamate();
@@ -271,18 +271,16 @@ TEST_F(Picker, SelfTest) {
     risposta("", 1);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(launcher_file_picker_selftest());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[picker-selftest] native_available=1\n"
-              "[picker-selftest] result=0 path=[]\n"
-              "[picker-selftest] builtin_fallback=no\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[picker-selftest] native_available=1\n"
+                                                      "[picker-selftest] result=0 path=[]\n"
+                                                      "[picker-selftest] builtin_fallback=no\n");
 
     senza_zenity();
     testing::internal::CaptureStdout();
     EXPECT_TRUE(launcher_file_picker_selftest());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[picker-selftest] native_available=0\n"
-              "[picker-selftest] result=-1 path=[]\n"
-              "[picker-selftest] builtin_fallback=yes\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[picker-selftest] native_available=0\n"
+                                                      "[picker-selftest] result=-1 path=[]\n"
+                                                      "[picker-selftest] builtin_fallback=yes\n");
 }
 
 // ------------------------------------------------------------------ gamepads
@@ -330,7 +328,8 @@ TEST_F(Gamepads, TenPadsInEightSlots) {
     EXPECT_EQ(launcher_input_poll(pads, 12, true), 8);
     std::string log = testing::internal::GetCapturedStderr();
     int aperti = 0;
-    for (size_t p = 0; (p = log.find("[launcher] gamepad opened: id=", p)) != std::string::npos; ++p)
+    for (size_t p = 0; (p = log.find("[launcher] gamepad opened: id=", p)) != std::string::npos;
+         ++p)
         ++aperti;
     EXPECT_EQ(aperti, 8) << log;
     char guid[40];

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cartella_corrente.h"
+#include "launcher_profile.h"
 
 namespace {
 
@@ -76,12 +77,24 @@ TEST_F(Keybinds, LoadingRules) {
         int slot;
         int32_t codice;
     } casi[] = {
-        {"start = enter", 6, 40},   {"start = Return", 6, 40}, {"start = return", 6, 40},
-        {"start = esc", 6, 41},     {"start = Escape", 6, 41}, {"b = None", 1, 0},
-        {"b = none", 1, 0},         {"b =", 1, 0},             {"b = Bogus Key", 1, 0},
-        {"A = K", 0, 14},           {"  up\t=  Keypad 8  ", 8, 96}, {"l3 = lshift", 14, 225},
-        {"r3 = space", 15, 44},     {"select = backslash", 7, 49}, {"x = tab", 2, 43},
-        {"y = rctrl", 3, 228},      {"l = BACKSPACE", 4, 42},  {"r = F12", 5, 69},
+        {"start = enter", 6, 40},
+        {"start = Return", 6, 40},
+        {"start = return", 6, 40},
+        {"start = esc", 6, 41},
+        {"start = Escape", 6, 41},
+        {"b = None", 1, 0},
+        {"b = none", 1, 0},
+        {"b =", 1, 0},
+        {"b = Bogus Key", 1, 0},
+        {"A = K", 0, 14},
+        {"  up\t=  Keypad 8  ", 8, 96},
+        {"l3 = lshift", 14, 225},
+        {"r3 = space", 15, 44},
+        {"select = backslash", 7, 49},
+        {"x = tab", 2, 43},
+        {"y = rctrl", 3, 228},
+        {"l = BACKSPACE", 4, 42},
+        {"r = F12", 5, 69},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.riga);
@@ -92,8 +105,9 @@ TEST_F(Keybinds, LoadingRules) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(kilnkit_keybinds_get_button(1, c.slot), c.codice);
         // Every other code is left as it was.
-        for (int s = 0; s < 16; ++s)
+        for (int s = 0; s < 16; ++s) {
             if (s != c.slot) EXPECT_EQ(kilnkit_keybinds_get()[0][s], kPredefiniti[s]) << s;
+        }
     }
 }
 
@@ -138,7 +152,14 @@ TEST_F(Keybinds, SavingAfterAHandEdit) {
     std::string modificato = leggi("keybinds.ini") + "# my note\n[player3]\na = Q\n";
     scrivi("keybinds.ini", modificato);
     kilnkit_keybinds_init(nullptr);
-    kilnkit_keybinds_set_button(1, 0, SDL_SCANCODE_K);
+    // The Amiga's UI input 4, the joystick fire, is slot a.
+    int n = 0;
+    const int8_t *ui = active_kb_index(&kSystemProfileAmiga, &n);
+    ASSERT_EQ(ui[4], 0);
+    kilnkit_keybinds_set_button(1, ui[4], SDL_SCANCODE_K);
+    char etichetta[32];
+    scancode_label(kilnkit_keybinds_get_button(1, ui[4]), etichetta, sizeof etichetta);
+    EXPECT_STREQ(etichetta, "K");
     kilnkit_keybinds_set_button(2, 1, 0);
     kilnkit_keybinds_set_button(2, 2, 400); // SDL cannot name it
     kilnkit_keybinds_save();
@@ -189,12 +210,11 @@ TEST_F(Keybinds, ButtonMaskFromTheKeyboardState) {
     const struct {
         SDL_Scancode tasto;
         uint16_t bit;
-    } casi[] = {{SDL_SCANCODE_V, 1 << 0},     {SDL_SCANCODE_C, 1 << 1},
-                {SDL_SCANCODE_S, 1 << 2},     {SDL_SCANCODE_X, 1 << 3},
-                {SDL_SCANCODE_RIGHT, 1 << 4}, {SDL_SCANCODE_LEFT, 1 << 5},
-                {SDL_SCANCODE_DOWN, 1 << 6},  {SDL_SCANCODE_RETURN, 1 << 8},
-                {SDL_SCANCODE_RSHIFT, 1 << 9}, {SDL_SCANCODE_A, 1 << 10},
-                {SDL_SCANCODE_Q, 0},          {SDL_SCANCODE_E, 0}};
+    } casi[] = {
+        {SDL_SCANCODE_V, 1 << 0},    {SDL_SCANCODE_C, 1 << 1},      {SDL_SCANCODE_S, 1 << 2},
+        {SDL_SCANCODE_X, 1 << 3},    {SDL_SCANCODE_RIGHT, 1 << 4},  {SDL_SCANCODE_LEFT, 1 << 5},
+        {SDL_SCANCODE_DOWN, 1 << 6}, {SDL_SCANCODE_RETURN, 1 << 8}, {SDL_SCANCODE_RSHIFT, 1 << 9},
+        {SDL_SCANCODE_A, 1 << 10},   {SDL_SCANCODE_Q, 0},           {SDL_SCANCODE_E, 0}};
     for (const auto &c : casi) {
         uint8_t uno[SDL_NUM_SCANCODES] = {};
         uno[c.tasto] = 1;

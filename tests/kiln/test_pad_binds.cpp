@@ -13,16 +13,15 @@ namespace {
 
 using PadBinds = CartellaCorrente;
 
-const char kSemePsx[] =
-    "; Tessaly input mapping. PSX buttons are active when any listed\n"
-    "; source is pressed. Per-device overrides live in [mapping.<guid>].\n"
-    "; [gamepads] lists previously used pads (guid = display name).\n"
-    "\n"
-    "[controller]\n"
-    "enabled = true\n"
-    "device = 0\n"
-    "deadzone = 3277\n"
-    "\n";
+const char kSemePsx[] = "; Tessaly input mapping. PSX buttons are active when any listed\n"
+                        "; source is pressed. Per-device overrides live in [mapping.<guid>].\n"
+                        "; [gamepads] lists previously used pads (guid = display name).\n"
+                        "\n"
+                        "[controller]\n"
+                        "enabled = true\n"
+                        "device = 0\n"
+                        "deadzone = 3277\n"
+                        "\n";
 
 const char kMappingPsx[] = "[mapping]\n"
                            "up        = dpup\n"
@@ -184,7 +183,8 @@ TEST_F(PadBinds, LoadingSourcesNamesAndProfiles) {
     // Every line was the store's own, so the seed text leads again.
     EXPECT_EQ(scritto.substr(0, scritto.find("[mapping]")),
               std::string(kSemePsx) + "[gamepads]\n03abcdef = My Pad\n0011 = Second\n\n");
-    EXPECT_NE(scritto.find("\ncircle    = none\ncross     = b\nsquare    = none\n"), std::string::npos);
+    EXPECT_NE(scritto.find("\ncircle    = none\ncross     = b\nsquare    = none\n"),
+              std::string::npos);
     EXPECT_NE(scritto.find("[mapping.0022]\ndeadzone  = 0\nname_custom = 0\nup        = lefty-\n"),
               std::string::npos);
     EXPECT_EQ(scritto.find("bogus"), std::string::npos);
@@ -197,8 +197,9 @@ TEST_F(PadBinds, SetResetAndDelete) {
     const struct {
         int kind, number, direction;
         const char *fonte;
-    } casi[] = {{1, 0, 0, "a"},       {1, 11, 0, "dpup"},     {2, 0, -1, "leftx-"},
-                {2, 5, 0, "righttrigger+"}, {2, 42, 1, "axis+"}, {0, 0, 0, "dpup"}};
+    } casi[] = {{1, 0, 0, "a"},       {1, 11, 0, "dpup"},
+                {2, 0, -1, "leftx-"}, {2, 5, 0, "righttrigger+"},
+                {2, 42, 1, "axis+"},  {0, 0, 0, "dpup"}};
     for (const auto &c : casi) {
         kkt_psx_pad_binds_set("input.ini", g, 0, c.kind, c.number, c.direction);
         EXPECT_EQ(etichetta_psx(g, 0), c.fonte) << c.kind << " " << c.number;
@@ -235,7 +236,8 @@ TEST_F(PadBinds, NamesRememberedRenamedAndListed) {
     EXPECT_EQ(kkt_psx_pad_binds_deadzone("input.ini", g), 30);
     ASSERT_EQ(kkt_psx_pad_binds_known_at("input.ini", 0, guid, sizeof guid, nome, sizeof nome), 1);
     EXPECT_STREQ(guid, g);
-    EXPECT_STREQ(nome, "Controller \xE2\x80\xA6" "78abcdef");
+    EXPECT_STREQ(nome, "Controller \xE2\x80\xA6"
+                       "78abcdef");
     kkt_psx_pad_binds_remember("input.ini", g, "Pad One", -1);
     kkt_psx_pad_binds_remember("input.ini", g, "Gamepad", -1);
     kkt_psx_pad_binds_name("input.ini", g, nome, sizeof nome);
@@ -273,7 +275,8 @@ TEST_F(PadBinds, NamesRememberedRenamedAndListed) {
 TEST_F(PadBinds, SixteenPadsAtMost) {
     for (int i = 0; i < 17; ++i) {
         std::string g = "pad" + std::to_string(i);
-        kkt_n64_pad_binds_remember("input.ini", g.c_str(), ("Pad " + std::to_string(i)).c_str(), -1);
+        kkt_n64_pad_binds_remember("input.ini", g.c_str(), ("Pad " + std::to_string(i)).c_str(),
+                                   -1);
     }
     EXPECT_EQ(kkt_n64_pad_binds_known_count("input.ini"), 16);
     char nome[64];

@@ -18,10 +18,10 @@ struct Button {
     int32_t slot;
 };
 
-const Button s_buttons[kKeybindsButtons] = {
-    {"a", 0},     {"b", 1},     {"x", 2},     {"y", 3},     {"l", 4},      {"r", 5},
-    {"start", 6}, {"select", 7}, {"up", 8},   {"down", 9},  {"left", 10},  {"right", 11},
-    {"l2", 12},   {"r2", 13},   {"l3", 14},   {"r3", 15}};
+const Button s_buttons[kKeybindsButtons] = {{"a", 0},   {"b", 1},    {"x", 2},     {"y", 3},
+                                            {"l", 4},   {"r", 5},    {"start", 6}, {"select", 7},
+                                            {"up", 8},  {"down", 9}, {"left", 10}, {"right", 11},
+                                            {"l2", 12}, {"r2", 13},  {"l3", 14},   {"r3", 15}};
 
 const int32_t s_default_binds[2][kKeybindsButtons] = {
     {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0},
@@ -99,9 +99,9 @@ int32_t name_to_scancode(const char *name) {
     static const struct {
         const char *name;
         int32_t code;
-    } kAliases[] = {{"enter", 40},  {"return", 40},    {"tab", 43},    {"space", 44},
-                    {"lshift", 225}, {"rshift", 229},  {"lctrl", 224}, {"rctrl", 228},
-                    {"backslash", 49}, {"escape", 41}, {"esc", 41},    {"backspace", 42}};
+    } kAliases[] = {{"enter", 40},     {"return", 40},  {"tab", 43},    {"space", 44},
+                    {"lshift", 225},   {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},
+                    {"backslash", 49}, {"escape", 41},  {"esc", 41},    {"backspace", 42}};
     for (const auto &a : kAliases)
         if (strcmp(low, a.name) == 0) return a.code;
     return 0;
@@ -148,7 +148,8 @@ void write_player_section(std::string &out, int player) {
     snprintf(line, sizeof line, "[%s]\n", player == 0 ? "player1" : "player2");
     out += line;
     for (const Button &b : s_buttons) {
-        snprintf(line, sizeof line, "%-7s = %s\n", b.key, scancode_to_name(s.binds[player][b.slot]));
+        snprintf(line, sizeof line, "%-7s = %s\n", b.key,
+                 scancode_to_name(s.binds[player][b.slot]));
         out += line;
     }
     out += '\n';

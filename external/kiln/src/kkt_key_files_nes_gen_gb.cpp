@@ -92,8 +92,8 @@ const int32_t kNesDefaultsP1[2][8] = {{82, 81, 80, 79, 29, 27, 40, 49},
 // The order the NES runtime writes its player sections in.
 const int kRunnerOrder[8] = {4, 5, 7, 6, 0, 1, 2, 3};
 const char *const kNesCameraKeyName[12] = {
-    "look_up",  "look_down", "look_left",      "look_right",    "roll_left", "roll_right",
-    "zoom_in",  "zoom_out",  "sprite_smaller", "sprite_larger", "reset",     "toggle"};
+    "look_up", "look_down", "look_left",      "look_right",    "roll_left", "roll_right",
+    "zoom_in", "zoom_out",  "sprite_smaller", "sprite_larger", "reset",     "toggle"};
 const int32_t kNesCameraDefaults[12] = {96, 90, 92, 94, 95, 97, 87, 86, 89, 91, 93, 98};
 
 // The NES store; reset by kkt_key_files_reset_state.
@@ -125,9 +125,9 @@ int32_t nes_kb_name_to_scancode(const char *name) {
     static const struct {
         const char *name;
         int32_t code;
-    } kAliases[] = {{"enter", 40},    {"return", 40},    {"tab", 43},    {"space", 44},
-                    {"lshift", 225},  {"rshift", 229},   {"lctrl", 224}, {"rctrl", 228},
-                    {"backslash", 49}, {"escape", 41},   {"esc", 41},    {"backspace", 42}};
+    } kAliases[] = {{"enter", 40},     {"return", 40},  {"tab", 43},    {"space", 44},
+                    {"lshift", 225},   {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},
+                    {"backslash", 49}, {"escape", 41},  {"esc", 41},    {"backspace", 42}};
     for (const auto &a : kAliases)
         if (strcmp(low, a.name) == 0) return a.code;
     return 0;
@@ -259,7 +259,7 @@ struct GenPad {
     int32_t kind, number, direction;
 };
 
-const char *const kGenKeyName[12] = {"Up", "Down", "Left",  "Right", "A", "B",
+const char *const kGenKeyName[12] = {"Up", "Down",  "Left", "Right", "A", "B",
                                      "C",  "Start", "X",    "Y",     "Z", "Mode"};
 const int32_t kGenDefaultKeyP1[12] = {82, 81, 80, 79, 29, 27, 6, 40, 4, 22, 7, 42};
 const int32_t kGenDefaultKeyP2[12] = {12, 14, 13, 15, 17, 16, 54, 229, 24, 18, 19, 56};

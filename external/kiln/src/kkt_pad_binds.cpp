@@ -18,44 +18,61 @@
 namespace {
 
 const char *const kPsxPadKeyName[24] = {
-    "up",    "down",   "left",   "right",    "triangle", "circle", "cross",   "square",
-    "l1",    "l2",     "r1",     "r2",       "l3",       "r3",     "start",   "select",
-    "ls_up", "ls_down", "ls_left", "ls_right", "rs_up",  "rs_down", "rs_left", "rs_right"};
-const char *const kPsxPadDefaults[24] = {
-    "dpup",    "dpdown",  "dpleft",  "dpright",       "y",          "b",
-    "a",       "x",       "leftshoulder", "lefttrigger", "rightshoulder", "righttrigger",
-    "leftstick", "rightstick", "start", "back",       "lefty-",     "lefty+",
-    "leftx-",  "leftx+",  "righty-", "righty+",       "rightx-",    "rightx+"};
+    "up",    "down",    "left",    "right",    "triangle", "circle",  "cross",   "square",
+    "l1",    "l2",      "r1",      "r2",       "l3",       "r3",      "start",   "select",
+    "ls_up", "ls_down", "ls_left", "ls_right", "rs_up",    "rs_down", "rs_left", "rs_right"};
+const char *const kPsxPadDefaults[24] = {"dpup",
+                                         "dpdown",
+                                         "dpleft",
+                                         "dpright",
+                                         "y",
+                                         "b",
+                                         "a",
+                                         "x",
+                                         "leftshoulder",
+                                         "lefttrigger",
+                                         "rightshoulder",
+                                         "righttrigger",
+                                         "leftstick",
+                                         "rightstick",
+                                         "start",
+                                         "back",
+                                         "lefty-",
+                                         "lefty+",
+                                         "leftx-",
+                                         "leftx+",
+                                         "righty-",
+                                         "righty+",
+                                         "rightx-",
+                                         "rightx+"};
 const char *const kSnesPadKeyName[12] = {"up", "down", "left", "right", "select", "start",
                                          "a",  "b",    "x",    "y",     "l",      "r"};
-const char *const kSnesPadDefaults[12] = {"dpup", "dpdown", "dpleft", "dpright", "back",
-                                          "start", "b",     "a",      "y",       "x",
-                                          "leftshoulder", "rightshoulder"};
+const char *const kSnesPadDefaults[12] = {
+    "dpup", "dpdown", "dpleft", "dpright", "back",         "start",
+    "b",    "a",      "y",      "x",       "leftshoulder", "rightshoulder"};
 const char *const kN64PadKeyName[18] = {
-    "a",         "b",          "z",          "start",       "dpad_up", "dpad_down",
-    "dpad_left", "dpad_right", "l",          "r",           "c_up",    "c_down",
-    "c_left",    "c_right",    "stick_up",   "stick_down",  "stick_left", "stick_right"};
+    "a",         "b",          "z",        "start",      "dpad_up",    "dpad_down",
+    "dpad_left", "dpad_right", "l",        "r",          "c_up",       "c_down",
+    "c_left",    "c_right",    "stick_up", "stick_down", "stick_left", "stick_right"};
 const char *const kN64PadDefaults[18] = {
-    "a",      "b",       "lefttrigger+", "start",        "dpup",    "dpdown",
-    "dpleft", "dpright", "leftshoulder", "rightshoulder", "righty-", "righty+",
-    "rightx-", "rightx+", "lefty-",      "lefty+",        "leftx-",  "leftx+"};
+    "a",       "b",       "lefttrigger+", "start",         "dpup",    "dpdown",
+    "dpleft",  "dpright", "leftshoulder", "rightshoulder", "righty-", "righty+",
+    "rightx-", "rightx+", "lefty-",       "lefty+",        "leftx-",  "leftx+"};
 
-const char kPsxSeed[] =
-    "; Tessaly input mapping. PSX buttons are active when any listed\n"
-    "; source is pressed. Per-device overrides live in [mapping.<guid>].\n"
-    "; [gamepads] lists previously used pads (guid = display name).\n"
-    "\n"
-    "[controller]\n"
-    "enabled = true\n"
-    "device = 0\n"
-    "deadzone = 3277\n"
-    "\n";
-const char kSnesSeed[] =
-    "; Orrindel input mapping. A SNES button is active when any listed\n"
-    "; source is pressed. Per-device overrides live in [mapping.<guid>],\n"
-    "; keyed by SDL joystick GUID so each controller keeps its own layout.\n"
-    "; [gamepads] lists previously used pads (guid = display name).\n"
-    "\n";
+const char kPsxSeed[] = "; Tessaly input mapping. PSX buttons are active when any listed\n"
+                        "; source is pressed. Per-device overrides live in [mapping.<guid>].\n"
+                        "; [gamepads] lists previously used pads (guid = display name).\n"
+                        "\n"
+                        "[controller]\n"
+                        "enabled = true\n"
+                        "device = 0\n"
+                        "deadzone = 3277\n"
+                        "\n";
+const char kSnesSeed[] = "; Orrindel input mapping. A SNES button is active when any listed\n"
+                         "; source is pressed. Per-device overrides live in [mapping.<guid>],\n"
+                         "; keyed by SDL joystick GUID so each controller keeps its own layout.\n"
+                         "; [gamepads] lists previously used pads (guid = display name).\n"
+                         "\n";
 const char kN64Seed[] =
     "; Harrowgate input mapping. An N64 input is active when its listed source is\n"
     "; pressed. Per-device overrides live in [mapping.<guid>], keyed by SDL\n"
@@ -388,10 +405,10 @@ void kkt_pad_binds_label(const KktPadSpec *spec, const char *path, const char *g
         return;
     }
     const Profile *m = find_map(st, guid);
-    const char *src = (m && m->sources[input][0])  ? m->sources[input]
-                      : st->global[input][0]       ? st->global[input]
-                      : spec->defaults[input][0]   ? spec->defaults[input]
-                                                   : "(unbound)";
+    const char *src = (m && m->sources[input][0]) ? m->sources[input]
+                      : st->global[input][0]      ? st->global[input]
+                      : spec->defaults[input][0]  ? spec->defaults[input]
+                                                  : "(unbound)";
     copy_str(out, size, src);
 }
 
@@ -535,49 +552,49 @@ const KktPadSpec kSnesPadSpec = {kSnesPadKeyName, kSnesPadDefaults, 12, 0, 4, 10
 const KktPadSpec kN64PadSpec = {kN64PadKeyName, kN64PadDefaults, 18, 4, 4, 15, 0,
                                 kN64Seed,       nullptr,         0};
 
-#define KKT_PAD_FAMILY_DEF(fam, label_name, spec)                                                \
-    void kkt_##fam##_pad_binds_init(const char *path) { kkt_pad_binds_init(&spec, path); }      \
-    void label_name(const char *path, const char *guid, int input, char *out, size_t size) {    \
-        kkt_pad_binds_label(&spec, path, guid, input, out, size);                              \
-    }                                                                                          \
-    void kkt_##fam##_pad_binds_set(const char *path, const char *guid, int input, int kind,    \
-                                   int number, int direction) {                                \
-        kkt_pad_binds_set(&spec, path, guid, input, kind, number, direction);                  \
-    }                                                                                          \
-    void kkt_##fam##_pad_binds_reset(const char *path, const char *guid) {                     \
-        kkt_pad_binds_reset(&spec, path, guid);                                                \
-    }                                                                                          \
-    void kkt_##fam##_pad_binds_remember(const char *path, const char *guid, const char *name,  \
-                                        int deadzone) {                                        \
-        kkt_pad_binds_remember(&spec, path, guid, name, deadzone);                             \
-    }                                                                                          \
-    void kkt_##fam##_pad_binds_save_profile(const char *path, const char *guid,                \
-                                            const char *name, int custom, int deadzone) {      \
-        kkt_pad_binds_save_profile(&spec, path, guid, name, custom, deadzone);                 \
-    }                                                                                          \
-    void kkt_##fam##_pad_binds_rename(const char *path, const char *guid, const char *name) {  \
-        kkt_pad_binds_rename(&spec, path, guid, name);                                         \
-    }                                                                                          \
-    void kkt_##fam##_pad_binds_delete(const char *path, const char *guid) {                    \
-        kkt_pad_binds_delete(&spec, path, guid);                                               \
-    }                                                                                          \
-    int kkt_##fam##_pad_binds_known_count(const char *path) {                                  \
-        return kkt_pad_binds_known_count(&spec, path);                                         \
-    }                                                                                          \
-    int kkt_##fam##_pad_binds_known_at(const char *path, int i, char *guid_out,                \
-                                       size_t guid_size, char *name_out, size_t name_size) {   \
-        return kkt_pad_binds_known_at(&spec, path, i, guid_out, guid_size, name_out,           \
-                                      name_size);                                              \
-    }                                                                                          \
-    void kkt_##fam##_pad_binds_name(const char *path, const char *guid, char *out,             \
-                                    size_t size) {                                             \
-        kkt_pad_binds_name(&spec, path, guid, out, size);                                      \
-    }                                                                                          \
-    int kkt_##fam##_pad_binds_name_is_custom(const char *path, const char *guid) {             \
-        return kkt_pad_binds_name_is_custom(&spec, path, guid);                                \
-    }                                                                                          \
-    int kkt_##fam##_pad_binds_deadzone(const char *path, const char *guid) {                   \
-        return kkt_pad_binds_deadzone(&spec, path, guid);                                      \
+#define KKT_PAD_FAMILY_DEF(fam, label_name, spec)                                                  \
+    void kkt_##fam##_pad_binds_init(const char *path) {                                            \
+        kkt_pad_binds_init(&spec, path);                                                           \
+    }                                                                                              \
+    void label_name(const char *path, const char *guid, int input, char *out, size_t size) {       \
+        kkt_pad_binds_label(&spec, path, guid, input, out, size);                                  \
+    }                                                                                              \
+    void kkt_##fam##_pad_binds_set(const char *path, const char *guid, int input, int kind,        \
+                                   int number, int direction) {                                    \
+        kkt_pad_binds_set(&spec, path, guid, input, kind, number, direction);                      \
+    }                                                                                              \
+    void kkt_##fam##_pad_binds_reset(const char *path, const char *guid) {                         \
+        kkt_pad_binds_reset(&spec, path, guid);                                                    \
+    }                                                                                              \
+    void kkt_##fam##_pad_binds_remember(const char *path, const char *guid, const char *name,      \
+                                        int deadzone) {                                            \
+        kkt_pad_binds_remember(&spec, path, guid, name, deadzone);                                 \
+    }                                                                                              \
+    void kkt_##fam##_pad_binds_save_profile(const char *path, const char *guid, const char *name,  \
+                                            int custom, int deadzone) {                            \
+        kkt_pad_binds_save_profile(&spec, path, guid, name, custom, deadzone);                     \
+    }                                                                                              \
+    void kkt_##fam##_pad_binds_rename(const char *path, const char *guid, const char *name) {      \
+        kkt_pad_binds_rename(&spec, path, guid, name);                                             \
+    }                                                                                              \
+    void kkt_##fam##_pad_binds_delete(const char *path, const char *guid) {                        \
+        kkt_pad_binds_delete(&spec, path, guid);                                                   \
+    }                                                                                              \
+    int kkt_##fam##_pad_binds_known_count(const char *path) {                                      \
+        return kkt_pad_binds_known_count(&spec, path);                                             \
+    }                                                                                              \
+    int kkt_##fam##_pad_binds_known_at(const char *path, int i, char *guid_out, size_t guid_size,  \
+                                       char *name_out, size_t name_size) {                         \
+        return kkt_pad_binds_known_at(&spec, path, i, guid_out, guid_size, name_out, name_size);   \
+    }                                                                                              \
+    void kkt_##fam##_pad_binds_name(const char *path, const char *guid, char *out, size_t size) {  \
+        kkt_pad_binds_name(&spec, path, guid, out, size);                                          \
+    }                                                                                              \
+    int kkt_##fam##_pad_binds_name_is_custom(const char *path, const char *guid) {                 \
+        return kkt_pad_binds_name_is_custom(&spec, path, guid);                                    \
+    }                                                                                              \
+    int kkt_##fam##_pad_binds_deadzone(const char *path, const char *guid) {                       \
+        return kkt_pad_binds_deadzone(&spec, path, guid);                                          \
     }
 
 KKT_PAD_FAMILY_DEF(psx, kkt_psx_pad_binds_label, kPsxPadSpec)
@@ -591,15 +608,24 @@ void kkt_n64_pad_binds_path(const char *cfg_path, char *out, size_t size) {
 const char *kkt_snes_pad_binds_legacy_token(const char *token) {
     static const struct {
         const char *token, *name;
-    } kLegacyToken[19] = {{"dpadup", "dpup"},       {"dpaddown", "dpdown"},
-                          {"dpadleft", "dpleft"},   {"dpadright", "dpright"},
-                          {"a", "a"},               {"b", "b"},
-                          {"x", "x"},               {"y", "y"},
-                          {"back", "back"},         {"start", "start"},
-                          {"guide", "guide"},       {"l1", "leftshoulder"},
-                          {"lb", "leftshoulder"},   {"r1", "rightshoulder"},
-                          {"rb", "rightshoulder"},  {"l2", "lefttrigger"},
-                          {"r2", "righttrigger"},   {"l3", "leftstick"},
+    } kLegacyToken[19] = {{"dpadup", "dpup"},
+                          {"dpaddown", "dpdown"},
+                          {"dpadleft", "dpleft"},
+                          {"dpadright", "dpright"},
+                          {"a", "a"},
+                          {"b", "b"},
+                          {"x", "x"},
+                          {"y", "y"},
+                          {"back", "back"},
+                          {"start", "start"},
+                          {"guide", "guide"},
+                          {"l1", "leftshoulder"},
+                          {"lb", "leftshoulder"},
+                          {"r1", "rightshoulder"},
+                          {"rb", "rightshoulder"},
+                          {"l2", "lefttrigger"},
+                          {"r2", "righttrigger"},
+                          {"l3", "leftstick"},
                           {"r3", "rightstick"}};
     if (!token || !token[0] || strlen(token) >= 24) return nullptr;
     char low[24];

@@ -22,8 +22,8 @@ struct KktPadSpec {
     int32_t first_cardinal;       // first of the four direction inputs
     int32_t cardinal_count;
     int32_t default_deadzone;
-    int32_t key_width; // key column width, 0 = automatic
-    const char *seed;  // text of a new file
+    int32_t key_width;         // key column width, 0 = automatic
+    const char *seed;          // text of a new file
     const char *const *probes; // a file with none of these line prefixes is rewritten
     int32_t probe_count;
 };
@@ -67,24 +67,23 @@ void kkt_pad_binds_sibling_path(const char *path, const char *file, char *out, s
 void kkt_pad_binds_clear_stores();
 
 // The console families: the generic operations with their spec.
-#define KKT_PAD_FAMILY(fam, label_name)                                                          \
-    void kkt_##fam##_pad_binds_init(const char *path);                                         \
-    void label_name(const char *path, const char *guid, int input, char *out, size_t size);    \
-    void kkt_##fam##_pad_binds_set(const char *path, const char *guid, int input, int kind,    \
-                                   int number, int direction);                                 \
-    void kkt_##fam##_pad_binds_reset(const char *path, const char *guid);                      \
-    void kkt_##fam##_pad_binds_remember(const char *path, const char *guid, const char *name,  \
-                                        int deadzone);                                         \
-    void kkt_##fam##_pad_binds_save_profile(const char *path, const char *guid,                \
-                                            const char *name, int custom, int deadzone);       \
-    void kkt_##fam##_pad_binds_rename(const char *path, const char *guid, const char *name);   \
-    void kkt_##fam##_pad_binds_delete(const char *path, const char *guid);                     \
-    int kkt_##fam##_pad_binds_known_count(const char *path);                                   \
-    int kkt_##fam##_pad_binds_known_at(const char *path, int i, char *guid_out,                \
-                                       size_t guid_size, char *name_out, size_t name_size);    \
-    void kkt_##fam##_pad_binds_name(const char *path, const char *guid, char *out,             \
-                                    size_t size);                                              \
-    int kkt_##fam##_pad_binds_name_is_custom(const char *path, const char *guid);              \
+#define KKT_PAD_FAMILY(fam, label_name)                                                            \
+    void kkt_##fam##_pad_binds_init(const char *path);                                             \
+    void label_name(const char *path, const char *guid, int input, char *out, size_t size);        \
+    void kkt_##fam##_pad_binds_set(const char *path, const char *guid, int input, int kind,        \
+                                   int number, int direction);                                     \
+    void kkt_##fam##_pad_binds_reset(const char *path, const char *guid);                          \
+    void kkt_##fam##_pad_binds_remember(const char *path, const char *guid, const char *name,      \
+                                        int deadzone);                                             \
+    void kkt_##fam##_pad_binds_save_profile(const char *path, const char *guid, const char *name,  \
+                                            int custom, int deadzone);                             \
+    void kkt_##fam##_pad_binds_rename(const char *path, const char *guid, const char *name);       \
+    void kkt_##fam##_pad_binds_delete(const char *path, const char *guid);                         \
+    int kkt_##fam##_pad_binds_known_count(const char *path);                                       \
+    int kkt_##fam##_pad_binds_known_at(const char *path, int i, char *guid_out, size_t guid_size,  \
+                                       char *name_out, size_t name_size);                          \
+    void kkt_##fam##_pad_binds_name(const char *path, const char *guid, char *out, size_t size);   \
+    int kkt_##fam##_pad_binds_name_is_custom(const char *path, const char *guid);                  \
     int kkt_##fam##_pad_binds_deadzone(const char *path, const char *guid);
 
 KKT_PAD_FAMILY(psx, kkt_psx_pad_binds_label)

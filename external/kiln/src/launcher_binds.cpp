@@ -19,19 +19,30 @@ const char *g_launcher_config_path = nullptr;
 const char *g_launcher_keybinds_path = nullptr;
 
 const char *const kHotkeyKey[kHotkeyCount] = {
-    "Fullscreen",    "Reset",         "Pause",        "PauseDimmed",  "Turbo",
-    "WindowBigger",  "WindowSmaller", "VolumeUp",     "VolumeDown",   "DisplayPerf",
-    "ToggleRenderer", "SolarBrighter", "SolarDimmer", "SolarLive",    "Rewind",
-    "SaveStateMenu", "OpenLauncher",  "TurboToggle"};
+    "Fullscreen",    "Reset",     "Pause",      "PauseDimmed",   "Turbo",          "WindowBigger",
+    "WindowSmaller", "VolumeUp",  "VolumeDown", "DisplayPerf",   "ToggleRenderer", "SolarBrighter",
+    "SolarDimmer",   "SolarLive", "Rewind",     "SaveStateMenu", "OpenLauncher",   "TurboToggle"};
 const char *const kHotkeyDef[kHotkeyCount] = {
-    "Alt+Return", "Ctrl+R", "Shift+P", "P",  "Tab", "",   "",   "Keypad +", "Keypad -",
-    "F",          "R",      "",        "",   "",    "F8", "F7", "Ctrl+L",   "F9"};
-const char *const kHotkeyNames[kHotkeyCount] = {
-    "Fullscreen",     "Reset",          "Pause",           "Pause (dimmed)",
-    "Fast-forward",   "Window bigger",  "Window smaller",  "Volume up",
-    "Volume down",    "FPS readout",    "Toggle renderer", "Solar level up",
-    "Solar level down", "Resume live solar", "Rewind",     "Save states menu",
-    "Open launcher",  "Fast-forward toggle"};
+    "Alt+Return", "Ctrl+R", "Shift+P", "P", "Tab", "",   "",   "Keypad +", "Keypad -",
+    "F",          "R",      "",        "",  "",    "F8", "F7", "Ctrl+L",   "F9"};
+const char *const kHotkeyNames[kHotkeyCount] = {"Fullscreen",
+                                                "Reset",
+                                                "Pause",
+                                                "Pause (dimmed)",
+                                                "Fast-forward",
+                                                "Window bigger",
+                                                "Window smaller",
+                                                "Volume up",
+                                                "Volume down",
+                                                "FPS readout",
+                                                "Toggle renderer",
+                                                "Solar level up",
+                                                "Solar level down",
+                                                "Resume live solar",
+                                                "Rewind",
+                                                "Save states menu",
+                                                "Open launcher",
+                                                "Fast-forward toggle"};
 
 namespace {
 
@@ -404,8 +415,8 @@ void reload_hotkey_display(char (*labels)[kHotkeyLabelSize]) {
         v = trim_token(v);
         for (int i = 0; i < kHotkeyCount; ++i) {
             if (!ini_ieq(k, strlen(k), kHotkeyKey[i])) continue;
-            bool unbound = !v[0] || ini_ieq(v, strlen(v), "None") ||
-                           ini_ieq(v, strlen(v), "(unbound)");
+            bool unbound =
+                !v[0] || ini_ieq(v, strlen(v), "None") || ini_ieq(v, strlen(v), "(unbound)");
             copy_str(labels[i], kHotkeyLabelSize, unbound ? "(unbound)" : v);
         }
     }

@@ -8,8 +8,7 @@
 #include "launcher_binds.h"
 
 const char *const kSnesGamepadDefaultControls[kSnesGamepadTokens] = {
-    "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Back", "Start",
-    "B",      "A",        "Y",        "X",         "Lb",   "Rb"};
+    "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Back", "Start", "B", "A", "Y", "X", "Lb", "Rb"};
 const int8_t kSnesUiToGamepadConfig[kSnesGamepadTokens] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 5, 4};
 
 namespace {
@@ -64,8 +63,8 @@ void fallback_label(const char *guid, char *out, size_t size) {
 
 const char *snes_gamepad_token_for_capture(int32_t kind, int32_t number, int32_t direction) {
     static const char *const kButtons[15] = {
-        "A",  "B",  "X",      "Y",        "Back",     "Guide",    "Start",    "L3",
-        "R3", "Lb", "Rb",     "DpadUp",   "DpadDown", "DpadLeft", "DpadRight"};
+        "A",  "B",  "X",  "Y",      "Back",     "Guide",    "Start",    "L3",
+        "R3", "Lb", "Rb", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
     if (kind == 1) return (number >= 0 && number < 15) ? kButtons[number] : nullptr;
     if (kind == 2 && direction >= 0) return number == 4 ? "L2" : number == 5 ? "R2" : nullptr;
     return nullptr;
@@ -78,13 +77,20 @@ bool token_eq(const char *a, const char *b) {
 void snes_gamepad_label(const char *token, char *out, size_t size) {
     static const struct {
         const char *token, *label;
-    } kLabels[] = {{"DpadUp", "D-Pad Up"},     {"DpadDown", "D-Pad Down"},
-                   {"DpadLeft", "D-Pad Left"}, {"DpadRight", "D-Pad Right"},
-                   {"Back", "Back"},           {"Guide", "Guide"},
-                   {"Start", "Start"},         {"L1", "L1"},
-                   {"Lb", "L1"},               {"R1", "R1"},
-                   {"Rb", "R1"},               {"L2", "L2"},
-                   {"R2", "R2"},               {"L3", "L3"},
+    } kLabels[] = {{"DpadUp", "D-Pad Up"},
+                   {"DpadDown", "D-Pad Down"},
+                   {"DpadLeft", "D-Pad Left"},
+                   {"DpadRight", "D-Pad Right"},
+                   {"Back", "Back"},
+                   {"Guide", "Guide"},
+                   {"Start", "Start"},
+                   {"L1", "L1"},
+                   {"Lb", "L1"},
+                   {"R1", "R1"},
+                   {"Rb", "R1"},
+                   {"L2", "L2"},
+                   {"R2", "R2"},
+                   {"L3", "L3"},
                    {"R3", "R3"}};
     if (!token || !token[0]) {
         copy_str(out, size, "(unbound)");

@@ -198,7 +198,8 @@ bool launcher_reject_if_pattern_mismatch(const char *title, const char *const *p
                                          char *path) {
     if (!patterns || count < 1 || launcher_path_matches_patterns(path, patterns, count))
         return false;
-    run_zenity({"--warning", "--no-markup", std::string("--title=") + (title ? title : "Select file"),
+    run_zenity({"--warning", "--no-markup",
+                std::string("--title=") + (title ? title : "Select file"),
                 std::string("--text=") + kMismatchText},
                nullptr);
     if (path) path[0] = '\0';
@@ -212,10 +213,9 @@ bool launcher_file_picker_selftest() {
     printf("[picker-selftest] native_available=%d\n", available ? 1 : 0);
     static char path[4096];
     path[0] = '\0';
-    int result = available
-                     ? launcher_try_pick_file("Select game file", nullptr, 0, nullptr, path,
-                                              sizeof path)
-                     : -1;
+    int result = available ? launcher_try_pick_file("Select game file", nullptr, 0, nullptr, path,
+                                                    sizeof path)
+                           : -1;
     printf("[picker-selftest] result=%d path=[%s]\n", result, path);
     printf("[picker-selftest] builtin_fallback=%s\n", result == -1 ? "yes" : "no");
     fflush(stdout);

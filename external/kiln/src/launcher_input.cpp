@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kButtons = 21;      // SDL game-controller buttons 0..20
+constexpr int kButtons = 21;     // SDL game-controller buttons 0..20
 constexpr int kRestLimit = 7999; // an axis past this is being pushed
 
 struct Slot {
