@@ -106,7 +106,8 @@ TEST_F(Keybinds, LoadingRules) {
         EXPECT_EQ(kilnkit_keybinds_get_button(1, c.slot), c.codice);
         // Every other code is left as it was.
         for (int s = 0; s < 16; ++s) {
-            if (s != c.slot) EXPECT_EQ(kilnkit_keybinds_get()[0][s], kPredefiniti[s]) << s;
+            if (s == c.slot) continue;
+            EXPECT_EQ(kilnkit_keybinds_get()[0][s], kPredefiniti[s]) << s;
         }
     }
 }
