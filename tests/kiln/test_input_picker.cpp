@@ -317,7 +317,7 @@ class Gamepads : public ::testing::Test {
 };
 
 TEST_F(Gamepads, TenPadsInEightSlots) {
-    ASSERT_EQ(base_, 0) << "a real controller is attached";
+    if (base_ != 0) GTEST_SKIP() << "a real controller is attached";
     for (int i = 0; i < 10; ++i)
         ASSERT_GE(attacca(), 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(0));
