@@ -1,0 +1,107 @@
+// The launcher's binding layer: the ini conventions every binding file of
+// the launcher follows, the one routine that sets a single key of an ini
+// file in place, key and pad labels, and the [KeyMap] hotkeys of the
+// settings file. Everything here runs on the UI thread only; the module
+// state is process-wide and unlocked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The host's settings-file path, kept by reference (the host's text must
+// stay valid for the launcher run); null or empty means "config.ini" in the
+// current folder.
+extern const char *g_launcher_config_path;
+// The host's key-file path, kept by reference; null or empty means the
+// profile's default file name.
+extern const char *g_launcher_keybinds_path;
+
+// Sets key = value in [section] of the ini file at path (null value =
+// empty), creating file and section when missing. Every line it does not
+// own is kept, in order. The new text is written beside the file and
+// renamed over it, so a failed write leaves the old file as it was.
+void launcher_ini_kv_write(const char *path, const char *section, const char *key,
+                           const char *value);
+
+// Copies at most size-1 bytes of src and terminates; a null src gives an
+// empty string; nothing happens for a null or zero-size destination.
+void copy_str(char *dst, size_t size, const char *src);
+// The whole file (mode "rb") in a malloc'd, terminated buffer the caller
+// frees, its byte count in *count; null with count 0 when it cannot be
+// opened.
+char *ini_read_whole(const char *path, size_t *count);
+char *read_whole(const char *path, size_t *count);
+// Replaces the file at path by count bytes of data: written to a file
+// beside it, then renamed over it. False (and the old file untouched) on
+// any open, write, flush, close or rename failure.
+bool ini_write_whole(const char *path, const char *data, size_t count);
+// True when the n bytes at a equal the terminated text b of length n,
+// ASCII letters compared without regard to case.
+bool ini_ieq(const char *a, size_t n, const char *b);
+bool ieq(const char *a, size_t n, const char *b);
+// Skips leading spaces and tabs and cuts trailing "\r", spaces and tabs in
+// place; returns the first kept character.
+char *trim_token(char *s);
+// True when line assigns key: blanks, the key (ASCII case-insensitive),
+// optional blanks, "=". With accept_commented a leading "#" and the blanks
+// after it are skipped first, so a commented default can be taken over.
+bool line_is_key_ex(const char *line, const char *key, bool accept_commented);
+
+// The settings file: g_launcher_config_path, or "config.ini".
+const char *config_path();
+// The key file of each profile: g_launcher_keybinds_path, or the profile's
+// default name ("keybinds.ini", "input.cfg", "settings.ini",
+// "runtime_prefs.ini").
+const char *keybinds_file_path();
+const char *n64_binds_file_path();
+const char *genesis_binds_file_path();
+const char *gb_binds_file_path();
+// "input.ini" beside the PlayStation key file and beside "input.cfg",
+// rebuilt into a 1024-byte buffer of their own on every call.
+const char *psx_input_ini_path();
+const char *n64_input_ini_path();
+
+struct SystemProfile;
+// The profile predicates compare the profile id exactly; "gb" and "gbc"
+// are one Game Boy store. A null profile is none of them.
+bool is_psx_profile(const SystemProfile *profile);
+bool is_snes_profile(const SystemProfile *profile);
+bool is_n64_profile(const SystemProfile *profile);
+bool is_nes_profile(const SystemProfile *profile);
+bool is_genesis_profile(const SystemProfile *profile);
+bool is_gb_profile(const SystemProfile *profile);
+// The NES profile keeps its own key file only while the host does not keep
+// the codes in its own settings block.
+bool nes_native_store(const SystemProfile *profile, bool offers_assist_shortcuts);
+// UI input index to generic keybinds slot: kGbaKbIndex (10 entries) for
+// "gba", kKbIndexSnes (12) for every other profile.
+extern const int8_t kKbIndexSnes[12];
+extern const int8_t kGbaKbIndex[10];
+const int8_t *active_kb_index(const SystemProfile *profile, int *count);
+
+// Label of a key code: "(unbound)" for 0 and for codes SDL cannot name,
+// "Mouse1".."Mouse5" for 513..517, else SDL's scancode name; at most 31
+// characters.
+void scancode_label(int32_t code, char *out, size_t size);
+// Label of a pad binding {kind, number, direction}: a game-controller
+// button name, an axis name with "+" or "-", or "(unbound)".
+void genesis_pad_label(int32_t kind, int32_t number, int32_t direction, char *out, size_t size);
+
+// The 18 hotkeys of the [KeyMap] section: key, default label, display name.
+constexpr int kHotkeyCount = 18;
+constexpr size_t kHotkeyLabelSize = 32;
+extern const char *const kHotkeyKey[kHotkeyCount];
+extern const char *const kHotkeyDef[kHotkeyCount];
+extern const char *const kHotkeyNames[kHotkeyCount];
+
+// Chord text of an SDL key code and SDL modifier bits ("Ctrl+", "Alt+",
+// "Shift+" in that order, then SDL's key name); empty for key 0 or a key
+// SDL cannot name. At most 63 characters.
+void format_hotkey(int32_t key, uint16_t modifiers, char *out, size_t size);
+// Stores a chord for hotkey index in [KeyMap] of the settings file; an
+// empty or null chord is stored as "None". Indices outside 0..17 are
+// ignored.
+void keymap_write(int index, const char *chord);
+// Fills the 18 hotkey labels (32 bytes each) from their defaults and the
+// [KeyMap] section of the settings file.
+void reload_hotkey_display(char (*labels)[kHotkeyLabelSize]);
