@@ -7,6 +7,7 @@
 
 #include "../recomp_prova.h"
 #include "runtime/debug/amiga_debug.h"
+#include "tests/common/prova_processo.h"
 
 using prova_recomp::g_tracce;
 
@@ -137,9 +138,15 @@ TEST_F(Debug, SetUpRecordsItsSwitchesAndMarksWatchedVariablesWhenOn) {
     EXPECT_EQ(amiga_debug_osservato(0xFFFFF), 1);
     EXPECT_EQ(amiga_debug_osservato(0x100000), 0);
 
+    // Window mode keeps its files in the folder it is given.
+    prova::CartellaTemporanea cartella;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    amiga_debug_imposta_base((cartella.percorso() + "/").c_str());
     amiga_debug_init(1, 1);
     EXPECT_EQ(amiga_debug_finestra(), 1);
-    amiga_debug_init(0, 0);
+    EXPECT_TRUE(prova::esiste(cartella.file("esame/messaggi.txt")));
+    amiga_debug_azzera();
+    amiga_debug_imposta_base("");
 }
 
 } // namespace
