@@ -429,3 +429,48 @@ TEST_F(Strumenti, CanvasLayoutRatesAndCoverage) {
 }
 
 } // namespace
+
+namespace {
+
+// At exit a window-mode run closes its report with the run's novelties,
+// before the coverage save.
+TEST(StrumentiDeathTest, WindowModeRunEndsItsReportWithTheClosingLine) {
+    struct Caso {
+        bool novita;
+        const char *chiusura;
+    } casi[] = {
+        {false, "q0       fine sessione: 0 eventi nuovi, 0 punti del programma raggiunti per la prima volta"},
+        {true, "q4       fine sessione: 1 eventi nuovi, 3 punti del programma raggiunti per la prima volta"},
+    };
+    for (const Caso &c : casi) {
+        prova::CartellaTemporanea cartella;
+        const std::string base = cartella.percorso() + "/";
+        EXPECT_EXIT(
+            {
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+                unsetenv("AMIGA_DEBUG_FOTO");
+                amiga_debug_azzera();
+                amiga_debug_imposta_base(base.c_str());
+                amiga_debug_init(1, 1);
+                static uint8_t mappa[64];
+                memset(mappa, 0, sizeof mappa);
+                amiga_debug_copertura(mappa, sizeof mappa);
+                if (c.novita) {
+                    amiga_debug_quadro(4);
+                    amiga_debug_evento_gioco("menu", "1.2 Salva");
+                    mappa[5] = 0x31;
+                }
+                exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        const std::vector<std::string> r = righe(prova::leggi_file(cartella.file("esame/novita.txt")));
+        ASSERT_EQ(r.size(), c.novita ? 3u : 2u);
+        EXPECT_EQ(r[0].rfind("== sessione del ", 0), 0u);
+        if (c.novita) EXPECT_EQ(r[1], "q4       nuovo menu: 1.2 Salva");
+        EXPECT_EQ(r.back(), c.chiusura);
+        EXPECT_TRUE(prova::esiste(cartella.file("copertura_giocatore.txt")));
+        EXPECT_EQ(prova::leggi_file(cartella.file("copertura_giocatore.bin")).size(), 64u);
+    }
+}
+
+} // namespace
