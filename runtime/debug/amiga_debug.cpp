@@ -872,7 +872,10 @@ void apri() {
     } else {
         s_fin.win = SDL_CreateWindow("Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, LARGHEZZA,
                                      ALTEZZA, 0);
-        // Software rendering: the game window's GL context stays its own.
+        // Software rendering, into the window's own framebuffer: SDL would
+        // otherwise back that framebuffer with a GL renderer of its own and
+        // take the game window's context from it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (s_fin.win) s_fin.ren = SDL_CreateRenderer(s_fin.win, -1, SDL_RENDERER_SOFTWARE);
         if (s_fin.ren)
             s_fin.tex = SDL_CreateTexture(s_fin.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -991,6 +994,10 @@ void amiga_debug_dove(uint32_t indirizzo, char *buffer, size_t dimensione) {
 
 void amiga_debug_imposta_orologio(uint32_t (*orologio)()) {
     s_fin.orologio = orologio;
+}
+
+SDL_Window *amiga_debug_finestra_sdl() {
+    return s_fin.win;
 }
 
 void amiga_debug_disegna(const uint32_t **pixel) {

@@ -139,6 +139,9 @@ void amiga_debug_dove(uint32_t indirizzo, char *buffer, size_t dimensione);
 // ticks); a redraw of the canvas now, with its 1280 x 960 ARGB pixels.
 void amiga_debug_imposta_orologio(uint32_t (*orologio)());
 void amiga_debug_disegna(const uint32_t **pixel);
+// The debug window once made (null before, or when it could not be).
+struct SDL_Window;
+SDL_Window *amiga_debug_finestra_sdl();
 
 // Test seams. The folder that window mode puts its files in, in place of
 // the executable's (empty: the executable's); and a reset of everything the
