@@ -330,14 +330,17 @@ void amiga_debug_init(int acceso, int finestra) {
     g_debug_chiamate_interpretate = true;
     carica_nomi(g_debug_gioco.file_nomi);
     osserva_variabili();
+    // The folder first, so that a photo frame in window mode reads the
+    // earlier counts from the same place the save writes them.
+    if (finestra)
+        snprintf(s_debug.base, sizeof s_debug.base, "%s",
+                 s_base_prova[0] ? s_base_prova : amiga_cartella_eseguibile());
     if (const char *foto = getenv("AMIGA_DEBUG_FOTO")) {
         s_debug.foto = atoi(foto);
         crea_tabella();
         if (!s_salva_registrata) s_salva_registrata = atexit(salva_all_uscita) == 0;
     }
     if (finestra) {
-        snprintf(s_debug.base, sizeof s_debug.base, "%s",
-                 s_base_prova[0] ? s_base_prova : amiga_cartella_eseguibile());
         crea_tabella();
         if (!s_salva_registrata) s_salva_registrata = atexit(salva_all_uscita) == 0;
         s_debug.esame_attivo = 1;
