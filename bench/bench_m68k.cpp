@@ -5,7 +5,9 @@
 #include "os/exec.h"
 #include "runtime/amiga_interprete.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/debug/amiga_debug.h"
 #include "runtime/m68k/m68k.h"
+#include "runtime/recomp.h"
 
 namespace {
 
@@ -96,5 +98,41 @@ void BM_Fallback(benchmark::State &stato) {
     stato.SetItemsProcessed(int64_t(amiga_interprete_istruzioni() - prima));
 }
 BENCHMARK(BM_Fallback);
+
+} // namespace
+
+namespace {
+
+// The fallback on a loop that calls a short routine every sixth
+// instruction (BSR, ADDQ, MOVE, RTS, SUBQ, BNE), with the debugging tools
+// off (0) and on (1): on, every call enters the call ring and the coverage.
+void BM_FallbackChiamate(benchmark::State &stato) {
+    prepara();
+    constexpr uint32_t CHIAMA = 0x12000;
+    // MOVE.L #100000,D6; loop: BSR.S sub; SUBQ.L #1,D6; BNE.S loop; RTS;
+    // sub: ADDQ.L #1,D0; MOVE.L D0,(A0); RTS.
+    const uint16_t parole[] = {0x2C3C, 0x0001, 0x86A0, 0x6106, 0x5386,
+                               0x66FA, 0x4E75, 0x5280, 0x2080, 0x4E75};
+    for (uint32_t i = 0; i < sizeof parole / 2; i++)
+        m68k_write16(CHIAMA + 2 * i, parole[i]);
+    static uint8_t copertura[RECOMP_COPERTURA_BYTE];
+    const bool acceso = stato.range(0) != 0;
+    g_debug_chiamate_interpretate = acceso;
+    s_copertura = acceso ? copertura : nullptr;
+    imposta_cpu(30000);
+    const uint64_t prima = amiga_interprete_istruzioni();
+    for (auto _ : stato) {
+        g_cpu = {};
+        g_cpu.A[0] = 0x40000;
+        g_cpu.A[7] = 0x80000;
+        g_cycle_accumulator = 0;
+        os_chiama_68k(CHIAMA);
+    }
+    g_debug_chiamate_interpretate = false;
+    s_copertura = nullptr;
+    benchmark::DoNotOptimize(g_cpu.D[0]);
+    stato.SetItemsProcessed(int64_t(amiga_interprete_istruzioni() - prima));
+}
+BENCHMARK(BM_FallbackChiamate)->Arg(0)->Arg(1);
 
 } // namespace

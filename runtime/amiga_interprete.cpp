@@ -100,11 +100,25 @@ void guarda(Corsa &r, uint32_t pc) {
     }
 }
 
+// A call the interpreter just ran (JSR, BSR), for the debugging tools, as
+// recomp_push_return records a translated one: with no translated routines
+// this is how the call ring and the coverage see the game's code. Counted
+// as an interpreted call, not a translated one.
+__attribute__((noinline, cold)) void registra_chiamata(uint32_t opcode) {
+    if ((opcode & 0xFFC0u) != 0x4E80u && (opcode & 0xFF00u) != 0x6100u) return;
+    const uint32_t a7 = g_cpu.A[7];
+    const uint32_t r = taglia(m68k_read32(a7));
+    g_dstat.chiamate_interpretate++;
+    if (s_copertura && r < 0x400000u) s_copertura[r >> 4] |= uint8_t(1u << ((r >> 1) & 7));
+    amiga_debug_chiamata(r, a7 + 4);
+}
+
 // The core calls this after each instruction that may leave sequential
 // flow, with the new program counter; straight-line code pays nothing.
 void dopo_salto(M68kCorsa *cpu, uint32_t pc) {
     Corsa &r = *static_cast<Corsa *>(cpu->utente);
     const uint32_t opcode = m68k_read16(cpu->pc_istruzione);
+    if (g_debug_chiamate_interpretate) registra_chiamata(opcode);
     if (opcode == OPCODE_STOP) {
         r.fermato = true;
         return;

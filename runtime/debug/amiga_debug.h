@@ -5,6 +5,7 @@
 // the ring of watched writes and the library-call counts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Event counters, zero at start and never reset.
@@ -23,6 +24,12 @@ struct DebugStats {
 static_assert(sizeof(DebugStats) == 10 * sizeof(uint64_t));
 extern DebugStats g_dstat;
 
+// On while the tools are on: the interpreter then records the calls it runs
+// (JSR, BSR) as translated calls are, so that with no translated routines
+// the ring and the coverage still see the game's code. One load and a
+// branch on the interpreter's flow-change path when off.
+extern bool g_debug_chiamate_interpretate;
+
 // One guest call: frame, return address (24-bit), A7 before the push. Into
 // a ring of the last 8,192; also the last call.
 void amiga_debug_chiamata(uint32_t ritorno, uint32_t a7);
@@ -37,8 +44,18 @@ void amiga_debug_evento_gioco(const char *tipo, const char *testo);
 // row index), vector index (0 for LVO -6), registry row, vector name or null.
 struct VoceLibreria;
 void amiga_debug_api(int libreria, int vettore, const VoceLibreria *voce, const char *nome);
-// Hands the program-point coverage bitmap to the tools.
+// Hands the program-point coverage bitmap to the tools, and loads the
+// bitmaps of earlier runs and of the known program points.
 void amiga_debug_copertura(uint8_t *mappa, uint32_t byte);
+// Writes the coverage files (events and program points); at exit and every
+// 30 seconds from the measurement.
+void amiga_debug_salva();
+// One numbered message of the game: into the ring of the last 256 and the
+// messages file.
+void amiga_debug_messaggio(int numero, const char *testo);
+// Writes the text dump, a picture of the window when shown and the image
+// of guest memory.
+void amiga_debug_dump(const char *nome);
 // Set-up, once at start: on in debug mode or a headless run; window in
 // debug mode with a window.
 void amiga_debug_init(int acceso, int finestra);
@@ -82,6 +99,55 @@ bool amiga_debug_scrittura_n(uint64_t i, DebugScritturaOsservata *scrittura);
 constexpr int DEBUG_MAX_LIBRERIE = 48;
 constexpr int DEBUG_MAX_VETTORI = 512;
 uint64_t amiga_debug_api_n(int libreria, int vettore, const char **nome, const VoceLibreria **voce);
+
+// Events of the table: the count of earlier runs and of this run for a
+// kind and name; false when the table lacks it (or does not exist).
+bool amiga_debug_evento_conta(const char *tipo, const char *nome, uint64_t *prima, uint64_t *ora);
+// Keys in the table (0 without one).
+int amiga_debug_n_eventi();
+// First occurrences of this run.
+int amiga_debug_eventi_nuovi();
+
+struct DebugEventoRecente {
+    uint64_t quadro;
+    char testo[100];
+    int nuovo;
+};
+constexpr int DEBUG_MAX_RECENTI = 16;
+uint64_t amiga_debug_n_recenti();
+bool amiga_debug_recente_n(uint64_t i, DebugEventoRecente *evento);
+
+struct DebugMessaggio {
+    uint64_t quadro;
+    int numero;
+    char testo[256];
+};
+constexpr int DEBUG_MAX_MESSAGGI = 256;
+uint64_t amiga_debug_n_messaggi();
+bool amiga_debug_messaggio_n(uint64_t i, DebugMessaggio *messaggio);
+
+// The comparison bitmaps (null when missing) and the program range read
+// from the known-points file.
+const uint8_t *amiga_debug_copertura_prima();
+const uint8_t *amiga_debug_copertura_siti(uint32_t *inizio, uint32_t *fine);
+// Nonzero when the guest address lies in the game program's range.
+int amiga_debug_nel_programma(uint32_t indirizzo);
+// Name+offset of a guest address from the names table, else "$%06X".
+void amiga_debug_dove(uint32_t indirizzo, char *buffer, size_t dimensione);
+
+// Test seams: the clock of the measurements and redraws (null: SDL's
+// ticks); a redraw of the canvas now, with its 1280 x 960 ARGB pixels.
+void amiga_debug_imposta_orologio(uint32_t (*orologio)());
+void amiga_debug_disegna(const uint32_t **pixel);
+// The debug window once made (null before, or when it could not be).
+struct SDL_Window;
+SDL_Window *amiga_debug_finestra_sdl();
+
+// Test seams. The folder that window mode puts its files in, in place of
+// the executable's (empty: the executable's); and a reset of everything the
+// set-up made or recorded, with its files closed.
+void amiga_debug_imposta_base(const char *cartella);
+void amiga_debug_azzera();
 
 // Test seam: the write reports the accessors made to the tools since the
 // last reset (unchanged values included), and the last one.

@@ -206,4 +206,4 @@ const GameSpec g_game_spec = {
     "Amiga prova del contratto", "contratto", nullptr, nullptr, interprete, istruzione,
 };
 
-const GameDebugSpec g_debug_gioco = {s_variabili, 3, s_agganci, 1, nullptr};
+const GameDebugSpec g_debug_gioco = {s_variabili, 3, s_agganci, 1, "nomi_prova.txt"};

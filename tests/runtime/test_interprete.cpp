@@ -3,12 +3,14 @@
 // to the mark 12 by RTS or RTE, and counts its cycles toward the frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "os/exec.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_interprete.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/debug/amiga_debug.h"
 #include "runtime/recomp.h"
 #include "tests/common/ospite.h"
 #include "tests/runtime/interprete_ospite.h"
@@ -210,6 +212,51 @@ TEST_F(Interprete, RtsToTheMarkEndsTheCall) {
     EXPECT_EQ(g_cpu.D[3], 9u);
     EXPECT_EQ(g_cpu.A[7], PILA);
     EXPECT_EQ(m68k_read32(PILA - 4), 0x123456u);
+}
+
+} // namespace
+
+namespace {
+
+// With the debugging tools on, the calls the interpreter runs enter the call
+// ring and the coverage bitmap as translated calls do, counted as
+// interpreted calls; with them off nothing is recorded.
+TEST_F(Interprete, CallsItRunsAreRecordedWhileTheToolsAreOn) {
+    static uint8_t copertura[RECOMP_COPERTURA_BYTE];
+    for (bool acceso : {true, false}) {
+        SCOPED_TRACE(acceso);
+        SetUp();
+        metti(R"(
+            bsr.s 1f
+            jsr 0x10100
+            rts
+        1:  rts)");
+        metti("rts", 0x10100);
+        memset(copertura, 0, sizeof copertura);
+        s_copertura = copertura;
+        g_debug_chiamate_interpretate = acceso;
+        const uint64_t chiamate = amiga_debug_n_chiamate();
+        const DebugStats prima = g_dstat;
+        os_chiama_68k(CODICE);
+        g_debug_chiamate_interpretate = false;
+        s_copertura = nullptr;
+
+        // The host enters the code by a translated call of its own.
+        EXPECT_EQ(g_dstat.chiamate_tradotte - prima.chiamate_tradotte, 1u);
+        EXPECT_EQ(g_dstat.chiamate_interpretate - prima.chiamate_interpretate, acceso ? 3u : 1u)
+            << "the run and its two calls";
+        ASSERT_EQ(amiga_debug_n_chiamate() - chiamate, acceso ? 3u : 1u);
+        EXPECT_EQ(copertura[0x10000 >> 4], acceso ? (1u << 1) | (1u << 4) : 0u);
+        if (!acceso) continue;
+        DebugChiamata c;
+        ASSERT_TRUE(amiga_debug_chiamata_n(chiamate + 1, &c));
+        EXPECT_EQ(c.ritorno, 0x10002u);
+        EXPECT_EQ(c.a7, PILA - 4) << "A7 before the push";
+        ASSERT_TRUE(amiga_debug_chiamata_n(chiamate + 2, &c));
+        EXPECT_EQ(c.ritorno, 0x10008u);
+        EXPECT_EQ(c.a7, PILA - 4);
+        EXPECT_EQ(s_ultima_chiamata, 0x10008u);
+    }
 }
 
 } // namespace

@@ -490,3 +490,90 @@ TEST(Corridore, ChipHunksMoveTheChipZone) {
         }
     }
 }
+
+namespace {
+
+// Pixel (x, y) of a 24- or 32-bit uncompressed BMP as 0xRRGGBB, or
+// 0xFFFFFFFF when the file is not one.
+uint32_t pixel_bmp(const std::string &b, int x, int y) {
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return 0xFFFFFFFFu;
+    const uint32_t dati = prova::bmp_le(b, 10, 4);
+    const int32_t w = int32_t(prova::bmp_le(b, 18, 4)), h = int32_t(prova::bmp_le(b, 22, 4));
+    const uint32_t bpp = prova::bmp_le(b, 28, 2);
+    if (bpp != 24 && bpp != 32) return 0xFFFFFFFFu;
+    const size_t riga = (size_t(w) * bpp / 8 + 3) & ~size_t(3);
+    const size_t r = h > 0 ? size_t(h - 1 - y) : size_t(y);
+    const size_t o = dati + r * riga + size_t(x) * bpp / 8;
+    if (o + 3 > b.size()) return 0xFFFFFFFFu;
+    return prova::bmp_le(b, o, 3);
+}
+
+} // namespace
+
+// Without any window the frame AMIGA_DEBUG_FOTO names is drawn into the
+// debug window's canvas and saved with its whole layout.
+TEST(Corridore, DebugPhotoAtItsFrameWithoutAWindow) {
+    const prova::Esito r = corri({"--quadri", "5", prova::programma_ospite("avvio_sempre")},
+                                 {{"AMIGA_CPU", "0"}, {"AMIGA_DEBUG_FOTO", "3"}});
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 125) << r.err;
+    const std::string b = prova::leggi_file(r.cartella + "/debug_finestra.bmp");
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(prova::bmp_le(b, 18, 4), 1280u);
+    EXPECT_EQ(int32_t(prova::bmp_le(b, 22, 4)) * (int32_t(prova::bmp_le(b, 22, 4)) < 0 ? -1 : 1), 960);
+    struct Punto {
+        int x, y;
+        uint32_t rgb;
+        const char *che;
+    } punti[] = {
+        {1279, 959, 0x101820, "background"},
+        {10, 6, 0xFFC040, "the Q of the frame line"},
+        {9, 27, 0x60D0FF, "the E of ESECUZIONE"},
+        {20, 138, 0x8090A0, "the coverage line without known points"},
+        {9, 345, 0x60D0FF, "the M of MEMORIA E FILE"},
+        {9, 396, 0x60D0FF, "the U of ULTIME CHIAMATE"},
+        {661, 27, 0x60D0FF, "the F of the right column's first heading"},
+        {661, 288, 0x60D0FF, "the U of ULTIMI EVENTI"},
+    };
+    for (const Punto &p : punti)
+        EXPECT_EQ(pixel_bmp(b, p.x, p.y), p.rgb) << p.che;
+    // The event table existed, so its file is saved at exit.
+    EXPECT_EQ(prova::leggi_file(r.cartella + "/copertura_giocatore.txt")
+                  .rfind("# copertura delle partite giocate con --debug", 0),
+              0u);
+}
+
+// The program's interpreted calls reach the coverage bitmap, which is saved
+// at exit and carried into the next run's.
+TEST(Corridore, CoverageOfInterpretedCallsAcrossTwoRuns) {
+    prova::CartellaTemporanea cartella;
+    auto corri_qui = [&] {
+        prova::Esecuzione e;
+        e.eseguibile = corridore();
+        e.argomenti = {prova::programma_ospite("interprete_calcolo")};
+        e.ambiente = {{"AMIGA_DEBUG_FOTO", "1000000"}};
+        e.togli = {"AMIGA_QUADRI", "AMIGA_DEBUG", "AMIGA_COPERTURA", "AMIGA_FOTO"};
+        e.cartella = cartella.percorso();
+        e.secondi_massimi = 60;
+        return prova::esegui(e);
+    };
+    const std::string nome = cartella.file("copertura_giocatore.bin");
+    prova::Esito r = corri_qui();
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 303 & 255) << r.err;
+    std::string m = prova::leggi_file(nome);
+    ASSERT_EQ(m.size(), 262144u);
+    // Return addresses inside the program (laid out from $23A000).
+    int nel_programma = 0;
+    for (uint32_t a = 0x23A000; a < 0x400000; a += 2)
+        nel_programma += (uint8_t(m[a >> 4]) >> ((a >> 1) & 7)) & 1;
+    EXPECT_GT(nel_programma, 0);
+    // A point of an earlier run is kept by the next one.
+    m[0x10] = char(uint8_t(m[0x10]) | 0x80);
+    ASSERT_TRUE(prova::scrivi_file(nome, m));
+    r = corri_qui();
+    EXPECT_EQ(r.uscita, 303 & 255) << r.err;
+    const std::string dopo = prova::leggi_file(nome);
+    ASSERT_EQ(dopo.size(), 262144u);
+    EXPECT_EQ(dopo, m) << "the same program reaches the same points, and the earlier one stays";
+}

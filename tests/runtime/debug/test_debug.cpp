@@ -3,10 +3,13 @@
 // set-up's switches and observed addresses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "../recomp_prova.h"
 #include "runtime/debug/amiga_debug.h"
+#include "tests/common/prova_processo.h"
 
 using prova_recomp::g_tracce;
 
@@ -118,6 +121,11 @@ TEST_F(Debug, LibraryCallsAreCountedPerVectorWithTheFirstName) {
 }
 
 TEST_F(Debug, SetUpRecordsItsSwitchesAndMarksWatchedVariablesWhenOn) {
+    // The set-up opens its messages file in the current folder.
+    prova::CartellaTemporanea cartella;
+    char qui[4096];
+    ASSERT_NE(getcwd(qui, sizeof qui), nullptr);
+    ASSERT_EQ(chdir(cartella.percorso().c_str()), 0);
     amiga_debug_init(0, 0);
     EXPECT_EQ(amiga_debug_acceso(), 0);
     for (uint32_t a = 0x2FF0; a < 0x3020; a++)
@@ -137,9 +145,15 @@ TEST_F(Debug, SetUpRecordsItsSwitchesAndMarksWatchedVariablesWhenOn) {
     EXPECT_EQ(amiga_debug_osservato(0xFFFFF), 1);
     EXPECT_EQ(amiga_debug_osservato(0x100000), 0);
 
+    // Window mode keeps its files in the folder it is given.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    amiga_debug_imposta_base((cartella.percorso() + "/").c_str());
     amiga_debug_init(1, 1);
     EXPECT_EQ(amiga_debug_finestra(), 1);
-    amiga_debug_init(0, 0);
+    EXPECT_TRUE(prova::esiste(cartella.file("esame/messaggi.txt")));
+    amiga_debug_azzera();
+    amiga_debug_imposta_base("");
+    EXPECT_EQ(chdir(qui), 0);
 }
 
 } // namespace
