@@ -509,7 +509,11 @@ void launcher_model_apply_msu1_patch(LauncherModel *m) {
         free(image);
         return;
     }
-    FILE *f = lp_fopen(target, "wb");
+    // Written beside and renamed over, so that an earlier copy survives a
+    // failed write.
+    char temp[620];
+    snprintf(temp, sizeof temp, "%s.new", target);
+    FILE *f = lp_fopen(temp, "wb");
     if (!f) {
         fprintf(stderr, "launcher: cannot write %s\n", target);
         free(image);
@@ -519,7 +523,13 @@ void launcher_model_apply_msu1_patch(LauncherModel *m) {
     ok = fclose(f) == 0 && ok;
     free(image);
     if (!ok) {
+        lp_remove(temp);
         fprintf(stderr, "launcher: short write to %s\n", target);
+        return;
+    }
+    if (lp_rename(temp, target) != 0) {
+        lp_remove(temp);
+        fprintf(stderr, "launcher: cannot write %s\n", target);
         return;
     }
     fprintf(stderr, "launcher: wrote MSU-1 patched ROM: %s\n", target);
