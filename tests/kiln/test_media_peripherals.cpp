@@ -293,6 +293,16 @@ TEST_F(Media, PasswordRecord) {
     EXPECT_EQ(read_text("slot.bin"), patched);
     EXPECT_STREQ(m->password_text, "8765-4321-8765");
 
+    // Something there that cannot be read is never replaced.
+    ASSERT_EQ(mkdir("locked.bin", 0755), 0);
+    config.password_record_path = "locked.bin";
+    launcher_model_init(m, nullptr, &config, nullptr);
+    launcher_model_password_commit(m, "1111-1111-1111");
+    struct stat st;
+    ASSERT_EQ(stat("locked.bin", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_FALSE(exists("locked.bin.new"));
+
     // A text file instead.
     RecompLauncherCConfig text{};
     text.password_text_path = "password.txt";

@@ -481,7 +481,7 @@ void launcher_model_apply_internal_resolution_settings(LauncherModel *m) {
 void launcher_model_apply_renderer_settings(LauncherModel *m) {
     if (!m || !m->host.offers_renderer) return;
     RecompLauncherCSettings &s = m->settings;
-    if (m->host.renderer_ids && m->host.renderer_count > 0) {
+    if (m->host.renderer_ids) {
         int chosen = 0;
         for (int i = 0; i < m->host.renderer_count; ++i)
             if (m->host.renderer_ids[i] && strcmp(m->host.renderer_ids[i], s.renderer_id) == 0) {

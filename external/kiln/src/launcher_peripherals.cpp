@@ -6,6 +6,8 @@
 // Files the player owns are never lost here: a save is backed up before it
 // is replaced or deleted, and every file rewritten is written beside and
 // renamed over, so a failed write leaves the old one.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -324,6 +326,10 @@ void launcher_model_password_commit(LauncherModel *m, const char *text) {
         // then replaces the file: a failed write leaves the old one intact.
         size_t length = 0;
         uint8_t *old = lm_read_whole(record_path, &length);
+        // A file that is there but cannot be read is the player's: it is
+        // left alone rather than replaced by a blank one.
+        struct stat st;
+        if (!old && lp_stat(record_path, &st) == 0) return;
         size_t total = length > size_t(needed) ? length : size_t(needed);
         uint8_t *image = static_cast<uint8_t *>(calloc(total, 1));
         if (!image) {
