@@ -65,6 +65,11 @@ int fake_job(const char *, char *output, int output_size, char *message, int mes
     return g_job.result;
 }
 
+int fake_bios_prepare(const char *, char *message, int size, RecompLauncherCProgressFn, void *) {
+    snprintf(message, size_t(size), "%s", g_job.message.c_str());
+    return g_job.result;
+}
+
 int fake_toolchain(int mode, const char *, char *message, int size, RecompLauncherCProgressFn,
                    void *) {
     snprintf(message, size_t(size), "mode %d", mode);
@@ -528,6 +533,75 @@ TEST_F(Jobs, ToolchainStep) {
     launcher_model_start_ensure_toolchain(m);
     run_job(m);
     EXPECT_STREQ(m->job_error, "mode 1"); // the host's text
+}
+
+TEST_F(Jobs, PreparingARetailBiosFromTheWizard) {
+    write_text("old.bios", "a");
+    write_text("retail.bios", "b");
+    write_text("game.bin", "g");
+    RecompLauncherCConfig config{};
+    config.setup_wizard = 1;
+    config.needs_bios = 1;
+    config.bios_verify = fake_bios_verify;
+    config.bios_prepare = fake_bios_prepare;
+    g_bios.answer = bios_answer(1, 0, 0, "");
+    RecompLauncherCSettings s{};
+    snprintf(s.bios_path, sizeof s.bios_path, "%s/old.bios", cwd_.c_str());
+    const std::string old_path = s.bios_path;
+    const std::string retail = cwd_ + "/retail.bios";
+    for (int result : {1, 0}) {
+        launcher_model_init(m, &s, &config, "game.bin");
+        m->setup_open = true;
+        g_bios.answer = bios_answer(0, 1, 0, "");
+        launcher_model_request_bios_path(m, "retail.bios");
+        ASSERT_TRUE(m->bios_provisional);
+        ASSERT_TRUE(launcher_model_can_start_bios_regen(m));
+        g_job.result = result;
+        launcher_model_setup_start_bios_regen(m);
+        ASSERT_TRUE(m->job_running) << result;
+        EXPECT_FALSE(m->setup_open);
+        EXPECT_STREQ(m->job_title, "Prepare this BIOS");
+        EXPECT_STREQ(m->job_status, "Compiling your BIOS for this build…");
+        g_bios.answer = bios_answer(1, 0, 0, ""); // compiled in now
+        run_job(m);
+        EXPECT_TRUE(m->setup_open) << "back to the wizard";
+        EXPECT_FALSE(m->bios_provisional);
+        if (result) {
+            EXPECT_EQ(std::string(m->settings.bios_path), retail);
+            EXPECT_STREQ(m->job_status, "BIOS ready.");
+            EXPECT_EQ(read_text("bios.cfg"), retail + "\n");
+        } else {
+            EXPECT_EQ(std::string(m->settings.bios_path), old_path);
+            EXPECT_STREQ(m->job_error, "BIOS prepare failed.");
+            EXPECT_EQ(read_text("bios.cfg"), old_path + "\n");
+        }
+    }
+}
+
+TEST_F(Jobs, APreparedDiscGoesStraightOnToTheBuild) {
+    write_text("source.cue", "cue");
+    write_text("prepared.bin", "image");
+    RecompLauncherCConfig config{};
+    config.setup_wizard = 1;
+    config.disc_prepare = fake_job;
+    config.rebuild = fake_job;
+    config.build_after_prepare = 1;
+    launcher_model_init(m, nullptr, &config, nullptr);
+    g_job.output = "prepared.bin";
+    launcher_model_start_prepare_disc(m, "source.cue");
+    // The poll that takes the disc's result starts the build at once.
+    for (int i = 0; i < 5000 && strcmp(m->rom_path, "prepared.bin") != 0; ++i) {
+        launcher_model_poll_prepare_disc(m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_STREQ(m->rom_path, "prepared.bin");
+    EXPECT_TRUE(m->job_running);
+    EXPECT_FALSE(m->built);
+    EXPECT_STREQ(m->job_status, "Building game…");
+    run_job(m);
+    EXPECT_TRUE(m->built);
+    EXPECT_STREQ(m->built_game_path, "prepared.bin");
+    EXPECT_STREQ(m->job_status, "Build complete.");
 }
 
 TEST_F(Jobs, RegenerationBlockers) {
