@@ -250,25 +250,38 @@ bool lm_copy_file(const char *src, const char *dst) {
 
 // ---- Game-path cache files ------------------------------------------------
 
-bool lm_try_cached_rom_name(const char *name, char *out, size_t size) {
-    if (!name || !name[0] || !out || size == 0) return false;
+// The file a cache name stands for: where: 0 the current folder (or the
+// name itself when it carries a folder or drive), 1 the executable's folder.
+// False when there is no such place for the name.
+bool lm_cache_candidate_path(const char *name, int where, char *out, size_t size) {
     bool has_folder = strchr(name, '/') || strchr(name, '\\') ||
                       (((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':');
-    char line[kLauncherPathSize];
-    bool found = false;
-    if (has_folder) {
-        found = lm_read_first_line(name, line, sizeof line);
-    } else {
-        found = lm_read_first_line(name, line, sizeof line);
-        if (!found || !line[0] || !lm_path_readable(line)) {
-            char beside[1200];
-            snprintf(beside, sizeof beside, "%s%s", lm_running_exe_dir(), name);
-            found = lm_read_first_line(beside, line, sizeof line);
+    if (where == 0) {
+        safe_copy(out, size, name);
+        return true;
+    }
+    if (has_folder || !lm_running_exe_dir()[0]) return false;
+    int n = snprintf(out, size, "%s%s", lm_running_exe_dir(), name);
+    return n >= 0 && size_t(n) < size;
+}
+
+// Whether the file-name part of name is other (ASCII, any case).
+bool lm_same_cache_name(const char *name, const char *other) {
+    return lps_streq_ci(file_part(name), other);
+}
+
+bool lm_try_cached_rom_name(const char *name, char *out, size_t size) {
+    if (!name || !name[0] || !out || size == 0) return false;
+    for (int where = 0; where < 2; ++where) {
+        char file[1200];
+        if (!lm_cache_candidate_path(name, where, file, sizeof file)) continue;
+        char line[kLauncherPathSize];
+        if (lm_read_first_line(file, line, sizeof line) && line[0] && lm_path_readable(line)) {
+            safe_copy(out, size, line);
+            return true;
         }
     }
-    if (!found || !line[0] || !lm_path_readable(line)) return false;
-    safe_copy(out, size, line);
-    return true;
+    return false;
 }
 
 bool lm_load_cached_rom_path(const RecompLauncherCConfig *config, const char *path, char *out,
@@ -278,10 +291,9 @@ bool lm_load_cached_rom_path(const RecompLauncherCConfig *config, const char *pa
         config && config->cache_file_name && config->cache_file_name[0] ? config->cache_file_name
                                                                         : "rom.cfg";
     if (lm_try_cached_rom_name(name, out, size)) return true;
-    if (!lps_streq_ci(file_part(name), "rom.cfg") && lm_try_cached_rom_name("rom.cfg", out, size))
+    if (!lm_same_cache_name(name, "rom.cfg") && lm_try_cached_rom_name("rom.cfg", out, size))
         return true;
-    if (!lps_streq_ci(file_part(name), "disc.cfg") &&
-        lm_try_cached_rom_name("disc.cfg", out, size))
+    if (!lm_same_cache_name(name, "disc.cfg") && lm_try_cached_rom_name("disc.cfg", out, size))
         return true;
     return false;
 }
@@ -405,7 +417,11 @@ void launcher_model_set_rom(LauncherModel *m, const char *path) {
     if (m->host.needs_bios && m->host.bios_verify_ex) launcher_model_refresh_bios_status(m);
 }
 
-const char *launcher_model_rom_path(LauncherModel *m) { return m ? m->rom_path : ""; }
+char *launcher_model_rom_path(LauncherModel *m) {
+    static char none[1];
+    none[0] = '\0';
+    return m ? m->rom_path : none;
+}
 
 const char *launcher_model_effective_rom_path(const LauncherModel *m) {
     if (!m) return "";

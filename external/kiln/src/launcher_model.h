@@ -258,6 +258,8 @@ bool lm_read_first_line(const char *path, char *out, size_t size);
 bool lm_load_cached_rom_path(const RecompLauncherCConfig *config, const char *path, char *out,
                              size_t size);
 bool lm_try_cached_rom_name(const char *name, char *out, size_t size);
+bool lm_cache_candidate_path(const char *name, int where, char *out, size_t size);
+bool lm_same_cache_name(const char *name, const char *other);
 void lm_persist_cart_rom(LauncherModel *m);
 // Whole file into a malloc'd buffer (the caller frees); null when it cannot
 // be read.
@@ -290,7 +292,8 @@ void launcher_model_commit(LauncherModel *m, RecompLauncherCSettings *settings);
 void launcher_model_set_view(LauncherModel *m, int view);
 void launcher_model_open_config(LauncherModel *m, int player);
 void launcher_model_set_rom(LauncherModel *m, const char *path);
-const char *launcher_model_rom_path(LauncherModel *m);
+// The model's own 512-character buffer (a shared empty one without a model).
+char *launcher_model_rom_path(LauncherModel *m);
 const char *launcher_model_effective_rom_path(const LauncherModel *m);
 bool launcher_model_rom_verified(const LauncherModel *m);
 int launcher_model_netplay_room_max_players(const LauncherModel *m, int hint);
