@@ -106,6 +106,7 @@ TEST_F(Media, SiblingDiscs) {
     // disc keeps its path.
     const RecompLauncherCDisc bare[2] = {{1, nullptr, "a.bin"}, {2, nullptr, "b.bin"}};
     config.discs = bare;
+    config.disc_count = 2;
     launcher_model_init(m, nullptr, &config, nullptr);
     launcher_model_set_disc_path(m, 1, "b.sbi");
     EXPECT_STREQ(m->job_error, "Select a supported disc first, then select its matching SBI file.");

@@ -3,6 +3,7 @@
 // the host's defaults and the commit.
 #include "launcher_model.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -201,9 +202,12 @@ uint8_t *lm_read_whole(const char *path, size_t *length) {
     FILE *f = lp_fopen(path, "rb");
     if (!f) return nullptr;
     uint8_t *data = nullptr;
+    // Only a regular file has a length worth believing (a folder answers
+    // a huge one).
+    struct stat st;
     long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-    if (size >= 0 && fseek(f, 0, SEEK_SET) == 0) {
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) size = long(st.st_size);
+    if (size >= 0) {
         data = static_cast<uint8_t *>(malloc(size_t(size) + 1));
         if (data && fread(data, 1, size_t(size), f) != size_t(size)) {
             free(data);
@@ -356,7 +360,8 @@ void launcher_model_set_rom(LauncherModel *m, const char *path) {
         FILE *f = lp_fopen(m->rom_path, "rb");
         int64_t size = -1;
         if (f) {
-            if (fseeko(f, 0, SEEK_END) == 0) size = int64_t(ftello(f));
+            struct stat st;
+            if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) size = int64_t(st.st_size);
             fclose(f);
         }
         if (size > 0) {
