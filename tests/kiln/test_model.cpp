@@ -83,9 +83,10 @@ TEST_F(Model, DiscImagesAreMeasuredWithSixtyFourBitSizes) {
 
 TEST_F(Model, UnreadableGameFilesStaySelectedWithoutASize) {
     write_file("empty.bin", {});
+    ASSERT_EQ(mkdir("folder.lha", 0755), 0);
     RecompLauncherCConfig config{};
     game_page_config_build(&config, &m->host_defaults);
-    for (const char *path : {"empty.bin", "missing.lha"}) {
+    for (const char *path : {"empty.bin", "missing.lha", "folder.lha"}) {
         launcher_model_init(m, nullptr, &config, path);
         EXPECT_TRUE(m->rom_selected) << path;
         EXPECT_STREQ(m->rom_label, path);
