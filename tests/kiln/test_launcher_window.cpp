@@ -25,15 +25,18 @@ const char *const kVariabili[] = {"RUR_FORCE_SCALE", "RUR_FORCE_USABLE_BOUNDS", 
 class LauncherWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char *v : kVariabili) unsetenv(v);
+        for (const char *v : kVariabili)
+            unsetenv(v);
         launcher_debug_reset();
     }
     void TearDown() override {
         launcher_platform_close(&p_);
-        for (const char *v : kVariabili) unsetenv(v);
+        for (const char *v : kVariabili)
+            unsetenv(v);
         launcher_debug_reset();
     }
-    template <typename F> static F gl(const char *nome) {
+    template <typename F>
+    static F gl(const char *nome) {
         return reinterpret_cast<F>(SDL_GL_GetProcAddress(nome));
     }
     LauncherPlatform p_{};
@@ -197,6 +200,65 @@ TEST_F(LauncherWindow, ScriptedScreenshotIsTheDrawableTopRowFirst) {
     EXPECT_EQ(pixel(sw / 2, sh / 2), (std::vector<int>{0, 0, 255}));
     EXPECT_EQ(pixel(sw - 1, sh - 1), (std::vector<int>{0, 0, 255}));
     stbi_image_free(img);
+}
+
+TEST_F(LauncherWindow, ScriptCommandsReachTheWindow) {
+    ASSERT_TRUE(launcher_platform_open(&p_, "Comandi", 640, 480));
+    setenv("RUR_SCRIPT", "size:700x500;click:12.7,34.2;key:escape;text:ciao;size:0x9;quit", 1);
+    launcher_debug_init();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const Uint32 id = SDL_GetWindowID(p_.window);
+
+    EXPECT_FALSE(launcher_debug_step_pending(&p_)); // size:
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(p_.window, &ww, &wh);
+    EXPECT_EQ(ww, 700);
+    EXPECT_EQ(wh, 500);
+    EXPECT_EQ(p_.drawable_width, 700);
+    EXPECT_EQ(p_.drawable_height, 500);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    // Only the queued events, in order, without pumping the server's own.
+    auto prossimo = [](SDL_Event *e) {
+        return SDL_PeepEvents(e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    };
+    SDL_Event e;
+    EXPECT_FALSE(launcher_debug_step_pending(&p_)); // click:
+    ASSERT_TRUE(prossimo(&e));
+    EXPECT_EQ(e.type, static_cast<Uint32>(SDL_MOUSEMOTION));
+    EXPECT_EQ(e.motion.windowID, id);
+    EXPECT_EQ(e.motion.x, 12);
+    EXPECT_EQ(e.motion.y, 34);
+    for (Uint32 tipo :
+         {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
+        ASSERT_TRUE(prossimo(&e));
+        EXPECT_EQ(e.type, tipo);
+        EXPECT_EQ(e.button.button, SDL_BUTTON_LEFT);
+        EXPECT_EQ(e.button.state, tipo == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED);
+        EXPECT_EQ(e.button.clicks, 1);
+        EXPECT_EQ(e.button.x, 12);
+        EXPECT_EQ(e.button.y, 34);
+    }
+    EXPECT_FALSE(prossimo(&e));
+
+    EXPECT_FALSE(launcher_debug_step_pending(&p_)); // key:
+    for (Uint32 tipo : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
+        ASSERT_TRUE(prossimo(&e));
+        EXPECT_EQ(e.type, tipo);
+        EXPECT_EQ(e.key.keysym.sym, SDLK_ESCAPE);
+        EXPECT_EQ(e.key.keysym.scancode, SDL_SCANCODE_ESCAPE);
+    }
+    EXPECT_FALSE(launcher_debug_step_pending(&p_)); // text:
+    ASSERT_TRUE(prossimo(&e));
+    EXPECT_EQ(e.type, static_cast<Uint32>(SDL_TEXTINPUT));
+    EXPECT_STREQ(e.text.text, "ciao");
+
+    EXPECT_FALSE(launcher_debug_step_pending(&p_)); // size:0x9 changes nothing
+    SDL_GetWindowSize(p_.window, &ww, &wh);
+    EXPECT_EQ(ww, 700);
+    EXPECT_TRUE(launcher_debug_step_pending(&p_)); // quit
 }
 
 TEST_F(LauncherWindow, ScreenshotRefusesAnEmptySize) {

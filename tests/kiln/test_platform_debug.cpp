@@ -45,7 +45,7 @@ TEST(LauncherFit, ForcedScaleAndBoundsParsing) {
     const struct {
         const char *testo;
         float v;
-    } scale[] = {{"4", 4.0f},  {"2.5", 2.5f}, {"1.01", 1.01f}, {"1", 0.0f},  {"0.5", 0.0f},
+    } scale[] = {{"4", 4.0f},   {"2.5", 2.5f}, {"1.01", 1.01f}, {"1", 0.0f},    {"0.5", 0.0f},
                  {"4.5", 0.0f}, {"abc", 0.0f}, {"", 0.0f},      {nullptr, 0.0f}};
     for (const auto &c : scale)
         EXPECT_FLOAT_EQ(launcher_forced_scale_parse(c.testo), c.v) << (c.testo ? c.testo : "null");
@@ -58,7 +58,8 @@ TEST(LauncherFit, ForcedScaleAndBoundsParsing) {
                   {"-5x3", false, 7, 7},         {"", false, 7, 7},      {nullptr, false, 7, 7}};
     for (const auto &c : bounds) {
         int w = 7, h = 7;
-        EXPECT_EQ(launcher_usable_bounds_parse(c.testo, &w, &h), c.ok) << (c.testo ? c.testo : "null");
+        EXPECT_EQ(launcher_usable_bounds_parse(c.testo, &w, &h), c.ok)
+            << (c.testo ? c.testo : "null");
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
     }
@@ -76,8 +77,8 @@ TEST(LauncherFit, MetricsCases) {
         {"144 DPI, no system scaling", 1000, 700, 1000, 700, 144.0f, 0.0f, 666, 466, 1.5f,
          1000.0f / 666.0f},
         {"system scales the window", 1000, 700, 2000, 1400, 0.0f, 0.0f, 1000, 700, 2.0f, 1.0f},
-        {"DPI ignored when the system scales", 1000, 700, 2000, 1400, 192.0f, 0.0f, 1000, 700,
-         2.0f, 1.0f},
+        {"DPI ignored when the system scales", 1000, 700, 2000, 1400, 192.0f, 0.0f, 1000, 700, 2.0f,
+         1.0f},
         {"forced scale 4", 4000, 2800, 4000, 2800, 96.0f, 4.0f, 1000, 700, 4.0f, 4.0f},
         {"low DPI does not lower the scale", 1000, 700, 1000, 700, 72.0f, 0.0f, 1000, 700, 1.0f,
          1.0f},
@@ -118,7 +119,8 @@ TEST(LauncherColorKey, ToleranceIsInclusive) {
         launcher_colorkey_apply(px.data(), 7, 1, c.tolleranza);
         EXPECT_EQ(px[3], 0) << "the key pixel always clears, tolerance " << c.tolleranza;
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(px[4 * (i + 1) + 3], c.alfa[i]) << "tolerance " << c.tolleranza << " pixel " << i;
+            EXPECT_EQ(px[4 * (i + 1) + 3], c.alfa[i])
+                << "tolerance " << c.tolleranza << " pixel " << i;
             EXPECT_EQ(px[4 * (i + 1)], altri[i][0]) << "colour kept";
         }
     }
@@ -155,13 +157,15 @@ TEST_F(ScriptDriver, SplitsTrimsAndDropsEmptyCommands) {
     EXPECT_TRUE(launcher_debug_active());
     ASSERT_EQ(launcher_debug_command_count(), 4);
     const char *attesi[] = {"view:settings", "wait:3", "shot:a.png", "quit"};
-    for (int i = 0; i < 4; ++i) EXPECT_STREQ(launcher_debug_command(i), attesi[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(launcher_debug_command(i), attesi[i]);
     EXPECT_EQ(launcher_debug_command(4), nullptr);
 }
 
 TEST_F(ScriptDriver, KeepsTheFirst64Commands) {
     std::string testo;
-    for (int i = 0; i < 70; ++i) testo += "wait:" + std::to_string(i) + ";";
+    for (int i = 0; i < 70; ++i)
+        testo += "wait:" + std::to_string(i) + ";";
     script(testo);
     ASSERT_EQ(launcher_debug_command_count(), kLauncherDebugMaxCommands);
     EXPECT_STREQ(launcher_debug_command(63), "wait:63");
@@ -182,7 +186,8 @@ TEST_F(ScriptDriver, PendingStepLeavesModelCommandsAndWaits) {
     script("wait:1;view:settings;wait:0;quit");
     EXPECT_FALSE(launcher_debug_step_pending(nullptr)); // wait:1 taken
     EXPECT_FALSE(launcher_debug_step_pending(nullptr)); // the frame waited
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(launcher_debug_step_pending(nullptr)); // view: stays
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(launcher_debug_step_pending(nullptr)); // view: stays
     const char *cmd = nullptr;
     EXPECT_EQ(launcher_debug_advance(nullptr, true, &cmd), LauncherDebugStep::model_command);
     EXPECT_STREQ(cmd, "view:settings");
@@ -222,9 +227,9 @@ TEST(BootTiming, Switches) {
         const char *psx, *rur;
         bool on;
     } casi[] = {
-        {nullptr, "0", false},   {nullptr, "0x", false}, {nullptr, "false", true},
-        {nullptr, "yes", true},  {"", "1", true},        {"0", "1", false},
-        {"1", "0", true},        {nullptr, nullptr, false}, {nullptr, "", false},
+        {nullptr, "0", false},  {nullptr, "0x", false},    {nullptr, "false", true},
+        {nullptr, "yes", true}, {"", "1", true},           {"0", "1", false},
+        {"1", "0", true},       {nullptr, nullptr, false}, {nullptr, "", false},
     };
     for (const auto &c : casi)
         EXPECT_EQ(launcher_boot_timing_wanted(c.psx, c.rur), c.on)

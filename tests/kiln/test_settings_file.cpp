@@ -54,7 +54,9 @@ TEST_F(SettingsFile, EveryRowIsRead) {
     const std::string shader(511, 'p');
     const RecompLauncherCSettings s = carica(
         "[Graphics]\nWindowScale = 3 ; big\nFullscreen=2\nIgnoreAspectRatio = true\n"
-        "LinearFiltering = 1\nOutputMethod = sdl-software\nShader = " + shader + "\n"
+        "LinearFiltering = 1\nOutputMethod = sdl-software\nShader = " +
+        shader +
+        "\n"
         "DisplayAspect = SquarePixels\nFrameBlend = TRUE\nVSync = ADAPTIVE\nRenderer = vk#1\n"
         "[ Sound ]\nEnableAudio = false\nAudioFreq = 48000\nVolume = 55\nMsu1Enabled = 1\n"
         "Msu1Dir = /msu ; dir\n[General]\nSkipLauncher = true\nRunAhead = 4\n"
@@ -132,14 +134,16 @@ TEST_F(SettingsFile, ValuesOutsideTheirTypeOrRangeAreIgnored) {
 TEST_F(SettingsFile, TextsMustFitAndLongLinesAreSkippedWhole) {
     offri_tutto();
     const std::string troppo(512, 's');
-    RecompLauncherCSettings s = carica("[Graphics]\nShader = " + troppo + "\n[Controller]\nGuidP1 = " +
-                                       std::string(40, 'g') + "\nGuidP2 = " + std::string(39, 'h') + "\n");
+    RecompLauncherCSettings s = carica("[Graphics]\nShader = " + troppo +
+                                       "\n[Controller]\nGuidP1 = " + std::string(40, 'g') +
+                                       "\nGuidP2 = " + std::string(39, 'h') + "\n");
     EXPECT_STREQ(s.shader_path, "");
     EXPECT_STREQ(s.pad_guid[0], "");
     EXPECT_EQ(std::string(s.pad_guid[1]), std::string(39, 'h'));
     // A line past the reader's buffer is dropped with all of its tail,
     // even where the tail would read as a key of its own.
-    s = carica("[Graphics]\nRenderer = " + std::string(2100, 'x') + " WindowScale = 7\nFullscreen = 1\n");
+    s = carica("[Graphics]\nRenderer = " + std::string(2100, 'x') +
+               " WindowScale = 7\nFullscreen = 1\n");
     EXPECT_STREQ(s.renderer_id, "");
     EXPECT_EQ(s.window_scale, 2);
     EXPECT_EQ(s.fullscreen, 1);
@@ -196,9 +200,9 @@ TEST_F(SettingsFile, UnwritableValuesAreSkipped) {
     offri_tutto();
     scrivi("config.ini", "");
     RecompLauncherCSettings dopo = impostazioni_;
-    dopo.window_scale = 12;                          // out of range
+    dopo.window_scale = 12;                                      // out of range
     copy_str(dopo.renderer_id, sizeof dopo.renderer_id, "a\nb"); // would split the line
-    memset(dopo.msu1_dir, 'm', sizeof dopo.msu1_dir); // not terminated
+    memset(dopo.msu1_dir, 'm', sizeof dopo.msu1_dir);            // not terminated
     launcher_settings_save(&dopo, &impostazioni_, &config_);
     EXPECT_EQ(leggi("config.ini"), "");
 }

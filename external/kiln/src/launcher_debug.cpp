@@ -51,8 +51,8 @@ bool needs_no_model(const char *cmd) {
 }
 
 bool is_model_command(const char *cmd) {
-    static const char *const prefixes[] = {"view:",   "lang:",   "rom:", "page:",
-                                           "player:", "capbtn:", "caphk:"};
+    static const char *const prefixes[] = {
+        "view:", "lang:", "rom:", "page:", "player:", "capbtn:", "caphk:"};
     for (const char *p : prefixes)
         if (starts(cmd, p)) return true;
     return false;
@@ -74,7 +74,9 @@ void write_to_file(void *context, void *data, int size) {
 
 } // namespace
 
-void launcher_debug_reset() { g = Driver{}; }
+void launcher_debug_reset() {
+    g = Driver{};
+}
 
 void launcher_debug_init() {
     launcher_debug_reset();
@@ -85,7 +87,8 @@ void launcher_debug_init() {
     while (*p && g.cmd_count < kLauncherDebugMaxCommands) {
         char *end = strchr(p, ';');
         if (end) *end = '\0';
-        while (*p == ' ' || *p == '\t') ++p;
+        while (*p == ' ' || *p == '\t')
+            ++p;
         if (*p) g.cmds[g.cmd_count++] = p;
         if (!end) break;
         p = end + 1;
@@ -96,9 +99,13 @@ void launcher_debug_init() {
     }
 }
 
-bool launcher_debug_active() { return g.active; }
+bool launcher_debug_active() {
+    return g.active;
+}
 
-int launcher_debug_command_count() { return g.cmd_count; }
+int launcher_debug_command_count() {
+    return g.cmd_count;
+}
 
 const char *launcher_debug_command(int index) {
     return index >= 0 && index < g.cmd_count ? g.cmds[index] : nullptr;
@@ -133,7 +140,8 @@ LauncherDebugStep launcher_debug_advance(LauncherPlatform *platform, bool with_m
         if (sscanf(cmd + 6, "%f,%f", &x, &y) == 2) synth_click(platform, x, y);
     } else if (starts(cmd, "key:")) {
         const char *name = cmd + 4;
-        const SDL_Keycode key = strcmp(name, "escape") == 0 ? SDLK_ESCAPE : SDL_GetKeyFromName(name);
+        const SDL_Keycode key =
+            strcmp(name, "escape") == 0 ? SDLK_ESCAPE : SDL_GetKeyFromName(name);
         if (key == SDLK_UNKNOWN)
             fprintf(stderr, "[dbg] unknown key: %s\n", name);
         else
@@ -166,7 +174,8 @@ bool launcher_capture_png(const char *path, int width, int height) {
     g_launcher_gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     g_launcher_gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // In place: RGB pixel i never lies past RGBA pixel i.
-    for (size_t i = 0; i < w * h; ++i) memmove(rgba + 3 * i, rgba + 4 * i, 3);
+    for (size_t i = 0; i < w * h; ++i)
+        memmove(rgba + 3 * i, rgba + 4 * i, 3);
     // GL's rows run bottom up; the PNG's top down.
     const size_t stride = 3 * w;
     if (uint8_t *row = static_cast<uint8_t *>(malloc(stride))) {
@@ -203,8 +212,8 @@ void synth_click(LauncherPlatform *platform, float x, float y) {
     e.motion.x = ix;
     e.motion.y = iy;
     SDL_PushEvent(&e);
-    for (Uint32 type : {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN),
-                        static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
+    for (Uint32 type :
+         {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
         SDL_Event b{};
         b.type = type;
         b.button.windowID = id;
@@ -254,7 +263,9 @@ bool launcher_boot_timing_on() {
     return t.on == 1;
 }
 
-void launcher_boot_timing_reset() { t = Timing{}; }
+void launcher_boot_timing_reset() {
+    t = Timing{};
+}
 
 void launcher_boot_timing_mark(const char *label) {
     if (!launcher_boot_timing_on()) return;

@@ -24,7 +24,9 @@ struct Stato {
 };
 Stato s;
 
-float forced_scale() { return launcher_forced_scale_parse(SDL_getenv("RUR_FORCE_SCALE")); }
+float forced_scale() {
+    return launcher_forced_scale_parse(SDL_getenv("RUR_FORCE_SCALE"));
+}
 
 // The usable desktop: the forced bounds, else the window's display (display
 // 0 before there is a window).
@@ -273,8 +275,8 @@ void launcher_platform_set_icon(LauncherPlatform *p, const char *path) {
     int w = 0, h = 0;
     uint8_t *pixels = launcher_image_load_rgba(path, &w, &h);
     if (!pixels) return;
-    SDL_Surface *surface = SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, 4 * w, 0x000000FF,
-                                                    0x0000FF00, 0x00FF0000, 0xFF000000);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, 4 * w, 0x000000FF, 0x0000FF00,
+                                                    0x00FF0000, 0xFF000000);
     if (surface) {
         SDL_SetWindowIcon(p->window, surface);
         SDL_FreeSurface(surface);
@@ -298,7 +300,9 @@ void launcher_platform_close(LauncherPlatform *p) {
     if (s.quit_sdl) SDL_Quit();
 }
 
-void launcher_platform_set_quit_sdl(bool flag) { s.quit_sdl = flag; }
+void launcher_platform_set_quit_sdl(bool flag) {
+    s.quit_sdl = flag;
+}
 
 uint8_t *launcher_image_load_rgba(const char *path, int *width, int *height) {
     if (width) *width = 0;
@@ -323,7 +327,9 @@ void launcher_image_free(uint8_t *pixels) {
     if (pixels) stbi_image_free(pixels);
 }
 
-LauncherTexture launcher_texture_load(const char *path) { return texture_load(path, -1); }
+LauncherTexture launcher_texture_load(const char *path) {
+    return texture_load(path, -1);
+}
 
 LauncherTexture launcher_texture_load_colorkey(const char *path, int tolerance) {
     return texture_load(path, tolerance < 0 ? 0 : tolerance);

@@ -12,9 +12,9 @@ struct SDL_Window;
 // One per launcher run, owned by the launch entry; launcher_platform_open
 // clears all of it first.
 struct LauncherPlatform {
-    SDL_Window *window;     // null when not open
-    void *gl_context;       // SDL_GLContext; null when not open
-    int32_t logical_width;  // the size the front-end lays out in (logical UI units)
+    SDL_Window *window;    // null when not open
+    void *gl_context;      // SDL_GLContext; null when not open
+    int32_t logical_width; // the size the front-end lays out in (logical UI units)
     int32_t logical_height;
     int32_t drawable_width; // framebuffer size in pixels
     int32_t drawable_height;

@@ -59,15 +59,17 @@ struct Parola {
     int32_t value;
 };
 constexpr Parola kOutputWords[] = {{"SDL", 0}, {"SDL-Software", 1}, {"OpenGL", 2}};
-constexpr Parola kVsyncWords[] = {{"1", 1}, {"true", 1},     {"0", 2},
-                                  {"false", 2}, {"adaptive", 3}};
-constexpr Parola kAspectWords[] = {{"4:3", 0},          {"CRT", 0}, {"0", 0},
-                                   {"8:7", 1},          {"SquarePixels", 1}, {"1", 1},
-                                   {"1:1", 2},          {"SquareFrame", 2}, {"2", 2}};
+constexpr Parola kVsyncWords[] = {{"1", 1}, {"true", 1}, {"0", 2}, {"false", 2}, {"adaptive", 3}};
+constexpr Parola kAspectWords[] = {{"4:3", 0}, {"CRT", 0},          {"0", 0},
+                                   {"8:7", 1}, {"SquarePixels", 1}, {"1", 1},
+                                   {"1:1", 2}, {"SquareFrame", 2},  {"2", 2}};
 
-bool iequal(const char *a, const char *b) { return ieq(a, strlen(a), b); }
+bool iequal(const char *a, const char *b) {
+    return ieq(a, strlen(a), b);
+}
 
-template <size_t N> bool word_value(const Parola (&words)[N], const char *text, int32_t *out) {
+template <size_t N>
+bool word_value(const Parola (&words)[N], const char *text, int32_t *out) {
     for (const Parola &p : words)
         if (iequal(text, p.word)) {
             *out = p.value;
@@ -95,7 +97,8 @@ bool offered(const LauncherSettingRow &row, const C *config) {
 }
 
 char *trim(char *s) {
-    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n') ++s;
+    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n')
+        ++s;
     size_t n = strlen(s);
     while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r' || s[n - 1] == '\n'))
         s[--n] = '\0';
@@ -133,9 +136,15 @@ void store(const LauncherSettingRow &row, S *settings, char *value) {
     int32_t v = 0;
     bool ok = false;
     switch (row.type) {
-    case T::output_method: ok = word_value(kOutputWords, value, &v); break;
-    case T::vsync: ok = word_value(kVsyncWords, value, &v); break;
-    case T::aspect: ok = word_value(kAspectWords, value, &v); break;
+    case T::output_method:
+        ok = word_value(kOutputWords, value, &v);
+        break;
+    case T::vsync:
+        ok = word_value(kVsyncWords, value, &v);
+        break;
+    case T::aspect:
+        ok = word_value(kAspectWords, value, &v);
+        break;
     case T::boolean:
         if (iequal(value, "true")) {
             v = 1, ok = true;
@@ -146,8 +155,11 @@ void store(const LauncherSettingRow &row, S *settings, char *value) {
             break;
         }
         [[fallthrough]];
-    case T::integer: ok = parse_int(value, &v) && v >= row.min && v <= row.max; break;
-    case T::text: break;
+    case T::integer:
+        ok = parse_int(value, &v) && v >= row.min && v <= row.max;
+        break;
+    case T::text:
+        break;
     }
     if (ok) memcpy(field, &v, sizeof v);
 }
@@ -155,10 +167,18 @@ void store(const LauncherSettingRow &row, S *settings, char *value) {
 // The stored value as the file's word, in the row's buffer.
 void value_text(const LauncherSettingRow &row, int32_t v, char *out, size_t size) {
     switch (row.type) {
-    case T::output_method: copy_str(out, size, kOutputWords[v].word); return;
-    case T::aspect: copy_str(out, size, v == 0 ? "4:3" : v == 1 ? "8:7" : "1:1"); return;
-    case T::vsync: copy_str(out, size, v == 2 ? "0" : v == 3 ? "adaptive" : "1"); return;
-    default: snprintf(out, size, "%d", static_cast<int>(v)); return;
+    case T::output_method:
+        copy_str(out, size, kOutputWords[v].word);
+        return;
+    case T::aspect:
+        copy_str(out, size, v == 0 ? "4:3" : v == 1 ? "8:7" : "1:1");
+        return;
+    case T::vsync:
+        copy_str(out, size, v == 2 ? "0" : v == 3 ? "adaptive" : "1");
+        return;
+    default:
+        snprintf(out, size, "%d", static_cast<int>(v));
+        return;
     }
 }
 

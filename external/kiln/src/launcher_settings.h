@@ -15,8 +15,7 @@
 // NINTENDO", letters in any case).
 bool launcher_settings_supported(const RecompLauncherCConfig *config);
 // Reads the file into settings; nothing for a null block or another console.
-void launcher_settings_load(RecompLauncherCSettings *settings,
-                            const RecompLauncherCConfig *config);
+void launcher_settings_load(RecompLauncherCSettings *settings, const RecompLauncherCConfig *config);
 // Writes each offered key whose value in current differs from snapshot (the
 // block as the window opened); nothing for a null block or another console.
 void launcher_settings_save(const RecompLauncherCSettings *current,
@@ -28,8 +27,8 @@ enum class LauncherSettingType : uint8_t { integer, boolean, text, output_method
 struct LauncherSettingRow {
     const char *section;
     const char *key;
-    size_t offset; // of the field in RecompLauncherCSettings
-    size_t size;   // of the field in bytes
+    size_t offset;                           // of the field in RecompLauncherCSettings
+    size_t size;                             // of the field in bytes
     int32_t RecompLauncherCConfig::*feature; // must be set; null = always
     LauncherSettingType type;
     int32_t min, max;
