@@ -94,6 +94,12 @@ inline uint32_t carica16(uint32_t a) {
     memcpy(&v, g_amiga_mem + a, 2);
     return __builtin_bswap16(v);
 }
+// The same from a base the caller keeps (g_amiga_mem in a register).
+inline uint32_t carica16_da(const uint8_t *mem, uint32_t a) {
+    uint16_t v;
+    memcpy(&v, mem + a, 2);
+    return __builtin_bswap16(v);
+}
 inline uint32_t carica32(uint32_t a) {
     uint32_t v;
     memcpy(&v, g_amiga_mem + a, 4);

@@ -79,8 +79,8 @@ bool m68k_tipo_cpu(int tipo);
 // Reset: a fresh run record with SR = $2700 in g_cpu and, as the 68020 does,
 // A7 and the PC from the longs at guest addresses 0 and 4.
 void m68k_reimposta(M68kCorsa *corsa);
-// Runs instructions until `cicli` cycles are spent or the slice is ended;
-// returns the cycles spent. An instruction fetch from an odd address (the
+// Runs instructions until `cicli` cycles (fewer than 2^30) are spent or the
+// slice is ended; returns the cycles spent. An instruction fetch from an odd address (the
 // run's start or a change of flow) ends the program through
 // m68k_errore_indirizzo, as the 68020's address error would stop it.
 int m68k_esegui(M68kCorsa *corsa, int cicli);

@@ -91,14 +91,13 @@ void h_div_l(M68kCorsa &c, uint32_t op) {
 
 // MULU.L, MULS.L: 32 x 32 into Dl (V when the product does not fit) or
 // into Dh:Dl (high written last).
-template <class P>
+template <class P, int M>
 void h_mul_l(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
-    const uint32_t ea = op & 0x3F;
-    const uint32_t s = leggi_ea<P, 4>(c, ea);
+    const uint32_t s = leggi_modo<P, 4, M>(c, op & 7);
     const uint32_t dl = (ext >> 12) & 7, dh = ext & 7;
     const bool segno = ext & 0x800;
-    c.cicli -= k::MULL + tempo_ea<4>(ea);
+    c.cicli -= k::MULL + TEMPO_MODO<4, M>;
     const uint64_t p = segno ? uint64_t(int64_t(int32_t(g_cpu.D[dl])) * int64_t(int32_t(s)))
                              : uint64_t(g_cpu.D[dl]) * s;
     uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
@@ -275,8 +274,10 @@ void registra_campo() {
 } // namespace
 
 void registra_020() {
+    per_ea_modo<EA_DATI>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(0x4C00 | ea, (Forma{1, 4, 0, 0}), false, h_mul_l, decltype(m)::value);
+    });
     per_ea(EA_DATI, [&](uint32_t ea) {
-        M68K_REGISTRA(0x4C00 | ea, (Forma{1, 4, 0, 0}), false, h_mul_l);
         M68K_REGISTRA(0x4C40 | ea, (Forma{1, 4, 0, 0}), false, h_div_l);
     });
     per_ea(EA_MEM_ALT, [&](uint32_t ea) {

@@ -30,19 +30,18 @@ constexpr int parole_imm() {
 }
 
 // ---- ORI ANDI SUBI ADDI EORI CMPI ----
-template <class P, int OP, int S>
+template <class P, int OP, int S, int M>
 void h_imm(M68kCorsa &c, uint32_t op) {
     const uint32_t imm = preleva_imm<P, S>(c);
-    const uint32_t ea = op & 0x3F;
-    const bool registro = (ea >> 3) == 0;
+    constexpr bool registro = M == 0;
     if constexpr (OP == 6) {
-        const uint32_t d = leggi_ea<P, S>(c, ea);
+        const uint32_t d = leggi_modo<P, S, M>(c, op & 7);
         differenza<S, false, true>(d, imm);
         c.cicli -= registro ? (S == 4 ? k::CMPI_DN_L : k::CMPI_DN_BW)
-                            : (S == 4 ? k::CMPI_MEM_L : k::CMPI_MEM_BW) + tempo_ea<S>(ea);
+                            : (S == 4 ? k::CMPI_MEM_L : k::CMPI_MEM_BW) + TEMPO_MODO<S, M>;
         return;
     }
-    const Luogo l = luogo<P, S>(c, ea);
+    const Luogo l = luogo_modo<P, S, M>(c, op & 7);
     const uint32_t d = leggi<P, S>(c, l);
     uint32_t r;
     if constexpr (OP == 0) {
@@ -61,7 +60,7 @@ void h_imm(M68kCorsa &c, uint32_t op) {
     }
     scrivi<P, S>(c, l, r);
     c.cicli -= registro ? (S == 4 ? k::IMM_DN_L : k::IMM_DN_BW)
-                        : (S == 4 ? k::IMM_MEM_L : k::IMM_MEM_BW) + tempo_ea<S>(ea);
+                        : (S == 4 ? k::IMM_MEM_L : k::IMM_MEM_BW) + TEMPO_MODO<S, M>;
 }
 
 // ANDI/ORI/EORI to CCR (S = 1) and to SR (S = 2). No privilege check: the
@@ -194,10 +193,9 @@ void registra_move(std::integer_sequence<int, MS...>) {
 }
 
 // ---- NEGX CLR NEG NOT ----
-template <class P, int OP, int S>
+template <class P, int OP, int S, int M>
 void h_unaria(M68kCorsa &c, uint32_t op) {
-    const uint32_t ea = op & 0x3F;
-    const Luogo l = luogo<P, S>(c, ea);
+    const Luogo l = luogo_modo<P, S, M>(c, op & 7);
     uint32_t r;
     if constexpr (OP == 1) {
         r = 0;
@@ -214,8 +212,8 @@ void h_unaria(M68kCorsa &c, uint32_t op) {
         }
     }
     scrivi<P, S>(c, l, r);
-    c.cicli -= l.tipo == L_DN ? (S == 4 ? k::UNARIA_DN_L : k::UNARIA_DN_BW)
-                              : (S == 4 ? k::UNARIA_MEM_L : k::UNARIA_MEM_BW) + tempo_ea<S>(ea);
+    c.cicli -= M == 0 ? (S == 4 ? k::UNARIA_DN_L : k::UNARIA_DN_BW)
+                      : (S == 4 ? k::UNARIA_MEM_L : k::UNARIA_MEM_BW) + TEMPO_MODO<S, M>;
 }
 
 // MOVE from SR (CCR = false) and from CCR.
@@ -252,11 +250,11 @@ void h_swap(M68kCorsa &c, uint32_t op) {
     c.cicli -= k::SWAP;
 }
 
-template <class P>
+template <class P, int M>
 void h_pea(M68kCorsa &c, uint32_t op) {
-    const uint32_t a = indirizzo_ea<P, 4>(c, op & 0x3F);
+    const uint32_t a = indirizzo_modo<P, 4, M>(c, op & 7);
     spingi32<P>(c, a);
-    c.cicli -= k::PEA[indice_modo(op & 0x3F)];
+    c.cicli -= k::PEA[M];
 }
 
 // EXT.W (S = 2), EXT.L (S = 4), EXTB.L (S = 1).
@@ -335,10 +333,10 @@ void h_movem_da_mem(M68kCorsa &c, uint32_t op) {
     c.cicli -= k::MOVEM_DA_MEM + n * (S == 4 ? 8 : 4) + (i <= 4 ? 0 : k::EA_BW[i] - 4);
 }
 
-template <class P, int S>
+template <class P, int S, int M>
 void h_tst(M68kCorsa &c, uint32_t op) {
-    flag_logici<S>(leggi_ea<P, S>(c, op & 0x3F));
-    c.cicli -= k::TST + tempo_ea<S>(op & 0x3F);
+    flag_logici<S>(leggi_modo<P, S, M>(c, op & 7));
+    c.cicli -= k::TST + TEMPO_MODO<S, M>;
 }
 
 template <class P>
@@ -410,7 +408,7 @@ template <class P>
 void h_stop(M68kCorsa &c, uint32_t) {
     g_cpu.SR = sr_dal_codice(preleva16<P>(c));
     c.cicli -= k::STOP;
-    c.fine = 1;
+    m68k_fine_fetta(&c);
 }
 
 // RTE pops SR and PC only: the port's exception entries push no format
@@ -467,18 +465,18 @@ void h_movec(M68kCorsa &c, uint32_t) {
     c.cicli -= k::MOVEC;
 }
 
-template <class P>
+template <class P, int M>
 void h_jsr(M68kCorsa &c, uint32_t op) {
-    const uint32_t a = indirizzo_ea<P, 4>(c, op & 0x3F);
+    const uint32_t a = indirizzo_modo<P, 4, M>(c, op & 7);
     spingi32<P>(c, c.pc);
     salta(c, a);
-    c.cicli -= k::JSR[indice_modo(op & 0x3F)];
+    c.cicli -= k::JSR[M];
 }
 
-template <class P>
+template <class P, int M>
 void h_jmp(M68kCorsa &c, uint32_t op) {
-    salta(c, indirizzo_ea<P, 4>(c, op & 0x3F));
-    c.cicli -= k::JMP[indice_modo(op & 0x3F)];
+    salta(c, indirizzo_modo<P, 4, M>(c, op & 7));
+    c.cicli -= k::JMP[M];
 }
 
 // CHK.W (S = 2) and CHK.L (S = 4): vector 6 when Dn < 0 or Dn > bound.
@@ -493,37 +491,34 @@ void h_chk(M68kCorsa &c, uint32_t op) {
     }
 }
 
-template <class P>
+template <class P, int M>
 void h_lea(M68kCorsa &c, uint32_t op) {
-    g_cpu.A[(op >> 9) & 7] = indirizzo_ea<P, 4>(c, op & 0x3F);
-    c.cicli -= k::LEA[indice_modo(op & 0x3F)];
+    g_cpu.A[(op >> 9) & 7] = indirizzo_modo<P, 4, M>(c, op & 7);
+    c.cicli -= k::LEA[M];
 }
 
 // ---- ADDQ SUBQ: on An the whole register, no flags ----
-template <class P, bool SUB, int S>
+template <class P, bool SUB, int S, int M>
 void h_quick(M68kCorsa &c, uint32_t op) {
-    uint32_t n = (op >> 9) & 7;
-    if (n == 0) n = 8;
-    const uint32_t ea = op & 0x3F;
-    if ((ea >> 3) == 1) {
-        g_cpu.A[ea & 7] += SUB ? uint32_t(-int32_t(n)) : n;
+    const uint32_t n = (((op >> 9) - 1) & 7) + 1; // 0 stands for 8
+    if constexpr (M == 1) {
+        g_cpu.A[op & 7] += SUB ? uint32_t(-int32_t(n)) : n;
         c.cicli -= k::QUICK_AN;
-        return;
+    } else {
+        const Luogo l = luogo_modo<P, S, M>(c, op & 7);
+        const uint32_t d = leggi<P, S>(c, l);
+        scrivi<P, S>(c, l, SUB ? differenza<S>(d, n) : somma<S>(d, n));
+        c.cicli -= M == 0 ? (S == 4 ? k::QUICK_DN_L : k::QUICK_DN_BW)
+                          : (S == 4 ? k::QUICK_MEM_L : k::QUICK_MEM_BW) + TEMPO_MODO<S, M>;
     }
-    const Luogo l = luogo<P, S>(c, ea);
-    const uint32_t d = leggi<P, S>(c, l);
-    scrivi<P, S>(c, l, SUB ? differenza<S>(d, n) : somma<S>(d, n));
-    c.cicli -= l.tipo == L_DN ? (S == 4 ? k::QUICK_DN_L : k::QUICK_DN_BW)
-                              : (S == 4 ? k::QUICK_MEM_L : k::QUICK_MEM_BW) + tempo_ea<S>(ea);
 }
 
-template <class P>
+template <class P, int M>
 void h_scc(M68kCorsa &c, uint32_t op) {
     const bool vero = condizione(op >> 8);
-    const Luogo l = luogo<P, 1>(c, op & 0x3F);
+    const Luogo l = luogo_modo<P, 1, M>(c, op & 7);
     scrivi<P, 1>(c, l, vero ? 0xFF : 0);
-    c.cicli -= l.tipo == L_DN ? (vero ? k::SCC_DN_VERO : k::SCC_DN_FALSO)
-                              : k::SCC_MEM + tempo_ea<1>(op & 0x3F);
+    c.cicli -= M == 0 ? (vero ? k::SCC_DN_VERO : k::SCC_DN_FALSO) : k::SCC_MEM + TEMPO_MODO<1, M>;
 }
 
 template <class P>
@@ -608,30 +603,31 @@ void h_moveq(M68kCorsa &c, uint32_t op) {
     c.cicli -= k::MOVEQ;
 }
 
-template <int OP, int S>
-void registra_imm(uint16_t classe) {
+template <int OP, int S, uint16_t CLASSE>
+void registra_imm() {
     const uint32_t base = uint32_t(OP) << 9 | uint32_t(S == 1 ? 0 : S == 2 ? 1 : 2) << 6;
-    per_ea(classe, [&](uint32_t ea) {
+    per_ea_modo<CLASSE>([&](uint32_t ea, auto m) {
         M68K_REGISTRA(base | ea, (Forma{uint8_t(parole_imm<S>()), uint8_t(S), 0, 0}), false, h_imm,
-                      OP, S);
+                      OP, S, decltype(m)::value);
     });
 }
 
 template <int OP, int S>
 void registra_unaria(uint32_t base) {
     const uint32_t dim = S == 1 ? 0 : S == 2 ? 1 : 2;
-    per_ea(EA_DATI_ALT, [&](uint32_t ea) {
-        M68K_REGISTRA(base | dim << 6 | ea, ea_di<S>(), false, h_unaria, OP, S);
+    per_ea_modo<EA_DATI_ALT>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(base | dim << 6 | ea, ea_di<S>(), false, h_unaria, OP, S,
+                      decltype(m)::value);
     });
 }
 
 template <bool SUB, int S>
 void registra_quick() {
     const uint32_t dim = S == 1 ? 0 : S == 2 ? 1 : 2;
-    per_ea(S == 1 ? EA_DATI_ALT : EA_ALTERABILI, [&](uint32_t ea) {
+    per_ea_modo<S == 1 ? EA_DATI_ALT : EA_ALTERABILI>([&](uint32_t ea, auto m) {
         for (uint32_t n = 0; n < 8; n++)
             M68K_REGISTRA(0x5000 | n << 9 | (SUB ? 0x100 : 0) | dim << 6 | ea, ea_di<S>(), false,
-                          h_quick, SUB, S);
+                          h_quick, SUB, S, decltype(m)::value);
     });
 }
 
@@ -639,24 +635,24 @@ void registra_quick() {
 
 void registra_68000() {
     // Line 0: immediates (CMPI reads PC-relative operands on the 68020).
-    registra_imm<0, 1>(EA_DATI_ALT);
-    registra_imm<0, 2>(EA_DATI_ALT);
-    registra_imm<0, 4>(EA_DATI_ALT);
-    registra_imm<1, 1>(EA_DATI_ALT);
-    registra_imm<1, 2>(EA_DATI_ALT);
-    registra_imm<1, 4>(EA_DATI_ALT);
-    registra_imm<2, 1>(EA_DATI_ALT);
-    registra_imm<2, 2>(EA_DATI_ALT);
-    registra_imm<2, 4>(EA_DATI_ALT);
-    registra_imm<3, 1>(EA_DATI_ALT);
-    registra_imm<3, 2>(EA_DATI_ALT);
-    registra_imm<3, 4>(EA_DATI_ALT);
-    registra_imm<5, 1>(EA_DATI_ALT);
-    registra_imm<5, 2>(EA_DATI_ALT);
-    registra_imm<5, 4>(EA_DATI_ALT);
-    registra_imm<6, 1>(EA_DATI_NO_IMM);
-    registra_imm<6, 2>(EA_DATI_NO_IMM);
-    registra_imm<6, 4>(EA_DATI_NO_IMM);
+    registra_imm<0, 1, EA_DATI_ALT>();
+    registra_imm<0, 2, EA_DATI_ALT>();
+    registra_imm<0, 4, EA_DATI_ALT>();
+    registra_imm<1, 1, EA_DATI_ALT>();
+    registra_imm<1, 2, EA_DATI_ALT>();
+    registra_imm<1, 4, EA_DATI_ALT>();
+    registra_imm<2, 1, EA_DATI_ALT>();
+    registra_imm<2, 2, EA_DATI_ALT>();
+    registra_imm<2, 4, EA_DATI_ALT>();
+    registra_imm<3, 1, EA_DATI_ALT>();
+    registra_imm<3, 2, EA_DATI_ALT>();
+    registra_imm<3, 4, EA_DATI_ALT>();
+    registra_imm<5, 1, EA_DATI_ALT>();
+    registra_imm<5, 2, EA_DATI_ALT>();
+    registra_imm<5, 4, EA_DATI_ALT>();
+    registra_imm<6, 1, EA_DATI_NO_IMM>();
+    registra_imm<6, 2, EA_DATI_NO_IMM>();
+    registra_imm<6, 4, EA_DATI_NO_IMM>();
     M68K_REGISTRA(0x003C, EXT1, false, h_imm_sr, 0, 1);
     M68K_REGISTRA(0x007C, EXT1, false, h_imm_sr, 0, 2);
     M68K_REGISTRA(0x023C, EXT1, false, h_imm_sr, 1, 1);
@@ -732,12 +728,13 @@ void registra_68000() {
         M68K_REGISTRA(0x49C0 | r, NIENTE, false, h_ext, 1);
         M68K_REGISTRA(0x4808 | r, (Forma{2, 0, 0, 0}), false, h_link, 4);
     }
-    per_ea(EA_CONTROLLO, [&](uint32_t ea) {
-        M68K_REGISTRA(0x4840 | ea, EA_L, false, h_pea);
-        M68K_REGISTRA(0x4E80 | ea, EA_L, true, h_jsr);
-        M68K_REGISTRA(0x4EC0 | ea, EA_L, true, h_jmp);
+    per_ea_modo<EA_CONTROLLO>([&](uint32_t ea, auto m) {
+        constexpr int M = decltype(m)::value;
+        M68K_REGISTRA(0x4840 | ea, EA_L, false, h_pea, M);
+        M68K_REGISTRA(0x4E80 | ea, EA_L, true, h_jsr, M);
+        M68K_REGISTRA(0x4EC0 | ea, EA_L, true, h_jmp, M);
         for (uint32_t a = 0; a < 8; a++)
-            M68K_REGISTRA(0x41C0 | a << 9 | ea, EA_L, false, h_lea);
+            M68K_REGISTRA(0x41C0 | a << 9 | ea, EA_L, false, h_lea, M);
     });
     per_ea(EA_MOVEM_A_MEM, [&](uint32_t ea) {
         M68K_REGISTRA(0x4880 | ea, (Forma{1, 2, 0, 0}), false, h_movem_a_mem, 2);
@@ -748,10 +745,12 @@ void registra_68000() {
         M68K_REGISTRA(0x4CC0 | ea, (Forma{1, 4, 0, 0}), false, h_movem_da_mem, 4);
     });
     // TST takes every mode on the 68020 (An only for words and longs).
-    per_ea(EA_DATI, [&](uint32_t ea) { M68K_REGISTRA(0x4A00 | ea, EA_B, false, h_tst, 1); });
-    per_ea(EA_TUTTI, [&](uint32_t ea) {
-        M68K_REGISTRA(0x4A40 | ea, EA_W, false, h_tst, 2);
-        M68K_REGISTRA(0x4A80 | ea, EA_L, false, h_tst, 4);
+    per_ea_modo<EA_DATI>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(0x4A00 | ea, EA_B, false, h_tst, 1, decltype(m)::value);
+    });
+    per_ea_modo<EA_TUTTI>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(0x4A40 | ea, EA_W, false, h_tst, 2, decltype(m)::value);
+        M68K_REGISTRA(0x4A80 | ea, EA_L, false, h_tst, 4, decltype(m)::value);
     });
     M68K_REGISTRA(0x4AFC, NIENTE, true, h_illegal);
     M68K_REGISTRA(0x4E70, NIENTE, false, h_reset);
@@ -779,8 +778,9 @@ void registra_68000() {
     registra_quick<true, 2>();
     registra_quick<true, 4>();
     for (uint32_t cc = 0; cc < 16; cc++) {
-        per_ea(EA_DATI_ALT,
-               [&](uint32_t ea) { M68K_REGISTRA(0x50C0 | cc << 8 | ea, EA_B, false, h_scc); });
+        per_ea_modo<EA_DATI_ALT>([&](uint32_t ea, auto m) {
+            M68K_REGISTRA(0x50C0 | cc << 8 | ea, EA_B, false, h_scc, decltype(m)::value);
+        });
         for (uint32_t r = 0; r < 8; r++)
             M68K_REGISTRA(0x50C8 | cc << 8 | r, EXT1, true, h_dbcc);
         M68K_REGISTRA(0x50FA | cc << 8, EXT1, true, h_trapcc, 1);

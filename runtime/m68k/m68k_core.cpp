@@ -1,5 +1,6 @@
 // The decode tables, the execution loop and the core's public operations.
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/m68k/m68k_interno.h"
 
@@ -13,6 +14,9 @@ struct Decodificatore {
     // illegal handler.
     Gestore veloce[65536];
     Gestore verificata[65536];
+    // The same for a run with a flow-change hook (con_salto).
+    Gestore veloce_salto[65536];
+    Gestore verificata_salto[65536];
     // Extension layout per opcode, for m68k_lunghezza.
     Forma forme[65536];
     // 1 for opcodes that may leave sequential flow (illegal ones included).
@@ -43,50 +47,63 @@ void pc_dispari(M68kCorsa &c) {
     m68k_errore_indirizzo(c.pc);
 }
 
-void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso) {
+void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloce_salto,
+              Gestore verificata_salto, Forma forma, bool flusso) {
     opcode &= 0xFFFF;
     s_dec.veloce[opcode] = veloce;
     s_dec.verificata[opcode] = verificata;
+    s_dec.veloce_salto[opcode] = veloce_salto;
+    s_dec.verificata_salto[opcode] = verificata_salto;
     s_dec.forme[opcode] = forma;
     s_dec.flusso[opcode] = flusso;
 }
 
 namespace {
 
-// The loop comes in copies with and without the per-instruction hook and
-// the flow-change hook, so that a run without them pays no test per
-// instruction. A hook cleared during a slice stops at once; one set during
-// a slice starts with the next.
-template <class P, bool AGGANCIO, bool SALTO>
+// Ending a slice takes this many cycles out of the count, so that the loop
+// tests one thing per instruction; the end of the loop gives them back.
+// A slice is never this long.
+constexpr int32_t RISERVA = 0x40000000;
+
+// The loop comes in copies with and without the per-instruction hook, so
+// that a run without it pays no test per instruction; a run with the
+// flow-change hook uses the table whose flow opcodes call it. A hook
+// cleared during a slice stops at once; one set during a slice starts with
+// the next. The instruction is counted before it runs, so that the
+// flow-change hook sees it counted, as it did when the loop called it.
+template <class P, bool AGGANCIO>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     c.cicli = cicli;
     c.fine = 0;
-    while (c.cicli > 0 && !c.fine) {
+    // The guest memory stays where it is for the whole run.
+    const uint8_t *const mem = g_amiga_mem;
+    while (c.cicli > 0) {
         if constexpr (AGGANCIO) {
             if (c.aggancio) {
                 c.aggancio(&c, c.pc);
                 if (c.fine) break;
             }
         }
-        c.pc_istruzione = c.pc;
-        const uint32_t opcode = P::r16(c, c.pc);
-        c.pc += 2;
-        tabella[opcode](c, opcode);
+        const uint32_t pc = c.pc;
+        c.pc_istruzione = pc;
+        uint32_t opcode;
+        // Code in the low RAM is fetched at once; the verification mode's
+        // fetches, and any other address, go the accessors' way.
+        if (std::is_same_v<P, MemVeloce> && pc < 0x9FFFFFu) [[likely]]
+            opcode = amiga_memoria_dettaglio::carica16_da(mem, pc);
+        else
+            opcode = P::r16(c, pc);
+        c.pc = pc + 2;
         c.istruzioni++;
-        if constexpr (SALTO) {
-            if (s_dec.flusso[opcode]) c.salto(&c, c.pc);
-        }
+        tabella[opcode](c, opcode);
     }
+    if (c.fine) c.cicli += RISERVA;
     return cicli - c.cicli;
 }
 
 template <class P>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
-    if (c.salto)
-        return c.aggancio ? esegui<P, true, true>(c, tabella, cicli)
-                          : esegui<P, false, true>(c, tabella, cicli);
-    return c.aggancio ? esegui<P, true, false>(c, tabella, cicli)
-                      : esegui<P, false, false>(c, tabella, cicli);
+    return c.aggancio ? esegui<P, true>(c, tabella, cicli) : esegui<P, false>(c, tabella, cicli);
 }
 
 // Bytes of extension that an effective address adds; -1 when its full
@@ -129,6 +146,8 @@ void m68k_inizializza() {
     for (uint32_t i = 0; i < 65536; i++) {
         s_dec.veloce[i] = &h_illegale<MemVeloce>;
         s_dec.verificata[i] = &h_illegale<MemVerificata>;
+        s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>>;
+        s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>>;
         s_dec.forme[i] = Forma{};
         s_dec.flusso[i] = 1;
     }
@@ -155,12 +174,16 @@ int m68k_esegui(M68kCorsa *corsa, int cicli) {
     // A run may start anywhere its owner puts it; inside a slice only a
     // change of flow can make the address odd, and the handlers check it.
     if (corsa->pc & 1) pc_dispari(*corsa);
-    if (corsa->memoria) return esegui<MemVerificata>(*corsa, s_dec.verificata, cicli);
-    return esegui<MemVeloce>(*corsa, s_dec.veloce, cicli);
+    if (corsa->memoria)
+        return esegui<MemVerificata>(
+            *corsa, corsa->salto ? s_dec.verificata_salto : s_dec.verificata, cicli);
+    return esegui<MemVeloce>(*corsa, corsa->salto ? s_dec.veloce_salto : s_dec.veloce, cicli);
 }
 
 void m68k_fine_fetta(M68kCorsa *corsa) {
+    if (corsa->fine) return;
     corsa->fine = 1;
+    corsa->cicli -= RISERVA;
 }
 
 uint32_t m68k_registro(const M68kCorsa *corsa, M68kRegistro registro) {

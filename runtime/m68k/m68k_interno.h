@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "runtime/amiga_guasti.h"
 #include "runtime/amiga_memoria.h"
@@ -111,55 +113,81 @@ inline uint32_t preleva_imm(M68kCorsa &c) {
 // ---- flags ----
 constexpr uint16_t NZVC = SR_N | SR_Z | SR_V | SR_C;
 
+// Each flag is computed from the operands by arithmetic rather than by a
+// test and a branch: the results of the commonest instructions decide
+// nothing about the flow, and the bits fold into a few host instructions.
 template <int S>
-inline void flag_logici(uint32_t r) {
-    uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
+[[gnu::always_inline]] inline uint16_t bit_nz(uint32_t r) {
     r &= MASCHERA<S>;
-    if (r == 0) sr |= SR_Z;
-    if (r & MSB<S>) sr |= SR_N;
-    g_cpu.SR = sr;
+    return uint16_t((r == 0 ? SR_Z : 0) | ((r >> (BIT<S> - 4)) & SR_N));
+}
+
+template <int S>
+[[gnu::always_inline]] inline void flag_logici(uint32_t r) {
+    g_cpu.SR = uint16_t((g_cpu.SR & uint16_t(~NZVC)) | bit_nz<S>(r));
 }
 
 // ADD, ADDX (estesa: X in, Z only cleared) and, with tieni_x, the
-// CMP-like forms that leave X alone.
+// CMP-like forms that leave X alone. Without X in, the operands go to the
+// top of 32 bits, where the host's own overflow and carry are the 68020's
+// for every size.
 template <int S, bool ESTESA = false>
-inline uint32_t somma(uint32_t d, uint32_t s, uint32_t xin = 0) {
-    d &= MASCHERA<S>;
-    s &= MASCHERA<S>;
-    const uint64_t r64 = uint64_t(d) + s + xin;
-    const uint32_t r = uint32_t(r64) & MASCHERA<S>;
-    uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_N | SR_V | SR_C | (ESTESA ? 0 : SR_Z)));
-    if (r & MSB<S>) sr |= SR_N;
-    if ((~(d ^ s) & (d ^ r)) & MSB<S>) sr |= SR_V;
-    if ((r64 >> BIT<S>)&1) sr |= SR_C | SR_X;
-    if constexpr (ESTESA) {
-        if (r) sr &= uint16_t(~SR_Z);
-    } else if (r == 0) {
-        sr |= SR_Z;
+[[gnu::always_inline]] inline uint32_t somma(uint32_t d, uint32_t s, uint32_t xin = 0) {
+    if constexpr (!ESTESA) {
+        constexpr int SU = 32 - BIT<S>;
+        const uint32_t a = d << SU, b = s << SU;
+        int32_t r32;
+        const uint32_t v = __builtin_add_overflow(int32_t(a), int32_t(b), &r32);
+        const uint32_t c = uint32_t(r32) < a;
+        uint32_t sr = g_cpu.SR & uint16_t(~(SR_X | NZVC));
+        sr |= c | (c << 4) | (v << 1) | (uint32_t(r32) >> 31 << 3) | (uint32_t(r32 == 0) << 2);
+        g_cpu.SR = uint16_t(sr);
+        return uint32_t(r32) >> SU;
+    } else {
+        d &= MASCHERA<S>;
+        s &= MASCHERA<S>;
+        const uint64_t r64 = uint64_t(d) + s + xin;
+        const uint32_t r = uint32_t(r64) & MASCHERA<S>;
+        const uint32_t c = uint32_t(r64 >> BIT<S>) & 1;
+        const uint32_t v = ((~(d ^ s) & (d ^ r)) >> (BIT<S> - 1)) & 1;
+        const uint32_t n = (r >> (BIT<S> - 1)) & 1;
+        uint32_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_N | SR_V | SR_C));
+        sr |= c | (c << 4) | (v << 1) | (n << 3);
+        sr &= ~(uint32_t(r != 0) << 2);
+        g_cpu.SR = uint16_t(sr);
+        return r;
     }
-    g_cpu.SR = sr;
-    return r;
 }
 
 // SUB, SUBX (estesa) and CMP (confronto: X kept, no result stored).
 template <int S, bool ESTESA = false, bool CONFRONTO = false>
-inline uint32_t differenza(uint32_t d, uint32_t s, uint32_t xin = 0) {
-    d &= MASCHERA<S>;
-    s &= MASCHERA<S>;
-    const uint64_t r64 = uint64_t(d) - s - xin;
-    const uint32_t r = uint32_t(r64) & MASCHERA<S>;
-    const uint16_t via = SR_N | SR_V | SR_C | (CONFRONTO ? 0 : SR_X) | (ESTESA ? 0 : SR_Z);
-    uint16_t sr = g_cpu.SR & uint16_t(~via);
-    if (r & MSB<S>) sr |= SR_N;
-    if (((d ^ s) & (d ^ r)) & MSB<S>) sr |= SR_V;
-    if ((r64 >> BIT<S>)&1) sr |= CONFRONTO ? SR_C : (SR_C | SR_X);
-    if constexpr (ESTESA) {
-        if (r) sr &= uint16_t(~SR_Z);
-    } else if (r == 0) {
-        sr |= SR_Z;
+[[gnu::always_inline]] inline uint32_t differenza(uint32_t d, uint32_t s, uint32_t xin = 0) {
+    constexpr uint16_t via = SR_N | SR_V | SR_C | (CONFRONTO ? 0 : SR_X) | (ESTESA ? 0 : SR_Z);
+    if constexpr (!ESTESA) {
+        constexpr int SU = 32 - BIT<S>;
+        const uint32_t a = d << SU, b = s << SU;
+        int32_t r32;
+        const uint32_t v = __builtin_sub_overflow(int32_t(a), int32_t(b), &r32);
+        const uint32_t c = a < b;
+        uint32_t sr = g_cpu.SR & uint16_t(~via);
+        sr |= c | (CONFRONTO ? 0 : c << 4) | (v << 1) | (uint32_t(r32) >> 31 << 3) |
+              (uint32_t(r32 == 0) << 2);
+        g_cpu.SR = uint16_t(sr);
+        return uint32_t(r32) >> SU;
+    } else {
+        d &= MASCHERA<S>;
+        s &= MASCHERA<S>;
+        const uint64_t r64 = uint64_t(d) - s - xin;
+        const uint32_t r = uint32_t(r64) & MASCHERA<S>;
+        const uint32_t c = uint32_t(r64 >> BIT<S>) & 1;
+        const uint32_t v = (((d ^ s) & (d ^ r)) >> (BIT<S> - 1)) & 1;
+        const uint32_t n = (r >> (BIT<S> - 1)) & 1;
+        uint32_t sr = g_cpu.SR & uint16_t(~via);
+        sr |= c | (CONFRONTO ? 0 : c << 4) | (v << 1) | (n << 3);
+        sr &= ~(uint32_t(r != 0) << 2);
+        g_cpu.SR = uint16_t(sr);
+        return r;
     }
-    g_cpu.SR = sr;
-    return r;
 }
 
 // ---- BCD: ABCD, SBCD, NBCD share these ----
@@ -403,6 +431,10 @@ template <class P, int S, int M>
         return leggi_mem<P, S>(c, indirizzo_modo<P, S, M>(c, reg));
 }
 
+// The cost of an effective address whose mode index M is known.
+template <int S, int M>
+constexpr int TEMPO_MODO = S == 4 ? m68k_costi::EA_L[M] : m68k_costi::EA_BW[M];
+
 // A resolved operand: a data or address register, memory, or an immediate.
 enum : uint8_t { L_DN, L_AN, L_MEM, L_IMM };
 struct Luogo {
@@ -420,8 +452,22 @@ template <class P, int S>
     return {L_MEM, 0, indirizzo_ea<P, S>(c, ea)};
 }
 
+// The same with the mode index known: the kind folds into the handler, and
+// so do the reads and writes that switch on it.
+template <class P, int S, int M>
+[[gnu::always_inline]] inline Luogo luogo_modo(M68kCorsa &c, uint32_t reg) {
+    if constexpr (M == 0)
+        return {L_DN, uint8_t(reg), 0};
+    else if constexpr (M == 1)
+        return {L_AN, uint8_t(reg), 0};
+    else if constexpr (M == 11)
+        return {L_IMM, 0, preleva_imm<P, S>(c)};
+    else
+        return {L_MEM, 0, indirizzo_modo<P, S, M>(c, reg)};
+}
+
 template <class P, int S>
-inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
+[[gnu::always_inline]] inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
     switch (l.tipo) {
     case L_DN:
         return g_cpu.D[l.reg] & MASCHERA<S>;
@@ -435,7 +481,7 @@ inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
 }
 
 template <class P, int S>
-inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
+[[gnu::always_inline]] inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
     if (l.tipo == L_DN)
         scrivi_d<S>(l.reg, v);
     else if (l.tipo == L_MEM)
@@ -487,7 +533,29 @@ struct Forma {
     uint8_t bcc;
 };
 
-void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso);
+// veloce_salto and verificata_salto are the handlers for a run with a
+// flow-change hook: the same ones for opcodes that keep sequential flow,
+// con_salto's wrappers for the others.
+void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloce_salto,
+              Gestore verificata_salto, Forma forma, bool flusso);
+
+// A handler followed by the run's flow-change hook: a run with the hook
+// uses a table of these at the opcodes that may leave sequential flow, so
+// that no instruction pays a test for it. A hook cleared during the slice
+// is called no more.
+template <Gestore G>
+void con_salto(M68kCorsa &c, uint32_t op) {
+    G(c, op);
+    if (c.salto) c.salto(&c, c.pc);
+}
+
+template <bool FLUSSO, Gestore V, Gestore W>
+void registra_gestore(uint32_t opcode, Forma forma) {
+    if constexpr (FLUSSO)
+        registra(opcode, V, W, &con_salto<V>, &con_salto<W>, forma, true);
+    else
+        registra(opcode, V, W, V, W, forma, false);
+}
 
 // Calls fn(ea) for every effective-address field of the class.
 template <class F>
@@ -496,6 +564,24 @@ inline void per_ea(uint16_t classe, F fn) {
         const int i = indice_modo(ea);
         if (i >= 0 && ((classe >> i) & 1)) fn(ea);
     }
+}
+
+// The same with the field's mode index as a constant, fn(ea, m) with
+// decltype(m)::value the index, for handlers built per mode; modes outside
+// the class are never instantiated.
+template <uint16_t CLASSE, class F, int... M>
+inline void per_modo_seq(F &fn, std::integer_sequence<int, M...>) {
+    (
+        [&] {
+            if constexpr (((CLASSE >> M) & 1) != 0)
+                per_ea(uint16_t(1u << M),
+                       [&](uint32_t ea) { fn(ea, std::integral_constant<int, M>{}); });
+        }(),
+        ...);
+}
+template <uint16_t CLASSE, class F>
+inline void per_ea_modo(F fn) {
+    per_modo_seq<CLASSE>(fn, std::make_integer_sequence<int, 12>{});
 }
 
 // The opcode that failed, for the fault entry points.
@@ -530,6 +616,7 @@ void registra_020();
 // Both instantiations of a handler template (the memory policy is its first
 // parameter), registered at one opcode.
 #define M68K_REGISTRA(opcode, forma, flusso, gestore, ...)                                         \
-    ::m68k_interno::registra(                                                                      \
-        (opcode), &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>,                  \
-        &gestore<::m68k_interno::MemVerificata __VA_OPT__(, ) __VA_ARGS__>, (forma), (flusso))
+    ::m68k_interno::registra_gestore<(flusso),                                                     \
+                                     &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>, \
+                                     &gestore<::m68k_interno::MemVerificata __VA_OPT__(, )         \
+                                                  __VA_ARGS__>>((opcode), (forma))
