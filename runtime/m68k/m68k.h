@@ -41,7 +41,9 @@ struct M68kCorsa {
     // Called with the new program counter after each instruction that may
     // leave sequential flow (m68k_cambia_flusso), taken or not; null: none.
     // Cheaper than `aggancio` for a caller that only watches where code
-    // goes. It may change `pc` (to an even address) and end the slice.
+    // goes. It may change `pc` (to an even address) and end the slice. It
+    // sees the condition codes in g_cpu.SR as they were when the slice
+    // started; m68k_registro gives the current ones.
     M68kAggancio salto;
     const M68kMemoria *memoria; // null: the inline accessors (hybrid mode)
     void *utente;               // the owner's data, for the hook and callbacks

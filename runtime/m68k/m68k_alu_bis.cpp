@@ -51,7 +51,7 @@ inline uint32_t alu(uint32_t d, uint32_t s) {
 // <ea>,Dn
 // One handler per source mode: these are the commonest arithmetic forms.
 template <class P, int OP, int S, int M>
-void h_alu_dn(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_alu_dn(M68kCorsa &c, uint32_t op) {
     const uint32_t s = leggi_modo<P, S, M>(c, op & 7);
     const uint32_t n = (op >> 9) & 7;
     const uint32_t r = alu<OP, S>(g_cpu.D[n], s);
@@ -79,7 +79,7 @@ void registra_alu_dn(uint32_t base, uint16_t classe, std::integer_sequence<int, 
 
 // Dn,<ea> (EOR also on Dn)
 template <class P, int OP, int S, int M>
-void h_alu_ea(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_alu_ea(M68kCorsa &c, uint32_t op) {
     const Luogo l = luogo_modo<P, S, M>(c, op & 7);
     const uint32_t r = alu<OP, S>(leggi<P, S>(c, l), g_cpu.D[(op >> 9) & 7]);
     scrivi<P, S>(c, l, r);
@@ -91,7 +91,7 @@ void h_alu_ea(M68kCorsa &c, uint32_t op) {
 
 // ADDA, SUBA, CMPA: the source sign-extended to 32 bits.
 template <class P, int OP, int S, int M>
-void h_alu_an(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_alu_an(M68kCorsa &c, uint32_t op) {
     const uint32_t s = estendi<S>(leggi_modo<P, S, M>(c, op & 7));
     uint32_t &a = g_cpu.A[(op >> 9) & 7];
     if constexpr (OP == OP_CMP) {
@@ -108,7 +108,7 @@ void h_alu_an(M68kCorsa &c, uint32_t op) {
 
 // ADDX, SUBX, ABCD, SBCD between data registers or -(Ax),-(Ay).
 template <class P, int OP, int S, bool MEM>
-void h_estesa(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_estesa(M68kCorsa &c, uint32_t op) {
     const uint32_t rx = op & 7, ry = (op >> 9) & 7;
     uint32_t s, d, a = 0;
     if constexpr (MEM) {
@@ -121,7 +121,7 @@ void h_estesa(M68kCorsa &c, uint32_t op) {
         s = g_cpu.D[rx] & MASCHERA<S>;
         d = g_cpu.D[ry] & MASCHERA<S>;
     }
-    const uint32_t x = (g_cpu.SR >> 4) & 1;
+    const uint32_t x = g_cc.x;
     uint32_t r;
     if constexpr (OP == 0)
         r = somma<S, true>(d, s, x);
@@ -139,7 +139,7 @@ void h_estesa(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int S>
-void h_cmpm(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_cmpm(M68kCorsa &c, uint32_t op) {
     const uint32_t ry = op & 7, rx = (op >> 9) & 7;
     const uint32_t s = leggi_mem<P, S>(c, g_cpu.A[ry]);
     g_cpu.A[ry] += (S == 1 && ry == 7) ? 2 : S;
@@ -150,7 +150,7 @@ void h_cmpm(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, bool SEGNO>
-void h_mul_w(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_mul_w(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 2>(c, ea);
     uint32_t &d = g_cpu.D[(op >> 9) & 7];
@@ -161,7 +161,7 @@ void h_mul_w(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int MODO>
-void h_exg(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_exg(M68kCorsa &c, uint32_t op) {
     const uint32_t x = (op >> 9) & 7, y = op & 7;
     uint32_t &a = MODO == 1 ? g_cpu.A[x] : g_cpu.D[x];
     uint32_t &b = MODO == 0 ? g_cpu.D[y] : g_cpu.A[y];
@@ -178,10 +178,9 @@ template <int TIPO, bool SINISTRA, int S>
 inline uint32_t sposta(uint32_t d, uint32_t n) {
     constexpr uint32_t B = BIT<S>;
     d &= MASCHERA<S>;
-    uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
     uint32_t r = d;
     bool cf = false, v = false;
-    const bool xin = (g_cpu.SR & SR_X) != 0;
+    const bool xin = g_cc.x != 0;
     bool tocca_x = n != 0 && TIPO != 3;
     if (n != 0) {
         if constexpr (TIPO == 0 || TIPO == 1) {
@@ -247,19 +246,17 @@ inline uint32_t sposta(uint32_t d, uint32_t n) {
     } else if constexpr (TIPO == 2) {
         cf = xin; // ROXd by 0: C takes X
     }
-    if (r == 0) sr |= SR_Z;
-    if (r & MSB<S>) sr |= SR_N;
-    if (v) sr |= SR_V;
-    if (cf) sr |= SR_C;
-    if (tocca_x) sr = cf ? (sr | SR_X) : (sr & uint16_t(~SR_X));
-    g_cpu.SR = sr;
+    imposta_nz<S>(r);
+    g_cc.v = v;
+    g_cc.c = cf;
+    if (tocca_x) g_cc.x = cf;
     return r;
 }
 
 // N is the count of the immediate forms (1-8), 0 for a count in Dn: with
 // it known the shift folds to a few host instructions.
 template <class P, int TIPO, bool SINISTRA, int S, int N>
-void h_sposta_reg(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_sposta_reg(M68kCorsa &c, uint32_t op) {
     const uint32_t n = N ? uint32_t(N) : (g_cpu.D[(op >> 9) & 7] & 63);
     const uint32_t r = op & 7;
     scrivi_d<S>(r, sposta<TIPO, SINISTRA, S>(g_cpu.D[r], n));
@@ -267,7 +264,7 @@ void h_sposta_reg(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int TIPO, bool SINISTRA>
-void h_sposta_mem(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_sposta_mem(M68kCorsa &c, uint32_t op) {
     const Luogo l = luogo<P, 2>(c, op & 0x3F);
     scrivi<P, 2>(c, l, sposta<TIPO, SINISTRA, 2>(leggi<P, 2>(c, l), 1));
     c.cicli -= k::SHIFT_MEM + tempo_ea<2>(op & 0x3F);

@@ -5,6 +5,10 @@
 #include "runtime/m68k/m68k_interno.h"
 
 namespace m68k_interno {
+
+Condizioni g_cc;
+Gestore g_filato[65536];
+
 namespace {
 
 // The decoder, built once by m68k_inizializza from opcode patterns; it
@@ -33,6 +37,7 @@ void h_illegale(M68kCorsa &c, uint32_t) {
 } // namespace
 
 void illegale(M68kCorsa &c) {
+    sr_deposita();
     c.cicli -= m68k_costi::ILLEGALE;
     const uint32_t opcode =
         c.memoria ? MemVerificata::r16(c, c.pc_istruzione) : m68k_read16(c.pc_istruzione);
@@ -44,6 +49,7 @@ void estensione_illegale(M68kCorsa &c) {
 }
 
 void pc_dispari(M68kCorsa &c) {
+    sr_deposita();
     m68k_errore_indirizzo(c.pc);
 }
 
@@ -56,6 +62,10 @@ void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloc
     s_dec.verificata_salto[opcode] = verificata_salto;
     s_dec.forme[opcode] = forma;
     s_dec.flusso[opcode] = flusso;
+}
+
+void registra_filato(uint32_t opcode, Gestore filato) {
+    g_filato[opcode & 0xFFFF] = filato;
 }
 
 namespace {
@@ -80,7 +90,10 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     while (c.cicli > 0) {
         if constexpr (AGGANCIO) {
             if (c.aggancio) {
+                sr_deposita();
+                const uint16_t prima = g_cpu.SR;
                 c.aggancio(&c, c.pc);
+                if (g_cpu.SR != prima) sr_riprendi();
                 if (c.fine) break;
             }
         }
@@ -97,6 +110,7 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
         c.istruzioni++;
         tabella[opcode](c, opcode);
     }
+    sr_deposita();
     if (c.fine) c.cicli += RISERVA;
     return cicli - c.cicli;
 }
@@ -105,6 +119,45 @@ template <class P>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     return c.aggancio ? esegui<P, true>(c, tabella, cicli) : esegui<P, false>(c, tabella, cicli);
 }
+
+// Hybrid mode without the per-instruction hook: chains of threaded
+// handlers (g_filato), which call the flow-change hook themselves. Each
+// chain gets at most CATENA of the slice's cycles in c.cicli; what it
+// spends comes off the slice, so the slice ends after the same
+// instruction as one loop over the whole count would.
+int esegui_filato(M68kCorsa &c, int cicli) {
+    c.fine = 0;
+    int32_t resto = cicli;
+    while (resto > 0) {
+        const int32_t parte = resto < CATENA ? resto : CATENA;
+        c.cicli = parte;
+        const uint32_t pc = c.pc;
+        c.pc_istruzione = pc;
+        const uint32_t opcode = m68k_read16(pc);
+        c.pc = pc + 2;
+        c.istruzioni++;
+        g_filato[opcode](c, opcode);
+        resto -= parte - c.cicli;
+    }
+    sr_deposita();
+    // An ended slice took RISERVA off the chain's count, and so off resto.
+    if (c.fine) resto += RISERVA;
+    c.cicli = resto;
+    return cicli - resto;
+}
+
+} // namespace
+
+void prossima_lenta(M68kCorsa &c) {
+    const uint32_t pc = c.pc;
+    c.pc_istruzione = pc;
+    const uint32_t opcode = m68k_read16(pc);
+    c.pc = pc + 2;
+    c.istruzioni++;
+    return g_filato[opcode](c, opcode);
+}
+
+namespace {
 
 // Bytes of extension that an effective address adds; -1 when its full
 // extension word is reserved.
@@ -148,6 +201,7 @@ void m68k_inizializza() {
         s_dec.verificata[i] = &h_illegale<MemVerificata>;
         s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>>;
         s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>>;
+        g_filato[i] = &h_illegale<MemVeloce>;
         s_dec.forme[i] = Forma{};
         s_dec.flusso[i] = 1;
     }
@@ -173,10 +227,12 @@ int m68k_esegui(M68kCorsa *corsa, int cicli) {
     if (!s_dec.pronto) m68k_inizializza();
     // A run may start anywhere its owner puts it; inside a slice only a
     // change of flow can make the address odd, and the handlers check it.
+    sr_riprendi();
     if (corsa->pc & 1) pc_dispari(*corsa);
     if (corsa->memoria)
         return esegui<MemVerificata>(
             *corsa, corsa->salto ? s_dec.verificata_salto : s_dec.verificata, cicli);
+    if (!corsa->aggancio) return esegui_filato(*corsa, cicli);
     return esegui<MemVeloce>(*corsa, corsa->salto ? s_dec.veloce_salto : s_dec.veloce, cicli);
 }
 
