@@ -517,19 +517,19 @@ M68K_GESTORE void h_quick(M68kCorsa &c, uint32_t op) {
     }
 }
 
-template <class P, int M>
+template <class P, int M, int CC>
 M68K_GESTORE void h_scc(M68kCorsa &c, uint32_t op) {
-    const bool vero = condizione(op >> 8);
+    const bool vero = vale<CC>();
     const Luogo l = luogo_modo<P, 1, M>(c, op & 7);
     scrivi<P, 1>(c, l, vero ? 0xFF : 0);
     c.cicli -= M == 0 ? (vero ? k::SCC_DN_VERO : k::SCC_DN_FALSO) : k::SCC_MEM + TEMPO_MODO<1, M>;
 }
 
-template <class P>
+template <class P, int CC>
 M68K_GESTORE void h_dbcc(M68kCorsa &c, uint32_t op) {
     const uint32_t base = c.pc;
     const uint32_t spost = estendi<2>(preleva16<P>(c));
-    if (condizione(op >> 8)) {
+    if (vale<CC>()) {
         c.cicli -= k::DBCC_VERO;
         return;
     }
@@ -605,6 +605,21 @@ M68K_GESTORE void h_moveq(M68kCorsa &c, uint32_t op) {
     g_cpu.D[(op >> 9) & 7] = v;
     flag_logici<4>(v);
     c.cicli -= k::MOVEQ;
+}
+
+// Scc and DBcc, one handler per condition.
+template <int CC>
+void registra_condizione() {
+    per_ea_modo<EA_DATI_ALT>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(0x50C0 | uint32_t(CC) << 8 | ea, EA_B, false, h_scc, decltype(m)::value, CC);
+    });
+    for (uint32_t r = 0; r < 8; r++)
+        M68K_REGISTRA(0x50C8 | uint32_t(CC) << 8 | r, EXT1, true, h_dbcc, CC);
+}
+
+template <int... CC>
+void registra_condizioni(std::integer_sequence<int, CC...>) {
+    (registra_condizione<CC>(), ...);
 }
 
 template <int OP, int S, uint16_t CLASSE>
@@ -781,12 +796,8 @@ void registra_68000() {
     registra_quick<true, 1>();
     registra_quick<true, 2>();
     registra_quick<true, 4>();
+    registra_condizioni(std::make_integer_sequence<int, 16>{});
     for (uint32_t cc = 0; cc < 16; cc++) {
-        per_ea_modo<EA_DATI_ALT>([&](uint32_t ea, auto m) {
-            M68K_REGISTRA(0x50C0 | cc << 8 | ea, EA_B, false, h_scc, decltype(m)::value);
-        });
-        for (uint32_t r = 0; r < 8; r++)
-            M68K_REGISTRA(0x50C8 | cc << 8 | r, EXT1, true, h_dbcc);
         M68K_REGISTRA(0x50FA | cc << 8, EXT1, true, h_trapcc, 1);
         M68K_REGISTRA(0x50FB | cc << 8, (Forma{2, 0, 0, 0}), true, h_trapcc, 2);
         M68K_REGISTRA(0x50FC | cc << 8, NIENTE, true, h_trapcc, 0);
