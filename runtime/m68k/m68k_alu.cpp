@@ -6,6 +6,7 @@
 // N Z V C after CHK that does not trap, N and V after CHK2/CMP2) keep the
 // value they had: one rule for all of them. Divisions define every flag,
 // the overflowing and by-zero cases included, as translated code does.
+#include <type_traits>
 #include <utility>
 
 #include "runtime/m68k/m68k_interno.h"
@@ -276,6 +277,15 @@ M68K_GESTORE void h_ext(M68kCorsa &c, uint32_t op) {
     c.cicli -= S == 1 ? k::EXTB : k::EXT;
 }
 
+// Registers in a MOVEM mask (the host's popcount is a library call on the
+// baseline instruction set).
+inline int conta_registri(uint32_t m) {
+    m = m - ((m >> 1) & 0x5555u);
+    m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+    m = (m + (m >> 4)) & 0x0F0Fu;
+    return int((m + (m >> 8)) & 0x1Fu);
+}
+
 // MOVEM registers to memory. In -(An) mode the mask runs A7..D0 and an
 // An that is stored is stored as its initial value minus the operand size,
 // as the 68020 does.
@@ -283,28 +293,40 @@ template <class P, int S>
 M68K_GESTORE void h_movem_a_mem(M68kCorsa &c, uint32_t op) {
     const uint32_t maschera = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
-    int n = 0;
+    const int n = conta_registri(maschera);
+    // In hybrid mode a block that may go straight into memory (no watch,
+    // no observed byte, all RAM) is stored without asking for each word.
+    auto metti = [&](uint32_t a, uint32_t v, bool diretto) {
+        if (!std::is_same_v<P, MemVeloce> || !diretto)
+            scrivi_mem<P, S>(c, a, v);
+        else if constexpr (S == 4)
+            amiga_memoria_dettaglio::salva32(a, v);
+        else
+            amiga_memoria_dettaglio::salva16(a, v);
+    };
     if ((ea >> 3) == 4) {
         const uint32_t r = ea & 7;
         const uint32_t iniziale = g_cpu.A[r];
+        const bool diretto =
+            amiga_memoria_dettaglio::span_diretto(iniziale - uint32_t(n * S), uint32_t(n * S));
         uint32_t a = iniziale;
-        for (int i = 0; i < 16; i++) {
-            if (!((maschera >> i) & 1)) continue;
+        // Only the mask's set bits, lowest first.
+        for (uint32_t m = maschera; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
             const int reg = 15 - i; // bit 0 is A7
             uint32_t v = reg < 8 ? g_cpu.D[reg] : g_cpu.A[reg - 8];
             if (reg == int(8 + r)) v = iniziale - S;
             a -= S;
-            scrivi_mem<P, S>(c, a, v);
-            n++;
+            metti(a, v, diretto);
         }
         g_cpu.A[r] = a;
     } else {
         uint32_t a = indirizzo_ea<P, S>(c, ea);
-        for (int reg = 0; reg < 16; reg++) {
-            if (!((maschera >> reg) & 1)) continue;
-            scrivi_mem<P, S>(c, a, reg < 8 ? g_cpu.D[reg] : g_cpu.A[reg - 8]);
+        const bool diretto = amiga_memoria_dettaglio::span_diretto(a, uint32_t(n * S));
+        for (uint32_t m = maschera; m; m &= m - 1) {
+            const int reg = __builtin_ctz(m);
+            metti(a, reg < 8 ? g_cpu.D[reg] : g_cpu.A[reg - 8], diretto);
             a += S;
-            n++;
         }
     }
     const int i = indice_modo(ea);
@@ -319,16 +341,22 @@ M68K_GESTORE void h_movem_da_mem(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const bool post = (ea >> 3) == 3;
     uint32_t a = post ? g_cpu.A[ea & 7] : indirizzo_ea<P, S>(c, ea);
-    int n = 0;
-    for (int reg = 0; reg < 16; reg++) {
-        if (!((maschera >> reg) & 1)) continue;
-        const uint32_t v = estendi<S>(leggi_mem<P, S>(c, a));
+    const int n = conta_registri(maschera);
+    const bool diretto =
+        std::is_same_v<P, MemVeloce> && amiga_memoria_dettaglio::span_in_ram(a, uint32_t(n * S));
+    for (uint32_t m = maschera; m; m &= m - 1) {
+        const int reg = __builtin_ctz(m);
+        uint32_t v;
+        if (diretto)
+            v = estendi<S>(S == 4 ? amiga_memoria_dettaglio::carica32(a)
+                                  : amiga_memoria_dettaglio::carica16(a));
+        else
+            v = estendi<S>(leggi_mem<P, S>(c, a));
         if (reg < 8)
             g_cpu.D[reg] = v;
         else
             g_cpu.A[reg - 8] = v;
         a += S;
-        n++;
     }
     if (post) g_cpu.A[ea & 7] = a;
     const int i = indice_modo(ea);
