@@ -10,11 +10,11 @@
 
 namespace prova {
 
-// Where the program returns to, in low RAM below the chip hunks. The run's
-// flow-change hook ends the slice when the code gets there, so the count
-// stops at the program's own last instruction; the BRA.S to itself planted
-// there only keeps a run that somehow went on from running anything else.
+// Where the program returns to, in low RAM below the chip hunks: a STOP,
+// which ends the slice there, so that the run needs no hook and the count
+// ends with the program's own last instruction (the STOP is taken off).
 constexpr uint32_t CORSA_RITORNO = 0xF00;
+constexpr uint32_t CORSA_FERMO = CORSA_RITORNO + 4; // the PC after the STOP
 constexpr uint32_t CORSA_PILA = 0x1FEFFC;
 
 struct EsitoCorsa {
@@ -23,24 +23,21 @@ struct EsitoCorsa {
     bool tornato;        // false: the limit came first
 };
 
-inline void corsa_fine(M68kCorsa *corsa, uint32_t pc) {
-    if (pc == CORSA_RITORNO) m68k_fine_fetta(corsa);
-}
-
 // Calls the code at `ingresso` with zeroed registers and A7 at CORSA_PILA
 // and runs it until it returns or `limite` instructions have run.
 inline EsitoCorsa corri_ospite(uint32_t ingresso, uint64_t limite, int fetta = 20000) {
     m68k_inizializza();
-    m68k_write16(CORSA_RITORNO, 0x60FE);
+    m68k_write16(CORSA_RITORNO, 0x4E72); // STOP #$2700
+    m68k_write16(CORSA_RITORNO + 2, 0x2700);
     g_cpu = {};
     g_cpu.A[7] = CORSA_PILA - 4;
     m68k_write32(g_cpu.A[7], CORSA_RITORNO);
     M68kCorsa corsa{};
     corsa.pc = ingresso;
-    corsa.salto = &corsa_fine;
-    while (corsa.pc != CORSA_RITORNO && corsa.istruzioni < limite)
+    while (corsa.pc != CORSA_FERMO && corsa.istruzioni < limite)
         m68k_esegui(&corsa, fetta);
-    return {g_cpu.D[0], corsa.istruzioni, corsa.pc == CORSA_RITORNO};
+    const bool tornato = corsa.pc == CORSA_FERMO;
+    return {g_cpu.D[0], corsa.istruzioni - (tornato ? 1 : 0), tornato};
 }
 
 } // namespace prova
