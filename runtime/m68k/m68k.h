@@ -34,7 +34,7 @@ using M68kAggancio = void (*)(M68kCorsa *corsa, uint32_t pc);
 struct M68kCorsa {
     uint32_t pc;            // address of the next instruction
     uint32_t pc_istruzione; // address of the instruction being executed
-    int32_t cicli;          // cycles left in the current slice
+    int32_t cicli;          // the core's own count of the slice's cycles left
     int32_t fine;           // nonzero: the slice ends after this instruction
     uint64_t istruzioni;    // instructions executed by this run
     M68kAggancio aggancio;  // null: no hook
