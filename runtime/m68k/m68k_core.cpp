@@ -64,6 +64,25 @@ void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloc
     s_dec.flusso[opcode] = flusso;
 }
 
+uint32_t leggi8_lenta(uint32_t a) {
+    return m68k_read8(a);
+}
+uint32_t leggi16_lenta(uint32_t a) {
+    return m68k_read16(a);
+}
+uint32_t leggi32_lenta(uint32_t a) {
+    return m68k_read32(a);
+}
+void scrivi8_lenta(uint32_t a, uint32_t v) {
+    m68k_write8(a, v);
+}
+void scrivi16_lenta(uint32_t a, uint32_t v) {
+    m68k_write16(a, v);
+}
+void scrivi32_lenta(uint32_t a, uint32_t v) {
+    m68k_write32(a, v);
+}
+
 void registra_filato(uint32_t opcode, Gestore filato) {
     g_filato[opcode & 0xFFFF] = filato;
 }

@@ -18,6 +18,18 @@ namespace m68k_interno {
 
 // Hybrid mode: the inline accessors, which the compiler folds into each
 // handler; the routing and its RAM fast paths are theirs.
+// The rest of the accessors' cases, out of line and cold: the compiler
+// then keeps a handler's values in registers the call may clobber and
+// saves them only on the way to the call, so that the fast case needs no
+// frame.
+#define M68K_LENTA [[gnu::noinline, gnu::cold]]
+M68K_LENTA uint32_t leggi8_lenta(uint32_t a);
+M68K_LENTA uint32_t leggi16_lenta(uint32_t a);
+M68K_LENTA uint32_t leggi32_lenta(uint32_t a);
+M68K_LENTA void scrivi8_lenta(uint32_t a, uint32_t v);
+M68K_LENTA void scrivi16_lenta(uint32_t a, uint32_t v);
+M68K_LENTA void scrivi32_lenta(uint32_t a, uint32_t v);
+
 // Their commonest case, the low RAM with the watch off and no observed
 // byte, is spelt out here so that it folds into every handler even where
 // the compiler would call the accessor; everything else takes the
@@ -26,35 +38,35 @@ struct MemVeloce {
     [[gnu::always_inline]] static uint32_t r8(M68kCorsa &, uint32_t a) {
         if (a < 0xA00000u) [[likely]]
             return g_amiga_mem[a];
-        return m68k_read8(a);
+        return leggi8_lenta(a);
     }
     [[gnu::always_inline]] static uint32_t r16(M68kCorsa &, uint32_t a) {
         if (a < 0x9FFFFFu) [[likely]]
             return amiga_memoria_dettaglio::carica16(a);
-        return m68k_read16(a);
+        return leggi16_lenta(a);
     }
     [[gnu::always_inline]] static uint32_t r32(M68kCorsa &, uint32_t a) {
         if (a < 0x9FFFFDu) [[likely]]
             return amiga_memoria_dettaglio::carica32(a);
-        return m68k_read32(a);
+        return leggi32_lenta(a);
     }
     [[gnu::always_inline]] static void w8(M68kCorsa &, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0xA00000u - AMIGA_OSSERVATI_LIMITE)
             [[likely]] g_amiga_mem[a] = uint8_t(v);
         else
-            m68k_write8(a, v);
+            scrivi8_lenta(a, v);
     }
     [[gnu::always_inline]] static void w16(M68kCorsa &, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0x9FFFFFu - AMIGA_OSSERVATI_LIMITE)
             [[likely]] amiga_memoria_dettaglio::salva16(a, v);
         else
-            m68k_write16(a, v);
+            scrivi16_lenta(a, v);
     }
     [[gnu::always_inline]] static void w32(M68kCorsa &, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a < 0x9FFFFDu && amiga_memoria_dettaglio::lunga_non_osservata(a))
             [[likely]] amiga_memoria_dettaglio::salva32(a, v);
         else
-            m68k_write32(a, v);
+            scrivi32_lenta(a, v);
     }
 };
 
