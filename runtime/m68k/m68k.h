@@ -41,9 +41,10 @@ struct M68kCorsa {
     // Called with the new program counter after each instruction that may
     // leave sequential flow (m68k_cambia_flusso), taken or not; null: none.
     // Cheaper than `aggancio` for a caller that only watches where code
-    // goes. It may change `pc` (to an even address) and end the slice. It
-    // sees the condition codes in g_cpu.SR as they were when the slice
-    // started; m68k_registro gives the current ones.
+    // goes. It may change `pc` (to an even address) and end the slice. The
+    // condition codes (SR bits 4-0) it finds in g_cpu.SR are those of the
+    // slice's start, and the slice's own overwrite any it sets there: the
+    // core packs them into SR only when the slice ends.
     M68kAggancio salto;
     const M68kMemoria *memoria; // null: the inline accessors (hybrid mode)
     void *utente;               // the owner's data, for the hook and callbacks

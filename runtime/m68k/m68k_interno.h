@@ -696,7 +696,7 @@ void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloc
 // uses a table of these at the opcodes that may leave sequential flow, so
 // that no instruction pays a test for it. A hook cleared during the slice
 // is called no more. It sees SR's condition codes as they were when the
-// slice started (m68k_registro gives the current ones).
+// slice started (the slice packs its own only when it ends).
 template <Gestore G>
 void con_salto(M68kCorsa &c, uint32_t op) {
     G(c, op);
