@@ -168,8 +168,10 @@ constexpr uint16_t NZVC = SR_N | SR_Z | SR_V | SR_C;
 // a result, moved to the top of 32 bits, is both), C V X are 0 or 1 each,
 // apart from each other so that their stores stay single stores. The slice packs them back into SR
 // when it ends and before anything outside the core may look at SR (the
-// hooks, the fault entry points, the control registers, the verification
-// mode's memory), and unpacks them when it starts and after a hook.
+// per-instruction hook, the fault entry points, the control registers, the
+// shared bit-field helper, the verification mode's memory), and unpacks
+// them when it starts and after anything that may have set SR. The
+// flow-change hook, which only watches where code goes, is not given them.
 struct Condizioni {
     int32_t n;
     uint32_t z;
