@@ -31,6 +31,10 @@ void corri(benchmark::State &stato, const char *nome) {
     stato.SetItemsProcessed(int64_t(istruzioni));
     stato.counters["MIPS"] =
         benchmark::Counter(double(istruzioni) / 1e6, benchmark::Counter::kIsRate);
+    // Guest instructions of one run of the program, its final return
+    // included: the same on every core that computes the same thing.
+    stato.counters["istruzioni"] =
+        benchmark::Counter(double(istruzioni), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Ordina(benchmark::State &stato) {

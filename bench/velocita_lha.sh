@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the installer's LHA reader beside lhasa on one large -lh5- archive
 # of mixed, compressible data (about 200 MB unpacked), and prints the ratio
-# lhasa time / our time (above 1: we are faster).
+# lhasa time / our time (above 1: we are faster) and each tool's peak
+# resident memory beside the archive's size.
 #
 #   bench/velocita_lha.sh [MB]     (default 200; build/ must be built)
 #
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 mb=${1:-200}
 nostro=$PWD/build/bin/qz_lha_estrai
 [ -x "$nostro" ] || { echo "manca $nostro: cmake --build build" >&2; exit 1; }
-for t in jlha lhasa; do command -v "$t" >/dev/null || { echo "manca $t: tools/prepara.sh" >&2; exit 1; }; done
+for t in jlha lhasa /usr/bin/time; do command -v "$t" >/dev/null || { echo "manca $t: tools/prepara.sh" >&2; exit 1; }; done
 
 lavoro=$(mktemp -d "${TMPDIR:-/tmp}/velocita-lha-XXXXXX")
 trap 'rm -rf "$lavoro"' EXIT
@@ -46,17 +47,27 @@ migliore() {
     echo "$best"
 }
 
+# Peak resident memory in MB of one more extraction.
+picco() {
+    rm -rf "$lavoro/uscita" && mkdir "$lavoro/uscita"
+    /usr/bin/time -f %M -o "$lavoro/picco" "$@" >/dev/null 2>&1
+    awk '{printf "%.0f", $1 / 1024}' "$lavoro/picco"
+}
+
 ours=$(migliore "$nostro" "$lavoro/prova.lzh" "$lavoro/uscita")
+ours_mb=$(picco "$nostro" "$lavoro/prova.lzh" "$lavoro/uscita")
 for f in numeri.txt base64.txt corse.bin casuale.bin; do
     cmp -s "dati/$f" "uscita/$f" || { echo "qz_lha_estrai: $f diverso" >&2; exit 1; }
 done
 theirs=$(migliore lhasa "xqfw=$lavoro/uscita" "$lavoro/prova.lzh")
+theirs_mb=$(picco lhasa "xqfw=$lavoro/uscita" "$lavoro/prova.lzh")
 for f in numeri.txt base64.txt corse.bin casuale.bin; do
     cmp -s "dati/$f" "uscita/$f" || { echo "lhasa: $f diverso" >&2; exit 1; }
 done
 
-awk -v mb="$(du -sm dati | cut -f1)" -v o="$ours" -v l="$theirs" 'BEGIN {
-    printf "qz_lha_estrai: %.2f s (%.0f MB/s)\n", o, mb / o
-    printf "lhasa:         %.2f s (%.0f MB/s)\n", l, mb / l
-    printf "rapporto lhasa/nostro: %.2f\n", l / o
+awk -v mb="$(du -sm dati | cut -f1)" -v o="$ours" -v l="$theirs" -v om="$ours_mb" \
+    -v lm="$theirs_mb" -v am="$(du -m prova.lzh | cut -f1)" 'BEGIN {
+    printf "qz_lha_estrai: %.2f s (%.0f MB/s), memoria massima %d MB\n", o, mb / o, om
+    printf "lhasa:         %.2f s (%.0f MB/s), memoria massima %d MB\n", l, mb / l, lm
+    printf "rapporto lhasa/nostro: %.2f; archivio %d MB, nostra memoria oltre: %d MB\n", l / o, am, om - am
 }'

@@ -2,6 +2,7 @@
 // one-member writer. The -lh5-/-lh6-/-lh7- decoder is in qz_lha_decodifica.cpp.
 #include "game/qz_lha.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -208,6 +209,31 @@ void non_estratto(const char *archivio, const char *percorso, const char *perche
     amiga_diag("[lha]", "%s: %s (%s) non estratto\n", archivio, p, m);
 }
 
+// An archive file mapped into memory rather than read into a buffer: its
+// pages come in as the reader reaches them, and the ones behind the member
+// just extracted are given back, so that the archive and one member's
+// output are never both whole in memory.
+struct Mappa {
+    const uint8_t *inizio; // null: the data are no mapping of ours
+    size_t n;
+    size_t reso; // bytes from the start already given back
+};
+Mappa s_mappa;
+
+void mappa_azzera() {
+    s_mappa = Mappa{};
+}
+
+// The reader is done with every byte before fine.
+void mappa_rendi(const uint8_t *dati, size_t fine) {
+    if (!s_mappa.inizio || dati != s_mappa.inizio) return;
+    const size_t pagina = 4096;
+    const size_t fino = fine / pagina * pagina;
+    if (fino <= s_mappa.reso) return;
+    madvise(const_cast<uint8_t *>(dati) + s_mappa.reso, fino - s_mappa.reso, MADV_DONTNEED);
+    s_mappa.reso = fino;
+}
+
 int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRichiamo richiamo,
                    int *non_estratti) {
     if (non_estratti) *non_estratti = 0;
@@ -219,6 +245,20 @@ int leggi_archivio(const char *archivio, bool solo_nome, void *contesto, LhaRich
         return -1;
     }
     size_t n = size_t(st.st_size);
+    void *mappa = n ? mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fileno(f), 0) : MAP_FAILED;
+    if (mappa != MAP_FAILED) {
+        fclose(f);
+        madvise(mappa, n, MADV_SEQUENTIAL);
+        mappa_azzera();
+        s_mappa.inizio = static_cast<const uint8_t *>(mappa);
+        s_mappa.n = n;
+        int contati = lha_estrai_memoria(s_mappa.inizio, n, archivio, solo_nome,
+                                         LHA_MASSIMO_MEMBRO, contesto, richiamo, non_estratti);
+        munmap(mappa, n);
+        mappa_azzera();
+        return contati;
+    }
+    // No mapping (an empty file, or a host that refuses one): read whole.
     uint8_t *dati = static_cast<uint8_t *>(malloc(n ? n : 1));
     bool letto = dati && fread(dati, 1, n, f) == n;
     fclose(f);
@@ -342,6 +382,7 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
             riuscito = richiamo(contesto, dato, uscita, h.originale) == 0;
         }
         free(uscita);
+        mappa_rendi(dati, p);
         if (riuscito) {
             contati++;
         } else {

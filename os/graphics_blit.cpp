@@ -2,6 +2,7 @@
 // the copy order that makes overlapping blits inside one bitmap safe, and
 // the window shadows of covered pixels.
 #include <algorithm>
+#include <cstring>
 
 #include "os/graphics.h"
 #include "os/strutture/bitmap.h"
@@ -45,6 +46,10 @@ uint8_t s_riga[65536];
 
 // Reads source bytes ka..kb of a row into s_riga.
 void leggi_riga(uint32_t riga, int32_t ka, int32_t kb) {
+    if (amiga_memoria_dettaglio::span_in_ram(riga + uint32_t(ka), uint32_t(kb - ka + 1))) {
+        memcpy(s_riga, g_amiga_mem + riga + uint32_t(ka), size_t(kb - ka + 1));
+        return;
+    }
     int32_t k = ka;
     for (; k + 3 <= kb; k += 4) {
         const uint32_t v = m68k_read32(riga + uint32_t(k));
@@ -57,7 +62,69 @@ void leggi_riga(uint32_t riga, int32_t ka, int32_t kb) {
         s_riga[k - ka] = uint8_t(m68k_read8(riga + uint32_t(k)));
 }
 
-// No window in front on either side: a byte at a time.
+// The source of a row's destination bytes, aligned with them: byte m of
+// s_allineata is what destination byte b0 + m draws on, the source bytes
+// outside ka..kb reading as 0. Eight bytes at a time, by shifting
+// big-endian longs: bits cross bytes the way they cross pixels.
+uint8_t s_allineata[65536 + 8];
+uint8_t s_imbottita[65536 + 64];
+constexpr int32_t IMBOTTITURA = 8;
+
+void allinea_riga(int32_t b0, int32_t n, int32_t scarto, int32_t ka, int32_t kb) {
+    // s_imbottita[IMBOTTITURA + k - ka] is source byte k; zeros around.
+    memset(s_imbottita, 0, IMBOTTITURA);
+    memcpy(s_imbottita + IMBOTTITURA, s_riga, size_t(kb - ka + 1));
+    memset(s_imbottita + IMBOTTITURA + (kb - ka + 1), 0, 32);
+    const int32_t q = b0 * 8 + scarto;
+    // q >> 3 is at least ka - 1 (ka is clamped at 0 only when q < 0).
+    const int32_t j = (q >> 3) - ka + IMBOTTITURA;
+    const uint32_t sh = uint32_t(q & 7);
+    for (int32_t m = 0; m < n; m += 8) {
+        uint64_t w;
+        memcpy(&w, s_imbottita + j + m, 8);
+        w = __builtin_bswap64(w);
+        if (sh) w = (w << sh) | (uint64_t(s_imbottita[j + m + 8]) >> (8 - sh));
+        w = __builtin_bswap64(w);
+        memcpy(s_allineata + m, &w, 8);
+    }
+}
+
+// The minterm over 64 pixels: the same sum of products as minterm_byte.
+inline uint64_t minterm_lungo(uint8_t f, uint64_t s, uint64_t d) {
+    const uint64_t sd = (f & 0x80) ? ~0ull : 0, sn = (f & 0x40) ? ~0ull : 0;
+    const uint64_t nd = (f & 0x20) ? ~0ull : 0, nn = (f & 0x10) ? ~0ull : 0;
+    return (s & d & sd) | (s & ~d & sn) | (~s & d & nd) | (~s & ~d & nn);
+}
+
+// One destination row straight into guest memory (span_diretto): the
+// bytes the byte loop below would leave, edge masks included.
+void riga_diretta(const Blit &b, uint32_t a, int32_t b0, int32_t b1) {
+    const int32_t n = b1 - b0 + 1;
+    uint8_t *p = g_amiga_mem + a;
+    const uint8_t primo = p[0], ultimo = p[n - 1];
+    int32_t m = 0;
+    for (; m + 8 <= n; m += 8) {
+        uint64_t s, d;
+        memcpy(&s, s_allineata + m, 8);
+        memcpy(&d, p + m, 8);
+        d = minterm_lungo(b.funzione, s, d);
+        memcpy(p + m, &d, 8);
+    }
+    for (; m < n; m++)
+        p[m] = uint8_t(minterm_byte(b.funzione, s_allineata[m], p[m]));
+    const int32_t lo0 = b.dx - b0 * 8, hi1 = b.dx + b.w - 1 - b1 * 8;
+    const uint8_t m_sinistra = uint8_t(0xFFu >> lo0), m_destra = uint8_t(0xFFu << (7 - hi1));
+    if (n == 1) {
+        const uint8_t mm = m_sinistra & m_destra;
+        p[0] = uint8_t((primo & ~mm) | (p[0] & mm));
+        return;
+    }
+    p[0] = uint8_t((primo & ~m_sinistra) | (p[0] & m_sinistra));
+    p[n - 1] = uint8_t((ultimo & ~m_destra) | (p[n - 1] & m_destra));
+}
+
+// No window in front on either side: a row at a time where it can go
+// straight into memory, a byte at a time where it cannot.
 void piano_a_byte(const Blit &b) {
     const int32_t scarto = b.sx - b.dx;
     const int32_t b0 = b.dx >> 3, b1 = (b.dx + b.w - 1) >> 3;
@@ -74,6 +141,13 @@ void piano_a_byte(const Blit &b) {
         if (b.ps != 0 && b.ps != bitmap::PIANO_PIENO)
             leggi_riga(b.ps + uint32_t(b.sy + j) * uint32_t(b.sbpr), ka, kb);
         const uint32_t riga_d = b.pd + uint32_t(b.dy + j) * uint32_t(b.dbpr);
+        if (amiga_memoria_dettaglio::span_diretto(riga_d + uint32_t(b0), uint32_t(b1 - b0 + 1))) {
+            // The whole source row is in s_riga already, so the order of
+            // the columns does not matter.
+            allinea_riga(b0, b1 - b0 + 1, scarto, ka, kb);
+            riga_diretta(b, riga_d + uint32_t(b0), b0, b1);
+            continue;
+        }
         for (int32_t m = 0; m <= b1 - b0; m++) {
             const int32_t k = b.colonne_indietro ? b1 - m : b0 + m;
             const int32_t lo = k * 8 < b.dx ? b.dx : k * 8;

@@ -2,6 +2,7 @@
 // window shadows, lines, rectangle fills and chunky transfers.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "os/graphics.h"
 #include "os/intuition.h"
@@ -228,10 +229,46 @@ void riempi(const ContestoDisegno *c, int32_t x0, int32_t y0, int32_t x1, int32_
                     px(c, x, y, pen);
         return;
     }
+    const int32_t k0 = x0 >> 3, k1 = x1 >> 3;
+    const uint32_t n = uint32_t(k1 - k0 + 1);
+    // The partial bytes at the ends of a row (one byte: both in one).
+    const uint8_t m_sinistra = uint8_t(0xFFu >> (x0 & 7));
+    const uint8_t m_destra = uint8_t(0xFFu << (7 - (x1 & 7)));
     for (int32_t i = 0; i < c->depth; i++) {
         if (!((c->maschera >> i) & 1) || c->piani[i] == 0) continue;
         const bool uno = (pen >> i) & 1;
         for (int32_t y = y0; y <= y1; y++) {
+            const uint32_t a0 = indirizzo_byte(c, i, x0, y);
+            if (amiga_memoria_dettaglio::span_diretto(a0, n)) {
+                // The row's bytes at once: what the pixel loop below would
+                // leave there, with nothing for the watch to report.
+                uint8_t *p = g_amiga_mem + a0;
+                auto metti = [&](uint8_t &b, uint8_t m) {
+                    b = complemento ? uint8_t(b ^ m) : uno ? uint8_t(b | m) : uint8_t(b & ~m);
+                };
+                if (n == 1) {
+                    metti(p[0], uint8_t(m_sinistra & m_destra));
+                    continue;
+                }
+                metti(p[0], m_sinistra);
+                metti(p[n - 1], m_destra);
+                if (n > 2) {
+                    if (!complemento) {
+                        memset(p + 1, uno ? 0xFF : 0x00, n - 2);
+                    } else {
+                        uint32_t j = 1;
+                        for (; j + 8 <= n - 1; j += 8) {
+                            uint64_t w;
+                            memcpy(&w, p + j, 8);
+                            w = ~w;
+                            memcpy(p + j, &w, 8);
+                        }
+                        for (; j < n - 1; j++)
+                            p[j] = uint8_t(~p[j]);
+                    }
+                }
+                continue;
+            }
             for (int32_t x = x0; x <= x1;) {
                 uint32_t bit;
                 int32_t passo;

@@ -88,10 +88,40 @@ inline bool lunga_non_osservata(uint32_t a) {
     if (a + 4 > AMIGA_OSSERVATI_LIMITE) return false;
     return g_debug_osservati[a >> 3] == 0 && g_debug_osservati[(a + 3) >> 3] == 0;
 }
+// The n bytes from a (n at least 1) are RAM of one zone, none of them is
+// observed and none is watched: native code may write them straight into
+// g_amiga_mem, with exactly the effect of writing them one by one through
+// m68k_write8 and reporting each to the watch (which would report
+// nothing). Coarse for the observed bitmap (whole bitmap bytes): a false
+// answer only sends the caller the byte-by-byte way.
+inline bool span_diretto(uint32_t a, uint32_t n) {
+    const uint64_t fine = uint64_t(a) + n;
+    if (!(fine <= 0xA00000u || (a >= 0x8000000u && fine <= 0x10000000u))) return false;
+    if (s_guardia >= 0 && int64_t(a) < s_guardia + 4 && int64_t(fine) > s_guardia) return false;
+    if (a < AMIGA_OSSERVATI_LIMITE) {
+        const uint32_t ultimo = uint32_t(fine < AMIGA_OSSERVATI_LIMITE ? fine : AMIGA_OSSERVATI_LIMITE) - 1;
+        for (uint32_t i = a >> 3; i <= ultimo >> 3; i++)
+            if (g_debug_osservati[i]) return false;
+    }
+    return true;
+}
+// The n bytes from a are RAM of one zone: they read the same straight from
+// g_amiga_mem as through m68k_read8.
+inline bool span_in_ram(uint32_t a, uint32_t n) {
+    const uint64_t fine = uint64_t(a) + n;
+    return fine <= 0xA00000u || (a >= 0x8000000u && fine <= 0x10000000u);
+}
+
 // Big-endian loads and stores of RAM the caller has checked.
 inline uint32_t carica16(uint32_t a) {
     uint16_t v;
     memcpy(&v, g_amiga_mem + a, 2);
+    return __builtin_bswap16(v);
+}
+// The same from a base the caller keeps (g_amiga_mem in a register).
+inline uint32_t carica16_da(const uint8_t *mem, uint32_t a) {
+    uint16_t v;
+    memcpy(&v, mem + a, 2);
     return __builtin_bswap16(v);
 }
 inline uint32_t carica32(uint32_t a) {

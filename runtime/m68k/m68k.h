@@ -34,14 +34,17 @@ using M68kAggancio = void (*)(M68kCorsa *corsa, uint32_t pc);
 struct M68kCorsa {
     uint32_t pc;            // address of the next instruction
     uint32_t pc_istruzione; // address of the instruction being executed
-    int32_t cicli;          // cycles left in the current slice
+    int32_t cicli;          // the core's own count of the slice's cycles left
     int32_t fine;           // nonzero: the slice ends after this instruction
     uint64_t istruzioni;    // instructions executed by this run
     M68kAggancio aggancio;  // null: no hook
     // Called with the new program counter after each instruction that may
     // leave sequential flow (m68k_cambia_flusso), taken or not; null: none.
     // Cheaper than `aggancio` for a caller that only watches where code
-    // goes. It may change `pc` (to an even address) and end the slice.
+    // goes. It may change `pc` (to an even address) and end the slice. The
+    // condition codes (SR bits 4-0) it finds in g_cpu.SR are those of the
+    // slice's start, and the slice's own overwrite any it sets there: the
+    // core packs them into SR only when the slice ends.
     M68kAggancio salto;
     const M68kMemoria *memoria; // null: the inline accessors (hybrid mode)
     void *utente;               // the owner's data, for the hook and callbacks
@@ -79,8 +82,8 @@ bool m68k_tipo_cpu(int tipo);
 // Reset: a fresh run record with SR = $2700 in g_cpu and, as the 68020 does,
 // A7 and the PC from the longs at guest addresses 0 and 4.
 void m68k_reimposta(M68kCorsa *corsa);
-// Runs instructions until `cicli` cycles are spent or the slice is ended;
-// returns the cycles spent. An instruction fetch from an odd address (the
+// Runs instructions until `cicli` cycles (fewer than 2^30) are spent or the
+// slice is ended; returns the cycles spent. An instruction fetch from an odd address (the
 // run's start or a change of flow) ends the program through
 // m68k_errore_indirizzo, as the 68020's address error would stop it.
 int m68k_esegui(M68kCorsa *corsa, int cicli);

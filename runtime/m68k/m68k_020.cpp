@@ -17,10 +17,10 @@ namespace k = m68k_costi;
 // quotient does not fit, V and N are set, Z and C cleared, and the
 // destination is kept.
 inline void divisione_per_zero() {
-    g_cpu.SR &= uint16_t(~NZVC);
+    sr_imposta(sr_corrente() & uint16_t(~NZVC));
 }
 inline void divisione_traboccata() {
-    g_cpu.SR = uint16_t((g_cpu.SR & ~NZVC) | SR_N | SR_V);
+    sr_imposta(uint16_t((sr_corrente() & ~NZVC) | SR_N | SR_V));
 }
 
 template <class P, bool SEGNO>
@@ -58,7 +58,7 @@ namespace {
 // 64 / 32 forms (Dr:Dq). The remainder is written first, so Dr = Dq keeps
 // the quotient.
 template <class P>
-void h_div_l(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_div_l(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 4>(c, ea);
@@ -91,17 +91,16 @@ void h_div_l(M68kCorsa &c, uint32_t op) {
 
 // MULU.L, MULS.L: 32 x 32 into Dl (V when the product does not fit) or
 // into Dh:Dl (high written last).
-template <class P>
-void h_mul_l(M68kCorsa &c, uint32_t op) {
+template <class P, int M>
+M68K_GESTORE void h_mul_l(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
-    const uint32_t ea = op & 0x3F;
-    const uint32_t s = leggi_ea<P, 4>(c, ea);
+    const uint32_t s = leggi_modo<P, 4, M>(c, op & 7);
     const uint32_t dl = (ext >> 12) & 7, dh = ext & 7;
     const bool segno = ext & 0x800;
-    c.cicli -= k::MULL + tempo_ea<4>(ea);
+    c.cicli -= k::MULL + TEMPO_MODO<4, M>;
     const uint64_t p = segno ? uint64_t(int64_t(int32_t(g_cpu.D[dl])) * int64_t(int32_t(s)))
                              : uint64_t(g_cpu.D[dl]) * s;
-    uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
+    uint16_t sr = sr_corrente() & uint16_t(~NZVC);
     if (ext & 0x400) {
         g_cpu.D[dl] = uint32_t(p);
         g_cpu.D[dh] = uint32_t(p >> 32);
@@ -115,18 +114,18 @@ void h_mul_l(M68kCorsa &c, uint32_t op) {
         const bool trabocca = segno ? int64_t(p) != int64_t(int32_t(basso)) : (p >> 32) != 0;
         if (trabocca) sr |= SR_V;
     }
-    g_cpu.SR = sr;
+    sr_imposta(sr);
 }
 
 template <class P, int S>
-void h_cas(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_cas(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t a = indirizzo_ea<P, S>(c, ea);
     const uint32_t dc = ext & 7, du = (ext >> 6) & 7;
     const uint32_t m = leggi_mem<P, S>(c, a);
     differenza<S, false, true>(m, g_cpu.D[dc]);
-    if (g_cpu.SR & SR_Z)
+    if (flag_z())
         scrivi_mem<P, S>(c, a, g_cpu.D[du]);
     else
         scrivi_d<S>(dc, m);
@@ -134,7 +133,7 @@ void h_cas(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int S>
-void h_cas2(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_cas2(M68kCorsa &c, uint32_t) {
     const uint32_t e1 = preleva16<P>(c), e2 = preleva16<P>(c);
     const uint32_t a1 = (e1 & 0x8000) ? g_cpu.A[(e1 >> 12) & 7] : g_cpu.D[(e1 >> 12) & 7];
     const uint32_t a2 = (e2 & 0x8000) ? g_cpu.A[(e2 >> 12) & 7] : g_cpu.D[(e2 >> 12) & 7];
@@ -142,9 +141,9 @@ void h_cas2(M68kCorsa &c, uint32_t) {
     const uint32_t m1 = leggi_mem<P, S>(c, a1), m2 = leggi_mem<P, S>(c, a2);
     c.cicli -= k::CAS2;
     differenza<S, false, true>(m1, g_cpu.D[dc1]);
-    if (g_cpu.SR & SR_Z) {
+    if (flag_z()) {
         differenza<S, false, true>(m2, g_cpu.D[dc2]);
-        if (g_cpu.SR & SR_Z) {
+        if (flag_z()) {
             scrivi_mem<P, S>(c, a1, g_cpu.D[du1]);
             scrivi_mem<P, S>(c, a2, g_cpu.D[du2]);
             return;
@@ -159,7 +158,7 @@ void h_cas2(M68kCorsa &c, uint32_t) {
 // one comparison serves signed and unsigned bounds alike. An is compared
 // whole against sign-extended bounds. N and V keep their values.
 template <class P, int S>
-void h_chk2(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_chk2(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t a = indirizzo_ea<P, S>(c, ea);
@@ -173,16 +172,16 @@ void h_chk2(M68kCorsa &c, uint32_t op) {
         v = g_cpu.D[(ext >> 12) & 7] & MASCHERA<S>;
     }
     const bool fuori = basso <= alto ? (v < basso || v > alto) : (v < basso && v > alto);
-    uint16_t sr = g_cpu.SR & uint16_t(~(SR_Z | SR_C));
+    uint16_t sr = sr_corrente() & uint16_t(~(SR_Z | SR_C));
     if (v == basso || v == alto) sr |= SR_Z;
     if (fuori) sr |= SR_C;
-    g_cpu.SR = sr;
+    sr_imposta(sr);
     c.cicli -= k::CHK2 + tempo_ea<S>(ea);
-    if (fuori && (ext & 0x800)) m68k_trap_vector(6);
+    if (fuori && (ext & 0x800)) trappola(6);
 }
 
 template <class P, bool MEM>
-void h_pack(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_pack(M68kCorsa &c, uint32_t op) {
     const uint32_t adj = preleva16<P>(c);
     const uint32_t x = op & 7, y = (op >> 9) & 7;
     uint32_t src;
@@ -206,7 +205,7 @@ void h_pack(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, bool MEM>
-void h_unpk(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_unpk(M68kCorsa &c, uint32_t op) {
     const uint32_t adj = preleva16<P>(c);
     const uint32_t x = op & 7, y = (op >> 9) & 7;
     uint32_t b;
@@ -230,7 +229,7 @@ void h_unpk(M68kCorsa &c, uint32_t op) {
 
 // BFTST ... BFINS through the shared bit-field helper.
 template <class P, int OP>
-void h_campo(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_campo(M68kCorsa &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const int32_t offset =
         (ext & 0x800) ? int32_t(g_cpu.D[(ext >> 6) & 7]) : int32_t((ext >> 6) & 31);
@@ -239,7 +238,10 @@ void h_campo(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     uint32_t r;
     if ((ea >> 3) == 0) {
+        // The shared helper sets N Z V C in g_cpu.SR itself.
+        sr_deposita();
         r = m68k_bitfield(OP, int(ea & 7), 0, offset, larghezza, g_cpu.D[reg]);
+        sr_riprendi();
         c.cicli -= k::BITFIELD_REG;
     } else {
         const uint32_t a = indirizzo_ea<P, 1>(c, ea);
@@ -259,7 +261,9 @@ void h_campo(M68kCorsa &c, uint32_t op) {
             }
             if (!in_ram) return;
         }
+        sr_deposita();
         r = m68k_bitfield(OP, -1, a, offset, larghezza, g_cpu.D[reg]);
+        sr_riprendi();
     }
     if constexpr (OP == BF_EXTU || OP == BF_EXTS || OP == BF_FFO) g_cpu.D[reg] = r;
 }
@@ -275,8 +279,10 @@ void registra_campo() {
 } // namespace
 
 void registra_020() {
+    per_ea_modo<EA_DATI>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(0x4C00 | ea, (Forma{1, 4, 0, 0}), false, h_mul_l, decltype(m)::value);
+    });
     per_ea(EA_DATI, [&](uint32_t ea) {
-        M68K_REGISTRA(0x4C00 | ea, (Forma{1, 4, 0, 0}), false, h_mul_l);
         M68K_REGISTRA(0x4C40 | ea, (Forma{1, 4, 0, 0}), false, h_div_l);
     });
     per_ea(EA_MEM_ALT, [&](uint32_t ea) {

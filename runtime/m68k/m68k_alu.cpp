@@ -6,6 +6,7 @@
 // N Z V C after CHK that does not trap, N and V after CHK2/CMP2) keep the
 // value they had: one rule for all of them. Divisions define every flag,
 // the overflowing and by-zero cases included, as translated code does.
+#include <type_traits>
 #include <utility>
 
 #include "runtime/m68k/m68k_interno.h"
@@ -30,19 +31,18 @@ constexpr int parole_imm() {
 }
 
 // ---- ORI ANDI SUBI ADDI EORI CMPI ----
-template <class P, int OP, int S>
-void h_imm(M68kCorsa &c, uint32_t op) {
+template <class P, int OP, int S, int M>
+M68K_GESTORE void h_imm(M68kCorsa &c, uint32_t op) {
     const uint32_t imm = preleva_imm<P, S>(c);
-    const uint32_t ea = op & 0x3F;
-    const bool registro = (ea >> 3) == 0;
+    constexpr bool registro = M == 0;
     if constexpr (OP == 6) {
-        const uint32_t d = leggi_ea<P, S>(c, ea);
+        const uint32_t d = leggi_modo<P, S, M>(c, op & 7);
         differenza<S, false, true>(d, imm);
         c.cicli -= registro ? (S == 4 ? k::CMPI_DN_L : k::CMPI_DN_BW)
-                            : (S == 4 ? k::CMPI_MEM_L : k::CMPI_MEM_BW) + tempo_ea<S>(ea);
+                            : (S == 4 ? k::CMPI_MEM_L : k::CMPI_MEM_BW) + TEMPO_MODO<S, M>;
         return;
     }
-    const Luogo l = luogo<P, S>(c, ea);
+    const Luogo l = luogo_modo<P, S, M>(c, op & 7);
     const uint32_t d = leggi<P, S>(c, l);
     uint32_t r;
     if constexpr (OP == 0) {
@@ -61,37 +61,37 @@ void h_imm(M68kCorsa &c, uint32_t op) {
     }
     scrivi<P, S>(c, l, r);
     c.cicli -= registro ? (S == 4 ? k::IMM_DN_L : k::IMM_DN_BW)
-                        : (S == 4 ? k::IMM_MEM_L : k::IMM_MEM_BW) + tempo_ea<S>(ea);
+                        : (S == 4 ? k::IMM_MEM_L : k::IMM_MEM_BW) + TEMPO_MODO<S, M>;
 }
 
 // ANDI/ORI/EORI to CCR (S = 1) and to SR (S = 2). No privilege check: the
 // port keeps one stack pointer and runs everything at one level; the
 // supervisor bit is left out of the mask (sr_dal_codice).
 template <class P, int OP, int S>
-void h_imm_sr(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_imm_sr(M68kCorsa &c, uint32_t) {
     uint32_t imm = preleva16<P>(c);
     constexpr uint16_t maschera = S == 1 ? 0x1F : uint16_t(SR_VALIDI & ~SR_S);
     imm &= maschera;
-    uint16_t sr = g_cpu.SR;
+    uint16_t sr = sr_corrente();
     if constexpr (OP == 0)
         sr |= uint16_t(imm);
     else if constexpr (OP == 1)
         sr &= uint16_t(imm | uint16_t(~maschera));
     else
         sr ^= uint16_t(imm);
-    g_cpu.SR = sr;
+    sr_imposta(sr);
     c.cicli -= k::LOGICA_SR;
 }
 
 // ---- BTST BCHG BCLR BSET, dynamic (bit number in Dn) and static ----
 template <class P, int OP, bool STATICO>
-void h_bit(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_bit(M68kCorsa &c, uint32_t op) {
     const uint32_t numero = STATICO ? preleva16<P>(c) : g_cpu.D[(op >> 9) & 7];
     const uint32_t ea = op & 0x3F;
     if ((ea >> 3) == 0) {
         uint32_t &d = g_cpu.D[ea & 7];
         const uint32_t bit = 1u << (numero & 31);
-        g_cpu.SR = (d & bit) ? (g_cpu.SR & ~SR_Z) : (g_cpu.SR | SR_Z);
+        g_cc.z = d & bit;
         if constexpr (OP == 1)
             d ^= bit;
         else if constexpr (OP == 2)
@@ -105,7 +105,7 @@ void h_bit(M68kCorsa &c, uint32_t op) {
     const Luogo l = luogo<P, 1>(c, ea);
     uint32_t v = leggi<P, 1>(c, l);
     const uint32_t bit = 1u << (numero & 7);
-    g_cpu.SR = (v & bit) ? (g_cpu.SR & ~SR_Z) : (g_cpu.SR | SR_Z);
+    g_cc.z = v & bit;
     if constexpr (OP != 0) {
         if constexpr (OP == 1)
             v ^= bit;
@@ -122,7 +122,7 @@ void h_bit(M68kCorsa &c, uint32_t op) {
 
 // ---- MOVEP: every other byte at d16(Ay) ----
 template <class P, int OPMODE>
-void h_movep(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_movep(M68kCorsa &c, uint32_t op) {
     const uint32_t a = g_cpu.A[op & 7] + estendi<2>(preleva16<P>(c));
     uint32_t &d = g_cpu.D[(op >> 9) & 7];
     if constexpr (OPMODE == 0) {
@@ -147,7 +147,7 @@ void h_movep(M68kCorsa &c, uint32_t op) {
 // instruction, and with both modes fixed its operands and its cost fold
 // into a few loads and stores.
 template <class P, int S, int MS, int MD>
-void h_move(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_move(M68kCorsa &c, uint32_t op) {
     const uint32_t v = leggi_modo<P, S, MS>(c, op & 7);
     const uint32_t rd = (op >> 9) & 7;
     c.cicli -=
@@ -194,18 +194,19 @@ void registra_move(std::integer_sequence<int, MS...>) {
 }
 
 // ---- NEGX CLR NEG NOT ----
-template <class P, int OP, int S>
-void h_unaria(M68kCorsa &c, uint32_t op) {
-    const uint32_t ea = op & 0x3F;
-    const Luogo l = luogo<P, S>(c, ea);
+template <class P, int OP, int S, int M>
+M68K_GESTORE void h_unaria(M68kCorsa &c, uint32_t op) {
+    const Luogo l = luogo_modo<P, S, M>(c, op & 7);
     uint32_t r;
     if constexpr (OP == 1) {
         r = 0;
-        g_cpu.SR = uint16_t((g_cpu.SR & ~NZVC) | SR_Z);
+        g_cc.n = 0;
+        g_cc.z = 0;
+        g_cc.v = g_cc.c = 0;
     } else {
         const uint32_t d = leggi<P, S>(c, l);
         if constexpr (OP == 0)
-            r = differenza<S, true>(0, d, (g_cpu.SR >> 4) & 1);
+            r = differenza<S, true>(0, d, g_cc.x);
         else if constexpr (OP == 2)
             r = differenza<S>(0, d);
         else {
@@ -214,54 +215,54 @@ void h_unaria(M68kCorsa &c, uint32_t op) {
         }
     }
     scrivi<P, S>(c, l, r);
-    c.cicli -= l.tipo == L_DN ? (S == 4 ? k::UNARIA_DN_L : k::UNARIA_DN_BW)
-                              : (S == 4 ? k::UNARIA_MEM_L : k::UNARIA_MEM_BW) + tempo_ea<S>(ea);
+    c.cicli -= M == 0 ? (S == 4 ? k::UNARIA_DN_L : k::UNARIA_DN_BW)
+                      : (S == 4 ? k::UNARIA_MEM_L : k::UNARIA_MEM_BW) + TEMPO_MODO<S, M>;
 }
 
 // MOVE from SR (CCR = false) and from CCR.
 template <class P, bool CCR>
-void h_da_sr(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_da_sr(M68kCorsa &c, uint32_t op) {
     const Luogo l = luogo<P, 2>(c, op & 0x3F);
-    scrivi<P, 2>(c, l, CCR ? (g_cpu.SR & 0x1F) : g_cpu.SR);
+    scrivi<P, 2>(c, l, CCR ? (sr_corrente() & 0x1F) : sr_corrente());
     c.cicli -= l.tipo == L_DN ? k::DA_SR_DN : k::DA_SR_MEM + tempo_ea<2>(op & 0x3F);
 }
 
 // MOVE to CCR and to SR.
 template <class P, bool CCR>
-void h_a_sr(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_a_sr(M68kCorsa &c, uint32_t op) {
     const uint32_t v = leggi_ea<P, 2>(c, op & 0x3F);
     if (CCR)
-        g_cpu.SR = uint16_t((g_cpu.SR & 0xFF00) | (v & 0x1F));
+        sr_imposta(uint16_t((sr_corrente() & 0xFF00) | (v & 0x1F)));
     else
-        g_cpu.SR = sr_dal_codice(v);
+        sr_imposta(sr_dal_codice(v));
     c.cicli -= k::MOVE_SR + tempo_ea<2>(op & 0x3F);
 }
 
 template <class P>
-void h_nbcd(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_nbcd(M68kCorsa &c, uint32_t op) {
     const Luogo l = luogo<P, 1>(c, op & 0x3F);
     scrivi<P, 1>(c, l, bcd_differenza(0, leggi<P, 1>(c, l)));
     c.cicli -= l.tipo == L_DN ? k::NBCD_DN : k::NBCD_MEM + tempo_ea<1>(op & 0x3F);
 }
 
 template <class P>
-void h_swap(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_swap(M68kCorsa &c, uint32_t op) {
     uint32_t &d = g_cpu.D[op & 7];
     d = (d << 16) | (d >> 16);
     flag_logici<4>(d);
     c.cicli -= k::SWAP;
 }
 
-template <class P>
-void h_pea(M68kCorsa &c, uint32_t op) {
-    const uint32_t a = indirizzo_ea<P, 4>(c, op & 0x3F);
+template <class P, int M>
+M68K_GESTORE void h_pea(M68kCorsa &c, uint32_t op) {
+    const uint32_t a = indirizzo_modo<P, 4, M>(c, op & 7);
     spingi32<P>(c, a);
-    c.cicli -= k::PEA[indice_modo(op & 0x3F)];
+    c.cicli -= k::PEA[M];
 }
 
 // EXT.W (S = 2), EXT.L (S = 4), EXTB.L (S = 1).
 template <class P, int S>
-void h_ext(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_ext(M68kCorsa &c, uint32_t op) {
     uint32_t &d = g_cpu.D[op & 7];
     if constexpr (S == 2) {
         d = (d & 0xFFFF0000u) | (estendi<1>(d) & 0xFFFF);
@@ -276,35 +277,56 @@ void h_ext(M68kCorsa &c, uint32_t op) {
     c.cicli -= S == 1 ? k::EXTB : k::EXT;
 }
 
+// Registers in a MOVEM mask (the host's popcount is a library call on the
+// baseline instruction set).
+inline int conta_registri(uint32_t m) {
+    m = m - ((m >> 1) & 0x5555u);
+    m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+    m = (m + (m >> 4)) & 0x0F0Fu;
+    return int((m + (m >> 8)) & 0x1Fu);
+}
+
 // MOVEM registers to memory. In -(An) mode the mask runs A7..D0 and an
 // An that is stored is stored as its initial value minus the operand size,
 // as the 68020 does.
 template <class P, int S>
-void h_movem_a_mem(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_movem_a_mem(M68kCorsa &c, uint32_t op) {
     const uint32_t maschera = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
-    int n = 0;
+    const int n = conta_registri(maschera);
+    // In hybrid mode a block that may go straight into memory (no watch,
+    // no observed byte, all RAM) is stored without asking for each word.
+    auto metti = [&](uint32_t a, uint32_t v, bool diretto) {
+        if (!std::is_same_v<P, MemVeloce> || !diretto)
+            scrivi_mem<P, S>(c, a, v);
+        else if constexpr (S == 4)
+            amiga_memoria_dettaglio::salva32(a, v);
+        else
+            amiga_memoria_dettaglio::salva16(a, v);
+    };
     if ((ea >> 3) == 4) {
         const uint32_t r = ea & 7;
         const uint32_t iniziale = g_cpu.A[r];
+        const bool diretto =
+            amiga_memoria_dettaglio::span_diretto(iniziale - uint32_t(n * S), uint32_t(n * S));
         uint32_t a = iniziale;
-        for (int i = 0; i < 16; i++) {
-            if (!((maschera >> i) & 1)) continue;
+        // Only the mask's set bits, lowest first.
+        for (uint32_t m = maschera; m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
             const int reg = 15 - i; // bit 0 is A7
             uint32_t v = reg < 8 ? g_cpu.D[reg] : g_cpu.A[reg - 8];
             if (reg == int(8 + r)) v = iniziale - S;
             a -= S;
-            scrivi_mem<P, S>(c, a, v);
-            n++;
+            metti(a, v, diretto);
         }
         g_cpu.A[r] = a;
     } else {
         uint32_t a = indirizzo_ea<P, S>(c, ea);
-        for (int reg = 0; reg < 16; reg++) {
-            if (!((maschera >> reg) & 1)) continue;
-            scrivi_mem<P, S>(c, a, reg < 8 ? g_cpu.D[reg] : g_cpu.A[reg - 8]);
+        const bool diretto = amiga_memoria_dettaglio::span_diretto(a, uint32_t(n * S));
+        for (uint32_t m = maschera; m; m &= m - 1) {
+            const int reg = __builtin_ctz(m);
+            metti(a, reg < 8 ? g_cpu.D[reg] : g_cpu.A[reg - 8], diretto);
             a += S;
-            n++;
         }
     }
     const int i = indice_modo(ea);
@@ -314,35 +336,41 @@ void h_movem_a_mem(M68kCorsa &c, uint32_t op) {
 // MOVEM memory to registers: words are sign-extended into whole registers;
 // in (An)+ mode An ends as the address after the last one read.
 template <class P, int S>
-void h_movem_da_mem(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_movem_da_mem(M68kCorsa &c, uint32_t op) {
     const uint32_t maschera = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const bool post = (ea >> 3) == 3;
     uint32_t a = post ? g_cpu.A[ea & 7] : indirizzo_ea<P, S>(c, ea);
-    int n = 0;
-    for (int reg = 0; reg < 16; reg++) {
-        if (!((maschera >> reg) & 1)) continue;
-        const uint32_t v = estendi<S>(leggi_mem<P, S>(c, a));
+    const int n = conta_registri(maschera);
+    const bool diretto =
+        std::is_same_v<P, MemVeloce> && amiga_memoria_dettaglio::span_in_ram(a, uint32_t(n * S));
+    for (uint32_t m = maschera; m; m &= m - 1) {
+        const int reg = __builtin_ctz(m);
+        uint32_t v;
+        if (diretto)
+            v = estendi<S>(S == 4 ? amiga_memoria_dettaglio::carica32(a)
+                                  : amiga_memoria_dettaglio::carica16(a));
+        else
+            v = estendi<S>(leggi_mem<P, S>(c, a));
         if (reg < 8)
             g_cpu.D[reg] = v;
         else
             g_cpu.A[reg - 8] = v;
         a += S;
-        n++;
     }
     if (post) g_cpu.A[ea & 7] = a;
     const int i = indice_modo(ea);
     c.cicli -= k::MOVEM_DA_MEM + n * (S == 4 ? 8 : 4) + (i <= 4 ? 0 : k::EA_BW[i] - 4);
 }
 
-template <class P, int S>
-void h_tst(M68kCorsa &c, uint32_t op) {
-    flag_logici<S>(leggi_ea<P, S>(c, op & 0x3F));
-    c.cicli -= k::TST + tempo_ea<S>(op & 0x3F);
+template <class P, int S, int M>
+M68K_GESTORE void h_tst(M68kCorsa &c, uint32_t op) {
+    flag_logici<S>(leggi_modo<P, S, M>(c, op & 7));
+    c.cicli -= k::TST + TEMPO_MODO<S, M>;
 }
 
 template <class P>
-void h_tas(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_tas(M68kCorsa &c, uint32_t op) {
     const Luogo l = luogo<P, 1>(c, op & 0x3F);
     const uint32_t v = leggi<P, 1>(c, l);
     flag_logici<1>(v);
@@ -351,19 +379,19 @@ void h_tas(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P>
-void h_illegal(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_illegal(M68kCorsa &c, uint32_t) {
     illegale(c);
 }
 
 template <class P>
-void h_trap(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_trap(M68kCorsa &c, uint32_t op) {
     c.cicli -= k::TRAP;
-    m68k_trap_vector(int(32 + (op & 15)));
+    trappola(int(32 + (op & 15)));
 }
 
 // LINK.W (S = 2) and LINK.L (S = 4).
 template <class P, int S>
-void h_link(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_link(M68kCorsa &c, uint32_t op) {
     const uint32_t spost = S == 2 ? estendi<2>(preleva16<P>(c)) : preleva32<P>(c);
     const uint32_t r = op & 7;
     g_cpu.A[7] -= 4;
@@ -374,7 +402,7 @@ void h_link(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P>
-void h_unlk(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_unlk(M68kCorsa &c, uint32_t op) {
     const uint32_t r = op & 7;
     const uint32_t a = g_cpu.A[r];
     const uint32_t v = P::r32(c, a);
@@ -385,7 +413,7 @@ void h_unlk(M68kCorsa &c, uint32_t op) {
 
 // MOVE An,USP and MOVE USP,An: there is one stack pointer, so USP is A7.
 template <class P, bool A_USP>
-void h_move_usp(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_move_usp(M68kCorsa &c, uint32_t op) {
     if (A_USP)
         g_cpu.A[7] = g_cpu.A[op & 7];
     else
@@ -395,11 +423,11 @@ void h_move_usp(M68kCorsa &c, uint32_t op) {
 
 // RESET: no devices answer the reset line here.
 template <class P>
-void h_reset(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_reset(M68kCorsa &c, uint32_t) {
     c.cicli -= k::RESET;
 }
 template <class P>
-void h_nop(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_nop(M68kCorsa &c, uint32_t) {
     c.cicli -= k::NOP;
 }
 
@@ -407,25 +435,25 @@ void h_nop(M68kCorsa &c, uint32_t) {
 // the owner of the run decides what comes next (the frame ends, as it does
 // for translated code), and the next slice resumes after the STOP.
 template <class P>
-void h_stop(M68kCorsa &c, uint32_t) {
-    g_cpu.SR = sr_dal_codice(preleva16<P>(c));
+M68K_GESTORE void h_stop(M68kCorsa &c, uint32_t) {
+    sr_imposta(sr_dal_codice(preleva16<P>(c)));
     c.cicli -= k::STOP;
-    c.fine = 1;
+    m68k_fine_fetta(&c);
 }
 
 // RTE pops SR and PC only: the port's exception entries push no format
 // word.
 template <class P>
-void h_rte(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_rte(M68kCorsa &c, uint32_t) {
     const uint32_t sr = togli16<P>(c);
     const uint32_t pc = togli32<P>(c);
-    g_cpu.SR = sr_dal_codice(sr);
+    sr_imposta(sr_dal_codice(sr));
     salta(c, pc);
     c.cicli -= k::RTE;
 }
 
 template <class P>
-void h_rtd(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_rtd(M68kCorsa &c, uint32_t) {
     const uint32_t spost = estendi<2>(preleva16<P>(c));
     salta(c, togli32<P>(c));
     g_cpu.A[7] += spost;
@@ -433,104 +461,103 @@ void h_rtd(M68kCorsa &c, uint32_t) {
 }
 
 template <class P>
-void h_rts(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_rts(M68kCorsa &c, uint32_t) {
     salta(c, togli32<P>(c));
     c.cicli -= k::RTS;
 }
 
 template <class P>
-void h_trapv(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_trapv(M68kCorsa &c, uint32_t) {
     c.cicli -= k::TRAPV;
-    if (g_cpu.SR & SR_V) {
+    if (g_cc.v) {
         c.cicli -= k::TRAP - k::TRAPV;
-        m68k_trap_vector(7);
+        trappola(7);
     }
 }
 
 template <class P>
-void h_rtr(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_rtr(M68kCorsa &c, uint32_t) {
     const uint32_t ccr = togli16<P>(c);
     salta(c, togli32<P>(c));
-    g_cpu.SR = uint16_t((g_cpu.SR & 0xFF00) | (ccr & 0x1F));
+    sr_imposta(uint16_t((sr_corrente() & 0xFF00) | (ccr & 0x1F)));
     c.cicli -= k::RTR;
 }
 
 // MOVEC goes to the fault module's control-register stand-ins.
 template <class P, bool A_CONTROLLO>
-void h_movec(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_movec(M68kCorsa &c, uint32_t) {
     const uint32_t ext = preleva16<P>(c);
     uint32_t &r = (ext & 0x8000) ? g_cpu.A[(ext >> 12) & 7] : g_cpu.D[(ext >> 12) & 7];
+    sr_deposita();
     if (A_CONTROLLO)
         m68k_movec_write(int(ext & 0xFFF), r);
     else
         r = m68k_movec_read(int(ext & 0xFFF));
+    sr_riprendi();
     c.cicli -= k::MOVEC;
 }
 
-template <class P>
-void h_jsr(M68kCorsa &c, uint32_t op) {
-    const uint32_t a = indirizzo_ea<P, 4>(c, op & 0x3F);
+template <class P, int M>
+M68K_GESTORE void h_jsr(M68kCorsa &c, uint32_t op) {
+    const uint32_t a = indirizzo_modo<P, 4, M>(c, op & 7);
     spingi32<P>(c, c.pc);
     salta(c, a);
-    c.cicli -= k::JSR[indice_modo(op & 0x3F)];
+    c.cicli -= k::JSR[M];
 }
 
-template <class P>
-void h_jmp(M68kCorsa &c, uint32_t op) {
-    salta(c, indirizzo_ea<P, 4>(c, op & 0x3F));
-    c.cicli -= k::JMP[indice_modo(op & 0x3F)];
+template <class P, int M>
+M68K_GESTORE void h_jmp(M68kCorsa &c, uint32_t op) {
+    salta(c, indirizzo_modo<P, 4, M>(c, op & 7));
+    c.cicli -= k::JMP[M];
 }
 
 // CHK.W (S = 2) and CHK.L (S = 4): vector 6 when Dn < 0 or Dn > bound.
 template <class P, int S>
-void h_chk(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_chk(M68kCorsa &c, uint32_t op) {
     const int32_t limite = int32_t(estendi<S>(leggi_ea<P, S>(c, op & 0x3F)));
     const int32_t v = int32_t(estendi<S>(g_cpu.D[(op >> 9) & 7]));
     c.cicli -= (S == 4 ? k::CHK_L : k::CHK) + tempo_ea<S>(op & 0x3F);
     if (v < 0 || v > limite) {
-        g_cpu.SR = uint16_t(v < 0 ? (g_cpu.SR | SR_N) : (g_cpu.SR & ~SR_N));
-        m68k_trap_vector(6);
+        g_cc.n = v < 0 ? -1 : 0;
+        trappola(6);
     }
 }
 
-template <class P>
-void h_lea(M68kCorsa &c, uint32_t op) {
-    g_cpu.A[(op >> 9) & 7] = indirizzo_ea<P, 4>(c, op & 0x3F);
-    c.cicli -= k::LEA[indice_modo(op & 0x3F)];
+template <class P, int M>
+M68K_GESTORE void h_lea(M68kCorsa &c, uint32_t op) {
+    g_cpu.A[(op >> 9) & 7] = indirizzo_modo<P, 4, M>(c, op & 7);
+    c.cicli -= k::LEA[M];
 }
 
 // ---- ADDQ SUBQ: on An the whole register, no flags ----
-template <class P, bool SUB, int S>
-void h_quick(M68kCorsa &c, uint32_t op) {
-    uint32_t n = (op >> 9) & 7;
-    if (n == 0) n = 8;
-    const uint32_t ea = op & 0x3F;
-    if ((ea >> 3) == 1) {
-        g_cpu.A[ea & 7] += SUB ? uint32_t(-int32_t(n)) : n;
+template <class P, bool SUB, int S, int M>
+M68K_GESTORE void h_quick(M68kCorsa &c, uint32_t op) {
+    const uint32_t n = (((op >> 9) - 1) & 7) + 1; // 0 stands for 8
+    if constexpr (M == 1) {
+        g_cpu.A[op & 7] += SUB ? uint32_t(-int32_t(n)) : n;
         c.cicli -= k::QUICK_AN;
-        return;
+    } else {
+        const Luogo l = luogo_modo<P, S, M>(c, op & 7);
+        const uint32_t d = leggi<P, S>(c, l);
+        scrivi<P, S>(c, l, SUB ? differenza<S>(d, n) : somma<S>(d, n));
+        c.cicli -= M == 0 ? (S == 4 ? k::QUICK_DN_L : k::QUICK_DN_BW)
+                          : (S == 4 ? k::QUICK_MEM_L : k::QUICK_MEM_BW) + TEMPO_MODO<S, M>;
     }
-    const Luogo l = luogo<P, S>(c, ea);
-    const uint32_t d = leggi<P, S>(c, l);
-    scrivi<P, S>(c, l, SUB ? differenza<S>(d, n) : somma<S>(d, n));
-    c.cicli -= l.tipo == L_DN ? (S == 4 ? k::QUICK_DN_L : k::QUICK_DN_BW)
-                              : (S == 4 ? k::QUICK_MEM_L : k::QUICK_MEM_BW) + tempo_ea<S>(ea);
 }
 
-template <class P>
-void h_scc(M68kCorsa &c, uint32_t op) {
-    const bool vero = condizione(op >> 8);
-    const Luogo l = luogo<P, 1>(c, op & 0x3F);
+template <class P, int M, int CC>
+M68K_GESTORE void h_scc(M68kCorsa &c, uint32_t op) {
+    const bool vero = vale<CC>();
+    const Luogo l = luogo_modo<P, 1, M>(c, op & 7);
     scrivi<P, 1>(c, l, vero ? 0xFF : 0);
-    c.cicli -= l.tipo == L_DN ? (vero ? k::SCC_DN_VERO : k::SCC_DN_FALSO)
-                              : k::SCC_MEM + tempo_ea<1>(op & 0x3F);
+    c.cicli -= M == 0 ? (vero ? k::SCC_DN_VERO : k::SCC_DN_FALSO) : k::SCC_MEM + TEMPO_MODO<1, M>;
 }
 
-template <class P>
-void h_dbcc(M68kCorsa &c, uint32_t op) {
+template <class P, int CC>
+M68K_GESTORE void h_dbcc(M68kCorsa &c, uint32_t op) {
     const uint32_t base = c.pc;
     const uint32_t spost = estendi<2>(preleva16<P>(c));
-    if (condizione(op >> 8)) {
+    if (vale<CC>()) {
         c.cicli -= k::DBCC_VERO;
         return;
     }
@@ -547,12 +574,12 @@ void h_dbcc(M68kCorsa &c, uint32_t op) {
 
 // TRAPcc with no operand, a word or a long (the operand is only skipped).
 template <class P, int PAROLE>
-void h_trapcc(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_trapcc(M68kCorsa &c, uint32_t op) {
     c.pc += 2 * PAROLE;
     c.cicli -= k::TRAPCC;
     if (condizione(op >> 8)) {
         c.cicli -= k::TRAP - k::TRAPCC;
-        m68k_trap_vector(7);
+        trappola(7);
     }
 }
 
@@ -561,7 +588,7 @@ void h_trapcc(M68kCorsa &c, uint32_t op) {
 // One handler per condition and displacement form (0 a byte in the
 // opcode, 1 a word, 2 a long): the condition and the fetch fold away.
 template <class P, int CC, int FORMA>
-void h_bcc(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_bcc(M68kCorsa &c, uint32_t op) {
     const uint32_t base = c.pc;
     uint32_t spost;
     if constexpr (FORMA == 1)
@@ -574,7 +601,7 @@ void h_bcc(M68kCorsa &c, uint32_t op) {
         spingi32<P>(c, c.pc);
         salta(c, base + spost);
         c.cicli -= k::BSR;
-    } else if (CC == 0 || ((CONDIZIONI[CC] >> (g_cpu.SR & 15)) & 1)) {
+    } else if (vale<CC>()) {
         salta(c, base + spost);
         c.cicli -= k::BCC_PRESO;
     } else {
@@ -601,37 +628,53 @@ void registra_bcc_tutti(std::integer_sequence<int, CC...>) {
 }
 
 template <class P>
-void h_moveq(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_moveq(M68kCorsa &c, uint32_t op) {
     const uint32_t v = estendi<1>(op & 0xFF);
     g_cpu.D[(op >> 9) & 7] = v;
     flag_logici<4>(v);
     c.cicli -= k::MOVEQ;
 }
 
-template <int OP, int S>
-void registra_imm(uint16_t classe) {
+// Scc and DBcc, one handler per condition.
+template <int CC>
+void registra_condizione() {
+    per_ea_modo<EA_DATI_ALT>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(0x50C0 | uint32_t(CC) << 8 | ea, EA_B, false, h_scc, decltype(m)::value, CC);
+    });
+    for (uint32_t r = 0; r < 8; r++)
+        M68K_REGISTRA(0x50C8 | uint32_t(CC) << 8 | r, EXT1, true, h_dbcc, CC);
+}
+
+template <int... CC>
+void registra_condizioni(std::integer_sequence<int, CC...>) {
+    (registra_condizione<CC>(), ...);
+}
+
+template <int OP, int S, uint16_t CLASSE>
+void registra_imm() {
     const uint32_t base = uint32_t(OP) << 9 | uint32_t(S == 1 ? 0 : S == 2 ? 1 : 2) << 6;
-    per_ea(classe, [&](uint32_t ea) {
+    per_ea_modo<CLASSE>([&](uint32_t ea, auto m) {
         M68K_REGISTRA(base | ea, (Forma{uint8_t(parole_imm<S>()), uint8_t(S), 0, 0}), false, h_imm,
-                      OP, S);
+                      OP, S, decltype(m)::value);
     });
 }
 
 template <int OP, int S>
 void registra_unaria(uint32_t base) {
     const uint32_t dim = S == 1 ? 0 : S == 2 ? 1 : 2;
-    per_ea(EA_DATI_ALT, [&](uint32_t ea) {
-        M68K_REGISTRA(base | dim << 6 | ea, ea_di<S>(), false, h_unaria, OP, S);
+    per_ea_modo<EA_DATI_ALT>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(base | dim << 6 | ea, ea_di<S>(), false, h_unaria, OP, S,
+                      decltype(m)::value);
     });
 }
 
 template <bool SUB, int S>
 void registra_quick() {
     const uint32_t dim = S == 1 ? 0 : S == 2 ? 1 : 2;
-    per_ea(S == 1 ? EA_DATI_ALT : EA_ALTERABILI, [&](uint32_t ea) {
+    per_ea_modo<S == 1 ? EA_DATI_ALT : EA_ALTERABILI>([&](uint32_t ea, auto m) {
         for (uint32_t n = 0; n < 8; n++)
             M68K_REGISTRA(0x5000 | n << 9 | (SUB ? 0x100 : 0) | dim << 6 | ea, ea_di<S>(), false,
-                          h_quick, SUB, S);
+                          h_quick, SUB, S, decltype(m)::value);
     });
 }
 
@@ -639,24 +682,24 @@ void registra_quick() {
 
 void registra_68000() {
     // Line 0: immediates (CMPI reads PC-relative operands on the 68020).
-    registra_imm<0, 1>(EA_DATI_ALT);
-    registra_imm<0, 2>(EA_DATI_ALT);
-    registra_imm<0, 4>(EA_DATI_ALT);
-    registra_imm<1, 1>(EA_DATI_ALT);
-    registra_imm<1, 2>(EA_DATI_ALT);
-    registra_imm<1, 4>(EA_DATI_ALT);
-    registra_imm<2, 1>(EA_DATI_ALT);
-    registra_imm<2, 2>(EA_DATI_ALT);
-    registra_imm<2, 4>(EA_DATI_ALT);
-    registra_imm<3, 1>(EA_DATI_ALT);
-    registra_imm<3, 2>(EA_DATI_ALT);
-    registra_imm<3, 4>(EA_DATI_ALT);
-    registra_imm<5, 1>(EA_DATI_ALT);
-    registra_imm<5, 2>(EA_DATI_ALT);
-    registra_imm<5, 4>(EA_DATI_ALT);
-    registra_imm<6, 1>(EA_DATI_NO_IMM);
-    registra_imm<6, 2>(EA_DATI_NO_IMM);
-    registra_imm<6, 4>(EA_DATI_NO_IMM);
+    registra_imm<0, 1, EA_DATI_ALT>();
+    registra_imm<0, 2, EA_DATI_ALT>();
+    registra_imm<0, 4, EA_DATI_ALT>();
+    registra_imm<1, 1, EA_DATI_ALT>();
+    registra_imm<1, 2, EA_DATI_ALT>();
+    registra_imm<1, 4, EA_DATI_ALT>();
+    registra_imm<2, 1, EA_DATI_ALT>();
+    registra_imm<2, 2, EA_DATI_ALT>();
+    registra_imm<2, 4, EA_DATI_ALT>();
+    registra_imm<3, 1, EA_DATI_ALT>();
+    registra_imm<3, 2, EA_DATI_ALT>();
+    registra_imm<3, 4, EA_DATI_ALT>();
+    registra_imm<5, 1, EA_DATI_ALT>();
+    registra_imm<5, 2, EA_DATI_ALT>();
+    registra_imm<5, 4, EA_DATI_ALT>();
+    registra_imm<6, 1, EA_DATI_NO_IMM>();
+    registra_imm<6, 2, EA_DATI_NO_IMM>();
+    registra_imm<6, 4, EA_DATI_NO_IMM>();
     M68K_REGISTRA(0x003C, EXT1, false, h_imm_sr, 0, 1);
     M68K_REGISTRA(0x007C, EXT1, false, h_imm_sr, 0, 2);
     M68K_REGISTRA(0x023C, EXT1, false, h_imm_sr, 1, 1);
@@ -732,12 +775,13 @@ void registra_68000() {
         M68K_REGISTRA(0x49C0 | r, NIENTE, false, h_ext, 1);
         M68K_REGISTRA(0x4808 | r, (Forma{2, 0, 0, 0}), false, h_link, 4);
     }
-    per_ea(EA_CONTROLLO, [&](uint32_t ea) {
-        M68K_REGISTRA(0x4840 | ea, EA_L, false, h_pea);
-        M68K_REGISTRA(0x4E80 | ea, EA_L, true, h_jsr);
-        M68K_REGISTRA(0x4EC0 | ea, EA_L, true, h_jmp);
+    per_ea_modo<EA_CONTROLLO>([&](uint32_t ea, auto m) {
+        constexpr int M = decltype(m)::value;
+        M68K_REGISTRA(0x4840 | ea, EA_L, false, h_pea, M);
+        M68K_REGISTRA(0x4E80 | ea, EA_L, true, h_jsr, M);
+        M68K_REGISTRA(0x4EC0 | ea, EA_L, true, h_jmp, M);
         for (uint32_t a = 0; a < 8; a++)
-            M68K_REGISTRA(0x41C0 | a << 9 | ea, EA_L, false, h_lea);
+            M68K_REGISTRA(0x41C0 | a << 9 | ea, EA_L, false, h_lea, M);
     });
     per_ea(EA_MOVEM_A_MEM, [&](uint32_t ea) {
         M68K_REGISTRA(0x4880 | ea, (Forma{1, 2, 0, 0}), false, h_movem_a_mem, 2);
@@ -748,10 +792,12 @@ void registra_68000() {
         M68K_REGISTRA(0x4CC0 | ea, (Forma{1, 4, 0, 0}), false, h_movem_da_mem, 4);
     });
     // TST takes every mode on the 68020 (An only for words and longs).
-    per_ea(EA_DATI, [&](uint32_t ea) { M68K_REGISTRA(0x4A00 | ea, EA_B, false, h_tst, 1); });
-    per_ea(EA_TUTTI, [&](uint32_t ea) {
-        M68K_REGISTRA(0x4A40 | ea, EA_W, false, h_tst, 2);
-        M68K_REGISTRA(0x4A80 | ea, EA_L, false, h_tst, 4);
+    per_ea_modo<EA_DATI>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(0x4A00 | ea, EA_B, false, h_tst, 1, decltype(m)::value);
+    });
+    per_ea_modo<EA_TUTTI>([&](uint32_t ea, auto m) {
+        M68K_REGISTRA(0x4A40 | ea, EA_W, false, h_tst, 2, decltype(m)::value);
+        M68K_REGISTRA(0x4A80 | ea, EA_L, false, h_tst, 4, decltype(m)::value);
     });
     M68K_REGISTRA(0x4AFC, NIENTE, true, h_illegal);
     M68K_REGISTRA(0x4E70, NIENTE, false, h_reset);
@@ -778,11 +824,8 @@ void registra_68000() {
     registra_quick<true, 1>();
     registra_quick<true, 2>();
     registra_quick<true, 4>();
+    registra_condizioni(std::make_integer_sequence<int, 16>{});
     for (uint32_t cc = 0; cc < 16; cc++) {
-        per_ea(EA_DATI_ALT,
-               [&](uint32_t ea) { M68K_REGISTRA(0x50C0 | cc << 8 | ea, EA_B, false, h_scc); });
-        for (uint32_t r = 0; r < 8; r++)
-            M68K_REGISTRA(0x50C8 | cc << 8 | r, EXT1, true, h_dbcc);
         M68K_REGISTRA(0x50FA | cc << 8, EXT1, true, h_trapcc, 1);
         M68K_REGISTRA(0x50FB | cc << 8, (Forma{2, 0, 0, 0}), true, h_trapcc, 2);
         M68K_REGISTRA(0x50FC | cc << 8, NIENTE, true, h_trapcc, 0);

@@ -51,7 +51,7 @@ inline uint32_t alu(uint32_t d, uint32_t s) {
 // <ea>,Dn
 // One handler per source mode: these are the commonest arithmetic forms.
 template <class P, int OP, int S, int M>
-void h_alu_dn(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_alu_dn(M68kCorsa &c, uint32_t op) {
     const uint32_t s = leggi_modo<P, S, M>(c, op & 7);
     const uint32_t n = (op >> 9) & 7;
     const uint32_t r = alu<OP, S>(g_cpu.D[n], s);
@@ -78,40 +78,37 @@ void registra_alu_dn(uint32_t base, uint16_t classe, std::integer_sequence<int, 
 }
 
 // Dn,<ea> (EOR also on Dn)
-template <class P, int OP, int S>
-void h_alu_ea(M68kCorsa &c, uint32_t op) {
-    const uint32_t ea = op & 0x3F;
-    const Luogo l = luogo<P, S>(c, ea);
+template <class P, int OP, int S, int M>
+M68K_GESTORE void h_alu_ea(M68kCorsa &c, uint32_t op) {
+    const Luogo l = luogo_modo<P, S, M>(c, op & 7);
     const uint32_t r = alu<OP, S>(leggi<P, S>(c, l), g_cpu.D[(op >> 9) & 7]);
     scrivi<P, S>(c, l, r);
-    if (l.tipo == L_DN)
+    if constexpr (M == 0)
         c.cicli -= S == 4 ? k::ALU_EA_DN_L_REG : k::ALU_EA_DN_BW;
     else
-        c.cicli -= (S == 4 ? k::ALU_DN_EA_L : k::ALU_DN_EA_BW) + tempo_ea<S>(ea);
+        c.cicli -= (S == 4 ? k::ALU_DN_EA_L : k::ALU_DN_EA_BW) + TEMPO_MODO<S, M>;
 }
 
 // ADDA, SUBA, CMPA: the source sign-extended to 32 bits.
-template <class P, int OP, int S>
-void h_alu_an(M68kCorsa &c, uint32_t op) {
-    const uint32_t ea = op & 0x3F;
-    const uint32_t s = estendi<S>(leggi_ea<P, S>(c, ea));
+template <class P, int OP, int S, int M>
+M68K_GESTORE void h_alu_an(M68kCorsa &c, uint32_t op) {
+    const uint32_t s = estendi<S>(leggi_modo<P, S, M>(c, op & 7));
     uint32_t &a = g_cpu.A[(op >> 9) & 7];
-    const int i = indice_modo(ea);
     if constexpr (OP == OP_CMP) {
         differenza<4, false, true>(a, s);
-        c.cicli -= k::CMPA + tempo_ea<S>(ea);
+        c.cicli -= k::CMPA + TEMPO_MODO<S, M>;
     } else {
         a = OP == OP_ADD ? a + s : a - s;
         c.cicli -= (S == 2                ? k::ADDA_W
-                    : (i <= 1 || i == 11) ? k::ADDA_L_REG
+                    : (M <= 1 || M == 11) ? k::ADDA_L_REG
                                           : k::ADDA_L) +
-                   tempo_ea<S>(ea);
+                   TEMPO_MODO<S, M>;
     }
 }
 
 // ADDX, SUBX, ABCD, SBCD between data registers or -(Ax),-(Ay).
 template <class P, int OP, int S, bool MEM>
-void h_estesa(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_estesa(M68kCorsa &c, uint32_t op) {
     const uint32_t rx = op & 7, ry = (op >> 9) & 7;
     uint32_t s, d, a = 0;
     if constexpr (MEM) {
@@ -124,7 +121,7 @@ void h_estesa(M68kCorsa &c, uint32_t op) {
         s = g_cpu.D[rx] & MASCHERA<S>;
         d = g_cpu.D[ry] & MASCHERA<S>;
     }
-    const uint32_t x = (g_cpu.SR >> 4) & 1;
+    const uint32_t x = g_cc.x;
     uint32_t r;
     if constexpr (OP == 0)
         r = somma<S, true>(d, s, x);
@@ -142,7 +139,7 @@ void h_estesa(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int S>
-void h_cmpm(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_cmpm(M68kCorsa &c, uint32_t op) {
     const uint32_t ry = op & 7, rx = (op >> 9) & 7;
     const uint32_t s = leggi_mem<P, S>(c, g_cpu.A[ry]);
     g_cpu.A[ry] += (S == 1 && ry == 7) ? 2 : S;
@@ -153,7 +150,7 @@ void h_cmpm(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, bool SEGNO>
-void h_mul_w(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_mul_w(M68kCorsa &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 2>(c, ea);
     uint32_t &d = g_cpu.D[(op >> 9) & 7];
@@ -164,7 +161,7 @@ void h_mul_w(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int MODO>
-void h_exg(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_exg(M68kCorsa &c, uint32_t op) {
     const uint32_t x = (op >> 9) & 7, y = op & 7;
     uint32_t &a = MODO == 1 ? g_cpu.A[x] : g_cpu.D[x];
     uint32_t &b = MODO == 0 ? g_cpu.D[y] : g_cpu.A[y];
@@ -181,10 +178,9 @@ template <int TIPO, bool SINISTRA, int S>
 inline uint32_t sposta(uint32_t d, uint32_t n) {
     constexpr uint32_t B = BIT<S>;
     d &= MASCHERA<S>;
-    uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
     uint32_t r = d;
     bool cf = false, v = false;
-    const bool xin = (g_cpu.SR & SR_X) != 0;
+    const bool xin = g_cc.x != 0;
     bool tocca_x = n != 0 && TIPO != 3;
     if (n != 0) {
         if constexpr (TIPO == 0 || TIPO == 1) {
@@ -250,51 +246,51 @@ inline uint32_t sposta(uint32_t d, uint32_t n) {
     } else if constexpr (TIPO == 2) {
         cf = xin; // ROXd by 0: C takes X
     }
-    if (r == 0) sr |= SR_Z;
-    if (r & MSB<S>) sr |= SR_N;
-    if (v) sr |= SR_V;
-    if (cf) sr |= SR_C;
-    if (tocca_x) sr = cf ? (sr | SR_X) : (sr & uint16_t(~SR_X));
-    g_cpu.SR = sr;
+    imposta_nz<S>(r);
+    g_cc.v = v;
+    g_cc.c = cf;
+    if (tocca_x) g_cc.x = cf;
     return r;
 }
 
-template <class P, int TIPO, bool SINISTRA, int S, bool DA_REGISTRO>
-void h_sposta_reg(M68kCorsa &c, uint32_t op) {
-    const uint32_t campo = (op >> 9) & 7;
-    const uint32_t n = DA_REGISTRO ? (g_cpu.D[campo] & 63) : (campo ? campo : 8);
+// N is the count of the immediate forms (1-8), 0 for a count in Dn: with
+// it known the shift folds to a few host instructions.
+template <class P, int TIPO, bool SINISTRA, int S, int N>
+M68K_GESTORE void h_sposta_reg(M68kCorsa &c, uint32_t op) {
+    const uint32_t n = N ? uint32_t(N) : (g_cpu.D[(op >> 9) & 7] & 63);
     const uint32_t r = op & 7;
     scrivi_d<S>(r, sposta<TIPO, SINISTRA, S>(g_cpu.D[r], n));
     c.cicli -= (S == 4 ? k::SHIFT_L : k::SHIFT_BW) + 2 * int(n);
 }
 
 template <class P, int TIPO, bool SINISTRA>
-void h_sposta_mem(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_sposta_mem(M68kCorsa &c, uint32_t op) {
     const Luogo l = luogo<P, 2>(c, op & 0x3F);
     scrivi<P, 2>(c, l, sposta<TIPO, SINISTRA, 2>(leggi<P, 2>(c, l), 1));
     c.cicli -= k::SHIFT_MEM + tempo_ea<2>(op & 0x3F);
 }
 
-template <int OP, int S>
-void registra_riga(uint32_t linea, uint16_t classe_dn, uint16_t classe_ea) {
+template <int OP, int S, uint16_t CLASSE_DN, uint16_t CLASSE_EA>
+void registra_riga(uint32_t linea) {
     for (uint32_t n = 0; n < 8; n++) {
-        if (classe_dn)
-            registra_alu_dn<OP, S>(linea | n << 9 | campo_dim<S>() << 6, classe_dn,
+        if (CLASSE_DN)
+            registra_alu_dn<OP, S>(linea | n << 9 | campo_dim<S>() << 6, CLASSE_DN,
                                    std::make_integer_sequence<int, 12>{});
-        if (classe_ea)
-            per_ea(classe_ea, [&](uint32_t ea) {
-                M68K_REGISTRA(linea | n << 9 | 0x100 | campo_dim<S>() << 6 | ea, ea_di<S>(), false,
-                              h_alu_ea, OP, S);
-            });
+        per_ea_modo<CLASSE_EA>([&](uint32_t ea, auto m) {
+            M68K_REGISTRA(linea | n << 9 | 0x100 | campo_dim<S>() << 6 | ea, ea_di<S>(), false,
+                          h_alu_ea, OP, S, decltype(m)::value);
+        });
     }
 }
 
 template <int OP>
 void registra_an(uint32_t linea) {
     for (uint32_t n = 0; n < 8; n++)
-        per_ea(EA_TUTTI, [&](uint32_t ea) {
-            M68K_REGISTRA(linea | n << 9 | 0x0C0 | ea, ea_di<2>(), false, h_alu_an, OP, 2);
-            M68K_REGISTRA(linea | n << 9 | 0x1C0 | ea, ea_di<4>(), false, h_alu_an, OP, 4);
+        per_ea_modo<EA_TUTTI>([&](uint32_t ea, auto m) {
+            M68K_REGISTRA(linea | n << 9 | 0x0C0 | ea, ea_di<2>(), false, h_alu_an, OP, 2,
+                          decltype(m)::value);
+            M68K_REGISTRA(linea | n << 9 | 0x1C0 | ea, ea_di<4>(), false, h_alu_an, OP, 4,
+                          decltype(m)::value);
         });
 }
 
@@ -308,15 +304,24 @@ void registra_estesa(uint32_t base) {
         }
 }
 
+template <int TIPO, bool SINISTRA, int S, int... N>
+void registra_sposta_conti(std::integer_sequence<int, N...>) {
+    // Count field 0 stands for 8.
+    for (uint32_t r = 0; r < 8; r++) {
+        const uint32_t base =
+            0xE000 | (SINISTRA ? 0x100 : 0) | campo_dim<S>() << 6 | uint32_t(TIPO) << 3 | r;
+        (M68K_REGISTRA(base | uint32_t((N + 1) & 7) << 9, (Forma{}), false, h_sposta_reg, TIPO,
+                       SINISTRA, S, N + 1),
+         ...);
+        for (uint32_t campo = 0; campo < 8; campo++)
+            M68K_REGISTRA(base | campo << 9 | 0x20, (Forma{}), false, h_sposta_reg, TIPO, SINISTRA,
+                          S, 0);
+    }
+}
+
 template <int TIPO, bool SINISTRA, int S>
 void registra_sposta() {
-    for (uint32_t campo = 0; campo < 8; campo++)
-        for (uint32_t r = 0; r < 8; r++) {
-            const uint32_t op = 0xE000 | campo << 9 | (SINISTRA ? 0x100 : 0) | campo_dim<S>() << 6 |
-                                uint32_t(TIPO) << 3 | r;
-            M68K_REGISTRA(op, (Forma{}), false, h_sposta_reg, TIPO, SINISTRA, S, false);
-            M68K_REGISTRA(op | 0x20, (Forma{}), false, h_sposta_reg, TIPO, SINISTRA, S, true);
-        }
+    registra_sposta_conti<TIPO, SINISTRA, S>(std::make_integer_sequence<int, 8>{});
 }
 
 template <int TIPO>
@@ -339,9 +344,9 @@ void registra_sposte() {
 
 void registra_68000_bis() {
     // Line 8: OR, DIVU.W, DIVS.W, SBCD.
-    registra_riga<OP_OR, 1>(0x8000, EA_DATI, EA_MEM_ALT);
-    registra_riga<OP_OR, 2>(0x8000, EA_DATI, EA_MEM_ALT);
-    registra_riga<OP_OR, 4>(0x8000, EA_DATI, EA_MEM_ALT);
+    registra_riga<OP_OR, 1, EA_DATI, EA_MEM_ALT>(0x8000);
+    registra_riga<OP_OR, 2, EA_DATI, EA_MEM_ALT>(0x8000);
+    registra_riga<OP_OR, 4, EA_DATI, EA_MEM_ALT>(0x8000);
     for (uint32_t n = 0; n < 8; n++)
         per_ea(EA_DATI, [&](uint32_t ea) {
             M68K_REGISTRA(0x80C0 | n << 9 | ea, ea_di<2>(), false, h_div_w, false);
@@ -350,21 +355,21 @@ void registra_68000_bis() {
     registra_estesa<3, 1>(0x8100);
 
     // Line 9: SUB, SUBA, SUBX.
-    registra_riga<OP_SUB, 1>(0x9000, EA_TUTTI, EA_MEM_ALT);
-    registra_riga<OP_SUB, 2>(0x9000, EA_TUTTI, EA_MEM_ALT);
-    registra_riga<OP_SUB, 4>(0x9000, EA_TUTTI, EA_MEM_ALT);
+    registra_riga<OP_SUB, 1, EA_TUTTI, EA_MEM_ALT>(0x9000);
+    registra_riga<OP_SUB, 2, EA_TUTTI, EA_MEM_ALT>(0x9000);
+    registra_riga<OP_SUB, 4, EA_TUTTI, EA_MEM_ALT>(0x9000);
     registra_an<OP_SUB>(0x9000);
     registra_estesa<1, 1>(0x9100);
     registra_estesa<1, 2>(0x9100);
     registra_estesa<1, 4>(0x9100);
 
     // Line B: CMP, CMPA, EOR, CMPM.
-    registra_riga<OP_CMP, 1>(0xB000, EA_TUTTI, 0);
-    registra_riga<OP_CMP, 2>(0xB000, EA_TUTTI, 0);
-    registra_riga<OP_CMP, 4>(0xB000, EA_TUTTI, 0);
-    registra_riga<OP_EOR, 1>(0xB000, 0, EA_DATI_ALT);
-    registra_riga<OP_EOR, 2>(0xB000, 0, EA_DATI_ALT);
-    registra_riga<OP_EOR, 4>(0xB000, 0, EA_DATI_ALT);
+    registra_riga<OP_CMP, 1, EA_TUTTI, 0>(0xB000);
+    registra_riga<OP_CMP, 2, EA_TUTTI, 0>(0xB000);
+    registra_riga<OP_CMP, 4, EA_TUTTI, 0>(0xB000);
+    registra_riga<OP_EOR, 1, 0, EA_DATI_ALT>(0xB000);
+    registra_riga<OP_EOR, 2, 0, EA_DATI_ALT>(0xB000);
+    registra_riga<OP_EOR, 4, 0, EA_DATI_ALT>(0xB000);
     registra_an<OP_CMP>(0xB000);
     for (uint32_t x = 0; x < 8; x++)
         for (uint32_t y = 0; y < 8; y++) {
@@ -374,9 +379,9 @@ void registra_68000_bis() {
         }
 
     // Line C: AND, MULU.W, MULS.W, ABCD, EXG.
-    registra_riga<OP_AND, 1>(0xC000, EA_DATI, EA_MEM_ALT);
-    registra_riga<OP_AND, 2>(0xC000, EA_DATI, EA_MEM_ALT);
-    registra_riga<OP_AND, 4>(0xC000, EA_DATI, EA_MEM_ALT);
+    registra_riga<OP_AND, 1, EA_DATI, EA_MEM_ALT>(0xC000);
+    registra_riga<OP_AND, 2, EA_DATI, EA_MEM_ALT>(0xC000);
+    registra_riga<OP_AND, 4, EA_DATI, EA_MEM_ALT>(0xC000);
     for (uint32_t n = 0; n < 8; n++) {
         per_ea(EA_DATI, [&](uint32_t ea) {
             M68K_REGISTRA(0xC0C0 | n << 9 | ea, ea_di<2>(), false, h_mul_w, false);
@@ -391,9 +396,9 @@ void registra_68000_bis() {
     registra_estesa<2, 1>(0xC100);
 
     // Line D: ADD, ADDA, ADDX.
-    registra_riga<OP_ADD, 1>(0xD000, EA_TUTTI, EA_MEM_ALT);
-    registra_riga<OP_ADD, 2>(0xD000, EA_TUTTI, EA_MEM_ALT);
-    registra_riga<OP_ADD, 4>(0xD000, EA_TUTTI, EA_MEM_ALT);
+    registra_riga<OP_ADD, 1, EA_TUTTI, EA_MEM_ALT>(0xD000);
+    registra_riga<OP_ADD, 2, EA_TUTTI, EA_MEM_ALT>(0xD000);
+    registra_riga<OP_ADD, 4, EA_TUTTI, EA_MEM_ALT>(0xD000);
     registra_an<OP_ADD>(0xD000);
     registra_estesa<0, 1>(0xD100);
     registra_estesa<0, 2>(0xD100);

@@ -1,9 +1,14 @@
 // The decode tables, the execution loop and the core's public operations.
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/m68k/m68k_interno.h"
 
 namespace m68k_interno {
+
+Condizioni g_cc;
+Gestore g_filato[65536];
+
 namespace {
 
 // The decoder, built once by m68k_inizializza from opcode patterns; it
@@ -13,6 +18,9 @@ struct Decodificatore {
     // illegal handler.
     Gestore veloce[65536];
     Gestore verificata[65536];
+    // The same for a run with a flow-change hook (con_salto).
+    Gestore veloce_salto[65536];
+    Gestore verificata_salto[65536];
     // Extension layout per opcode, for m68k_lunghezza.
     Forma forme[65536];
     // 1 for opcodes that may leave sequential flow (illegal ones included).
@@ -29,6 +37,7 @@ void h_illegale(M68kCorsa &c, uint32_t) {
 } // namespace
 
 void illegale(M68kCorsa &c) {
+    sr_deposita();
     c.cicli -= m68k_costi::ILLEGALE;
     const uint32_t opcode =
         c.memoria ? MemVerificata::r16(c, c.pc_istruzione) : m68k_read16(c.pc_istruzione);
@@ -40,54 +49,134 @@ void estensione_illegale(M68kCorsa &c) {
 }
 
 void pc_dispari(M68kCorsa &c) {
+    sr_deposita();
     m68k_errore_indirizzo(c.pc);
 }
 
-void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso) {
+void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloce_salto,
+              Gestore verificata_salto, Forma forma, bool flusso) {
     opcode &= 0xFFFF;
     s_dec.veloce[opcode] = veloce;
     s_dec.verificata[opcode] = verificata;
+    s_dec.veloce_salto[opcode] = veloce_salto;
+    s_dec.verificata_salto[opcode] = verificata_salto;
     s_dec.forme[opcode] = forma;
     s_dec.flusso[opcode] = flusso;
 }
 
+uint32_t leggi8_lenta(uint32_t a) {
+    return m68k_read8(a);
+}
+uint32_t leggi16_lenta(uint32_t a) {
+    return m68k_read16(a);
+}
+uint32_t leggi32_lenta(uint32_t a) {
+    return m68k_read32(a);
+}
+void scrivi8_lenta(uint32_t a, uint32_t v) {
+    m68k_write8(a, v);
+}
+void scrivi16_lenta(uint32_t a, uint32_t v) {
+    m68k_write16(a, v);
+}
+void scrivi32_lenta(uint32_t a, uint32_t v) {
+    m68k_write32(a, v);
+}
+
+void registra_filato(uint32_t opcode, Gestore filato) {
+    g_filato[opcode & 0xFFFF] = filato;
+}
+
 namespace {
 
-// The loop comes in copies with and without the per-instruction hook and
-// the flow-change hook, so that a run without them pays no test per
-// instruction. A hook cleared during a slice stops at once; one set during
-// a slice starts with the next.
-template <class P, bool AGGANCIO, bool SALTO>
+// Ending a slice takes this many cycles out of the count, so that the loop
+// tests one thing per instruction; the end of the loop gives them back.
+// A slice is never this long.
+constexpr int32_t RISERVA = 0x40000000;
+
+// The loop comes in copies with and without the per-instruction hook, so
+// that a run without it pays no test per instruction; a run with the
+// flow-change hook uses the table whose flow opcodes call it. A hook
+// cleared during a slice stops at once; one set during a slice starts with
+// the next. The instruction is counted before it runs, so that the
+// flow-change hook sees it counted, as it did when the loop called it.
+template <class P, bool AGGANCIO>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     c.cicli = cicli;
     c.fine = 0;
-    while (c.cicli > 0 && !c.fine) {
+    // The guest memory stays where it is for the whole run.
+    const uint8_t *const mem = g_amiga_mem;
+    while (c.cicli > 0) {
         if constexpr (AGGANCIO) {
             if (c.aggancio) {
+                sr_deposita();
+                const uint16_t prima = g_cpu.SR;
                 c.aggancio(&c, c.pc);
+                if (g_cpu.SR != prima) sr_riprendi();
                 if (c.fine) break;
             }
         }
-        c.pc_istruzione = c.pc;
-        const uint32_t opcode = P::r16(c, c.pc);
-        c.pc += 2;
-        tabella[opcode](c, opcode);
+        const uint32_t pc = c.pc;
+        c.pc_istruzione = pc;
+        uint32_t opcode;
+        // Code in the low RAM is fetched at once; the verification mode's
+        // fetches, and any other address, go the accessors' way.
+        if (std::is_same_v<P, MemVeloce> && pc < 0x9FFFFFu) [[likely]]
+            opcode = amiga_memoria_dettaglio::carica16_da(mem, pc);
+        else
+            opcode = P::r16(c, pc);
+        c.pc = pc + 2;
         c.istruzioni++;
-        if constexpr (SALTO) {
-            if (s_dec.flusso[opcode]) c.salto(&c, c.pc);
-        }
+        tabella[opcode](c, opcode);
     }
+    sr_deposita();
+    if (c.fine) c.cicli += RISERVA;
     return cicli - c.cicli;
 }
 
 template <class P>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
-    if (c.salto)
-        return c.aggancio ? esegui<P, true, true>(c, tabella, cicli)
-                          : esegui<P, false, true>(c, tabella, cicli);
-    return c.aggancio ? esegui<P, true, false>(c, tabella, cicli)
-                      : esegui<P, false, false>(c, tabella, cicli);
+    return c.aggancio ? esegui<P, true>(c, tabella, cicli) : esegui<P, false>(c, tabella, cicli);
 }
+
+// Hybrid mode without the per-instruction hook: chains of threaded
+// handlers (g_filato), which call the flow-change hook themselves. Each
+// chain gets at most CATENA of the slice's cycles in c.cicli; what it
+// spends comes off the slice, so the slice ends after the same
+// instruction as one loop over the whole count would.
+int esegui_filato(M68kCorsa &c, int cicli) {
+    c.fine = 0;
+    int32_t resto = cicli;
+    while (resto > 0) {
+        const int32_t parte = resto < CATENA ? resto : CATENA;
+        c.cicli = parte;
+        const uint32_t pc = c.pc;
+        c.pc_istruzione = pc;
+        const uint32_t opcode = m68k_read16(pc);
+        c.pc = pc + 2;
+        c.istruzioni++;
+        g_filato[opcode](c, opcode);
+        resto -= parte - c.cicli;
+    }
+    sr_deposita();
+    // An ended slice took RISERVA off the chain's count, and so off resto.
+    if (c.fine) resto += RISERVA;
+    c.cicli = resto;
+    return cicli - resto;
+}
+
+} // namespace
+
+void prossima_lenta(M68kCorsa &c) {
+    const uint32_t pc = c.pc;
+    c.pc_istruzione = pc;
+    const uint32_t opcode = m68k_read16(pc);
+    c.pc = pc + 2;
+    c.istruzioni++;
+    return g_filato[opcode](c, opcode);
+}
+
+namespace {
 
 // Bytes of extension that an effective address adds; -1 when its full
 // extension word is reserved.
@@ -129,6 +218,9 @@ void m68k_inizializza() {
     for (uint32_t i = 0; i < 65536; i++) {
         s_dec.veloce[i] = &h_illegale<MemVeloce>;
         s_dec.verificata[i] = &h_illegale<MemVerificata>;
+        s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>>;
+        s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>>;
+        g_filato[i] = &h_illegale<MemVeloce>;
         s_dec.forme[i] = Forma{};
         s_dec.flusso[i] = 1;
     }
@@ -154,13 +246,19 @@ int m68k_esegui(M68kCorsa *corsa, int cicli) {
     if (!s_dec.pronto) m68k_inizializza();
     // A run may start anywhere its owner puts it; inside a slice only a
     // change of flow can make the address odd, and the handlers check it.
+    sr_riprendi();
     if (corsa->pc & 1) pc_dispari(*corsa);
-    if (corsa->memoria) return esegui<MemVerificata>(*corsa, s_dec.verificata, cicli);
-    return esegui<MemVeloce>(*corsa, s_dec.veloce, cicli);
+    if (corsa->memoria)
+        return esegui<MemVerificata>(
+            *corsa, corsa->salto ? s_dec.verificata_salto : s_dec.verificata, cicli);
+    if (!corsa->aggancio) return esegui_filato(*corsa, cicli);
+    return esegui<MemVeloce>(*corsa, corsa->salto ? s_dec.veloce_salto : s_dec.veloce, cicli);
 }
 
 void m68k_fine_fetta(M68kCorsa *corsa) {
+    if (corsa->fine) return;
     corsa->fine = 1;
+    corsa->cicli -= RISERVA;
 }
 
 uint32_t m68k_registro(const M68kCorsa *corsa, M68kRegistro registro) {

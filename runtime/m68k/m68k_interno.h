@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "runtime/amiga_guasti.h"
 #include "runtime/amiga_memoria.h"
@@ -16,26 +18,74 @@ namespace m68k_interno {
 
 // Hybrid mode: the inline accessors, which the compiler folds into each
 // handler; the routing and its RAM fast paths are theirs.
+// The rest of the accessors' cases, out of line and cold: the compiler
+// then keeps a handler's values in registers the call may clobber and
+// saves them only on the way to the call, so that the fast case needs no
+// frame.
+#define M68K_LENTA [[gnu::noinline, gnu::cold]]
+M68K_LENTA uint32_t leggi8_lenta(uint32_t a);
+M68K_LENTA uint32_t leggi16_lenta(uint32_t a);
+M68K_LENTA uint32_t leggi32_lenta(uint32_t a);
+M68K_LENTA void scrivi8_lenta(uint32_t a, uint32_t v);
+M68K_LENTA void scrivi16_lenta(uint32_t a, uint32_t v);
+M68K_LENTA void scrivi32_lenta(uint32_t a, uint32_t v);
+
+// Their commonest case, the low RAM with the watch off and no observed
+// byte, is spelt out here so that it folds into every handler even where
+// the compiler would call the accessor; everything else takes the
+// accessor, which does the same for that case.
 struct MemVeloce {
-    static uint32_t r8(M68kCorsa &, uint32_t a) { return m68k_read8(a); }
-    static uint32_t r16(M68kCorsa &, uint32_t a) { return m68k_read16(a); }
-    static uint32_t r32(M68kCorsa &, uint32_t a) { return m68k_read32(a); }
-    static void w8(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write8(a, v); }
-    static void w16(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write16(a, v); }
-    static void w32(M68kCorsa &, uint32_t a, uint32_t v) { m68k_write32(a, v); }
+    [[gnu::always_inline]] static uint32_t r8(M68kCorsa &, uint32_t a) {
+        if (a < 0xA00000u) [[likely]]
+            return g_amiga_mem[a];
+        return leggi8_lenta(a);
+    }
+    [[gnu::always_inline]] static uint32_t r16(M68kCorsa &, uint32_t a) {
+        if (a < 0x9FFFFFu) [[likely]]
+            return amiga_memoria_dettaglio::carica16(a);
+        return leggi16_lenta(a);
+    }
+    [[gnu::always_inline]] static uint32_t r32(M68kCorsa &, uint32_t a) {
+        if (a < 0x9FFFFDu) [[likely]]
+            return amiga_memoria_dettaglio::carica32(a);
+        return leggi32_lenta(a);
+    }
+    [[gnu::always_inline]] static void w8(M68kCorsa &, uint32_t a, uint32_t v) {
+        if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0xA00000u - AMIGA_OSSERVATI_LIMITE)
+            [[likely]] g_amiga_mem[a] = uint8_t(v);
+        else
+            scrivi8_lenta(a, v);
+    }
+    [[gnu::always_inline]] static void w16(M68kCorsa &, uint32_t a, uint32_t v) {
+        if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0x9FFFFFu - AMIGA_OSSERVATI_LIMITE)
+            [[likely]] amiga_memoria_dettaglio::salva16(a, v);
+        else
+            scrivi16_lenta(a, v);
+    }
+    [[gnu::always_inline]] static void w32(M68kCorsa &, uint32_t a, uint32_t v) {
+        if (s_guardia < 0 && a < 0x9FFFFDu && amiga_memoria_dettaglio::lunga_non_osservata(a))
+            [[likely]] amiga_memoria_dettaglio::salva32(a, v);
+        else
+            scrivi32_lenta(a, v);
+    }
 };
 
 // Verification mode: the run's own checked callbacks.
+// The callbacks see SR packed (sr_deposita, below).
 struct MemVerificata {
-    static uint32_t r8(M68kCorsa &c, uint32_t a) { return c.memoria->leggi8(&c, a); }
-    static uint32_t r16(M68kCorsa &c, uint32_t a) { return c.memoria->leggi16(&c, a); }
-    static uint32_t r32(M68kCorsa &c, uint32_t a) { return c.memoria->leggi32(&c, a); }
-    static void w8(M68kCorsa &c, uint32_t a, uint32_t v) { c.memoria->scrivi8(&c, a, v); }
-    static void w16(M68kCorsa &c, uint32_t a, uint32_t v) { c.memoria->scrivi16(&c, a, v); }
-    static void w32(M68kCorsa &c, uint32_t a, uint32_t v) { c.memoria->scrivi32(&c, a, v); }
+    static uint32_t r8(M68kCorsa &c, uint32_t a);
+    static uint32_t r16(M68kCorsa &c, uint32_t a);
+    static uint32_t r32(M68kCorsa &c, uint32_t a);
+    static void w8(M68kCorsa &c, uint32_t a, uint32_t v);
+    static void w16(M68kCorsa &c, uint32_t a, uint32_t v);
+    static void w32(M68kCorsa &c, uint32_t a, uint32_t v);
 };
 
 using Gestore = void (*)(M68kCorsa &, uint32_t);
+
+// Every handler is inlined into its threaded form (filato), so that the
+// form's jump to the next handler needs no frame of its own.
+#define M68K_GESTORE [[gnu::always_inline]] inline
 
 // ---- sizes: S is the operand size in bytes (1, 2, 4) ----
 template <int S>
@@ -50,7 +100,7 @@ template <int S>
 constexpr int BIT = S * 8;
 
 template <int S>
-inline uint32_t estendi(uint32_t v) {
+[[gnu::always_inline]] inline uint32_t estendi(uint32_t v) {
     if constexpr (S == 1)
         return uint32_t(int32_t(int8_t(uint8_t(v))));
     else if constexpr (S == 2)
@@ -60,7 +110,7 @@ inline uint32_t estendi(uint32_t v) {
 }
 
 template <int S>
-inline void scrivi_d(int n, uint32_t v) {
+[[gnu::always_inline]] inline void scrivi_d(int n, uint32_t v) {
     if constexpr (S == 4)
         g_cpu.D[n] = v;
     else
@@ -68,7 +118,7 @@ inline void scrivi_d(int n, uint32_t v) {
 }
 
 template <class P, int S>
-inline uint32_t leggi_mem(M68kCorsa &c, uint32_t a) {
+[[gnu::always_inline]] inline uint32_t leggi_mem(M68kCorsa &c, uint32_t a) {
     if constexpr (S == 1)
         return P::r8(c, a);
     else if constexpr (S == 2)
@@ -77,7 +127,7 @@ inline uint32_t leggi_mem(M68kCorsa &c, uint32_t a) {
         return P::r32(c, a);
 }
 template <class P, int S>
-inline void scrivi_mem(M68kCorsa &c, uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void scrivi_mem(M68kCorsa &c, uint32_t a, uint32_t v) {
     if constexpr (S == 1)
         P::w8(c, a, v & 0xFF);
     else if constexpr (S == 2)
@@ -87,19 +137,19 @@ inline void scrivi_mem(M68kCorsa &c, uint32_t a, uint32_t v) {
 }
 
 template <class P>
-inline uint32_t preleva16(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva16(M68kCorsa &c) {
     uint32_t v = P::r16(c, c.pc);
     c.pc += 2;
     return v;
 }
 template <class P>
-inline uint32_t preleva32(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva32(M68kCorsa &c) {
     uint32_t v = P::r32(c, c.pc);
     c.pc += 4;
     return v;
 }
 template <class P, int S>
-inline uint32_t preleva_imm(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva_imm(M68kCorsa &c) {
     if constexpr (S == 1)
         return preleva16<P>(c) & 0xFF;
     else if constexpr (S == 2)
@@ -111,55 +161,155 @@ inline uint32_t preleva_imm(M68kCorsa &c) {
 // ---- flags ----
 constexpr uint16_t NZVC = SR_N | SR_Z | SR_V | SR_C;
 
+// While a slice runs, X N Z V C live here and the low five bits of
+// g_cpu.SR are stale: an instruction sets its flags with a few stores and
+// a branch tests one field, where packing bits into SR cost a load, masks
+// and a store every time. N is the sign of `n`, Z is `z` being 0 (so that
+// a result, moved to the top of 32 bits, is both), C V X are 0 or 1 each,
+// apart from each other so that their stores stay single stores. The slice packs them back into SR
+// when it ends and before anything outside the core may look at SR (the
+// per-instruction hook, the fault entry points, the control registers, the
+// shared bit-field helper, the verification mode's memory), and unpacks
+// them when it starts and after anything that may have set SR. The
+// flow-change hook, which only watches where code goes, is not given them.
+struct Condizioni {
+    int32_t n;
+    uint32_t z;
+    uint8_t c, riserva_c;
+    uint8_t v, riserva_v;
+    uint8_t x;
+};
+extern Condizioni g_cc;
+
+inline bool flag_n() {
+    return g_cc.n < 0;
+}
+inline bool flag_z() {
+    return g_cc.z == 0;
+}
+// N and Z of a result of S bytes.
 template <int S>
-inline void flag_logici(uint32_t r) {
-    uint16_t sr = g_cpu.SR & uint16_t(~NZVC);
-    r &= MASCHERA<S>;
-    if (r == 0) sr |= SR_Z;
-    if (r & MSB<S>) sr |= SR_N;
-    g_cpu.SR = sr;
+[[gnu::always_inline]] inline void imposta_nz(uint32_t r) {
+    const uint32_t alto = r << (32 - BIT<S>);
+    g_cc.n = int32_t(alto);
+    g_cc.z = alto;
+}
+
+inline uint16_t sr_corrente() {
+    return uint16_t((g_cpu.SR & ~0x1Fu) | g_cc.c | (g_cc.v << 1) | (uint32_t(flag_z()) << 2) |
+                    (uint32_t(flag_n()) << 3) | (g_cc.x << 4));
+}
+inline void sr_imposta(uint32_t sr) {
+    g_cpu.SR = uint16_t(sr);
+    g_cc.c = sr & 1;
+    g_cc.v = (sr >> 1) & 1;
+    g_cc.z = ~sr & SR_Z;
+    g_cc.n = -int32_t((sr >> 3) & 1);
+    g_cc.x = (sr >> 4) & 1;
+}
+// Packs the flags into g_cpu.SR, for code outside the core.
+inline void sr_deposita() {
+    g_cpu.SR = sr_corrente();
+}
+// Takes them back from g_cpu.SR, which code outside the core may have set.
+inline void sr_riprendi() {
+    sr_imposta(g_cpu.SR);
+}
+
+inline uint32_t MemVerificata::r8(M68kCorsa &c, uint32_t a) {
+    sr_deposita();
+    return c.memoria->leggi8(&c, a);
+}
+inline uint32_t MemVerificata::r16(M68kCorsa &c, uint32_t a) {
+    sr_deposita();
+    return c.memoria->leggi16(&c, a);
+}
+inline uint32_t MemVerificata::r32(M68kCorsa &c, uint32_t a) {
+    sr_deposita();
+    return c.memoria->leggi32(&c, a);
+}
+inline void MemVerificata::w8(M68kCorsa &c, uint32_t a, uint32_t v) {
+    sr_deposita();
+    c.memoria->scrivi8(&c, a, v);
+}
+inline void MemVerificata::w16(M68kCorsa &c, uint32_t a, uint32_t v) {
+    sr_deposita();
+    c.memoria->scrivi16(&c, a, v);
+}
+inline void MemVerificata::w32(M68kCorsa &c, uint32_t a, uint32_t v) {
+    sr_deposita();
+    c.memoria->scrivi32(&c, a, v);
+}
+
+// Each flag is computed from the operands by arithmetic rather than by a
+// test and a branch: the results of the commonest instructions decide
+// nothing about the flow, and the bits fold into a few host instructions.
+template <int S>
+[[gnu::always_inline]] inline void flag_logici(uint32_t r) {
+    imposta_nz<S>(r);
+    g_cc.v = 0;
+    g_cc.c = 0;
 }
 
 // ADD, ADDX (estesa: X in, Z only cleared) and, with tieni_x, the
-// CMP-like forms that leave X alone.
+// CMP-like forms that leave X alone. Without X in, the operands go to the
+// top of 32 bits, where the host's own overflow and carry are the 68020's
+// for every size.
 template <int S, bool ESTESA = false>
-inline uint32_t somma(uint32_t d, uint32_t s, uint32_t xin = 0) {
-    d &= MASCHERA<S>;
-    s &= MASCHERA<S>;
-    const uint64_t r64 = uint64_t(d) + s + xin;
-    const uint32_t r = uint32_t(r64) & MASCHERA<S>;
-    uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_N | SR_V | SR_C | (ESTESA ? 0 : SR_Z)));
-    if (r & MSB<S>) sr |= SR_N;
-    if ((~(d ^ s) & (d ^ r)) & MSB<S>) sr |= SR_V;
-    if ((r64 >> BIT<S>)&1) sr |= SR_C | SR_X;
-    if constexpr (ESTESA) {
-        if (r) sr &= uint16_t(~SR_Z);
-    } else if (r == 0) {
-        sr |= SR_Z;
+[[gnu::always_inline]] inline uint32_t somma(uint32_t d, uint32_t s, uint32_t xin = 0) {
+    if constexpr (!ESTESA) {
+        constexpr int SU = 32 - BIT<S>;
+        const uint32_t a = d << SU, b = s << SU;
+        int32_t r32;
+        g_cc.v = __builtin_add_overflow(int32_t(a), int32_t(b), &r32);
+        const uint8_t c = uint32_t(r32) < a;
+        g_cc.c = c;
+        g_cc.x = c;
+        g_cc.n = r32;
+        g_cc.z = uint32_t(r32);
+        return uint32_t(r32) >> SU;
+    } else {
+        d &= MASCHERA<S>;
+        s &= MASCHERA<S>;
+        const uint64_t r64 = uint64_t(d) + s + xin;
+        const uint32_t r = uint32_t(r64) & MASCHERA<S>;
+        const uint8_t c = uint8_t(r64 >> BIT<S>) & 1;
+        g_cc.c = c;
+        g_cc.x = c;
+        g_cc.v = ((~(d ^ s) & (d ^ r)) >> (BIT<S> - 1)) & 1;
+        g_cc.n = int32_t(r << (32 - BIT<S>));
+        if (r) g_cc.z = 1;
+        return r;
     }
-    g_cpu.SR = sr;
-    return r;
 }
 
 // SUB, SUBX (estesa) and CMP (confronto: X kept, no result stored).
 template <int S, bool ESTESA = false, bool CONFRONTO = false>
-inline uint32_t differenza(uint32_t d, uint32_t s, uint32_t xin = 0) {
-    d &= MASCHERA<S>;
-    s &= MASCHERA<S>;
-    const uint64_t r64 = uint64_t(d) - s - xin;
-    const uint32_t r = uint32_t(r64) & MASCHERA<S>;
-    const uint16_t via = SR_N | SR_V | SR_C | (CONFRONTO ? 0 : SR_X) | (ESTESA ? 0 : SR_Z);
-    uint16_t sr = g_cpu.SR & uint16_t(~via);
-    if (r & MSB<S>) sr |= SR_N;
-    if (((d ^ s) & (d ^ r)) & MSB<S>) sr |= SR_V;
-    if ((r64 >> BIT<S>)&1) sr |= CONFRONTO ? SR_C : (SR_C | SR_X);
-    if constexpr (ESTESA) {
-        if (r) sr &= uint16_t(~SR_Z);
-    } else if (r == 0) {
-        sr |= SR_Z;
+[[gnu::always_inline]] inline uint32_t differenza(uint32_t d, uint32_t s, uint32_t xin = 0) {
+    if constexpr (!ESTESA) {
+        constexpr int SU = 32 - BIT<S>;
+        const uint32_t a = d << SU, b = s << SU;
+        int32_t r32;
+        g_cc.v = __builtin_sub_overflow(int32_t(a), int32_t(b), &r32);
+        const uint8_t c = a < b;
+        g_cc.c = c;
+        if constexpr (!CONFRONTO) g_cc.x = c;
+        g_cc.n = r32;
+        g_cc.z = uint32_t(r32);
+        return uint32_t(r32) >> SU;
+    } else {
+        d &= MASCHERA<S>;
+        s &= MASCHERA<S>;
+        const uint64_t r64 = uint64_t(d) - s - xin;
+        const uint32_t r = uint32_t(r64) & MASCHERA<S>;
+        const uint8_t c = uint8_t(r64 >> BIT<S>) & 1;
+        g_cc.c = c;
+        if constexpr (!CONFRONTO) g_cc.x = c;
+        g_cc.v = (((d ^ s) & (d ^ r)) >> (BIT<S> - 1)) & 1;
+        g_cc.n = int32_t(r << (32 - BIT<S>));
+        if (r) g_cc.z = 1;
+        return r;
     }
-    g_cpu.SR = sr;
-    return r;
 }
 
 // ---- BCD: ABCD, SBCD, NBCD share these ----
@@ -171,28 +321,24 @@ inline uint32_t differenza(uint32_t d, uint32_t s, uint32_t xin = 0) {
 // digit that borrowed; the borrow out is the whole subtraction's, the
 // corrections included ($10 - $0F - 1 gives $FA with a borrow).
 inline uint32_t bcd_somma(uint32_t d, uint32_t s) {
-    const uint32_t x = (g_cpu.SR >> 4) & 1;
+    const uint32_t x = g_cc.x;
     const uint32_t basso = (d & 0x0F) + (s & 0x0F) + x;
     const uint32_t binario = (d & 0xFF) + (s & 0xFF) + x;
     const bool riporto = binario > 0x99;
     const uint32_t r = (binario + (basso > 9 ? 6 : 0) + (riporto ? 0x60 : 0)) & 0xFF;
-    uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_C));
-    if (riporto) sr |= SR_X | SR_C;
-    if (r) sr &= uint16_t(~SR_Z);
-    g_cpu.SR = sr;
+    g_cc.x = g_cc.c = riporto;
+    if (r) g_cc.z = 1;
     return r;
 }
 inline uint32_t bcd_differenza(uint32_t d, uint32_t s) {
-    const int x = (g_cpu.SR >> 4) & 1;
+    const int x = g_cc.x;
     const int basso = int(d & 0x0F) - int(s & 0x0F) - x;
     const int binario = int(d & 0xFF) - int(s & 0xFF) - x;
     const int r = binario - (basso < 0 ? 6 : 0) - (binario < 0 ? 0x60 : 0);
     const bool prestito = r < 0;
     const uint32_t ris = uint32_t(r) & 0xFF;
-    uint16_t sr = g_cpu.SR & uint16_t(~(SR_X | SR_C));
-    if (prestito) sr |= SR_X | SR_C;
-    if (ris) sr &= uint16_t(~SR_Z);
-    g_cpu.SR = sr;
+    g_cc.x = g_cc.c = prestito;
+    if (ris) g_cc.z = 1;
     return ris;
 }
 
@@ -262,7 +408,31 @@ inline constexpr uint16_t CONDIZIONI[16] = {
     tabella_condizione(8),  tabella_condizione(9),  tabella_condizione(10), tabella_condizione(11),
     tabella_condizione(12), tabella_condizione(13), tabella_condizione(14), tabella_condizione(15)};
 inline bool condizione(uint32_t cc) {
-    return (CONDIZIONI[cc & 15] >> (g_cpu.SR & 15)) & 1;
+    const uint32_t nzvc =
+        g_cc.c | (g_cc.v << 1) | (uint32_t(flag_z()) << 2) | (uint32_t(flag_n()) << 3);
+    return (CONDIZIONI[cc & 15] >> nzvc) & 1;
+}
+// The same for a condition known when the handler is built.
+template <int CC>
+[[gnu::always_inline]] inline bool vale() {
+    const Condizioni &f = g_cc;
+    const bool n = f.n < 0, z = f.z == 0;
+    if constexpr (CC == 0) return true;
+    else if constexpr (CC == 1) return false;
+    else if constexpr (CC == 2) return !f.c && !z;
+    else if constexpr (CC == 3) return f.c || z;
+    else if constexpr (CC == 4) return !f.c;
+    else if constexpr (CC == 5) return f.c;
+    else if constexpr (CC == 6) return !z;
+    else if constexpr (CC == 7) return z;
+    else if constexpr (CC == 8) return !f.v;
+    else if constexpr (CC == 9) return f.v;
+    else if constexpr (CC == 10) return !n;
+    else if constexpr (CC == 11) return n;
+    else if constexpr (CC == 12) return n == bool(f.v);
+    else if constexpr (CC == 13) return n != bool(f.v);
+    else if constexpr (CC == 14) return !z && n == bool(f.v);
+    else return z || n != bool(f.v);
 }
 
 // ---- effective addresses ----
@@ -297,12 +467,25 @@ inline int tempo_ea(uint32_t ea) {
 // d8(An,Xn), d8(PC,Xn) and the 68020 full format; base is An, or the
 // address of the extension word for the PC forms.
 template <class P>
-[[gnu::noinline]] uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
+[[gnu::noinline]] uint32_t indicizzato_pieno(M68kCorsa &c, uint32_t base, uint32_t ext);
+
+// The brief format, the one compilers use, folds into the handler; the
+// full format is called.
+template <class P>
+[[gnu::always_inline]] inline uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
     const uint32_t ext = preleva16<P>(c);
+    if (!(ext & 0x100)) [[likely]] {
+        const uint32_t xr = (ext >> 12) & 7;
+        uint32_t x = (ext & 0x8000) ? g_cpu.A[xr] : g_cpu.D[xr];
+        if (!(ext & 0x800)) x = estendi<2>(x);
+        return base + estendi<1>(ext) + (x << ((ext >> 9) & 3));
+    }
+    return indicizzato_pieno<P>(c, base, ext);
+}
+
+template <class P>
+[[gnu::noinline]] uint32_t indicizzato_pieno(M68kCorsa &c, uint32_t base, uint32_t ext) {
     const uint32_t xr = (ext >> 12) & 7;
-    if (!(ext & 0x100))
-        return base + uint32_t(int32_t(int8_t(ext & 0xFF))) +
-               m68k_brief_index_value(ext, g_cpu.D[xr], g_cpu.A[xr]);
     // Full format. The reserved combinations trap as illegal instructions.
     const uint32_t bd_dim = (ext >> 4) & 3, iis = ext & 7;
     if ((ext & 8) || bd_dim == 0 || ((ext & 0x40) ? iis >= 4 : iis == 4)) estensione_illegale(c);
@@ -403,6 +586,10 @@ template <class P, int S, int M>
         return leggi_mem<P, S>(c, indirizzo_modo<P, S, M>(c, reg));
 }
 
+// The cost of an effective address whose mode index M is known.
+template <int S, int M>
+constexpr int TEMPO_MODO = S == 4 ? m68k_costi::EA_L[M] : m68k_costi::EA_BW[M];
+
 // A resolved operand: a data or address register, memory, or an immediate.
 enum : uint8_t { L_DN, L_AN, L_MEM, L_IMM };
 struct Luogo {
@@ -420,8 +607,22 @@ template <class P, int S>
     return {L_MEM, 0, indirizzo_ea<P, S>(c, ea)};
 }
 
+// The same with the mode index known: the kind folds into the handler, and
+// so do the reads and writes that switch on it.
+template <class P, int S, int M>
+[[gnu::always_inline]] inline Luogo luogo_modo(M68kCorsa &c, uint32_t reg) {
+    if constexpr (M == 0)
+        return {L_DN, uint8_t(reg), 0};
+    else if constexpr (M == 1)
+        return {L_AN, uint8_t(reg), 0};
+    else if constexpr (M == 11)
+        return {L_IMM, 0, preleva_imm<P, S>(c)};
+    else
+        return {L_MEM, 0, indirizzo_modo<P, S, M>(c, reg)};
+}
+
 template <class P, int S>
-inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
+[[gnu::always_inline]] inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
     switch (l.tipo) {
     case L_DN:
         return g_cpu.D[l.reg] & MASCHERA<S>;
@@ -435,7 +636,7 @@ inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
 }
 
 template <class P, int S>
-inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
+[[gnu::always_inline]] inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
     if (l.tipo == L_DN)
         scrivi_d<S>(l.reg, v);
     else if (l.tipo == L_MEM)
@@ -456,18 +657,18 @@ template <class P, int S>
 
 // Stack.
 template <class P>
-inline void spingi32(M68kCorsa &c, uint32_t v) {
+[[gnu::always_inline]] inline void spingi32(M68kCorsa &c, uint32_t v) {
     g_cpu.A[7] -= 4;
     P::w32(c, g_cpu.A[7], v);
 }
 template <class P>
-inline uint32_t togli32(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t togli32(M68kCorsa &c) {
     const uint32_t v = P::r32(c, g_cpu.A[7]);
     g_cpu.A[7] += 4;
     return v;
 }
 template <class P>
-inline uint32_t togli16(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t togli16(M68kCorsa &c) {
     const uint32_t v = P::r16(c, g_cpu.A[7]);
     g_cpu.A[7] += 2;
     return v;
@@ -487,7 +688,71 @@ struct Forma {
     uint8_t bcc;
 };
 
-void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Forma forma, bool flusso);
+// veloce_salto and verificata_salto are the handlers for a run with a
+// flow-change hook: the same ones for opcodes that keep sequential flow,
+// con_salto's wrappers for the others.
+void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloce_salto,
+              Gestore verificata_salto, Forma forma, bool flusso);
+
+// A handler followed by the run's flow-change hook: a run with the hook
+// uses a table of these at the opcodes that may leave sequential flow, so
+// that no instruction pays a test for it. A hook cleared during the slice
+// is called no more. It sees SR's condition codes as they were when the
+// slice started (the slice packs its own only when it ends).
+template <Gestore G>
+void con_salto(M68kCorsa &c, uint32_t op) {
+    G(c, op);
+    if (c.salto) c.salto(&c, c.pc);
+}
+
+// ---- threaded dispatch ----
+// A run in hybrid mode without the per-instruction hook goes from handler
+// to handler: each one ends by fetching the next opcode and jumping to its
+// handler, so that every handler has its own indirect jump (which the host
+// predicts far better than the one call of a loop) and no loop runs around
+// them. The chain returns to the loop when its cycles are spent; the loop
+// gives it at most CATENA cycles at a time (at least four a instruction),
+// so that the host stack stays bounded where the compiler makes a call of
+// the jump (unoptimised and sanitiser builds).
+constexpr int32_t CATENA = 256;
+extern Gestore g_filato[65536];
+
+// Code outside the low RAM: the accessors fetch.
+[[gnu::noinline]] void prossima_lenta(M68kCorsa &c);
+
+[[gnu::always_inline]] inline void prossima(M68kCorsa &c) {
+    if (c.cicli <= 0) [[unlikely]]
+        return;
+    const uint32_t pc = c.pc;
+    if (pc >= 0x9FFFFFu) [[unlikely]]
+        return prossima_lenta(c);
+    c.pc_istruzione = pc;
+    const uint32_t opcode = amiga_memoria_dettaglio::carica16(pc);
+    c.pc = pc + 2;
+    c.istruzioni++;
+    return g_filato[opcode](c, opcode);
+}
+
+// The threaded form of a handler; FLUSSO: it calls the flow-change hook.
+template <Gestore G, bool FLUSSO>
+void filato(M68kCorsa &c, uint32_t op) {
+    G(c, op);
+    if constexpr (FLUSSO) {
+        if (c.salto) c.salto(&c, c.pc);
+    }
+    return prossima(c);
+}
+
+void registra_filato(uint32_t opcode, Gestore filato);
+
+template <bool FLUSSO, Gestore V, Gestore W>
+void registra_gestore(uint32_t opcode, Forma forma) {
+    if constexpr (FLUSSO)
+        registra(opcode, V, W, &con_salto<V>, &con_salto<W>, forma, true);
+    else
+        registra(opcode, V, W, V, W, forma, false);
+    registra_filato(opcode, &filato<V, FLUSSO>);
+}
 
 // Calls fn(ea) for every effective-address field of the class.
 template <class F>
@@ -496,6 +761,24 @@ inline void per_ea(uint16_t classe, F fn) {
         const int i = indice_modo(ea);
         if (i >= 0 && ((classe >> i) & 1)) fn(ea);
     }
+}
+
+// The same with the field's mode index as a constant, fn(ea, m) with
+// decltype(m)::value the index, for handlers built per mode; modes outside
+// the class are never instantiated.
+template <uint16_t CLASSE, class F, int... M>
+inline void per_modo_seq(F &fn, std::integer_sequence<int, M...>) {
+    (
+        [&] {
+            if constexpr (((CLASSE >> M) & 1) != 0)
+                per_ea(uint16_t(1u << M),
+                       [&](uint32_t ea) { fn(ea, std::integral_constant<int, M>{}); });
+        }(),
+        ...);
+}
+template <uint16_t CLASSE, class F>
+inline void per_ea_modo(F fn) {
+    per_modo_seq<CLASSE>(fn, std::make_integer_sequence<int, 12>{});
 }
 
 // The opcode that failed, for the fault entry points.
@@ -520,6 +803,12 @@ inline uint16_t sr_dal_codice(uint32_t nuovo) {
     return uint16_t((nuovo & SR_VALIDI & ~SR_S) | (g_cpu.SR & SR_S));
 }
 
+// The fault module's entry points and control registers see SR packed.
+[[noreturn]] inline void trappola(int vettore) {
+    sr_deposita();
+    m68k_trap_vector(vettore);
+}
+
 // The handlers of each source file, registered by m68k_inizializza.
 void registra_68000();
 void registra_68000_bis();
@@ -530,6 +819,7 @@ void registra_020();
 // Both instantiations of a handler template (the memory policy is its first
 // parameter), registered at one opcode.
 #define M68K_REGISTRA(opcode, forma, flusso, gestore, ...)                                         \
-    ::m68k_interno::registra(                                                                      \
-        (opcode), &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>,                  \
-        &gestore<::m68k_interno::MemVerificata __VA_OPT__(, ) __VA_ARGS__>, (forma), (flusso))
+    ::m68k_interno::registra_gestore<(flusso),                                                     \
+                                     &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>, \
+                                     &gestore<::m68k_interno::MemVerificata __VA_OPT__(, )         \
+                                                  __VA_ARGS__>>((opcode), (forma))

@@ -352,10 +352,15 @@ TEST_F(ArchiviJlha, EveryMethodAndLevelMatchesSourceAndLhasa) {
                 EXPECT_TRUE(nostri[percorso] == loro[percorso])
                     << percorso << " differs from lhasa's";
             }
-            // The file entry point reads the same archive the same way.
+            // The file entry point reads the same archive the same way, from
+            // a mapping whose pages behind each member it gives back.
             Raccolta da_file;
             EXPECT_EQ(lha_estrai_tutto(cartella_->file(nome).c_str(), &da_file, raccogli),
                       int(file_->size()));
+            for (const auto &c : da_file.membri) {
+                ASSERT_EQ(file_->count(c.percorso), 1u) << c.percorso;
+                EXPECT_TRUE(c.dati == file_->at(c.percorso)) << c.percorso << " read from the file";
+            }
         }
     }
 }

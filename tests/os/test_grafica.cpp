@@ -624,6 +624,61 @@ TEST_F(Grafica, BlitsInsideOneBitmapReadEveryPixelBeforeOverwritingIt) {
         }
 }
 
+// Rows many bytes wide go into memory a row at a time, eight bytes at
+// once; a row holding the watched address goes byte by byte, so that the
+// watch reports it as before. Both give the pixels of the definition.
+TEST_F(Grafica, WideRowsMatchTheDefinitionWhetherOrNotTheWatchIsOnOne) {
+    constexpr int L = 208, A = 6;
+    const uint8_t funzioni[] = {0xC0, 0x30, 0x60, 0xE2};
+    const struct {
+        int sx, sy, dx, dy, w, h;
+    } geometrie[] = {{0, 0, 0, 0, L, A},    {3, 1, 13, 0, 170, 4}, {13, 0, 2, 2, 181, 3},
+                     {1, 0, 0, 0, 199, 5},  {0, 0, 7, 1, 65, 2},   {9, 0, 0, 0, 64, 6},
+                     {16, 0, 8, 0, 180, 6}};
+    for (bool guardata : {false, true}) {
+        for (uint8_t f : funzioni)
+            for (const auto &g : geometrie) {
+                SetUp();
+                const uint32_t s = nuova_bitmap(L, A, 2), d = nuova_bitmap(L, A, 2);
+                riempi_casuale(s);
+                riempi_casuale(d);
+                if (guardata) s_guardia = int64_t(piano(d, 1)) + 2 * (L / 8) + 11;
+                const auto prima_s = immagine(s, L, A), prima_d = immagine(d, L, A);
+                os_blit(s, g.sx, g.sy, d, g.dx, g.dy, g.w, g.h, f, 0xFF, 0, 0, -1, -1);
+                EXPECT_EQ(immagine(d, L, A), blit_atteso(prima_s, L, A, prima_d, L, A, g.sx, g.sy,
+                                                         g.dx, g.dy, g.w, g.h, f, 2))
+                    << (guardata ? "watched row, " : "") << "minterm $" << std::hex << int(f)
+                    << std::dec << " from " << g.sx << "," << g.sy << " to " << g.dx << ","
+                    << g.dy << " size " << g.w << "x" << g.h;
+            }
+        const struct {
+            int x0, y0, x1, y1;
+            uint8_t pen, modo;
+        } rettangoli[] = {{0, 0, L - 1, A - 1, 2, JAM1}, {3, 1, 190, 4, 1, JAM2},
+                          {8, 0, 71, 5, 3, JAM1},        {5, 2, 200, 3, 0, COMPLEMENT},
+                          {17, 0, 17 + 130, 5, 0, COMPLEMENT}};
+        for (const auto &r : rettangoli) {
+            SetUp();
+            const uint32_t bm = nuova_bitmap(L, A, 2);
+            riempi_casuale(bm);
+            if (guardata) s_guardia = int64_t(piano(bm, 0)) + 3 * (L / 8) + 9;
+            std::vector<int> atteso = immagine(bm, L, A);
+            for (int y = r.y0; y <= r.y1; y++)
+                for (int x = r.x0; x <= r.x1; x++) {
+                    int &p = atteso[size_t(y * L + x)];
+                    p = r.modo == COMPLEMENT ? (p ^ 3) : r.pen;
+                }
+            const uint32_t rp = nuovo_rastport(bm);
+            m68k_write8(rp + rastport::FgPen, r.pen);
+            m68k_write8(rp + rastport::DrawMode, r.modo);
+            rettangolo(rp, r.x0, r.y0, r.x1, r.y1);
+            EXPECT_EQ(immagine(bm, L, A), atteso)
+                << (guardata ? "watched row, " : "") << "rectangle " << r.x0 << "," << r.y0
+                << " to " << r.x1 << "," << r.y1 << " mode " << int(r.modo);
+        }
+    }
+}
+
 TEST_F(Grafica, BlitPlanesOfAllOnesMissingPlanesAndThePlaneMask) {
     const uint32_t s = nuova_bitmap(16, 2, 1), d = nuova_bitmap(16, 2, 3);
     m68k_write32(s + bitmap::Planes, bitmap::PIANO_PIENO);
