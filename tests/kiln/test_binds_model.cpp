@@ -229,4 +229,64 @@ TEST_F(BindsModel, PlayStationPadsFollowTheirPlayers) {
     EXPECT_EQ(launcher_binds_psx_known_count(), 0);
 }
 
+TEST_F(BindsModel, GenesisGameBoyAndN64Routes) {
+    start(launcher_profile_apply_genesis);
+    ASSERT_STREQ(m->profile->id, "genesis");
+    launcher_binds_load(m, nullptr, nullptr);
+    launcher_binds_set_button(m, 2, 11, 4);
+    launcher_binds_set_button(m, 3, 0, 4); // players 3 and 4 are not reachable here
+    launcher_binds_set_pad_button(m, 1, 3, 2, 1, -1);
+    EXPECT_STREQ(m->key_labels[1][11], "A");
+    EXPECT_STREQ(m->pad_labels[0][3], "lefty-");
+    kkt_key_files_reset_state();
+    EXPECT_EQ(kkt_genesis_binds_get_key("settings.ini", 1, 11), 4);
+    EXPECT_NE(kkt_genesis_binds_get_key("settings.ini", 2, 0), 4);
+    int32_t kind = 0, number = 0, direction = 0;
+    kkt_genesis_binds_get_pad("settings.ini", 0, 3, &kind, &number, &direction);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(number, 1);
+    EXPECT_LT(direction, 0);
+
+    kkt_key_files_reset_state();
+    start(launcher_profile_apply_gb);
+    ASSERT_STREQ(m->profile->id, "gb");
+    launcher_binds_load(m, nullptr, nullptr);
+    launcher_binds_set_button_slot(m, 1, 2, 1, 5);
+    launcher_binds_set_button_slot(m, 1, 8, 1, 5); // inputs 0..7 only
+    launcher_binds_set_button_slot(m, 2, 2, 1, 6); // player 1 only
+    EXPECT_STREQ(m->key2_labels[0][2], "B");
+    kkt_key_files_reset_state();
+    EXPECT_EQ(kkt_gb_binds_get_slot("runtime_prefs.ini", 2, 1), 5);
+
+    kkt_key_files_reset_state();
+    start(launcher_profile_apply_n64);
+    ASSERT_STREQ(m->profile->id, "n64");
+    launcher_binds_load(m, nullptr, nullptr);
+    // Keys always go to the keyboard device, shown for every player.
+    launcher_binds_set_button(m, 3, 0, 4);
+    kkt_n64_binds_get("input.cfg", 0, 0, 0, &kind, &number);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(number, 4);
+    EXPECT_STREQ(m->key_labels[0][0], m->key_labels[7][0]);
+    // A pad request needs the player's GUID; then input.cfg mirrors it.
+    const std::string cfg = read_text("input.cfg");
+    launcher_binds_set_pad_button(m, 1, 1, 1, 3, 0);
+    EXPECT_EQ(read_text("input.cfg"), cfg);
+    launcher_model_set_source(m, 0, 2, 1, "Pad", "0300cc");
+    launcher_binds_set_pad_button(m, 1, 1, 1, 3, 0);
+    kkt_n64_binds_get("input.cfg", 1, 1, 0, &kind, &number);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(number, 3);
+    launcher_binds_set_pad_button(m, 1, 2, 2, 1, -1);
+    kkt_n64_binds_get("input.cfg", 1, 2, 0, &kind, &number);
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(number, 1);
+    // A field of another kind goes to the pad device of a pad player.
+    launcher_binds_set_field(m, 1, 5, 1, 3, 2);
+    kkt_n64_binds_get("input.cfg", 1, 5, 1, &kind, &number);
+    EXPECT_EQ(kind, 3);
+    kkt_n64_binds_get("input.cfg", 0, 5, 1, &kind, &number);
+    EXPECT_NE(kind, 3);
+}
+
 } // namespace
