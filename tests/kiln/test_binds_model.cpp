@@ -19,7 +19,7 @@
 namespace {
 
 class BindsModel : public ModelFolder {
-protected:
+  protected:
     void SetUp() override {
         ModelFolder::SetUp();
         kilnkit_keybinds_reset_state();
@@ -95,7 +95,8 @@ TEST_F(BindsModel, HotkeysGoToTheKeyMapOfTheSettingsFile) {
     launcher_binds_set_hotkey(m, 1, 'p', 0x0040 | 0x0002); // left Ctrl, right Shift
     launcher_binds_set_hotkey(m, 4, 0, 0);
     launcher_binds_set_hotkey(m, 18, 'q', 0);
-    EXPECT_EQ(read_text("config.ini"), "[KeyMap]\nPause = None\nTurbo = None\nReset = Ctrl+Shift+P\n");
+    EXPECT_EQ(read_text("config.ini"),
+              "[KeyMap]\nPause = None\nTurbo = None\nReset = Ctrl+Shift+P\n");
     EXPECT_STREQ(m->hotkey_labels[1], "Ctrl+Shift+P");
     EXPECT_STREQ(m->hotkey_labels[4], "(unbound)");
 }

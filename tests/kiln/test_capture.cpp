@@ -11,7 +11,7 @@
 namespace {
 
 class Capture : public ModelFolder {
-protected:
+  protected:
     void SetUp() override {
         ModelFolder::SetUp();
         RecompLauncherCConfig config{};
@@ -95,8 +95,8 @@ std::vector<int> run_map_all(LauncherModel *m, std::vector<bool> *by_pad,
 }
 
 TEST_F(Capture, MapAllVisitsThePlayStationOrder) {
-    const std::vector<int> order = {0, 1, 2, 3, 16, 17, 18, 19, 6, 5, 7, 4,
-                                    20, 21, 22, 23, 8, 9, 10, 11, 14, 15, 12, 13};
+    const std::vector<int> order = {0,  1,  2,  3,  16, 17, 18, 19, 6,  5,  7,  4,
+                                    20, 21, 22, 23, 8,  9,  10, 11, 14, 15, 12, 13};
     use_profile("psx", 24);
     m->config_player = 0;
     m->settings.input_source[0] = 1;
@@ -194,9 +194,9 @@ TEST_F(Capture, AssistShortcutsAndChordCodes) {
         int32_t code;
     };
     const Case cases[] = {
-        {1, 3, 1008},      {2, 3, 4},   {1, 0, 1001}, {1, 30, 1000 + (1 << 30)},
-        {1, 31, 0},        {2, 31, 32}, {1, 32, 0},   {2, 32, 0},
-        {2, -1, 0},        {0, 0, 1},
+        {1, 3, 1008}, {2, 3, 4},   {1, 0, 1001}, {1, 30, 1000 + (1 << 30)},
+        {1, 31, 0},   {2, 31, 32}, {1, 32, 0},   {2, 32, 0},
+        {2, -1, 0},   {0, 0, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(launcher_model_assist_pad_button_capture_binding(m, c.entry, c.button), c.code)

@@ -492,9 +492,9 @@ void reload_player_display(LauncherModel *m, int player) {
     if (!m || player < 1 || player > 8) return;
     const SystemProfile *p = m->profile;
     const int i0 = player - 1;
-    char (*keys)[kLauncherLabelSize] = m->key_labels[i0];
-    char (*keys2)[kLauncherLabelSize] = m->key2_labels[i0];
-    char (*pads)[kLauncherLabelSize] = m->pad_labels[i0];
+    char(*keys)[kLauncherLabelSize] = m->key_labels[i0];
+    char(*keys2)[kLauncherLabelSize] = m->key2_labels[i0];
+    char(*pads)[kLauncherLabelSize] = m->pad_labels[i0];
     if (is_psx_profile(p)) {
         for (int i = 0; i < kPsxKbInputs; ++i) {
             const bool has_keys = i0 < kPsxKbPlayers;
@@ -612,8 +612,8 @@ void launcher_binds_set_pad_button(LauncherModel *m, int player, int input, int3
     if (!m || player < 1 || player > 8) return;
     const SystemProfile *p = m->profile;
     const char *guid = guid_of(m, player);
-    char *label = (input >= 0 && input < kLauncherBindSlots) ? m->pad_labels[player - 1][input]
-                                                             : nullptr;
+    char *label =
+        (input >= 0 && input < kLauncherBindSlots) ? m->pad_labels[player - 1][input] : nullptr;
     if (is_psx_profile(p)) {
         if (input < 0 || input >= kPsxKbInputs || !guid[0]) return;
         kkt_psx_pad_binds_set(psx_input_ini_path(), guid, input, kind, number, direction);

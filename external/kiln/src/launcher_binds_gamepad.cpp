@@ -279,8 +279,7 @@ void launcher_binds_hydrate_snes_pad_names(LauncherModel *m, const LauncherInput
         const int other = 1 - i0;
         for (int k = 0; k < count; ++k) {
             if (!pads[k].guid[0]) continue;
-            if (gamepad_player(m, other) && strcmp(guid_at(m, other), pads[k].guid) == 0)
-                continue;
+            if (gamepad_player(m, other) && strcmp(guid_at(m, other), pads[k].guid) == 0) continue;
             give_pad(m, i0, pads[k]);
             launcher_binds_apply_snes_pad_profile(m, i0 + 1);
             break;
@@ -497,11 +496,11 @@ void save_family_gamepad(LauncherModel *m, int player, bool psx) {
         copy_str(name, sizeof name, m->pad_name[i0]);
     const int dz = clampi(m->settings.deadzone[i0], 0, 100);
     if (psx)
-        kkt_psx_pad_binds_save_profile(path, guid, name, kkt_psx_pad_binds_name_is_custom(path, guid),
-                                       dz);
+        kkt_psx_pad_binds_save_profile(path, guid, name,
+                                       kkt_psx_pad_binds_name_is_custom(path, guid), dz);
     else
-        kkt_n64_pad_binds_save_profile(path, guid, name, kkt_n64_pad_binds_name_is_custom(path, guid),
-                                       dz);
+        kkt_n64_pad_binds_save_profile(path, guid, name,
+                                       kkt_n64_pad_binds_name_is_custom(path, guid), dz);
     set_pad_name(m, i0, name);
     if (psx)
         reload_player_display(m, player);

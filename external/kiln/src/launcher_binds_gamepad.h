@@ -65,8 +65,7 @@ void launcher_binds_delete_snes_gamepad(LauncherModel *m, int player);
 bool launcher_binds_snes_profile_exists(const LauncherModel *m, int player);
 
 void launcher_binds_hydrate_psx_pad_names(LauncherModel *m);
-void launcher_binds_sync_psx_pad_sources(LauncherModel *m, const LauncherInputPad *pads,
-                                         int count);
+void launcher_binds_sync_psx_pad_sources(LauncherModel *m, const LauncherInputPad *pads, int count);
 void launcher_binds_apply_psx_pad_profile(LauncherModel *m, int player_index);
 void launcher_binds_save_psx_gamepad(LauncherModel *m, int player);
 void launcher_binds_rename_psx_gamepad(LauncherModel *m, int player, const char *name);

@@ -12,9 +12,8 @@ const char *const kButtonNames[12] = {"Up", "Down", "Left", "Right", "A",     "B
                                       "X",  "Y",    "L",    "R",     "Start", "Select"};
 const char *const kViewNames[8] = {"Dashboard", "Settings",     "Controller", "Netplay",
                                    "Mods",      "Assist Tools", "Credits",    "Lobby"};
-const int8_t kPsxGamepadBindOrder[kLauncherBindSlots] = {0,  1,  2,  3,  16, 17, 18, 19,
-                                                         6,  5,  7,  4,  20, 21, 22, 23,
-                                                         8,  9,  10, 11, 14, 15, 12, 13};
+const int8_t kPsxGamepadBindOrder[kLauncherBindSlots] = {
+    0, 1, 2, 3, 16, 17, 18, 19, 6, 5, 7, 4, 20, 21, 22, 23, 8, 9, 10, 11, 14, 15, 12, 13};
 
 namespace {
 
