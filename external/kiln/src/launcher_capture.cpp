@@ -328,7 +328,8 @@ void launcher_model_cancel_camera_capture(LauncherModel *m) {
 const char *launcher_model_scale_label(const LauncherModel *m) {
     static char buf[8];
     const int scale = m ? m->settings.window_scale : 1;
-    snprintf(buf, sizeof buf, "%dx", scale < 1 ? 1 : scale);
+    // Six digits fill the 8-byte buffer with "x" and its terminator.
+    snprintf(buf, sizeof buf, "%dx", clampi(scale, 1, 999999));
     return buf;
 }
 
