@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kilnkit_hash.h"
+#include "kkt_key_files.h"
 #include "launcher_binds_lightgun.h"
 #include "launcher_model.h"
 #include "tests/kiln/model_fixture.h"
@@ -228,10 +229,11 @@ TEST_F(Media, SolarAndLightGun) {
     EXPECT_EQ(m->settings.solar_source, 1);
     // Without host shortcuts the pair goes to the keybinds file's section.
     launcher_model_toggle_zapper_mouse(m);
-    bool aim = false, cross = true;
-    launcher_binds_zapper_state(&aim, &cross);
-    EXPECT_TRUE(aim);
-    EXPECT_FALSE(cross);
+    kkt_key_files_reset_state();
+    int aim = -1, cross = -1;
+    kkt_nes_zapper_get("keybinds.ini", &aim, &cross); // read back from the file
+    EXPECT_EQ(aim, 1);
+    EXPECT_EQ(cross, 0);
     EXPECT_EQ(m->settings.zapper_mouse, 0);
     config.offers_assist_shortcuts = 1;
     launcher_model_init(m, nullptr, &config, nullptr);

@@ -1,6 +1,10 @@
 #include "launcher_binds.h"
 
+#include "kilnkit_keybinds.h"
+#include "kkt_key_files.h"
 #include "kkt_pad_binds.h"
+#include "launcher_binds_gamepad.h"
+#include "launcher_model.h"
 #include "launcher_profile.h"
 
 #include <SDL.h>
@@ -421,4 +425,285 @@ void reload_hotkey_display(char (*labels)[kHotkeyLabelSize]) {
         }
     }
     free(data);
+}
+
+// ---- The bindings of the launcher model -----------------------------------------------
+
+namespace {
+
+bool own_nes_file(const LauncherModel *m) {
+    return nes_native_store(m->profile, m->host.offers_assist_shortcuts != 0);
+}
+
+const char *guid_of(const LauncherModel *m, int player) {
+    return m->settings.pad_guid[player - 1];
+}
+
+void key_label(LauncherModel *m, int player, int input, int32_t code) {
+    scancode_label(code, m->key_labels[player - 1][input], kLauncherLabelSize);
+}
+
+} // namespace
+
+void launcher_binds_load(LauncherModel *m, const char *config, const char *keybinds) {
+    if (!m) return;
+    g_launcher_config_path = config;
+    g_launcher_keybinds_path = keybinds;
+    const SystemProfile *p = m->profile;
+    if (is_psx_profile(p)) {
+        kkt_psx_binds_init(keybinds_file_path());
+        kkt_psx_pad_binds_init(psx_input_ini_path());
+        launcher_binds_hydrate_psx_pad_names(m);
+    } else if (is_n64_profile(p)) {
+        kkt_n64_binds_init(n64_binds_file_path());
+        kkt_n64_pad_binds_init(n64_input_ini_path());
+    } else if (is_nes_profile(p)) {
+        if (own_nes_file(m)) {
+            kkt_nes_binds_init(keybinds_file_path());
+            int mouse = 1, crosshair = 1;
+            kkt_nes_zapper_get(keybinds_file_path(), &mouse, &crosshair);
+            m->zapper_mouse_on = mouse != 0;
+            m->zapper_crosshair_on = crosshair != 0;
+        } else {
+            // The host keeps the pair in its settings block (below 0 = off).
+            m->zapper_mouse_on = m->settings.zapper_mouse >= 0;
+            m->zapper_crosshair_on = m->settings.zapper_crosshair >= 0;
+        }
+    } else if (is_genesis_profile(p)) {
+        kkt_genesis_binds_init(genesis_binds_file_path());
+    } else if (is_gb_profile(p)) {
+        kkt_gb_binds_init(gb_binds_file_path());
+    } else {
+        // The generic file never follows the host's key-file path.
+        kilnkit_keybinds_init(nullptr);
+    }
+    launcher_binds_refresh(m);
+    launcher_binds_refresh_camera(m);
+    reload_hotkey_display(m->hotkey_labels);
+}
+
+void launcher_binds_refresh(LauncherModel *m) {
+    if (!m) return;
+    for (int player = 1; player <= 8; ++player)
+        reload_player_display(m, player);
+}
+
+void reload_player_display(LauncherModel *m, int player) {
+    if (!m || player < 1 || player > 8) return;
+    const SystemProfile *p = m->profile;
+    const int i0 = player - 1;
+    char(*keys)[kLauncherLabelSize] = m->key_labels[i0];
+    char(*keys2)[kLauncherLabelSize] = m->key2_labels[i0];
+    char(*pads)[kLauncherLabelSize] = m->pad_labels[i0];
+    if (is_psx_profile(p)) {
+        for (int i = 0; i < kPsxKbInputs; ++i) {
+            const bool has_keys = i0 < kPsxKbPlayers;
+            scancode_label(has_keys ? kkt_psx_binds_get_slot(keybinds_file_path(), i0, i, 0) : 0,
+                           keys[i], kLauncherLabelSize);
+            scancode_label(has_keys ? kkt_psx_binds_get_slot(keybinds_file_path(), i0, i, 1) : 0,
+                           keys2[i], kLauncherLabelSize);
+            kkt_psx_pad_binds_label(psx_input_ini_path(), guid_of(m, player), i, pads[i],
+                                    kLauncherLabelSize);
+        }
+    } else if (is_nes_profile(p)) {
+        if (!own_nes_file(m)) return;
+        for (int i = 0; i < 8; ++i)
+            scancode_label(i0 < 4 ? kkt_nes_binds_get(keybinds_file_path(), i0, i) : 0, keys[i],
+                           kLauncherLabelSize);
+    } else if (is_genesis_profile(p)) {
+        for (int i = 0; i < 12; ++i) {
+            int32_t kind = 0, number = 0, direction = 0, code = 0;
+            if (i0 < 4) {
+                code = kkt_genesis_binds_get_key(genesis_binds_file_path(), i0, i);
+                kkt_genesis_binds_get_pad(genesis_binds_file_path(), i0, i, &kind, &number,
+                                          &direction);
+            }
+            scancode_label(code, keys[i], kLauncherLabelSize);
+            genesis_pad_label(kind, number, direction, pads[i], kLauncherLabelSize);
+        }
+    } else if (is_gb_profile(p)) {
+        if (player != 1) return;
+        for (int i = 0; i < 8; ++i) {
+            scancode_label(kkt_gb_binds_get_slot(gb_binds_file_path(), i, 0), keys[i],
+                           kLauncherLabelSize);
+            scancode_label(kkt_gb_binds_get_slot(gb_binds_file_path(), i, 1), keys2[i],
+                           kLauncherLabelSize);
+        }
+    } else if (is_n64_profile(p)) {
+        for (int i = 0; i < kN64Inputs; ++i) {
+            // One keyboard device serves every player.
+            int32_t kind = 0, value = -1;
+            kkt_n64_binds_get(n64_binds_file_path(), 0, i, 0, &kind, &value);
+            kkt_n64_binds_label(kind, value, keys[i], kLauncherLabelSize);
+            kkt_n64_pad_binds_source(n64_input_ini_path(), guid_of(m, player), i, pads[i],
+                                     kLauncherLabelSize);
+        }
+    } else {
+        if (player > 2) return;
+        int count = 0;
+        const int8_t *table = active_kb_index(p, &count);
+        for (int i = 0; i < count; ++i)
+            scancode_label(kilnkit_keybinds_get_button(player, table[i]), keys[i],
+                           kLauncherLabelSize);
+        if (is_snes_profile(p)) {
+            SnesGamepadTokens tokens;
+            snes_gamepad_read_controls(i0, tokens);
+            for (int i = 0; i < kSnesGamepadTokens; ++i)
+                snes_gamepad_label(tokens[i], pads[i], kLauncherLabelSize);
+        }
+    }
+}
+
+void launcher_binds_set_button(LauncherModel *m, int player, int input, int32_t code) {
+    if (!m) return;
+    const SystemProfile *p = m->profile;
+    if (is_n64_profile(p)) {
+        launcher_binds_set_field(m, player, input, 0, 1, code);
+        return;
+    }
+    if (is_psx_profile(p) || is_gb_profile(p)) {
+        launcher_binds_set_button_slot(m, player, input, 0, code);
+        return;
+    }
+    if (is_nes_profile(p)) {
+        // Either way of keeping the codes: setting a key goes to the file.
+        if (player < 1 || player > 8 || input < 0 || input > 7) return;
+        kkt_nes_binds_set(keybinds_file_path(), player - 1, input, code);
+    } else if (is_genesis_profile(p)) {
+        if (player < 1 || player > 2 || input < 0 || input > 11) return;
+        kkt_genesis_binds_set_key(genesis_binds_file_path(), player - 1, input, code);
+    } else {
+        int count = 0;
+        const int8_t *table = active_kb_index(p, &count);
+        if (player < 1 || player > 2 || input < 0 || input >= count) return;
+        kilnkit_keybinds_set_button(player, table[input], code);
+        kilnkit_keybinds_save();
+    }
+    key_label(m, player, input, code);
+}
+
+void launcher_binds_set_button_slot(LauncherModel *m, int player, int input, int slot,
+                                    int32_t code) {
+    if (!m || slot < 0 || slot > 1) return;
+    if (is_gb_profile(m->profile)) {
+        if (player != 1 || input < 0 || input > 7) return;
+        kkt_gb_binds_set_slot(gb_binds_file_path(), input, slot, code);
+    } else if (is_psx_profile(m->profile)) {
+        if (player < 1 || player > 8 || input < 0 || input >= kPsxKbInputs) return;
+        kkt_psx_binds_set_slot(keybinds_file_path(), player - 1, input, slot, code);
+    } else {
+        return;
+    }
+    reload_player_display(m, player);
+}
+
+void launcher_binds_set_field(LauncherModel *m, int player, int input, int slot, int32_t kind,
+                              int32_t value) {
+    if (!m || !is_n64_profile(m->profile)) return;
+    if (player < 1 || player > 8 || input < 0 || input >= kN64Inputs || slot < 0 || slot > 1)
+        return;
+    const int device = (kind != 1 && m->settings.input_source[player - 1] == 2) ? 1 : 0;
+    kkt_n64_binds_set(n64_binds_file_path(), device, input, slot, kind, value);
+    launcher_binds_refresh(m);
+}
+
+void launcher_binds_set_pad_button(LauncherModel *m, int player, int input, int32_t kind,
+                                   int32_t number, int32_t direction) {
+    if (!m || player < 1 || player > 8) return;
+    const SystemProfile *p = m->profile;
+    const char *guid = guid_of(m, player);
+    char *label =
+        (input >= 0 && input < kLauncherBindSlots) ? m->pad_labels[player - 1][input] : nullptr;
+    if (is_psx_profile(p)) {
+        if (input < 0 || input >= kPsxKbInputs || !guid[0]) return;
+        kkt_psx_pad_binds_set(psx_input_ini_path(), guid, input, kind, number, direction);
+        kkt_psx_pad_binds_remember(psx_input_ini_path(), guid, m->pad_name[player - 1], -1);
+        kkt_psx_pad_binds_label(psx_input_ini_path(), guid, input, label, kLauncherLabelSize);
+    } else if (is_n64_profile(p)) {
+        if (input < 0 || input >= kN64Inputs || !guid[0]) return;
+        kkt_n64_pad_binds_set(n64_input_ini_path(), guid, input, kind, number, direction);
+        kkt_n64_pad_binds_remember(n64_input_ini_path(), guid, m->pad_name[player - 1], -1);
+        // "input.cfg" keeps the same binding in its pad device for the runtime.
+        int32_t cfg_kind = 0, cfg_value = -1;
+        if (kind == 1) {
+            cfg_kind = 2;
+            cfg_value = number;
+        } else if (kind == 2) {
+            cfg_kind = direction >= 0 ? 3 : 4;
+            cfg_value = number;
+        }
+        kkt_n64_binds_set(n64_binds_file_path(), 1, input, 0, cfg_kind, cfg_value);
+        kkt_n64_pad_binds_source(n64_input_ini_path(), guid, input, label, kLauncherLabelSize);
+    } else if (is_snes_profile(p)) {
+        if (player > 2) return;
+        snes_gamepad_set_button(m, player - 1, input, kind, number, direction);
+    } else if (is_genesis_profile(p)) {
+        if (player > 2 || input < 0 || input > 11) return;
+        kkt_genesis_binds_set_pad(genesis_binds_file_path(), player - 1, input, kind, number,
+                                  direction);
+        genesis_pad_label(kind, number, direction, label, kLauncherLabelSize);
+    }
+}
+
+void launcher_binds_reset_player(LauncherModel *m, int player) {
+    if (!m || player < 1 || player > 8) return;
+    const SystemProfile *p = m->profile;
+    const char *guid = guid_of(m, player);
+    if (is_n64_profile(p)) {
+        if (m->settings.input_source[player - 1] == 2 && guid[0]) {
+            kkt_n64_pad_binds_reset(n64_input_ini_path(), guid);
+            kkt_n64_binds_reset_device(n64_binds_file_path(), 1);
+        } else {
+            kkt_n64_binds_reset_device(n64_binds_file_path(), 0);
+        }
+        launcher_binds_refresh(m);
+        return;
+    }
+    if (is_psx_profile(p)) {
+        if (guid[0])
+            kkt_psx_pad_binds_reset(psx_input_ini_path(), guid);
+        else
+            kkt_psx_binds_reset(keybinds_file_path(), player - 1);
+    } else if (is_nes_profile(p)) {
+        kkt_nes_binds_reset(keybinds_file_path(), player - 1);
+    } else if (is_genesis_profile(p)) {
+        if (player > 2) return;
+        kkt_genesis_binds_reset(genesis_binds_file_path(), player - 1);
+    } else if (is_gb_profile(p)) {
+        if (player != 1) return;
+        kkt_gb_binds_reset(gb_binds_file_path());
+    } else {
+        if (player > 2) return;
+        kilnkit_keybinds_reset_player(player);
+        kilnkit_keybinds_save();
+        if (is_snes_profile(p)) snes_gamepad_reset_player(player - 1);
+    }
+    reload_player_display(m, player);
+}
+
+void launcher_binds_set_hotkey(LauncherModel *m, int index, int32_t key, uint16_t modifiers) {
+    if (!m || index < 0 || index >= kHotkeyCount) return;
+    char chord[64];
+    format_hotkey(key, modifiers, chord, sizeof chord);
+    keymap_write(index, chord);
+    copy_str(m->hotkey_labels[index], kLauncherLabelSize, chord[0] ? chord : "(unbound)");
+}
+
+void launcher_binds_refresh_camera(LauncherModel *m) {
+    if (!m || !is_nes_profile(m->profile) || !own_nes_file(m)) return;
+    for (int i = 0; i < 12; ++i)
+        scancode_label(kkt_nes_camera_bind_get(keybinds_file_path(), i), m->camera_labels[i],
+                       kLauncherLabelSize);
+}
+
+void launcher_binds_set_camera(LauncherModel *m, int index, int32_t code) {
+    if (!m || !is_nes_profile(m->profile) || !own_nes_file(m) || index < 0 || index > 11) return;
+    kkt_nes_camera_bind_set(keybinds_file_path(), index, code);
+    scancode_label(code, m->camera_labels[index], kLauncherLabelSize);
+}
+
+void launcher_binds_reset_camera(LauncherModel *m) {
+    if (!m || !is_nes_profile(m->profile) || !own_nes_file(m)) return;
+    kkt_nes_camera_bind_reset(keybinds_file_path());
+    launcher_binds_refresh_camera(m);
 }

@@ -105,3 +105,27 @@ void keymap_write(int index, const char *chord);
 // Fills the 18 hotkey labels (32 bytes each) from their defaults and the
 // [KeyMap] section of the settings file.
 void reload_hotkey_display(char (*labels)[kHotkeyLabelSize]);
+
+// ---- The bindings of the launcher model --------------------------------
+// Players are numbered from 1, inputs (the profile's UI button indices)
+// from 0. Requests outside the ranges of the active profile's store, and a
+// null model, are ignored; nothing is reported to the caller.
+
+struct LauncherModel;
+// Keeps both paths (by reference), opens the active profile's stores and
+// fills every label of the model.
+void launcher_binds_load(LauncherModel *m, const char *config, const char *keybinds);
+void launcher_binds_refresh(LauncherModel *m);
+void reload_player_display(LauncherModel *m, int player);
+void launcher_binds_set_button(LauncherModel *m, int player, int input, int32_t code);
+void launcher_binds_set_button_slot(LauncherModel *m, int player, int input, int slot,
+                                    int32_t code);
+void launcher_binds_set_field(LauncherModel *m, int player, int input, int slot, int32_t kind,
+                              int32_t value);
+void launcher_binds_set_pad_button(LauncherModel *m, int player, int input, int32_t kind,
+                                   int32_t number, int32_t direction);
+void launcher_binds_reset_player(LauncherModel *m, int player);
+void launcher_binds_set_hotkey(LauncherModel *m, int index, int32_t key, uint16_t modifiers);
+void launcher_binds_refresh_camera(LauncherModel *m);
+void launcher_binds_set_camera(LauncherModel *m, int index, int32_t code);
+void launcher_binds_reset_camera(LauncherModel *m);

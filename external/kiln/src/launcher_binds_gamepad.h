@@ -44,3 +44,39 @@ void snes_gamepad_reset_player(int player_index);
 // <guid>" for a GUID under 8 characters, else "Controller …" and its last 8.
 void psx_fallback_pad_label(const char *guid, char *out, size_t size);
 void n64_fallback_pad_label(const char *guid, char *out, size_t size);
+
+// ---- Players and pads of the launcher model -------------------------------
+// Every operation first checks the active profile ("snes", "psx" or "n64")
+// and does nothing for any other. Players are numbered from 1 unless a
+// parameter says "index"; pads is the polled list (up to 8) with its count.
+
+struct LauncherModel;
+struct LauncherInputPad;
+// Binds a captured pad input (kind 0 unbinds) to SNES UI input 0..11 of
+// player index 0..1; 0 when the input has no token (nothing changes).
+int snes_gamepad_set_button(LauncherModel *m, int player_index, int input, int32_t kind,
+                            int32_t number, int32_t direction);
+void launcher_binds_hydrate_snes_pad_names(LauncherModel *m, const LauncherInputPad *pads,
+                                           int count);
+void launcher_binds_apply_snes_pad_profile(LauncherModel *m, int player);
+void launcher_binds_save_snes_gamepad(LauncherModel *m, int player);
+void launcher_binds_rename_snes_gamepad(LauncherModel *m, int player, const char *name);
+void launcher_binds_delete_snes_gamepad(LauncherModel *m, int player);
+bool launcher_binds_snes_profile_exists(const LauncherModel *m, int player);
+
+void launcher_binds_hydrate_psx_pad_names(LauncherModel *m);
+void launcher_binds_sync_psx_pad_sources(LauncherModel *m, const LauncherInputPad *pads, int count);
+void launcher_binds_apply_psx_pad_profile(LauncherModel *m, int player_index);
+void launcher_binds_save_psx_gamepad(LauncherModel *m, int player);
+void launcher_binds_rename_psx_gamepad(LauncherModel *m, int player, const char *name);
+void launcher_binds_delete_psx_gamepad(LauncherModel *m, int player);
+void launcher_binds_save_psx_keyboard(LauncherModel *m, int player);
+void launcher_binds_prepare_psx_launch(LauncherModel *m, const LauncherInputPad *pads, int count);
+int launcher_binds_psx_known_count();
+int launcher_binds_psx_known_at(int index, char *guid_out, size_t guid_size, char *name_out,
+                                size_t name_size);
+int launcher_binds_psx_name_is_custom(const char *guid);
+
+void launcher_binds_save_n64_gamepad(LauncherModel *m, int player);
+void launcher_binds_rename_n64_gamepad(LauncherModel *m, int player, const char *name);
+void launcher_binds_delete_n64_gamepad(LauncherModel *m, int player);

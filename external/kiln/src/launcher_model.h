@@ -530,3 +530,65 @@ void launcher_model_apply_msu1_patch(LauncherModel *m);
 void launcher_model_skip_msu1_patch(LauncherModel *m);
 // The MSU-1 copy's path: ".msu1" before the game file's extension.
 bool lm_msu1_target_path(const char *game_path, char *out, size_t size);
+
+// ---- Input sources, binding capture and labels ------------------------------
+// Player indexes are 0-based here and clamped to 0..7 unless said.
+
+extern const char *const kSrcNames[3];
+extern const char *const kButtonNames[12];
+extern const char *const kViewNames[8];
+extern const int8_t kPsxGamepadBindOrder[kLauncherBindSlots];
+
+// Source 0 none, 1 keyboard, 2 gamepad (pad id = the poll's instance id;
+// null name "Gamepad", null GUID empty). Other sources forget the pad.
+void launcher_model_set_source(LauncherModel *m, int player, int source, int32_t pad_id,
+                               const char *pad_name, const char *pad_guid);
+void launcher_model_cycle_player_src(LauncherModel *m, int player);
+void launcher_model_set_pad_mode(LauncherModel *m, int player, int mode);
+int launcher_model_active_button_count(const LauncherModel *m, int player);
+void launcher_model_set_deadzone(LauncherModel *m, int player, int percent);
+void launcher_model_deadzone_delta(LauncherModel *m, int player, int delta);
+void launcher_model_set_mouse_source(LauncherModel *m, bool on);
+void launcher_model_set_mouse_sensitivity(LauncherModel *m, float value);
+void launcher_model_toggle_mouse_invert_x(LauncherModel *m);
+void launcher_model_toggle_mouse_invert_y(LauncherModel *m);
+void launcher_model_set_mouse_bind(LauncherModel *m, int button, int32_t code);
+void launcher_model_set_gyro_sensitivity(LauncherModel *m, float value);
+// The footer's skip-launcher check box: turning it on asks first.
+void launcher_model_request_skip_toggle(LauncherModel *m);
+void launcher_model_skip_confirm(LauncherModel *m);
+void launcher_model_skip_cancel(LauncherModel *m);
+// Capture. One kind runs at a time: each begin stops the kinds it
+// conflicts with. The front-end feeds the pressed key or button and calls
+// launcher_model_cancel_capture after storing it, on Esc, or at the end of
+// map-all.
+void launcher_model_begin_capture_slot(LauncherModel *m, int slot, int binding);
+void launcher_model_begin_capture(LauncherModel *m, int slot);
+void launcher_model_begin_pad_capture(LauncherModel *m, int slot);
+void launcher_model_begin_map_all(LauncherModel *m);
+void launcher_model_map_all_advance(LauncherModel *m);
+void launcher_model_begin_assist_capture(LauncherModel *m, int entry, bool by_pad);
+void launcher_model_set_captured_key(LauncherModel *m, int32_t code);
+void launcher_model_set_captured_pad(LauncherModel *m, int32_t code);
+// Code of pad button 0..31 captured for host shortcut entry: a bit above
+// 1000 for the chord shortcut (buttons 0..30), button + 1 otherwise; 0
+// when the button cannot be stored.
+int32_t launcher_model_assist_pad_button_capture_binding(const LauncherModel *m, int entry,
+                                                         int button);
+void launcher_model_reset_player_bindings(LauncherModel *m, int player);
+void launcher_model_reset_assist_bindings(LauncherModel *m);
+void launcher_model_cancel_capture(LauncherModel *m);
+void launcher_model_begin_hk_capture(LauncherModel *m, int hotkey);
+void launcher_model_cancel_hk_capture(LauncherModel *m);
+void launcher_model_begin_camera_capture(LauncherModel *m, int key);
+void launcher_model_cancel_camera_capture(LauncherModel *m);
+// Labels, in buffers of their own or from the tables.
+const char *launcher_model_scale_label(const LauncherModel *m);
+const char *launcher_model_freq_label(const LauncherModel *m);
+const char *launcher_model_player_src_label(const LauncherModel *m, int player);
+const char *launcher_button_name(int index);
+const char *launcher_hotkey_name(int index);
+const char *launcher_view_name(int index);
+// The sentence for an online-play relay error code; null for an empty or
+// unknown code.
+const char *launcher_model_relay_error_text(const char *code, bool no_spectator_wording);
