@@ -343,7 +343,10 @@ TEST_F(LaunchEntry, ScriptedQuitCommitsSettingsAndClearsTheMatch) {
     prova::scrivi_file(dir_.file("launcher-window.ini"),
                        "logical_width=700 \nlogical_height=500\r\n");
     setenv("RUR_SCRIPT", "lang:1;wait:1;quit", 1);
+    // A self-test variable that says no lets the launcher run normally.
+    setenv("KILNUI_PICKER_SELFTEST", "false", 1);
     EXPECT_EQ(run(nullptr), 1);
+    unsetenv("KILNUI_PICKER_SELFTEST");
     EXPECT_EQ(settings_.ui_language, 1); // the model's change came back
     const RecompLauncherCNetplayLaunch vuoto{};
     EXPECT_EQ(memcmp(&settings_.netplay_match, &vuoto, sizeof vuoto), 0);
