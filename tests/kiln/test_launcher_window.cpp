@@ -357,8 +357,9 @@ TEST_F(LaunchEntry, ScriptedQuitCommitsSettingsAndClearsTheMatch) {
     launcher_window_size_load(dir_.file("launcher-window.ini").c_str(), &w, &h);
     EXPECT_EQ(w, 700);
     EXPECT_EQ(h, 500);
-    EXPECT_EQ(prova::leggi_file(dir_.file("launcher-window.ini")),
-              "# Launcher dimensions in logical UI units.\nlogical_width=700\nlogical_height=500\n");
+    EXPECT_EQ(
+        prova::leggi_file(dir_.file("launcher-window.ini")),
+        "# Launcher dimensions in logical UI units.\nlogical_width=700\nlogical_height=500\n");
 }
 
 int32_t answer_play(LauncherPlatform *, LauncherModel *model, const LauncherTheme *) {
