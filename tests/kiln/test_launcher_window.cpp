@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <unistd.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "launcher_debug.h"
+#include "launcher_imgui.h"
+#include "launcher_model.h"
 #include "launcher_platform.h"
+#include "recomp_launcher_c.h"
 #include "tests/common/prova_processo.h"
 
 namespace {
@@ -270,6 +276,143 @@ TEST_F(LauncherWindow, ScreenshotRefusesAnEmptySize) {
     EXPECT_FALSE(launcher_capture_png((dir_.percorso() + "/no/such/dir.png").c_str(), 320, 240));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[dbg] shot FAILED -> "),
               std::string::npos);
+}
+
+// The front-end loop ends on a window close with the action the host
+// expects: quit, or back to the game for a host inside a running game.
+TEST_F(LauncherWindow, ClosingTheWindowEndsTheLoop) {
+    for (int in_game : {0, 1}) {
+        ASSERT_TRUE(launcher_platform_open(&p_, nullptr, 640, 480)) << SDL_GetError();
+        auto model = std::make_unique<LauncherModel>();
+        RecompLauncherCConfig config{};
+        config.in_game = in_game;
+        launcher_model_init(model.get(), nullptr, &config, nullptr);
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = SDL_WINDOWEVENT_CLOSE;
+        ev.window.windowID = SDL_GetWindowID(p_.window);
+        ASSERT_EQ(SDL_PushEvent(&ev), 1);
+        const int32_t atteso = in_game ? LAUNCHER_ACTION_PLAY : LAUNCHER_ACTION_QUIT;
+        EXPECT_EQ(launcher_backend_run(&p_, model.get(), nullptr), atteso) << in_game;
+        EXPECT_EQ(model->exit_request, atteso);
+        EXPECT_NE(p_.window, nullptr); // the caller closes it
+        launcher_platform_close(&p_);
+    }
+}
+
+// The launch entry end to end, with the real loop or a test back end.
+class LaunchEntry : public LauncherWindow {
+  protected:
+    void SetUp() override {
+        LauncherWindow::SetUp();
+        unsetenv("KILNUI_PICKER_SELFTEST");
+        unsetenv("RECOMP_NETPLAY_LAUNCH");
+        ini_ = dir_.file("game.ini");
+        config_.ini_path = ini_.c_str();
+        config_.language_names = langs_;
+        config_.language_codes = codes_;
+        config_.language_count = 2;
+        settings_.netplay_match.valid = 1;
+        settings_.netplay_match.session_id = 42;
+        strcpy(chosen_, "untouched");
+        char buf[4096];
+        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+        prima_ = buf;
+        ASSERT_EQ(chdir(dir_.percorso().c_str()), 0);
+    }
+    void TearDown() override {
+        launcher_entry_set_backend(nullptr);
+        unsetenv("RUR_SCRIPT");
+        EXPECT_EQ(chdir(prima_.c_str()), 0);
+        LauncherWindow::TearDown();
+    }
+    int32_t run(const char *game) {
+        return recomp_launcher_run_window("Prova", &settings_, &config_, ".", game, chosen_,
+                                          sizeof chosen_);
+    }
+    const char *const langs_[2] = {"English", "Italiano"};
+    const char *const codes_[2] = {"en", "it"};
+    std::string prima_;
+    std::string ini_;
+    RecompLauncherCConfig config_{};
+    RecompLauncherCSettings settings_{};
+    char chosen_[600];
+};
+
+TEST_F(LaunchEntry, ScriptedQuitCommitsSettingsAndClearsTheMatch) {
+    prova::scrivi_file(dir_.file("launcher-window.ini"),
+                       "logical_width=700 \nlogical_height=500\r\n");
+    setenv("RUR_SCRIPT", "lang:1;wait:1;quit", 1);
+    // A self-test variable that says no lets the launcher run normally.
+    setenv("KILNUI_PICKER_SELFTEST", "false", 1);
+    EXPECT_EQ(run(nullptr), 1);
+    unsetenv("KILNUI_PICKER_SELFTEST");
+    EXPECT_EQ(settings_.ui_language, 1); // the model's change came back
+    const RecompLauncherCNetplayLaunch vuoto{};
+    EXPECT_EQ(memcmp(&settings_.netplay_match, &vuoto, sizeof vuoto), 0);
+    EXPECT_STREQ(chosen_, "untouched");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    // The window opened at the remembered size and wrote its size back.
+    int32_t w = 0, h = 0;
+    launcher_window_size_load(dir_.file("launcher-window.ini").c_str(), &w, &h);
+    EXPECT_EQ(w, 700);
+    EXPECT_EQ(h, 500);
+    EXPECT_EQ(
+        prova::leggi_file(dir_.file("launcher-window.ini")),
+        "# Launcher dimensions in logical UI units.\nlogical_width=700\nlogical_height=500\n");
+}
+
+int32_t answer_play(LauncherPlatform *, LauncherModel *model, const LauncherTheme *) {
+    model->exit_request = LAUNCHER_ACTION_PLAY;
+    return model->exit_request;
+}
+
+int32_t answer_play_other(LauncherPlatform *, LauncherModel *model, const LauncherTheme *) {
+    launcher_model_set_rom(model, "other.lha");
+    return answer_play(nullptr, model, nullptr);
+}
+
+TEST_F(LaunchEntry, PlayWritesTheChosenPath) {
+    // Nothing chosen: the game-file argument, else an empty text.
+    launcher_entry_set_backend(answer_play);
+    EXPECT_EQ(run("game.lha"), 0);
+    EXPECT_STREQ(chosen_, "game.lha");
+    EXPECT_EQ(run(nullptr), 0);
+    EXPECT_STREQ(chosen_, "");
+    char buf[16] = "keep";
+    EXPECT_EQ(recomp_launcher_relaunch_exe(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "keep");
+    // The file the player picked wins over the argument.
+    prova::scrivi_file("other.lha", "x");
+    launcher_entry_set_backend(answer_play_other);
+    EXPECT_EQ(run("game.lha"), 0);
+    EXPECT_STREQ(chosen_, "other.lha");
+}
+
+int32_t answer_relaunch(LauncherPlatform *, LauncherModel *model, const LauncherTheme *) {
+    strcpy(model->built_game_path, "build/new-game");
+    model->exit_request = LAUNCHER_ACTION_RELAUNCH;
+    return model->exit_request;
+}
+
+int32_t answer_relaunch_unbuilt(LauncherPlatform *, LauncherModel *model, const LauncherTheme *) {
+    model->built_game_path[0] = '\0';
+    model->exit_request = LAUNCHER_ACTION_RELAUNCH;
+    return model->exit_request;
+}
+
+TEST_F(LaunchEntry, RelaunchRemembersTheBuiltExecutable) {
+    launcher_entry_set_backend(answer_relaunch);
+    EXPECT_EQ(run("game.lha"), 3);
+    EXPECT_STREQ(chosen_, "game.lha");
+    char buf[8];
+    ASSERT_EQ(recomp_launcher_relaunch_exe(buf, sizeof buf), 1);
+    EXPECT_STREQ(buf, "build/n"); // cut to the buffer
+    EXPECT_EQ(recomp_launcher_relaunch_exe(nullptr, 8), 0);
+    // A relaunch without a built executable still answers 3 but stores none.
+    launcher_entry_set_backend(answer_relaunch_unbuilt);
+    EXPECT_EQ(run("game.lha"), 3);
+    EXPECT_EQ(recomp_launcher_relaunch_exe(buf, sizeof buf), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "launcher_binds.h"
 #include "launcher_gl.h"
+#include "launcher_model.h"
 #include "launcher_platform.h"
 #include "runtime/amiga_crash.h"
 
@@ -160,6 +161,65 @@ LauncherDebugStep launcher_debug_advance(LauncherPlatform *platform, bool with_m
         fprintf(stderr, "[dbg] unknown command: %s\n", cmd);
     }
     return LauncherDebugStep::idle;
+}
+
+namespace {
+
+// The view names a script may use, with their views.
+struct ViewName {
+    const char *name;
+    int view;
+};
+const ViewName kViewNames[] = {
+    {"dashboard", LAUNCHER_VIEW_DASHBOARD},   {"settings", LAUNCHER_VIEW_SETTINGS},
+    {"controller", LAUNCHER_VIEW_CONTROLLER}, {"netplay", LAUNCHER_VIEW_NETPLAY},
+    {"assist_tools", LAUNCHER_VIEW_ASSIST},   {"credits", LAUNCHER_VIEW_CREDITS},
+    {"lobby", LAUNCHER_VIEW_LOBBY},           {"netplay_mode", LAUNCHER_VIEW_NETPLAY_MODE},
+    {"manual", LAUNCHER_VIEW_MANUAL},
+};
+
+int clamp_int(int v, int lo, int hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+// Applies one of the model's commands through the model's operations.
+void apply_model_command(LauncherModel *model, const char *cmd) {
+    if (starts(cmd, "view:")) {
+        const char *name = cmd + 5;
+        for (const ViewName &v : kViewNames) {
+            if (strcmp(name, v.name) != 0) continue;
+            // The online page fetches its lobby list again when entered.
+            if (v.view == LAUNCHER_VIEW_NETPLAY) model->lobby_list_loaded = false;
+            launcher_model_set_view(model, v.view);
+            break;
+        }
+    } else if (starts(cmd, "lang:")) {
+        const int count = model->host.language_count;
+        if (count > 0) {
+            model->settings.ui_language = clamp_int(atoi(cmd + 5), 0, count - 1);
+            launcher_model_apply_ui_language(model);
+        }
+    } else if (starts(cmd, "rom:")) {
+        launcher_model_set_rom(model, cmd + 4);
+    } else if (starts(cmd, "page:")) {
+        model->manual_section = atoi(cmd + 5);
+    } else if (starts(cmd, "player:")) {
+        model->config_player = clamp_int(atoi(cmd + 7), 0, 7);
+    }
+    // "capbtn:" and "caphk:" start the binding captures, which the bindings
+    // code owns; until its capture operations exist they are consumed here.
+}
+
+} // namespace
+
+bool launcher_debug_step(LauncherPlatform *platform, LauncherModel *model) {
+    if (!model || model->exit_request != LAUNCHER_ACTION_NONE) return false;
+    const char *cmd = nullptr;
+    const LauncherDebugStep step = launcher_debug_advance(platform, true, &cmd);
+    if (step == LauncherDebugStep::model_command && cmd) apply_model_command(model, cmd);
+    if (step != LauncherDebugStep::ended) return false;
+    model->exit_request = LAUNCHER_ACTION_QUIT;
+    return true;
 }
 
 bool launcher_debug_step_pending(LauncherPlatform *platform) {

@@ -7,6 +7,7 @@
 
 #include <SDL_keycode.h>
 
+struct LauncherModel;
 struct LauncherPlatform;
 
 constexpr int kLauncherDebugMaxCommands = 64;
@@ -37,6 +38,11 @@ enum class LauncherDebugStep {
 // back for the caller to apply. Inactive: idle.
 LauncherDebugStep launcher_debug_advance(LauncherPlatform *platform, bool with_model,
                                          const char **model_command);
+// The frame's step with the model: nothing unless the model's exit request
+// is still 0; applies the model's commands with the model's operations and,
+// when the script has ended or says "quit", sets the exit request to 2.
+// True when the script has ended.
+bool launcher_debug_step(LauncherPlatform *platform, LauncherModel *model);
 // The step used while a background job blocks the model; true when the
 // script has ended.
 bool launcher_debug_step_pending(LauncherPlatform *platform);

@@ -461,3 +461,43 @@ static_assert(offsetof(RecompLauncherCSettings, netplay_match) == 7112);
 static_assert(offsetof(RecompLauncherCSettings, keys) == 7752);
 static_assert(offsetof(RecompLauncherCSettings, rom_patch_crc) == 10953);
 static_assert(offsetof(RecompLauncherCSettings, host_option_value) == 11140);
+
+// ---- The launch entry ---------------------------------------------------
+
+// Runs the launcher: shows its window, lets the player choose the game file
+// and change settings, and reports the outcome: 0 start the game, 1 do not
+// start, 2 the launcher could not run (or only the picker self-test ran),
+// 3 relaunch the executable. base_dir is not read; game_path may be null;
+// the chosen game path goes into chosen (size bytes) for 0 and 3.
+int32_t recomp_launcher_run_window(const char *title, RecompLauncherCSettings *settings,
+                                   const RecompLauncherCConfig *config, const char *base_dir,
+                                   const char *game_path, char *chosen, int32_t size);
+// A host that keeps using SDL after the launcher sets this (SDL stays up).
+void recomp_launcher_set_preserve_sdl(int32_t preserve);
+// The executable the last run asked to relaunch: 1 with it copied (cut to
+// size), 0 with the buffer untouched when there is none.
+int32_t recomp_launcher_relaunch_exe(char *buffer, int32_t size);
+
+// The pieces of the entry, for checks.
+
+// The hand-off of a match negotiated by an earlier run (RECOMP_NETPLAY_LAUNCH):
+// 0 when none is pending; otherwise 1 with *failed 0 (handed to the game)
+// or 1 (refused; reported on stderr and in the status file).
+int32_t netplay_handoff(RecompLauncherCSettings *settings, const RecompLauncherCConfig *config,
+                        const char *game_path, char *chosen, int32_t size, int32_t *failed);
+// Writes "<record>.status": {"ok":true} or {"ok":false,"why":"..."}.
+void handoff_status(const char *record_path, bool ok, const char *reason);
+// Reads the launch record whole (1..4,194,304 bytes), NUL-terminated, for
+// the caller to free; null with the reason written otherwise.
+char *handoff_read_record(const char *record_path, char *reason, size_t reason_size);
+// "launcher-window.ini" beside the host's ini file; 0 when it cannot be built.
+int32_t launcher_window_size_path(const char *ini_path, char *buffer, size_t capacity);
+void launcher_window_size_load(const char *path, int32_t *width, int32_t *height);
+void launcher_window_size_save(const char *path, int32_t width, int32_t height);
+// One value of that file: 200..16,384 followed only by blanks; 0 otherwise.
+int32_t launcher_window_dimension(const char *text);
+// Replaces the front-end loop the entry runs (null: the real one), so that
+// a check can answer an action without a person at the window.
+typedef int32_t (*LauncherBackendFn)(LauncherPlatform *platform, LauncherModel *model,
+                                     const struct LauncherTheme *theme);
+void launcher_entry_set_backend(LauncherBackendFn backend);
