@@ -58,6 +58,17 @@ TEST_F(ScriptStep, AppliesModelCommandsAndQuits) {
     EXPECT_EQ(m->exit_request, LAUNCHER_ACTION_QUIT);
 }
 
+// "capbtn:" and "caphk:" start the binding and hotkey captures.
+TEST_F(ScriptStep, CaptureCommandsStartTheCaptures) {
+    script("capbtn:3;caphk:5");
+    run(1);
+    EXPECT_TRUE(m->capture_active);
+    EXPECT_EQ(m->capture_slot, 3);
+    run(1);
+    EXPECT_TRUE(m->hk_capturing);
+    EXPECT_EQ(m->hk_index, 5);
+}
+
 TEST_F(ScriptStep, ClampsAndIgnoresWhatItCannotApply) {
     script("lang:9;player:-2;view:foo;view:netplay;quit");
     m->lobby_list_loaded = true;

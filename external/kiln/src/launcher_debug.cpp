@@ -205,9 +205,11 @@ void apply_model_command(LauncherModel *model, const char *cmd) {
         model->manual_section = atoi(cmd + 5);
     } else if (starts(cmd, "player:")) {
         model->config_player = clamp_int(atoi(cmd + 7), 0, 7);
+    } else if (starts(cmd, "capbtn:")) {
+        launcher_model_begin_capture(model, atoi(cmd + 7));
+    } else if (starts(cmd, "caphk:")) {
+        launcher_model_begin_hk_capture(model, atoi(cmd + 6));
     }
-    // "capbtn:" and "caphk:" start the binding captures, which the bindings
-    // code owns; until its capture operations exist they are consumed here.
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include "launcher_binds_gamepad.h"
 #include "launcher_debug.h"
+#include "launcher_input.h"
 #include "launcher_model.h"
 #include "launcher_platform.h"
 #include "recomp_launcher_c.h"
@@ -40,6 +42,12 @@ int32_t launcher_backend_run(LauncherPlatform *platform, LauncherModel *model,
         SDL_Delay(1);
     }
     launcher_boot_timing_mark("kkt:action_requested");
+    // A launch takes the PlayStation players' pads as they are now.
+    if (model->exit_request == LAUNCHER_ACTION_PLAY || model->exit_request == LAUNCHER_ACTION_RELAUNCH) {
+        LauncherInputPad pads[kLauncherInputSlots];
+        const int n = launcher_input_poll(pads, kLauncherInputSlots, false);
+        launcher_binds_prepare_psx_launch(model, pads, n);
+    }
     launcher_boot_timing_mark("kkt:backend_closed");
     return model->exit_request;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "launcher_binds.h"
 #include "launcher_debug.h"
 #include "launcher_file_picker.h"
 #include "launcher_imgui.h"
@@ -219,8 +220,8 @@ int32_t recomp_launcher_run_window(const char *title, RecompLauncherCSettings *s
     // stay off the stack.
     auto model = std::make_unique<LauncherModel>();
     launcher_model_init(model.get(), settings, config, game_path);
-    // The bindings are loaded here once the bindings code offers its loader
-    // (launcher_binds_load with the host's ini and keybinds paths).
+    launcher_binds_load(model.get(), config ? config->ini_path : nullptr,
+                        config ? config->keybinds_path : nullptr);
     auto snapshot = std::make_unique<RecompLauncherCSettings>(model->settings);
     launcher_boot_timing_mark("kkt:model+binds_ready");
     const LauncherTheme theme = launcher_theme_by_name(config ? config->console_id : nullptr);
