@@ -88,24 +88,6 @@ char *strip(char *p) {
     return p;
 }
 
-int32_t name_to_scancode(const char *name) {
-    if (!name || !name[0]) return 0;
-    SDL_Scancode sc = SDL_GetScancodeFromName(name);
-    if (sc != SDL_SCANCODE_UNKNOWN) return sc;
-    char low[32];
-    copy_str(low, sizeof low, name);
-    for (char *p = low; *p; ++p)
-        *p = char(tolower(static_cast<unsigned char>(*p)));
-    static const struct {
-        const char *name;
-        int32_t code;
-    } kAliases[] = {{"enter", 40},     {"return", 40},  {"tab", 43},    {"space", 44},
-                    {"lshift", 225},   {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},
-                    {"backslash", 49}, {"escape", 41},  {"esc", 41},    {"backspace", 42}};
-    for (const auto &a : kAliases)
-        if (strcmp(low, a.name) == 0) return a.code;
-    return 0;
-}
 
 const char *scancode_to_name(int32_t code) {
     if (code <= 0 || code >= SDL_NUM_SCANCODES) return "None";
@@ -137,7 +119,7 @@ void load_ini() {
         for (char *p = key; *p; ++p)
             *p = char(tolower(static_cast<unsigned char>(*p)));
         for (const Button &b : s_buttons)
-            if (strcmp(key, b.key) == 0) s.binds[player][b.slot] = name_to_scancode(value);
+            if (strcmp(key, b.key) == 0) s.binds[player][b.slot] = kilnkit_key_name_to_scancode(value);
     }
     fclose(f);
     printf("[Keybinds] Loaded %s\n", s.ini_path);
@@ -225,4 +207,23 @@ uint16_t kilnkit_keybinds_read_player(const uint8_t *keys, int player) {
 
 void kilnkit_keybinds_reset_state() {
     reset();
+}
+
+int32_t kilnkit_key_name_to_scancode(const char *name) {
+    if (!name || !name[0]) return 0;
+    SDL_Scancode sc = SDL_GetScancodeFromName(name);
+    if (sc != SDL_SCANCODE_UNKNOWN) return sc;
+    char low[32];
+    copy_str(low, sizeof low, name);
+    for (char *p = low; *p; ++p)
+        *p = char(tolower(static_cast<unsigned char>(*p)));
+    static const struct {
+        const char *name;
+        int32_t code;
+    } kAliases[] = {{"enter", 40},     {"return", 40},  {"tab", 43},    {"space", 44},
+                    {"lshift", 225},   {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},
+                    {"backslash", 49}, {"escape", 41},  {"esc", 41},    {"backspace", 42}};
+    for (const auto &a : kAliases)
+        if (strcmp(low, a.name) == 0) return a.code;
+    return 0;
 }

@@ -28,5 +28,9 @@ const char *kilnkit_keybinds_button_name(int slot);
 // 16-bit button mask of a player from an SDL keyboard-state array of
 // SDL_NUM_SCANCODES bytes; 0 for a null array.
 uint16_t kilnkit_keybinds_read_player(const uint8_t *keys, int player);
+// The scancode of a key name as these files write it: SDL's name, else one
+// of the short aliases ("enter", "esc", "lshift" and the like, any case);
+// 0 for none.
+int32_t kilnkit_key_name_to_scancode(const char *name);
 // Back to the defaults with no path: the state of a fresh process (tests).
 void kilnkit_keybinds_reset_state();

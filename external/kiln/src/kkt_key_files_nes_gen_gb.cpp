@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kilnkit_keybinds.h"
 #include "launcher_binds.h"
 // The launcher opens files through the core's file functions.
 #include "runtime/amiga_crash.h"
@@ -116,21 +117,7 @@ void nes_seed() {
 }
 
 int32_t nes_kb_name_to_scancode(const char *name) {
-    if (!name || !name[0]) return 0;
-    SDL_Scancode sc = SDL_GetScancodeFromName(name);
-    if (sc != SDL_SCANCODE_UNKNOWN) return sc;
-    char low[32];
-    copy_str(low, sizeof low, name);
-    lower_in_place(low);
-    static const struct {
-        const char *name;
-        int32_t code;
-    } kAliases[] = {{"enter", 40},     {"return", 40},  {"tab", 43},    {"space", 44},
-                    {"lshift", 225},   {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},
-                    {"backslash", 49}, {"escape", 41},  {"esc", 41},    {"backspace", 42}};
-    for (const auto &a : kAliases)
-        if (strcmp(low, a.name) == 0) return a.code;
-    return 0;
+    return kilnkit_key_name_to_scancode(name);
 }
 
 const char *nes_kb_scancode_to_name(int32_t code) {
