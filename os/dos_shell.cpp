@@ -315,8 +315,18 @@ void shell_echo(char **arg, int n, FILE *uscita) {
 }
 
 // lha's extraction callback with the destination folder as its context.
-int scrivi_membro(void *cartella, const char *nome, const uint8_t *dati, size_t n) {
-    return lha_scrivi(static_cast<const char *>(cartella), nome, dati, n);
+// An extraction's destination folder and the members written into it: an
+// archive whose later header is unreadable still wrote the ones before.
+struct Estrazione {
+    const char *cartella;
+    int scritti;
+};
+
+int scrivi_membro(void *contesto, const char *nome, const uint8_t *dati, size_t n) {
+    Estrazione *e = static_cast<Estrazione *>(contesto);
+    const int esito = lha_scrivi(e->cartella, nome, dati, n);
+    if (esito == 0) e->scritti++;
+    return esito;
 }
 
 } // namespace
@@ -522,13 +532,15 @@ void shell_lha(char **arg, int n) {
             snprintf(destinazione, sizeof destinazione, "%s", cartella_corrente());
         }
         togli_barra_finale(destinazione);
-        const int scritti = mappato ? lha_estrai(host_archivio, destinazione, scrivi_membro) : -1;
-        if (scritti < 0) {
+        Estrazione e = {destinazione, 0};
+        const int scritti = mappato ? lha_estrai(host_archivio, &e, scrivi_membro) : -1;
+        if (scritti < 0)
             amiga_diag("[lha]", "manca l'archivio %s\n", archivio);
-            return;
-        }
-        if (os_traccia) amiga_diag("[lha]", "%s -> %s: %d file\n", archivio, destinazione, scritti);
-        if (scritti > 0 && os_lha_estratto) os_lha_estratto(archivio, destinazione);
+        else if (os_traccia)
+            amiga_diag("[lha]", "%s -> %s: %d file\n", archivio, destinazione, scritti);
+        // The members written before an unreadable header are on the disk
+        // all the same: the hook sees them.
+        if (e.scritti > 0 && os_lha_estratto) os_lha_estratto(archivio, destinazione);
         break;
     }
     default:

@@ -256,6 +256,20 @@ TEST_F(Shell, LhaAddsEveryFileAndExtractsWithTheHook) {
     EXPECT_EQ(contenuto("RAM/out/c"), "x");
     EXPECT_EQ(riga("lha l RAM:s.lha"), "[lha] comando l non gestito\n");
     EXPECT_EQ(s_chiamate, 1);
+
+    // A damaged tail: the members before the unreadable header are written
+    // and the hook sees them, though the archive's reading failed.
+    std::string rotto = contenuto("RAM/s.lha");
+    ASSERT_FALSE(rotto.empty());
+    rotto.pop_back(); // the end byte
+    file("RAM/rotto.lha", rotto + std::string(30, 'x'));
+    cartella("RAM/rotto");
+    const std::string uscita = riga("lha x RAM:rotto.lha RAM:rotto/");
+    EXPECT_NE(uscita.find("intestazione illeggibile"), std::string::npos) << uscita;
+    EXPECT_NE(uscita.find("[lha] manca l'archivio RAM:rotto.lha\n"), std::string::npos) << uscita;
+    EXPECT_EQ(contenuto("RAM/rotto/a"), "alfa");
+    EXPECT_EQ(s_chiamate, 2);
+    EXPECT_EQ(s_cartella, ram + "/rotto");
     os_lha_estratto = nullptr;
 }
 
