@@ -88,13 +88,16 @@ inline bool lunga_non_osservata(uint32_t a) {
     if (a + 4 > AMIGA_OSSERVATI_LIMITE) return false;
     return g_debug_osservati[a >> 3] == 0 && g_debug_osservati[(a + 3) >> 3] == 0;
 }
-// The n bytes from a (n at least 1) are RAM of one zone, none of them is
+// The n bytes from a are RAM of one zone, none of them is
 // observed and none is watched: native code may write them straight into
 // g_amiga_mem, with exactly the effect of writing them one by one through
 // m68k_write8 and reporting each to the watch (which would report
 // nothing). Coarse for the observed bitmap (whole bitmap bytes): a false
 // answer only sends the caller the byte-by-byte way.
 inline bool span_diretto(uint32_t a, uint32_t n) {
+    // An empty span (MOVEM with no register) goes the plain way, which
+    // touches nothing.
+    if (n == 0) return false;
     const uint64_t fine = uint64_t(a) + n;
     if (!(fine <= 0xA00000u || (a >= 0x8000000u && fine <= 0x10000000u))) return false;
     if (s_guardia >= 0 && int64_t(a) < s_guardia + 4 && int64_t(fine) > s_guardia) return false;

@@ -200,6 +200,21 @@ TEST_F(Esecuzione, IstruzioniInMemoria) {
     EXPECT_TRUE((g_cpu.SR & (SR_X | SR_C)) == (SR_X | SR_C));
 }
 
+// MOVEM with an empty register mask moves nothing, also at address 0,
+// where the span of no bytes starts below its own start.
+TEST_F(Esecuzione, MovemSenzaRegistri) {
+    esegui_sorgente(R"(
+        move.l #0x5A5A5A5A,%d0
+        move.l %d0,0
+        sub.l %a5,%a5
+        .word 0x48D5, 0x0000
+        .word 0x4CD5, 0x0000
+        move.l 0,%d1
+    )");
+    EXPECT_EQ(g_cpu.D[1], 0x5A5A5A5Au);
+    EXPECT_EQ(g_cpu.A[5], 0u);
+}
+
 TEST_F(Esecuzione, Cmp2LimitiConESenzaSegno) {
     // CMP2.B (A0),D0 and CMP2.W (A0),A1 over bound pairs that are ordered
     // unsigned, or wrap (a signed pair such as -5..5).
