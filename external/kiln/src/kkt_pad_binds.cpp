@@ -195,7 +195,7 @@ bool own_section(const char *lowered) {
            strncmp(lowered, "mapping.", 8) == 0;
 }
 
-// Reads the file over the spec's defaults. Returns false when it cannot
+// Reads the file over the console record's defaults. Returns false when it cannot
 // be opened; *probe_seen tells whether a line began with a probe prefix.
 bool load_ini(Store *st, bool *probe_seen) {
     const KktPadSpec *spec = st->spec;

@@ -16,7 +16,7 @@ constexpr size_t KKT_PAD_SOURCE_SIZE = 48;
 
 // A console's constant description.
 struct KktPadSpec {
-    const char *const *key_names; // input key names, in spec order
+    const char *const *key_names; // input key names, in the record's order
     const char *const *defaults;  // default source of each input
     int32_t count;                // inputs (at most 24)
     int32_t first_cardinal;       // first of the four direction inputs
@@ -45,7 +45,7 @@ void kkt_pad_binds_reset(const KktPadSpec *spec, const char *path, const char *g
 // Dead zone below 0 = unchanged.
 void kkt_pad_binds_remember(const KktPadSpec *spec, const char *path, const char *guid,
                             const char *name, int deadzone);
-// Dead zone below 0 = the spec's default.
+// Dead zone below 0 = the console record's default.
 void kkt_pad_binds_save_profile(const KktPadSpec *spec, const char *path, const char *guid,
                                 const char *name, int custom, int deadzone);
 void kkt_pad_binds_rename(const KktPadSpec *spec, const char *path, const char *guid,
@@ -93,7 +93,7 @@ KKT_PAD_FAMILY(n64, kkt_n64_pad_binds_source)
 // The SDL button name of a [GamepadMap] token (case-free), null for an
 // empty token, one of 24 characters or more, or one outside the table.
 const char *kkt_snes_pad_binds_legacy_token(const char *token);
-// The SNES spec's input for a SNES UI input, -1 outside 0..11.
+// The SNES record's input for a SNES UI input, -1 outside 0..11.
 int kkt_snes_pad_binds_index_from_ui(int ui_input);
 
 // The "input.ini" beside an "input.cfg" path.
