@@ -79,15 +79,6 @@ void derive_ini_path(const char *source) {
     memcpy(s.ini_path + prefix, "keybinds.ini", 13);
 }
 
-char *strip(char *p) {
-    while (*p && isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    size_t n = strlen(p);
-    while (n > 0 && isspace(static_cast<unsigned char>(p[n - 1])))
-        p[--n] = '\0';
-    return p;
-}
-
 
 const char *scancode_to_name(int32_t code) {
     if (code <= 0 || code >= SDL_NUM_SCANCODES) return "None";
@@ -215,8 +206,7 @@ int32_t kilnkit_key_name_to_scancode(const char *name) {
     if (sc != SDL_SCANCODE_UNKNOWN) return sc;
     char low[32];
     copy_str(low, sizeof low, name);
-    for (char *p = low; *p; ++p)
-        *p = char(tolower(static_cast<unsigned char>(*p)));
+    lower_in_place(low);
     static const struct {
         const char *name;
         int32_t code;

@@ -25,20 +25,6 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-char *strip(char *p) {
-    while (*p && isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    size_t n = strlen(p);
-    while (n > 0 && isspace(static_cast<unsigned char>(p[n - 1])))
-        p[--n] = '\0';
-    return p;
-}
-
-void lower_in_place(char *p) {
-    for (; *p; ++p)
-        *p = char(tolower(static_cast<unsigned char>(*p)));
-}
-
 const char *scancode_name_or_none(int32_t code) {
     if (code <= 0 || code >= SDL_NUM_SCANCODES) return "None";
     const char *name = SDL_GetScancodeName(SDL_Scancode(code));

@@ -15,20 +15,6 @@
 
 namespace {
 
-char *strip(char *p) {
-    while (*p && isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    size_t n = strlen(p);
-    while (n > 0 && isspace(static_cast<unsigned char>(p[n - 1])))
-        p[--n] = '\0';
-    return p;
-}
-
-void lower_in_place(char *p) {
-    for (; *p; ++p)
-        *p = char(tolower(static_cast<unsigned char>(*p)));
-}
-
 // ---------------------------------------------------------------- PlayStation
 
 const char *const kPsxKbKeyName[kPsxKbInputs] = {

@@ -113,20 +113,6 @@ int clampi(int v, int lo, int hi) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
-void lower_in_place(char *p) {
-    for (; *p; ++p)
-        *p = char(tolower(static_cast<unsigned char>(*p)));
-}
-
-char *strip(char *p) {
-    while (*p && isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    size_t n = strlen(p);
-    while (n > 0 && isspace(static_cast<unsigned char>(p[n - 1])))
-        p[--n] = '\0';
-    return p;
-}
-
 int input_count(const KktPadSpec *spec) {
     return clampi(spec->count, 0, KKT_PAD_MAX_INPUTS);
 }

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,20 @@ bool is_blank_line(const std::string &line) {
 }
 
 } // namespace
+
+char *strip(char *p) {
+    while (*p && isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    size_t n = strlen(p);
+    while (n > 0 && isspace(static_cast<unsigned char>(p[n - 1])))
+        p[--n] = '\0';
+    return p;
+}
+
+void lower_in_place(char *p) {
+    for (; *p; ++p)
+        *p = char(tolower(static_cast<unsigned char>(*p)));
+}
 
 void copy_str(char *dst, size_t size, const char *src) {
     if (!dst || size == 0) return;

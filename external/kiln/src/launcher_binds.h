@@ -26,6 +26,11 @@ void launcher_ini_kv_write(const char *path, const char *section, const char *ke
 // Copies at most size-1 bytes of src and terminates; a null src gives an
 // empty string; nothing happens for a null or zero-size destination.
 void copy_str(char *dst, size_t size, const char *src);
+// Cuts white space (isspace) from both ends in place; returns the first
+// byte kept.
+char *strip(char *p);
+// Lower-cases ASCII letters in place.
+void lower_in_place(char *p);
 // The whole file (mode "rb") in a malloc'd, terminated buffer the caller
 // frees, its byte count in *count; null with count 0 when it cannot be
 // opened.

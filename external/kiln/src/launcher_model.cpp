@@ -3,6 +3,8 @@
 // the host's defaults and the commit.
 #include "launcher_model.h"
 
+#include "launcher_binds.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,12 +64,7 @@ int clampi(int v, int low, int high) { return v < low ? low : (v > high ? high :
 float clampf(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
 void safe_copy(char *dst, size_t size, const char *src) {
-    if (!dst || size == 0) return;
-    if (!src) src = "";
-    size_t n = strlen(src);
-    if (n > size - 1) n = size - 1;
-    memcpy(dst, src, n);
-    dst[n] = '\0';
+    copy_str(dst, size, src);
 }
 
 bool lm_path_readable(const char *path) {
