@@ -1,0 +1,159 @@
+// The front-end's shared ground: the statics of the frame loop, the drawing
+// helpers every page uses, the fonts and style, and the thin layer that
+// lets the pages be written against Dear ImGui as they are on Debian
+// (1.86). Pages include this and launcher_ui_pages.h; nothing outside the
+// launcher library does. UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include "launcher_input.h"
+#include "launcher_platform.h"
+#include "launcher_theme.h"
+
+struct LauncherModel;
+
+// ---- Statics of the frame loop (launcher_imgui.cpp) ------------------------
+
+extern const LauncherTheme *g_th; // the theme of the running launcher
+extern bool s_pad_nav_armed;      // a pad button reached the pages this run
+extern LauncherInputPad g_pads[kLauncherInputSlots];
+extern int g_pad_count;
+extern LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
+extern LauncherTexture g_cart[5], g_tpak;
+extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard;
+
+// "Dear ImGui".
+const char *launcher_backend_name();
+// The path of a launcher asset: absolute paths unchanged, others under the
+// executable's folder (an empty name gives the folder itself).
+std::string asset(const char *relative);
+std::string normalized_path(const char *path);
+bool is_absolute_path(const std::string &path);
+void scale_mouse_event(SDL_Event &event, float ratio);
+void div_coord(int &value, float ratio);
+void apply_logical_display(const LauncherPlatform *platform);
+bool sdl_has_global_mouse();
+void draw_launch_commit_progress(const LauncherTheme &theme);
+// The synchronous mod commit of the effective game file; true when there is
+// nothing to commit or the provider agreed.
+bool mod_commit_launch(LauncherModel *model);
+// Tests: every static of the front-end back to its start value (the loop's,
+// and each page file's through its own reset below).
+void launcher_frontend_reset();
+
+// ---- Drawing helpers (launcher_ui_helpers.cpp) -----------------------------
+
+// One row of a choice table; the label is English and shown translated.
+struct SettingsChoice {
+    int value;
+    const char *label;
+};
+
+float px(float size);
+ImVec4 col(const RurColor &colour);
+ImU32 imcol(const RurColor &colour, float alpha_factor);
+ImTextureID tid(const LauncherTexture &texture);
+const char *ui_text(const char *english);
+// Tests: a function told of every text ui_text is asked for and what it
+// answered (null ends the recording).
+void ui_text_set_recorder(void (*recorder)(const char *english, const char *shown));
+const char *kkt_basename(const char *path);
+char *elide_left(const char *text, float max_width, char *out, size_t out_size);
+
+void kv_row(const char *key, const char *value, const LauncherTheme &theme, bool show_mark,
+            bool mark_ok);
+void eyebrow(const char *text);
+void eyebrow_tracked(const char *text);
+void row_label(const char *label, const LauncherTheme &theme, float x);
+void row_label_right(const char *label, const LauncherTheme &theme, float control_width);
+void stepper(const char *id, int value, const char *suffix, int *delta, float width);
+int settings_combo_row(const char *label, const LauncherTheme &theme, const char *combo_id,
+                       const SettingsChoice *rows, int count, int current, float width);
+
+bool begin_panel(const char *id, float width, bool fill_height, bool no_scroll);
+void end_panel();
+bool begin_container(const char *id, ImVec2 size, int child_flags, int window_flags);
+void end_container();
+float dash_card_width(float available, float gap, int max_columns);
+int dash_card_columns(float available, float gap, float card_width, int max_columns);
+void image_fit(const LauncherTexture &texture, float max_width, float max_height);
+void image_fit_centered(const LauncherTexture &texture, float max_width, float max_height,
+                        float available_width);
+
+void glow_rect(ImDrawList *list, ImVec2 min, ImVec2 max, float rounding, const RurColor &colour,
+               float strength, int layers);
+void grad_rect(ImDrawList *list, ImVec2 min, ImVec2 max, float rounding, const RurColor &top,
+               const RurColor &bottom);
+void draw_crt_background(ImVec2 position, ImVec2 size);
+
+// ---- Fonts, scale and style (launcher_ui_fonts.cpp) ------------------------
+
+void apply_scale(const LauncherTheme &theme, float scale, const char *text_font,
+                 const char *cjk_font, const char *symbol_font, const char *emoji_font);
+void merge_font_if_present(const char *path, float size, float density, const unsigned *ranges);
+void set_raster_density(ImFontConfig &config, float density);
+
+// ---- Dear ImGui 1.86 layer (launcher_imgui_compat.cpp) ---------------------
+//
+// What the pages need of later Dear ImGui releases, done with what 1.86
+// has. Every page goes through these instead of the missing calls.
+
+// Child flags of the later API, as begin_container and begin_panel take
+// them. AutoResizeY children are sized to the height their content took
+// the frame before (the first frame measures).
+enum CompatChildFlags : int {
+    CompatChild_None = 0,
+    CompatChild_Borders = 1 << 0,
+    CompatChild_AlwaysUseWindowPadding = 1 << 1,
+    CompatChild_AutoResizeX = 1 << 4,
+    CompatChild_AutoResizeY = 1 << 5,
+};
+bool compat_begin_child(const char *id, ImVec2 size, int child_flags, ImGuiWindowFlags flags);
+void compat_end_child();
+
+// Events: replaces ImGui_ImplSDL2_ProcessEvent. A key or mouse-button
+// release whose press came in the same pump is held back to the next pump
+// (1.86 reads key state, so both in one frame would never be seen), and the
+// mouse position is taken from the events themselves.
+void compat_process_event(const SDL_Event &event);
+// Call once per pass before the events are pumped: hands over the releases
+// held back by the previous pump.
+void compat_begin_pump();
+// After the SDL back-end's new-frame step: the mouse position of the events
+// wins over the back-end's own (which it only reads while focused).
+void compat_after_backend_new_frame();
+// Drops the held-back state (tests, a new context).
+void compat_reset();
+
+// The nav cursor shown even without keyboard use (RUR_NAV_ALWAYS).
+void compat_set_nav_cursor_always(bool on);
+bool compat_nav_cursor_always();
+// Once per frame, before the pages: keeps the nav cursor visible when asked.
+void compat_nav_frame();
+
+// Pad buttons of the frame, edge-detected (no repeat): true in the frame a
+// press of the pad's right face button (B) or Start arrived.
+bool compat_pad_face_right_pressed();
+bool compat_pad_start_pressed();
+
+// An invisible button that keyboard and pad navigation reach.
+bool compat_invisible_button_nav(const char *id, ImVec2 size);
+// A progress bar with no known length: a moving block (fraction < 0 asks
+// for it; the Parts pass minus the time).
+void compat_progress_bar(float fraction, ImVec2 size, const char *overlay);
+// A tooltip shown once the last item has been hovered a short while
+// (delay_seconds), also over a disabled item.
+bool compat_item_hovered_delayed(float delay_seconds, bool allow_disabled);
+void compat_tooltip(const char *text);
+// A text link: accent colour, underlined while hovered; true when clicked.
+bool compat_text_link(const char *label);
+// The colour links take (the style of 1.86 has no entry for it).
+void compat_set_link_colour(const ImVec4 &colour);
+// The nav-cursor colour of the later style (1.86: NavHighlight).
+void compat_set_nav_cursor_colour(const ImVec4 &colour);

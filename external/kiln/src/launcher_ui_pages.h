@@ -1,0 +1,176 @@
+// The front-end's pages, panels and modals, by the file that draws them.
+// Every one is a free function of the model and the theme that draws at
+// once and keeps only file-local state. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include "launcher_ui.h"
+
+struct LauncherModel;
+struct LauncherTheme;
+struct SystemProfile;
+
+// ---- Router and header (launcher_ui_router.cpp) ----------------------------
+void draw_ui(LauncherModel *model, const LauncherTheme &theme, int logical_width,
+             int logical_height);
+extern bool g_lobby_settings_synced;
+
+// ---- Footer, PLAY and the footer's modals (launcher_ui_footer.cpp) ---------
+void draw_footer(LauncherModel *model, const LauncherTheme &theme, float footer_height);
+bool neon_cta(const char *id, const char *label, ImVec2 size, bool enabled, bool play_triangle);
+bool kkt_nav_rehome_to_play();
+// A mod commit job of this run is queued or running.
+bool launch_commit_pending();
+void draw_skip_modal(LauncherModel *model);
+void draw_restore_defaults_modal(LauncherModel *model);
+
+// ---- Panel registry and page composition (launcher_ui_panels.cpp) ----------
+struct LauncherPanel {
+    const char *name;
+    int page;   // 0 dashboard, 1 settings, 2 controller
+    int column; // 1: the settings page stacks it in its right-hand column
+    bool (*available)(const LauncherModel *model); // null: always
+    void (*draw)(LauncherModel *model, const LauncherTheme *theme);
+};
+extern bool g_game_fill_h, g_save_fill_h, g_settings_two_col;
+const LauncherPanel *launcher_panels_all();
+const LauncherPanel *launcher_panel_find(const char *name);
+bool launcher_panel_available(const LauncherPanel *panel, const LauncherModel *model);
+const LauncherPanel *find_composed(const char *const *list, const char *name, LauncherModel *model);
+void draw_dashboard(LauncherModel *model, const LauncherTheme &theme, int logical_width);
+void draw_settings(LauncherModel *model, const LauncherTheme &theme);
+void draw_controller(LauncherModel *model, const LauncherTheme &theme);
+void launcher_panels_reset();
+
+// ---- Manual and credits (launcher_ui_manual.cpp) ---------------------------
+void draw_manual(LauncherModel *model, const LauncherTheme &theme);
+void draw_credits(LauncherModel *model, const LauncherTheme &theme);
+
+// ---- Game panel (launcher_ui_game_panel.cpp) -------------------------------
+struct LauncherRomFilter {
+    const char *const *patterns;
+    int count;
+    const char *description;
+};
+void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill);
+void draw_drop_zone(LauncherModel *model, const LauncherTheme &theme, float height, float width);
+void hero_boxart_centered(const LauncherTexture &texture, float height, float width);
+void draw_verdict_block(LauncherModel *model, const LauncherTheme &theme, float width);
+void draw_disc_selector(LauncherModel *model, const LauncherTheme &theme, float width);
+void state_mark(bool ok, const LauncherTheme &theme);
+const LauncherTexture &verdict_texture(int verdict);
+LauncherRomFilter active_rom_filter(const LauncherModel *model, const SystemProfile *profile);
+void open_rom_browser(LauncherModel *model);
+void draw_save_row(LauncherModel *model, const LauncherTheme &theme);
+void launcher_game_panel_reset();
+
+// ---- File pickers (launcher_ui_pickers.cpp) --------------------------------
+// A picker's completion: the chosen path, or null on cancel.
+typedef void (*PickCompletion)(LauncherModel *model, const char *path);
+struct PickRequest {
+    char title[128];
+    const char *const *patterns;
+    int pattern_count;
+    const char *description;
+    bool folder;
+    bool save;
+    PickCompletion done;
+};
+extern bool g_native_picker_failed;
+void request_rom_picker(LauncherModel *model, const char *title, const char *const *patterns,
+                        int count, const char *description, bool folder);
+PickRequest rom_pick_request(LauncherModel *model, const char *title, const char *const *patterns,
+                             int count, const char *description, bool folder);
+void ui_pick_file(LauncherModel *model, const char *title, const char *const *patterns, int count,
+                  const char *description, PickCompletion done);
+bool builtin_file_picker_should_be_offered();
+
+// ---- Built-in file browser (launcher_ui_browser.cpp) -----------------------
+void open_builtin_picker(LauncherModel *model, const PickRequest &request);
+void draw_standalone_builtin_rom_picker(LauncherModel *model, const LauncherTheme &theme);
+
+// ---- First-run setup wizard (launcher_ui_wizard.cpp) -----------------------
+void draw_setup_wizard_modal(LauncherModel *model, const LauncherTheme &theme);
+
+// ---- Video settings (launcher_ui_video.cpp) --------------------------------
+void draw_display_controls(LauncherModel *model, const LauncherTheme &theme);
+bool video_card_grows(const LauncherModel *model);
+
+// ---- Audio and language (launcher_ui_audio.cpp) ----------------------------
+void draw_audio_controls(LauncherModel *model, const LauncherTheme &theme);
+void row_language(LauncherModel *model, const LauncherTheme &theme);
+
+// ---- Input, system, solar and hotkey panels (launcher_ui_system.cpp) -------
+void draw_input_controls(LauncherModel *model, const LauncherTheme &theme);
+void draw_system_controls(LauncherModel *model, const LauncherTheme &theme);
+void draw_solar_controls(LauncherModel *model, const LauncherTheme &theme);
+void draw_hotkeys_controls(LauncherModel *model, const LauncherTheme &theme);
+
+// ---- System-file and optimisation modals (launcher_ui_system_modals.cpp) ---
+void draw_bios_confirm_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_bios_play_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_pgo_confirm_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_fmv_timing_confirm_modal(LauncherModel *model, const LauncherTheme &theme);
+
+// ---- Controller view, capture, players, cards, assist, binding tables ------
+// launcher_ui_controller.cpp
+void draw_controller_config_view(LauncherModel *model, const LauncherTheme &theme);
+// launcher_ui_capture.cpp: true when a binding capture took the event.
+bool try_capture(LauncherModel *model, const SDL_Event &event);
+// launcher_ui_players.cpp
+void draw_controllers_row(LauncherModel *model, const LauncherTheme &theme);
+void draw_pak_card(LauncherModel *model, const LauncherTheme &theme, int port, float width);
+// Whether the port's pak kind draws a card body.
+bool pak_kind_has_card(const LauncherModel *model, int port);
+// launcher_ui_memcard.cpp
+void draw_memcard_slot(LauncherModel *model, const LauncherTheme &theme, int slot);
+// launcher_ui_assist.cpp
+void draw_assist_tools(LauncherModel *model, const LauncherTheme &theme);
+// launcher_ui_player_binds.cpp: the automatic mapping sequence is running.
+bool automap_in_progress();
+
+// ---- Colour emoji, flag sheet, sprites (launcher_ui_emoji.cpp) -------------
+extern bool g_emoji_atlas_dirty;
+int recomp_emoji_flags_load(const char *path);
+bool recomp_emoji_flags_available();
+const char *recomp_emoji_backend_name();
+void emoji_atlas_reserve(ImFontAtlas *atlas, ImFont *font, float size);
+void emoji_atlas_blit(ImFontAtlas *atlas);
+
+// ---- Online play (launcher_netplay_*.cpp) ----------------------------------
+void draw_netplay(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_mode_page(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_signin_page(LauncherModel *model, const LauncherTheme &theme);
+void draw_lobby(LauncherModel *model, const LauncherTheme &theme);
+void draw_lobby_footer(LauncherModel *model, const LauncherTheme &theme, ImVec2 origin, float y,
+                       float height, float width);
+void draw_netplay_player_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_network_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_host_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_password_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_direct_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_report_modal(LauncherModel *model, const LauncherTheme &theme);
+// Session helpers the router and the footer use.
+const struct RecompLauncherCNetplayCallbacks *np_cb(const LauncherModel *model);
+bool np_lobby_seated(const LauncherModel *model);
+const char *np_effective_name(const LauncherModel *model);
+void np_open_name_modal(LauncherModel *model);
+bool np_lobby_mods_summary(const LauncherModel *model, char *out, size_t size);
+int np_automatch_state(const LauncherModel *model);
+void np_refresh_lobby_list(LauncherModel *model);
+// The four footer actions of the netplay page.
+void np_footer_host(LauncherModel *model);
+void np_footer_network(LauncherModel *model);
+void np_footer_automatch(LauncherModel *model);
+void np_footer_automatch_tooltip(LauncherModel *model);
+// Emoji shortcodes in a caption turned into their glyphs.
+const char *emoji_display(const char *text, char *out, size_t size);
+
+// ---- Mods page (launcher_mods_page.cpp) ------------------------------------
+void draw_mods(LauncherModel *model, const LauncherTheme &theme);
