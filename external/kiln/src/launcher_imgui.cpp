@@ -8,6 +8,15 @@
 #include "launcher_model.h"
 #include "launcher_platform.h"
 #include "recomp_launcher_c.h"
+#include "launcher_ui.h"
+
+const LauncherTheme *g_th = nullptr;
+bool s_pad_nav_armed = false;
+LauncherInputPad g_pads[kLauncherInputSlots];
+int g_pad_count = 0;
+LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
+LauncherTexture g_cart[5], g_tpak;
+LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard;
 
 // The pages are not drawn yet: this loop keeps the run's contract (window
 // events, metrics, the script driver, presentation, the exit request) so
