@@ -48,9 +48,11 @@ struct ChildFrame {
 };
 
 struct StatoCompat {
-    // Per input slot: a press was handed over in this pump, and events of
-    // the slot wait in the queue (so later ones queue behind them).
-    bool pressed_this_pump[kInputSlots];
+    // Per input slot: down as handed over so far, its state changed in
+    // this pump, and events of the slot wait in the queue (so later ones
+    // queue behind them).
+    bool down[kInputSlots];
+    bool changed_this_pump[kInputSlots];
     bool queued[kInputSlots];
     SDL_Event held[kMaxHeld];
     int n_held;
@@ -155,8 +157,10 @@ void hold(const SDL_Event &e, int slot) {
     s.queued[slot] = true;
 }
 
-// A release whose press was handed over in this pump waits for the next
-// one, and so does everything of that key or button behind it.
+// A key or button changes state at most once per pump: a release whose
+// press was handed over in this pump (or a press after such a release)
+// waits for the next pump, and so does everything of that key or button
+// behind it. Repeats that change nothing pass.
 void filter(const SDL_Event &e) {
     bool press = false;
     const int slot = slot_of(e, &press);
@@ -164,12 +168,16 @@ void filter(const SDL_Event &e) {
         deliver(e);
         return;
     }
-    if (s.queued[slot] || (!press && s.pressed_this_pump[slot])) {
+    const bool changes = press != s.down[slot];
+    if (s.queued[slot] || (changes && s.changed_this_pump[slot])) {
         hold(e, slot);
         return;
     }
     deliver(e);
-    if (press) s.pressed_this_pump[slot] = true;
+    if (changes) {
+        s.down[slot] = press;
+        s.changed_this_pump[slot] = true;
+    }
 }
 
 PadEdge *pad_for(SDL_JoystickID id) {
@@ -275,7 +283,7 @@ void compat_process_event(const SDL_Event &event) {
 void compat_begin_pump() {
     s.pad_b_pressed = false;
     s.pad_start_pressed = false;
-    std::memset(s.pressed_this_pump, 0, sizeof s.pressed_this_pump);
+    std::memset(s.changed_this_pump, 0, sizeof s.changed_this_pump);
     std::memset(s.queued, 0, sizeof s.queued);
     SDL_Event again[kMaxHeld];
     const int n = s.n_held;
