@@ -372,3 +372,23 @@ TEST_F(Compat, ColoursOfLinkAndNavCursor) {
     });
     EXPECT_EQ(drawn, ImGui::ColorConvertFloat4ToU32(ImVec4(0.1f, 0.2f, 0.3f, 1)));
 }
+
+TEST_F(Compat, LinkSitsOnTheLineOfTheTextBesideIt) {
+    UiHeadless ui(640, 480);
+    float text_y = 0, link_y = 0, button_h = 0, link_h = 0;
+    pass(ui, {}, [&] {
+        ImGui::Button("Installa");
+        button_h = ImGui::GetItemRectSize().y;
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted("oppure");
+        text_y = ImGui::GetItemRectMin().y;
+        ImGui::SameLine();
+        compat_text_link("scegli un altro file");
+        link_y = ImGui::GetItemRectMin().y;
+        link_h = ImGui::GetItemRectSize().y;
+    });
+    EXPECT_FLOAT_EQ(link_y, text_y);
+    EXPECT_FLOAT_EQ(link_h, ImGui::GetTextLineHeight());
+    EXPECT_GT(button_h, link_h);
+}

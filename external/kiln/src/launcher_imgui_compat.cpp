@@ -253,21 +253,19 @@ bool compat_begin_child(const char *id, ImVec2 size, int child_flags, ImGuiWindo
 void compat_end_child() {
     if (s.n_children > 0) {
         --s.n_children;
-        if (s.n_children < kMaxChildDepth) {
+        const ImGuiWindow *w = ImGui::GetCurrentWindowRead();
+        // What the content reached this frame, plus the padding on both
+        // sides: the size that shows it whole without a scroll bar. A child
+        // whose items were skipped this frame measured nothing and keeps
+        // its size.
+        if (s.n_children < kMaxChildDepth && !w->SkipItems) {
             const ChildFrame &f = s.children[s.n_children];
-            const ImGuiWindow *w = ImGui::GetCurrentWindowRead();
-            // What the content reached this frame, plus the padding on both
-            // sides: the size that shows it whole without a scroll bar.
+            const ImVec2 reach(w->DC.CursorMaxPos.x - w->DC.CursorStartPos.x + 2 * w->WindowPadding.x,
+                               w->DC.CursorMaxPos.y - w->DC.CursorStartPos.y + 2 * w->WindowPadding.y);
             if (f.flags & CompatChild_AutoResizeX)
-                s_child_extent.SetFloat(extent_key(f.id, 'x'),
-                                        ImMax(kFirstFrameExtent, w->DC.CursorMaxPos.x -
-                                                                     w->DC.CursorStartPos.x +
-                                                                     2 * w->WindowPadding.x));
+                s_child_extent.SetFloat(extent_key(f.id, 'x'), ImMax(kFirstFrameExtent, reach.x));
             if (f.flags & CompatChild_AutoResizeY)
-                s_child_extent.SetFloat(extent_key(f.id, 'y'),
-                                        ImMax(kFirstFrameExtent, w->DC.CursorMaxPos.y -
-                                                                     w->DC.CursorStartPos.y +
-                                                                     2 * w->WindowPadding.y));
+                s_child_extent.SetFloat(extent_key(f.id, 'y'), ImMax(kFirstFrameExtent, reach.y));
         }
     }
     ImGui::EndChild();
@@ -375,27 +373,32 @@ bool compat_item_hovered_delayed(float delay_seconds, bool allow_disabled) {
 
 void compat_tooltip(const char *text) { ImGui::SetTooltip("%s", text ? text : ""); }
 
+// Laid out as text is (on the line's text baseline, no frame padding), so
+// it sits in a line of words; pressed like a button.
 bool compat_text_link(const char *label) {
     if (!label) label = "";
     ImGuiWindow *window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
+    const ImGuiID id = window->GetID(label);
     const char *end = ImGui::FindRenderedTextEnd(label);
     ImVec2 size = ImGui::CalcTextSize(label, end, false);
     size.x = ImMax(size.x, 1.0f);
     size.y = ImMax(size.y, ImGui::GetTextLineHeight());
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton(label, size);
-    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 at(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    const ImRect bb(at, ImVec2(at.x + size.x, at.y + size.y));
+    ImGui::ItemSize(size, 0.0f);
+    if (!ImGui::ItemAdd(bb, id)) return false;
+    bool hovered = false, held = false;
+    const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    ImGui::RenderNavHighlight(bb, id, ImGuiNavHighlightFlags_TypeThin);
     const ImU32 colour = ImGui::ColorConvertFloat4ToU32(s.link_colour);
     window->DrawList->AddText(at, colour, label, end);
     if (hovered) {
-        const float y = at.y + size.y - 1.0f;
-        window->DrawList->AddLine(ImVec2(at.x, y), ImVec2(at.x + size.x, y), colour, 1.0f);
+        const float y = bb.Max.y - 1.0f;
+        window->DrawList->AddLine(ImVec2(bb.Min.x, y), ImVec2(bb.Max.x, y), colour, 1.0f);
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
-    ImGui::RenderNavHighlight(ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()),
-                              ImGui::GetItemID());
-    return clicked;
+    return pressed;
 }
 
 void compat_set_link_colour(const ImVec4 &colour) { s.link_colour = colour; }
