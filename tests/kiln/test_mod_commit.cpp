@@ -26,18 +26,6 @@
 #include "recomp_launcher_mods.h"
 #include "tests/kiln/model_fixture.h"
 
-// The frame loop's synchronous commit lives with the frame loop; a weak
-// copy with the same contract keeps this binary linking where the loop's
-// own is not in the library, and gives way to it where it is.
-__attribute__((weak)) bool mod_commit_launch(LauncherModel *model) {
-    if (!model || !model->mod_provider || !model->mod_provider->commit) return true;
-    if (model->mod_provider->commit(model->mod_provider->context,
-                                    launcher_model_effective_rom_path(model)))
-        return true;
-    mod_note_error(model);
-    return false;
-}
-
 namespace {
 
 // ---- A provider whose every answer the test sets --------------------------
