@@ -24,6 +24,7 @@
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 #include "recomp_launcher_mods.h"
+#include "tests/kiln/mod_provider_host.h"
 #include "tests/kiln/model_fixture.h"
 
 namespace {
@@ -346,6 +347,15 @@ TEST(ModPreparation, AProviderWithOnlyAContextStartsAtOnce) {
     EXPECT_EQ(p.prepare_if_changed(&empty, false, "g"), 0);
     EXPECT_EQ(p.launch(&empty, false, "g"), 1);
     EXPECT_FALSE(p.job.pending());
+}
+
+TEST(ModPreparation, AProviderBuiltByACHostIsCalledThroughTheSameTable) {
+    LauncherModPreparation prep;
+    EXPECT_EQ(prep.launch(c_host_provider(1), false, "c/game.lha"), 1);
+    EXPECT_EQ(c_host_commits(), 1);
+    EXPECT_STREQ(c_host_last_path(), "c/game.lha");
+    EXPECT_EQ(prep.launch(c_host_provider(0), false, "c/game.lha"), 3);
+    EXPECT_STREQ(prep.error(), "refused by the C host");
 }
 
 TEST(ModPreparation, SupportsNeedsEveryBackgroundMemberAndNotInGame) {
