@@ -477,7 +477,9 @@ void qz_impostazioni_da_launcher(const RecompLauncherCSettings *c, amiga_imposta
 
 // ---- The page -----------------------------------------------------------------
 
-int gioco_launcher(amiga_impostazioni *imp, int salta) {
+// Weak, as the game's expected values are: a test program of the start-up
+// that is not this game defines its own page.
+__attribute__((weak)) int gioco_launcher(amiga_impostazioni *imp, int salta) {
     char cartella[PERCORSO_MAX];
     cartella_install(cartella, sizeof cartella);
 

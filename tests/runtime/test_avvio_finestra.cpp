@@ -40,9 +40,11 @@ TEST(AvvioFinestra, AutoPlayRunsInAWindow) {
 }
 
 // The game in its window: the synthetic game installed headless from its
-// archive by the program that expects it, then started with a display: its
-// window opens, the presentation runs on it, and the game's value ends the
-// run.
+// archive by the program that expects it, then started with a display. An
+// install from the command line leaves no install line, so the launcher
+// page installs again from the archive of the settings, in its progress
+// window; then the game's window opens, the presentation runs on it, and
+// the game's value ends the run.
 TEST(AvvioFinestra, TheGameRunsInItsWindow) {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
     prova::CartellaTemporanea cartella;
@@ -56,12 +58,17 @@ TEST(AvvioFinestra, TheGameRunsInItsWindow) {
                            {{"SDL_VIDEODRIVER", "dummy"}, {"AMIGA_QUADRI", "10"}});
     ASSERT_EQ(r.uscita, 0) << r.err;
 
+    EXPECT_FALSE(prova::esiste(cartella.file("install/installato.txt")));
+    ASSERT_TRUE(prova::scrivi_file(cartella.file("impostazioni.ini"),
+                                   std::string("pacchetto=") + AMIGA_ARCHIVIO_SINTETICO + "\n"));
+
     r = corri(eseguibile, {"--senza-launcher"}, {});
     ASSERT_FALSE(r.scaduto) << r.err;
     EXPECT_EQ(r.uscita, 0) << r.err;
     EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
+    EXPECT_EQ(prova::leggi_file(cartella.file("install/installato.txt")).rfind("pacchetto ", 0), 0u);
 }
 
 } // namespace
