@@ -33,7 +33,7 @@ constexpr int N_SCALE = 8;
 constexpr int SCALA_SCONOSCIUTA = 3;
 constexpr int SCALA_MIN = 1;
 constexpr int SCALA_MAX = 8;
-constexpr int RIGHE_TOLTE = 120;  // the desktop's bars and the window's frame
+constexpr int RIGHE_TOLTE = 120; // the desktop's bars and the window's frame
 constexpr int RIGHE_PER_SCALA = 256;
 constexpr int RITMO_AUDIO = 48000;
 constexpr int FILTRO_BILINEARE = 2;
@@ -42,14 +42,13 @@ constexpr int FINESTRA_A = 110;
 
 // The game's languages in the order of its own preferences menu.
 const char *const s_lingue_utf8[N_LINGUE] = {
-    "English",   "Français",      "Magyar",  "Deutsch", "Español",
-    "Italiano",  "Polski",        "Norsk",   "Svenska", "Suomi",
-    "Português", "Brazillianese", "Ellinika"};
+    "English", "Français", "Magyar", "Deutsch",   "Español",       "Italiano", "Polski",
+    "Norsk",   "Svenska",  "Suomi",  "Português", "Brazillianese", "Ellinika"};
 // The same names as the game writes them into "Brume.prefs" (ISO 8859-1).
+// Octal escapes: at most three digits, so the letters after them stay.
 const char *const s_lingue[N_LINGUE] = {
-    "English",     "Fran\xE7" "ais",  "Magyar",   "Deutsch", "Espa\xF1" "ol",
-    "Italiano",    "Polski",          "Norsk",    "Svenska", "Suomi",
-    "Portugu\xEA" "s", "Brazillianese", "Ellinika"};
+    "English", "Fran\347ais", "Magyar", "Deutsch",      "Espa\361ol",    "Italiano", "Polski",
+    "Norsk",   "Svenska",     "Suomi",  "Portugu\352s", "Brazillianese", "Ellinika"};
 const char *const s_codici[N_LINGUE] = {"en", "fr", "hu", "de", "es", "it", "pl",
                                         "no", "sv", "fi", "pt", "pt", "el"};
 const char *const s_aspetti[N_ASPETTI] = {
@@ -60,7 +59,7 @@ const char *const s_filtri[N_FILTRI] = {"Sharp pixels",    "Sharp bilinear (even
                                         "Lanczos",         "Scale2x (rounded edges)"};
 // Entry k is the setting value k + 1.
 const char *const s_scale[N_SCALE] = {
-    "x0.5 (256 lines)",  "x1 (512 lines, native)", "x1.5 (768 lines)", "x2 (1024 lines)",
+    "x0.5 (256 lines)",  "x1 (512 lines, native)", "x1.5 (768 lines)",  "x2 (1024 lines)",
     "x2.5 (1280 lines)", "x3 (1536 lines)",        "x3.5 (1792 lines)", "x4 (2048 lines)"};
 const char *const s_modelli[] = {"*.lha", "*.lzh"};
 
@@ -317,7 +316,8 @@ void scrivi_lingua(const char *cartella, int lingua) {
     uint8_t *dati = leggi_file(percorso, &n);
     if (!dati) return;
     char riga_lingua[64];
-    const int n_riga = snprintf(riga_lingua, sizeof riga_lingua, "Language:\t%s\n", s_lingue[lingua]);
+    const int n_riga =
+        snprintf(riga_lingua, sizeof riga_lingua, "Language:\t%s\n", s_lingue[lingua]);
     // A replaced line is at least 9 bytes long, and one more may follow.
     const size_t massimo = n + (n / 9 + 2) * size_t(n_riga) + 2;
     char *nuovo = static_cast<char *>(malloc(massimo));

@@ -56,9 +56,9 @@ struct QzFinestraInstalla {
 
 // What the page's status line says of an install folder.
 enum QzStatoInstallazione {
-    QZ_NON_INSTALLATO,      // no game file
-    QZ_MODIFICHE_VECCHIE,   // a game file, but not from the expected archive and changes
-    QZ_INSTALLATO,          // the expected line and the game file
+    QZ_NON_INSTALLATO,    // no game file
+    QZ_MODIFICHE_VECCHIE, // a game file, but not from the expected archive and changes
+    QZ_INSTALLATO,        // the expected line and the game file
 };
 
 // The window scale offered when the settings say automatic, from the height

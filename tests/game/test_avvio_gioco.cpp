@@ -107,8 +107,7 @@ TEST(AvvioGioco, EachLauncherChoice) {
         ASSERT_FALSE(r.scaduto);
         EXPECT_EQ(r.err.find(SENZA_DATI) != std::string::npos, c.fine == Fine::gancio) << r.err;
         EXPECT_EQ(r.err.find(SCEGLI) != std::string::npos, c.fine == Fine::scegli) << r.err;
-        EXPECT_EQ(r.err.find(LANCIATORE) != std::string::npos, c.fine == Fine::lanciatore)
-            << r.err;
+        EXPECT_EQ(r.err.find(LANCIATORE) != std::string::npos, c.fine == Fine::lanciatore) << r.err;
         // The page's refusals quit; the start hook fails.
         EXPECT_EQ(r.uscita, c.fine == Fine::gancio ? 1 : 0);
         if (c.senza_finestra) {
@@ -184,15 +183,16 @@ TEST(AvvioGioco, ThePageInstallsFromTheChosenArchive) {
     ASSERT_TRUE(prova::scrivi_file(install + "/GrandBrume/SavedGames/Partita1", "mia"));
     r = g.corri({}, false);
     EXPECT_EQ(r.uscita, 0) << r.err;
-    EXPECT_EQ(prova::leggi_file(install + "/installato.txt"), riga_installato(byte_archivio, nuove));
+    EXPECT_EQ(prova::leggi_file(install + "/installato.txt"),
+              riga_installato(byte_archivio, nuove));
     EXPECT_EQ(prova::leggi_file(install + "/GrandBrume/Nota"), "ok");
     EXPECT_EQ(prova::leggi_file(install + "/GrandBrume/SavedGames/Partita1"), "mia");
 
     // An archive that is not there, with the install out of date again.
     ASSERT_TRUE(prova::scrivi_file(g.cartella.file("qz_modifiche.bin"), modifiche));
-    ASSERT_TRUE(prova::scrivi_file(g.cartella.file("impostazioni.ini"),
-                                   "salta_launcher=1\npacchetto=" + g.cartella.file("via.lha") +
-                                       "\n"));
+    ASSERT_TRUE(
+        prova::scrivi_file(g.cartella.file("impostazioni.ini"),
+                           "salta_launcher=1\npacchetto=" + g.cartella.file("via.lha") + "\n"));
     r = g.corri({}, false);
     EXPECT_EQ(r.uscita, 0) << r.err;
     EXPECT_EQ(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;

@@ -34,11 +34,10 @@ TEST(PaginaGioco, AutomaticScaleFromTheDesktopHeight) {
         int scala;
     };
     const Caso casi[] = {
-        {0, 3},    {-1, 3},   // unknown desktop
-        {1080, 3},            // 960 / 256
-        {1200, 4}, {1440, 5}, {2160, 7},
-        {376, 1},  {375, 1},  {200, 1}, // at least 1
-        {2168, 8}, {4320, 8},           // at most 8
+        {0, 3},    {-1, 3},                                            // unknown desktop
+        {1080, 3},                                                     // 960 / 256
+        {1200, 4}, {1440, 5}, {2160, 7}, {376, 1}, {375, 1}, {200, 1}, // at least 1
+        {2168, 8}, {4320, 8},                                          // at most 8
     };
     for (const Caso &c : casi)
         EXPECT_EQ(qz_scala_automatica(c.altezza), c.scala) << c.altezza;
@@ -150,8 +149,8 @@ TEST(PaginaGioco, CopyBackKeepsEveryFieldInItsRange) {
          &amiga_impostazioni::schermo, 0},
         {"screen 4", [](RecompLauncherCSettings &s) { s.screen_kind = 4; },
          &amiga_impostazioni::schermo, 4},
-        {"aspect 6", [](RecompLauncherCSettings &s) { s.aspect = 6; },
-         &amiga_impostazioni::aspetto, 0},
+        {"aspect 6", [](RecompLauncherCSettings &s) { s.aspect = 6; }, &amiga_impostazioni::aspetto,
+         0},
         {"integer scale 7", [](RecompLauncherCSettings &s) { s.integer_scale = 7; },
          &amiga_impostazioni::scala_intera, 1},
         {"language 13", [](RecompLauncherCSettings &s) { s.ui_language = 13; },
@@ -231,14 +230,20 @@ TEST(PaginaGioco, EveryTextOfThePageHasItsItalianRow) {
     qz_descrivi_gioco(&c, &predefinite, QZ_NON_INSTALLATO);
     ASSERT_STREQ(c.translation_language, "it");
     int righe = 0;
-    while (c.translation_table[righe][0] && c.translation_table[righe][0][0]) righe++;
+    while (c.translation_table[righe][0] && c.translation_table[righe][0][0])
+        righe++;
     EXPECT_STREQ(c.translation_table[righe][1], "");
 
     launcher_i18n_set_host_table(c.translation_language, c.translation_table);
     launcher_i18n_set_language("it");
-    std::vector<const char *> testi = {c.media_noun,       "PACKAGE",         c.drop_hint,
-                                       c.tool_label,       c.tool_description, c.controls_help,
-                                       c.about_text,       "Scaling filter",
+    std::vector<const char *> testi = {c.media_noun,
+                                       "PACKAGE",
+                                       c.drop_hint,
+                                       c.tool_label,
+                                       c.tool_description,
+                                       c.controls_help,
+                                       c.about_text,
+                                       "Scaling filter",
                                        "All settings restored to their defaults.",
                                        "Could not write the game preferences."};
     for (QzStatoInstallazione s : {QZ_NON_INSTALLATO, QZ_MODIFICHE_VECCHIE, QZ_INSTALLATO})
@@ -328,7 +333,8 @@ TEST(PaginaGioco, ManualPagesInBothLanguages) {
     ASSERT_NE(pc, std::string::npos);
     auto punti = [](const std::string &t) {
         int n = 0;
-        for (size_t p = t.find("\n- "); p != std::string::npos; p = t.find("\n- ", p + 1)) n++;
+        for (size_t p = t.find("\n- "); p != std::string::npos; p = t.find("\n- ", p + 1))
+            n++;
         return n;
     };
     EXPECT_EQ(punti(tasti.substr(0, pc)), 8);
@@ -376,9 +382,9 @@ TEST(PaginaGioco, AFailedInstallWritesNoLine) {
     prova::CartellaTemporanea t;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     char messaggio[800] = "";
-    EXPECT_EQ(installa(t.file("manca.lha").c_str(), t.percorso().c_str(), messaggio,
-                       sizeof messaggio),
-              0);
+    EXPECT_EQ(
+        installa(t.file("manca.lha").c_str(), t.percorso().c_str(), messaggio, sizeof messaggio),
+        0);
     EXPECT_NE(messaggio[0], 0);
     EXPECT_FALSE(prova::esiste(t.file("installato.txt")));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the video subsystem is let go";
@@ -398,9 +404,12 @@ TEST(PaginaGioco, LanguageLineInTheGamesPreferences) {
          "Music: On\nLanguage:\tItaliano\nPlayer1Name: Prova\n"},
         {"the last line without its line feed", "Language: Deutsch", 0, "Language:\tEnglish\n"},
         {"no line and no final line feed", "Music: On", 3, "Music: On\nLanguage:\tDeutsch\n"},
-        {"ISO 8859-1 names", "Language:x\n", 1, "Language:\tFran\xE7" "ais\n"},
+        {"ISO 8859-1 names", "Language:x\n", 1,
+         "Language:\tFran\xE7"
+         "ais\n"},
         {"CR LF lines kept", "Music: On\r\nLanguage: English\r\n", 10,
-         "Music: On\r\nLanguage:\tPortugu\xEA" "s\n"},
+         "Music: On\r\nLanguage:\tPortugu\xEA"
+         "s\n"},
         {"an empty file", "", 12, "Language:\tEllinika\n"},
         {"index 13 writes nothing", "Language: English\n", 13, "Language: English\n"},
         {"index -1 writes nothing", "Music: On\n", -1, "Music: On\n"},
@@ -460,7 +469,8 @@ TEST(PaginaGioco, ResetRestoresThePublishedPreferences) {
 TEST(PaginaGioco, ProgressDrawing) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Surface *superficie = SDL_CreateRGBSurfaceWithFormat(0, 480, 110, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface *superficie =
+        SDL_CreateRGBSurfaceWithFormat(0, 480, 110, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(superficie, nullptr);
     SDL_Window *finestra = SDL_CreateWindow("x", 0, 0, 480, 110, 0);
     ASSERT_NE(finestra, nullptr) << SDL_GetError();

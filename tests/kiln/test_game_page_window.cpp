@@ -41,8 +41,8 @@ class GamePageEntry : public ::testing::Test {
         EXPECT_EQ(chdir(prima_.c_str()), 0);
     }
     int32_t run() {
-        return recomp_launcher_run_window(config_.title, &correnti_, &config_, ".",
-                                          imp_.pacchetto, scelto_, sizeof scelto_);
+        return recomp_launcher_run_window(config_.title, &correnti_, &config_, ".", imp_.pacchetto,
+                                          scelto_, sizeof scelto_);
     }
     prova::CartellaTemporanea dir_;
     std::string prima_;

@@ -68,7 +68,8 @@ TEST(AvvioFinestra, TheGameRunsInItsWindow) {
     EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
-    EXPECT_EQ(prova::leggi_file(cartella.file("install/installato.txt")).rfind("pacchetto ", 0), 0u);
+    EXPECT_EQ(prova::leggi_file(cartella.file("install/installato.txt")).rfind("pacchetto ", 0),
+              0u);
 }
 
 } // namespace
