@@ -43,6 +43,10 @@ void draw_launch_commit_progress(const LauncherTheme &theme);
 // The synchronous mod commit of the effective game file; true when there is
 // nothing to commit or the provider agreed.
 bool mod_commit_launch(LauncherModel *model);
+// True in a pass in which the frame loop has already advanced the model's
+// background job (it does whenever one runs): the setup wizard then skips
+// its own poll.
+bool launcher_job_polled_this_frame();
 // Tests: every static of the front-end back to its start value (the loop's,
 // and each page file's through its own reset below).
 void launcher_frontend_reset();
@@ -97,7 +101,12 @@ void draw_crt_background(ImVec2 position, ImVec2 size);
 void apply_scale(const LauncherTheme &theme, float scale, const char *text_font,
                  const char *cjk_font, const char *symbol_font, const char *emoji_font);
 void merge_font_if_present(const char *path, float size, float density, const unsigned *ranges);
+// Dear ImGui 1.86 has no rasterizer density: the config's size is
+// multiplied by the density (not above 0 counts as 1), and apply_scale
+// draws the fonts back at their logical size with io.FontGlobalScale.
 void set_raster_density(ImFontConfig &config, float density);
+// Tests: the back-end line of apply_scale may be printed again.
+void launcher_ui_fonts_reset();
 
 // ---- Dear ImGui 1.86 layer (launcher_imgui_compat.cpp) ---------------------
 //
@@ -128,7 +137,9 @@ void compat_begin_pump();
 // After the SDL back-end's new-frame step: the mouse position of the events
 // wins over the back-end's own (which it only reads while focused).
 void compat_after_backend_new_frame();
-// Drops the held-back state (tests, a new context).
+// Everything of the layer back to its start: held-back events, mouse, pad
+// edges, measured child sizes, the nav flag and the link colour (tests, a
+// new context).
 void compat_reset();
 
 // The nav cursor shown even without keyboard use (RUR_NAV_ALWAYS).
@@ -155,5 +166,6 @@ void compat_tooltip(const char *text);
 bool compat_text_link(const char *label);
 // The colour links take (the style of 1.86 has no entry for it).
 void compat_set_link_colour(const ImVec4 &colour);
+ImVec4 compat_link_colour();
 // The nav-cursor colour of the later style (1.86: NavHighlight).
 void compat_set_nav_cursor_colour(const ImVec4 &colour);

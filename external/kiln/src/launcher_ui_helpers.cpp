@@ -1,0 +1,321 @@
+// The drawing helpers every page, panel and modal uses: unit and colour
+// conversion, translated text, labelled rows, the stepper and the combo
+// row, panel and container children, card arithmetic, image fitting, left
+// elision and the decorative primitives. No state apart from the test
+// recorder of ui_text; the theme comes from g_th or the caller.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <imgui.h>
+
+#include "launcher_i18n.h"
+#include "launcher_ui.h"
+#include "launcher_ui_pages.h"
+
+namespace {
+
+// The ellipsis U+2026 in UTF-8.
+constexpr const char kEllipsis[] = "\xE2\x80\xA6";
+// Scratch size of one elision candidate (ellipsis plus tail).
+constexpr size_t kElideScratch = 320;
+// The width of a dashboard card, UI units.
+constexpr float kDashCard = 300.0f;
+
+void (*s_ui_text_recorder)(const char *, const char *) = nullptr;
+
+// A UTF-8 continuation byte: never the first byte of a character.
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Byte length of the UTF-8 character starting at s (1 for a stray byte).
+size_t utf8_len(const char *s) {
+    const unsigned char c = static_cast<unsigned char>(*s);
+    size_t n = 1;
+    if (c >= 0xF0) n = 4;
+    else if (c >= 0xE0) n = 3;
+    else if (c >= 0xC0) n = 2;
+    for (size_t i = 1; i < n; ++i)
+        if (!s[i] || !continuation(static_cast<unsigned char>(s[i]))) return i;
+    return n;
+}
+
+// How many cards of card_width fit in available, gaps between them.
+int fitting_columns(float available, float gap, float card_width, int max_columns) {
+    const float step = card_width + gap;
+    float fit = step > 0.0f ? (available + gap) / step : static_cast<float>(max_columns);
+    if (!(fit >= 1.0f)) fit = 1.0f; // NaN and below one both give one column
+    if (fit > static_cast<float>(max_columns)) fit = static_cast<float>(max_columns);
+    return static_cast<int>(fit);
+}
+
+} // namespace
+
+// ---- Conversions and text --------------------------------------------------
+
+float px(float size) { return size; }
+
+ImVec4 col(const RurColor &colour) { return ImVec4(colour.r, colour.g, colour.b, colour.a); }
+
+ImU32 imcol(const RurColor &colour, float alpha_factor) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(colour.r, colour.g, colour.b, colour.a * alpha_factor));
+}
+
+ImTextureID tid(const LauncherTexture &texture) {
+    return reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture.id));
+}
+
+const char *ui_text(const char *english) {
+    const char *shown = launcher_i18n_text(english);
+    if (s_ui_text_recorder) s_ui_text_recorder(english, shown);
+    return shown;
+}
+
+void ui_text_set_recorder(void (*recorder)(const char *english, const char *shown)) {
+    s_ui_text_recorder = recorder;
+}
+
+const char *kkt_basename(const char *path) {
+    if (!path) return path;
+    const char *base = path;
+    for (const char *p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') base = p + 1;
+    return base;
+}
+
+// The tail moves one character at a time (never into the middle of a UTF-8
+// sequence, which would draw a broken glyph), so what is kept is always the
+// longest tail that fits behind the ellipsis.
+char *elide_left(const char *text, float max_width, char *out, size_t out_size) {
+    if (!out || out_size == 0) return out;
+    if (!text) text = "";
+    if (ImGui::CalcTextSize(text).x <= max_width) {
+        std::snprintf(out, out_size, "%s", text);
+        return out;
+    }
+    const size_t len = std::strlen(text);
+    char candidate[kElideScratch];
+    for (size_t i = 1; i < len; ++i) {
+        if (continuation(static_cast<unsigned char>(text[i]))) continue;
+        std::snprintf(candidate, sizeof candidate, "%s%s", kEllipsis, text + i);
+        if (ImGui::CalcTextSize(candidate).x <= max_width) {
+            std::snprintf(out, out_size, "%s", candidate);
+            return out;
+        }
+    }
+    std::snprintf(out, out_size, "%s", kEllipsis);
+    return out;
+}
+
+// ---- Rows and controls -----------------------------------------------------
+
+void kv_row(const char *key, const char *value, const LauncherTheme &theme, bool show_mark,
+            bool mark_ok) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextColored(col(theme.text_dim), "%s", ui_text(key));
+    ImGui::TableSetColumnIndex(1);
+    ImGui::TextUnformatted(value ? value : "");
+    if (show_mark) {
+        ImGui::TableSetColumnIndex(2);
+        state_mark(mark_ok, theme);
+    }
+}
+
+void eyebrow(const char *text) { eyebrow_tracked(ui_text(text)); }
+
+// Letter-spaced: each character on its own, the pen moved by its width plus
+// the tracking. Whole UTF-8 characters, so translated headings keep their
+// accented letters.
+void eyebrow_tracked(const char *text) {
+    if (!text) text = "";
+    ImDrawList *list = ImGui::GetWindowDrawList();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float h = ImGui::GetTextLineHeight();
+    const RurColor accent = g_th ? g_th->accent_alt : RurColor{1, 1, 1, 1};
+    list->AddRectFilled(ImVec2(at.x, at.y + 0.12f * h), ImVec2(at.x + px(3), at.y + 0.9f * h),
+                        imcol(accent, 1.0f), px(1.5f));
+    float pen = at.x + px(10);
+    for (const char *p = text; *p;) {
+        const size_t n = utf8_len(p);
+        list->AddText(ImVec2(pen, at.y), imcol(accent, 1.0f), p, p + n);
+        pen += ImGui::CalcTextSize(p, p + n).x + px(2.2f);
+        p += n;
+    }
+    ImGui::Dummy(ImVec2(pen - at.x, h));
+    ImGui::Spacing();
+}
+
+void row_label(const char *label, const LauncherTheme &theme, float x) {
+    const float start = ImGui::GetCursorPosX();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(col(theme.text_dim), "%s", ui_text(label));
+    if (x > 0.0f) {
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::SetCursorPosX(start + x);
+    } else {
+        ImGui::SameLine(0.0f, theme.pad_x);
+    }
+}
+
+void row_label_right(const char *label, const LauncherTheme &theme, float control_width) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(col(theme.text_dim), "%s", ui_text(label));
+    ImGui::SameLine(0.0f, 0.0f);
+    const float room = ImGui::GetContentRegionAvail().x - control_width;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(theme.pad_x, room));
+}
+
+void stepper(const char *id, int value, const char *suffix, int *delta, float width) {
+    ImGui::PushID(id);
+    const ImVec2 button(px(32), px(30));
+    const float gap = px(6);
+    float middle = px(58);
+    if (width > 0.0f && width - 2 * button.x - 2 * gap > middle)
+        middle = width - 2 * button.x - 2 * gap;
+    if (ImGui::Button("-", button) && delta) *delta = -5;
+    ImGui::SameLine(0.0f, gap);
+    const float start = ImGui::GetCursorPosX();
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%d%s", value, suffix ? suffix : "");
+    const float text_w = ImGui::CalcTextSize(shown).x;
+    ImGui::AlignTextToFramePadding();
+    ImGui::SetCursorPosX(start + std::max(0.0f, (middle - text_w) * 0.5f));
+    ImGui::TextUnformatted(shown);
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::SetCursorPosX(start + middle + gap);
+    if (ImGui::Button("+", button) && delta) *delta = +5;
+    ImGui::PopID();
+}
+
+int settings_combo_row(const char *label, const LauncherTheme &theme, const char *combo_id,
+                       const SettingsChoice *rows, int count, int current, float width) {
+    const float control = width > 0.0f ? width : px(150);
+    const char *preview = "";
+    for (int i = 0; rows && i < count; ++i)
+        if (rows[i].value == current) {
+            preview = rows[i].label;
+            break;
+        }
+    row_label_right(label, theme, control);
+    ImGui::SetNextItemWidth(control);
+    int result = current;
+    if (ImGui::BeginCombo(combo_id, ui_text(preview))) {
+        for (int i = 0; rows && i < count; ++i) {
+            ImGui::PushID(i);
+            if (ImGui::Selectable(ui_text(rows[i].label), rows[i].value == current))
+                result = rows[i].value;
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    return result;
+}
+
+// ---- Containers and layout -------------------------------------------------
+
+bool begin_panel(const char *id, float width, bool fill_height, bool no_scroll) {
+    const int child = fill_height ? CompatChild_Borders : CompatChild_Borders | CompatChild_AutoResizeY;
+    const ImGuiWindowFlags flags =
+        no_scroll ? ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse : 0;
+    return compat_begin_child(id, ImVec2(px(width), 0.0f), child, flags);
+}
+
+void end_panel() { compat_end_child(); }
+
+bool begin_container(const char *id, ImVec2 size, int child_flags, int window_flags) {
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
+    return compat_begin_child(id, size, child_flags, window_flags);
+}
+
+void end_container() {
+    compat_end_child();
+    ImGui::PopStyleColor();
+}
+
+float dash_card_width(float available, float gap, int max_columns) {
+    const float card = px(kDashCard);
+    if (max_columns < 1) max_columns = 1;
+    const int columns = fitting_columns(available, gap, card, max_columns);
+    if (columns == 1 && available < card) return available;
+    return card;
+}
+
+int dash_card_columns(float available, float gap, float card_width, int max_columns) {
+    if (max_columns < 1) return 1;
+    return fitting_columns(available, gap, card_width, max_columns);
+}
+
+namespace {
+
+bool texture_empty(const LauncherTexture &t) { return t.id == 0 || t.width <= 0 || t.height <= 0; }
+
+float fit_scale(const LauncherTexture &t, float max_width, float max_height) {
+    return std::min(max_width / static_cast<float>(t.width),
+                    max_height / static_cast<float>(t.height));
+}
+
+} // namespace
+
+void image_fit(const LauncherTexture &texture, float max_width, float max_height) {
+    if (texture_empty(texture)) {
+        ImGui::Dummy(ImVec2(max_width, max_height));
+        return;
+    }
+    const float s = fit_scale(texture, max_width, max_height);
+    ImGui::Image(tid(texture), ImVec2(texture.width * s, texture.height * s), ImVec2(0, 0),
+                 ImVec2(1, 1));
+}
+
+void image_fit_centered(const LauncherTexture &texture, float max_width, float max_height,
+                        float available_width) {
+    const float drawn = texture_empty(texture)
+                            ? max_width
+                            : texture.width * fit_scale(texture, max_width, max_height);
+    const float offset = (available_width - drawn) * 0.5f;
+    if (offset > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + offset);
+    image_fit(texture, max_width, max_height);
+}
+
+// ---- Decoration ------------------------------------------------------------
+
+void glow_rect(ImDrawList *list, ImVec2 min, ImVec2 max, float rounding, const RurColor &colour,
+               float strength, int layers) {
+    if (!list) return;
+    for (int n = layers; n >= 1; --n) {
+        const float grow = px(2) * static_cast<float>(n);
+        const float alpha = 0.1f * strength * static_cast<float>(layers - n + 1) /
+                            static_cast<float>(layers);
+        list->AddRectFilled(ImVec2(min.x - grow, min.y - grow), ImVec2(max.x + grow, max.y + grow),
+                            imcol(colour, alpha), rounding + grow);
+    }
+}
+
+void grad_rect(ImDrawList *list, ImVec2 min, ImVec2 max, float rounding, const RurColor &top,
+               const RurColor &bottom) {
+    if (!list) return;
+    const ImU32 t = imcol(top, 1.0f), b = imcol(bottom, 1.0f);
+    list->AddRectFilled(min, max, b, rounding);
+    list->PushClipRect(min, max, true);
+    list->AddRectFilledMultiColor(min, max, t, t, b, b);
+    list->PopClipRect();
+}
+
+void draw_crt_background(ImVec2 p, ImVec2 s) {
+    if (!g_th) return;
+    const LauncherTheme &th = *g_th;
+    ImDrawList *back = ImGui::GetBackgroundDrawList();
+    const float split = p.y + 0.42f * s.y;
+    const ImU32 c1 = imcol(th.bg, 1.0f), c2 = imcol(th.bg_mid, 1.0f);
+    back->AddRectFilledMultiColor(p, ImVec2(p.x + s.x, split), c1, c1, c2, c2);
+    back->AddRectFilledMultiColor(ImVec2(p.x, split), ImVec2(p.x + s.x, p.y + s.y), c2, c2, c1, c1);
+    const ImU32 glow = imcol(th.accent, 0.1f), none = imcol(th.accent, 0.0f);
+    back->AddRectFilledMultiColor(p, ImVec2(p.x + s.x, p.y + px(90)), glow, glow, none, none);
+    if (!th.scanlines) return;
+    ImDrawList *front = ImGui::GetForegroundDrawList();
+    const float step = std::max(px(3), 2.0f);
+    const ImU32 line = imcol(th.shadow, 1.0f);
+    for (float y = p.y; y < p.y + s.y; y += step)
+        front->AddLine(ImVec2(p.x, y), ImVec2(p.x + s.x, y), line, 1.0f);
+}
