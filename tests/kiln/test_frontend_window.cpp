@@ -43,6 +43,10 @@ class FrontendWindow : public ::testing::Test {
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         before_ = buf;
         ASSERT_EQ(chdir(dir_.percorso().c_str()), 0);
+        // The model's remembered files go to the test's folder, never
+        // beside the test program.
+        exe_dir_ = dir_.percorso() + "/";
+        launcher_model_set_exe_dir_override(exe_dir_.c_str());
         game_page_config_build(&config_, &defaults_);
         theme_ = launcher_theme_by_name(config_.console_id);
     }
@@ -51,6 +55,7 @@ class FrontendWindow : public ::testing::Test {
         for (const char *v : kVariables) unsetenv(v);
         launcher_debug_reset();
         launcher_frontend_reset();
+        launcher_model_set_exe_dir_override(nullptr);
         EXPECT_EQ(chdir(before_.c_str()), 0);
     }
     int32_t run(const char *game, int width = 900, int height = 640) {
@@ -99,6 +104,7 @@ class FrontendWindow : public ::testing::Test {
 
     prova::CartellaTemporanea dir_;
     std::string before_;
+    std::string exe_dir_;
     LauncherPlatform p_{};
     RecompLauncherCConfig config_{};
     RecompLauncherCSettings defaults_{};
@@ -140,6 +146,7 @@ TEST_F(FrontendWindow, ShotsSeeThePackageAndTheView) {
            1);
     EXPECT_EQ(run(nullptr), LAUNCHER_ACTION_QUIT);
     EXPECT_TRUE(model_->rom_selected);
+    EXPECT_TRUE(launcher_model_can_launch(model_.get()));
     EXPECT_EQ(model_->view, LAUNCHER_VIEW_SETTINGS);
     const Image before = load("before.png"), after = load("after.png"),
                 settings = load("settings.png");
