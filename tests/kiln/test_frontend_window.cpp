@@ -166,6 +166,27 @@ TEST_F(FrontendWindow, ShotsSeeThePackageAndTheView) {
     EXPECT_GT(changed(after, settings), 0.01) << "the settings page looks like the dashboard";
 }
 
+// A scripted click at PLAY's centre, found from the window size and the
+// footer's layout (92 high at the bottom of the host window, its 46-high
+// row centred under a 1.5 rule, PLAY 210 wide at the right edge), plays.
+TEST_F(FrontendWindow, AScriptedClickOnPlayPlays) {
+    write_verified("good.lha");
+    const int w = 900, h = 640;
+    const float pad = theme_.window_pad;
+    const float footer_top = h - pad - 92.0f + theme_.pad_y;
+    const float x = w - pad - 105.0f;
+    const float y = footer_top + 1.5f + ((92.0f - 1.5f) - 46.0f) * 0.5f + 23.0f;
+    char script[128];
+    snprintf(script, sizeof script, "wait:3;click:%.0f,%.0f;wait:5;quit", x, y);
+    setenv("RUR_SCRIPT", script, 1);
+    EXPECT_EQ(run("good.lha", w, h), LAUNCHER_ACTION_PLAY);
+    // Without a package PLAY is disabled and the script's end quits.
+    launcher_debug_reset();
+    setenv("RUR_SCRIPT", script, 1);
+    unlink("rom.cfg");
+    EXPECT_EQ(run(nullptr, w, h), LAUNCHER_ACTION_QUIT);
+}
+
 // The mend: the wizard is closed and never opens, yet the job the model
 // started (as a BIOS preparation from the play prompt would be) ends and
 // lets PLAY go again.
