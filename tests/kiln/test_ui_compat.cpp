@@ -300,11 +300,6 @@ TEST_F(Compat, TooltipWaitsForTheDelayAlsoOverDisabledItems) {
 
 TEST_F(Compat, InvisibleButtonAndLinkAreReachedByNavigation) {
     UiHeadless ui(640, 480);
-    ImGuiIO &io = ImGui::GetIO();
-    io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
-    io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
-    io.KeyMap[ImGuiKey_Space] = SDL_SCANCODE_SPACE;
-    io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
     int area = 0, link = 0;
     ImGuiID area_id = 0, link_id = 0;
     ImVec2 link_lo, link_hi;

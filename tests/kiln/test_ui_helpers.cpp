@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,17 +149,26 @@ TEST_F(Helpers, ElideLeftKeepsTheLongestTailThatFits) {
 
 TEST_F(Helpers, ElideLeftNeverStartsInsideACharacter) {
     UiHeadless ui(800, 600);
+    ImGuiIO &io = ImGui::GetIO();
+    io.Fonts->Clear();
+    ASSERT_NE(io.Fonts->AddFontFromFileTTF(lato_path().c_str(), 18.0f), nullptr) << lato_path();
+    io.Fonts->Build();
     ui.frame([] {
-        // Two-byte letters: a tail starting on their second byte would be
-        // a broken character.
-        const char *text = "\xC3\xA8\xC3\xA8\xC3\xA8\xC3\xA8\xC3\xA8\xC3\xA8";
-        for (float w = 10; w < 60; w += 1) {
+        // Wide two-byte letters ("\u00c6"): a tail starting on their second
+        // byte is a narrow fallback glyph and would fit where the whole
+        // letter does not.
+        const char *text = "\xC3\x86\xC3\x86\xC3\x86\xC3\x86\xC3\x86\xC3\x86";
+        const float whole = ImGui::CalcTextSize(text).x;
+        for (float w = 5; w < whole + 5; w += 0.5f) {
             char out[64];
             elide_left(text, w, out, sizeof out);
             const size_t n = std::strlen(out);
+            if (std::strcmp(out, text) == 0) continue; // fits whole
             ASSERT_GE(n, 3u);
+            ASSERT_EQ(std::string(out, 3), "\xE2\x80\xA6") << w;
             if (n > 3) {
                 EXPECT_EQ(static_cast<unsigned char>(out[3]), 0xC3) << w;
+                EXPECT_LE(ImGui::CalcTextSize(out).x, w);
                 EXPECT_EQ((n - 3) % 2, 0u) << w;
             }
         }
@@ -357,16 +367,32 @@ TEST_F(Helpers, GlowRingsFromFaintestOutermost) {
         EXPECT_EQ(list->VtxBuffer.Size, before) << "no layers, nothing drawn";
 
         glow_rect(list, ImVec2(100, 100), ImVec2(200, 150), 0, c, 1.0f, 3);
-        // Square rings are four vertices each, outermost first.
-        ASSERT_EQ(list->VtxBuffer.Size - before, 12);
+        // Rings by colour in draw order (the anti-aliasing fringe is the
+        // same colour at alpha 0 and is left out).
+        struct Ring {
+            ImU32 col;
+            ImVec2 lo, hi;
+        };
+        std::vector<Ring> rings;
+        for (int i = before; i < list->VtxBuffer.Size; ++i) {
+            const ImDrawVert &v = list->VtxBuffer[i];
+            if ((v.col & IM_COL32_A_MASK) == 0) continue;
+            if (rings.empty() || rings.back().col != v.col) rings.push_back({v.col, v.pos, v.pos});
+            Ring &r = rings.back();
+            r.lo = ImVec2(std::min(r.lo.x, v.pos.x), std::min(r.lo.y, v.pos.y));
+            r.hi = ImVec2(std::max(r.hi.x, v.pos.x), std::max(r.hi.y, v.pos.y));
+        }
+        ASSERT_EQ(rings.size(), 3u);
         const float alphas[3] = {0.1f / 3, 0.2f / 3, 0.1f};
         for (int ring = 0; ring < 3; ++ring) {
-            const ImDrawVert &v = list->VtxBuffer[before + ring * 4];
             const float grow = 2.0f * (3 - ring);
-            EXPECT_FLOAT_EQ(v.pos.x, 100 - grow) << ring;
-            EXPECT_FLOAT_EQ(v.pos.y, 100 - grow) << ring;
-            const ImVec4 got = ImGui::ColorConvertU32ToFloat4(v.col);
+            EXPECT_NEAR(rings[ring].lo.x, 100 - grow, 0.6f) << ring;
+            EXPECT_NEAR(rings[ring].lo.y, 100 - grow, 0.6f) << ring;
+            EXPECT_NEAR(rings[ring].hi.x, 200 + grow, 0.6f) << ring;
+            EXPECT_NEAR(rings[ring].hi.y, 150 + grow, 0.6f) << ring;
+            const ImVec4 got = ImGui::ColorConvertU32ToFloat4(rings[ring].col);
             EXPECT_NEAR(got.w, alphas[ring], 1.0f / 255) << ring;
+            EXPECT_FLOAT_EQ(got.x, 1.0f) << ring;
         }
     });
 }
@@ -387,11 +413,11 @@ TEST_F(Helpers, GradientTopToBottomInsideTheRect) {
         EXPECT_EQ(list->VtxBuffer[before + 6].col, b);
         EXPECT_EQ(list->VtxBuffer[before + 7].col, b);
         // The gradient went out under a clip of the rectangle.
-        const ImDrawCmd &cmd = list->CmdBuffer.back();
-        EXPECT_FLOAT_EQ(cmd.ClipRect.x, 50);
-        EXPECT_FLOAT_EQ(cmd.ClipRect.y, 60);
-        EXPECT_FLOAT_EQ(cmd.ClipRect.z, 150);
-        EXPECT_FLOAT_EQ(cmd.ClipRect.w, 100);
+        bool clipped = false;
+        for (const ImDrawCmd &cmd : list->CmdBuffer)
+            clipped |= cmd.ClipRect.x == 50 && cmd.ClipRect.y == 60 && cmd.ClipRect.z == 150 &&
+                       cmd.ClipRect.w == 100 && cmd.ElemCount >= 6;
+        EXPECT_TRUE(clipped);
     });
 }
 
@@ -421,5 +447,39 @@ TEST_F(Helpers, BackdropScanlinesFollowTheSwitch) {
         } else {
             EXPECT_EQ(front, 0) << "nothing over the windows with the switch off";
         }
+    }
+}
+
+TEST_F(Helpers, KeyValueRowTranslatesTheKeyOnly) {
+    UiHeadless ui(800, 600);
+    ui_text_set_recorder(record);
+    const LauncherTheme &th = ui.theme();
+    struct {
+        bool show, ok;
+    } cases[] = {{false, false}, {true, true}, {true, false}};
+    for (const auto &c : cases) {
+        g_recorded.clear();
+        int in_column2 = -1;
+        bool ok_colour = false, warn_colour = false, key_dim = false;
+        ui.frame_in_window([&] {
+            ASSERT_TRUE(ImGui::BeginTable("kv", 3));
+            ImDrawList *list = ImGui::GetWindowDrawList();
+            const int before = list->VtxBuffer.Size;
+            kv_row("Status", "disco-uno.lha", th, c.show, c.ok);
+            in_column2 = ImGui::TableGetColumnIndex();
+            const ImU32 dim = imcol(th.text_dim, 1), ok = imcol(th.ok, 1), warn = imcol(th.warn, 1);
+            for (int i = before; i < list->VtxBuffer.Size; ++i) {
+                key_dim |= list->VtxBuffer[i].col == dim;
+                ok_colour |= list->VtxBuffer[i].col == ok;
+                warn_colour |= list->VtxBuffer[i].col == warn;
+            }
+            ImGui::EndTable();
+        });
+        ASSERT_EQ(g_recorded.size(), 1u) << "the value is shown as it is";
+        EXPECT_EQ(g_recorded[0].english, "Status");
+        EXPECT_TRUE(key_dim);
+        EXPECT_EQ(in_column2, c.show ? 2 : 1);
+        EXPECT_EQ(ok_colour, c.show && c.ok);
+        EXPECT_EQ(warn_colour, c.show && !c.ok);
     }
 }

@@ -130,6 +130,8 @@ void apply_scale(const LauncherTheme &theme, float scale, const char *text_font,
                  const char *cjk_font, const char *symbol_font, const char *emoji_font) {
     ImGuiIO &io = ImGui::GetIO();
     ImFontAtlas *atlas = io.Fonts;
+    // The GL texture of the old atlas, when the renderer made one already.
+    const bool had_texture = io.BackendRendererUserData && atlas->TexID;
     atlas->Clear();
     s_ranges.clear();
 
@@ -170,9 +172,10 @@ void apply_scale(const LauncherTheme &theme, float scale, const char *text_font,
                      recomp_emoji_flags_available() ? "bundled sheet" : "provider");
     }
 
-    // Only with the OpenGL back-end running (the windowless test frames
-    // have none and keep the atlas in memory).
-    if (io.BackendRendererUserData) {
+    // Only when the OpenGL back-end has a texture already: before its first
+    // new frame it makes one itself from this atlas, and the windowless
+    // test frames have no renderer at all.
+    if (had_texture) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
     }
