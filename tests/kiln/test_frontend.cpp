@@ -447,7 +447,8 @@ TEST_F(Footer, RestoreDefaultsFlow) {
     frame(ui);
     click(ui, modal_button(title, true, 0));
     EXPECT_FALSE(m->restore_defaults_confirm_open);
-    EXPECT_EQ(m->settings.volume, 100);
+    EXPECT_EQ(m->settings.volume, defaults_.volume);
+    EXPECT_EQ(m->settings.volume, 80); // the game's default
 
     // Without host defaults the button is not there to press.
     config_.defaults = nullptr;
