@@ -28,6 +28,27 @@ void metti(const std::string &p, const std::string &contenuto) {
     ASSERT_TRUE(prova::scrivi_file(p, contenuto));
 }
 
+// SDL's dummy video driver for one test; the variable is put back after.
+class DriverFinto {
+  public:
+    DriverFinto() {
+        const char *v = getenv("SDL_VIDEODRIVER");
+        if (v) prima_ = v;
+        aveva_ = v != nullptr;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    ~DriverFinto() {
+        if (aveva_)
+            setenv("SDL_VIDEODRIVER", prima_.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+
+  private:
+    std::string prima_;
+    bool aveva_ = false;
+};
+
 TEST(PaginaGioco, AutomaticScaleFromTheDesktopHeight) {
     struct Caso {
         int altezza;
@@ -380,7 +401,7 @@ TEST(PaginaGioco, InstallLineAndState) {
 // A failed install leaves no install line.
 TEST(PaginaGioco, AFailedInstallWritesNoLine) {
     prova::CartellaTemporanea t;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const DriverFinto driver;
     char messaggio[800] = "";
     EXPECT_EQ(
         installa(t.file("manca.lha").c_str(), t.percorso().c_str(), messaggio, sizeof messaggio),
@@ -467,7 +488,7 @@ TEST(PaginaGioco, ResetRestoresThePublishedPreferences) {
 // The bar over a software renderer: background, frame and fill, and the
 // title of a window on SDL's dummy driver.
 TEST(PaginaGioco, ProgressDrawing) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const DriverFinto driver;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Surface *superficie =
         SDL_CreateRGBSurfaceWithFormat(0, 480, 110, 32, SDL_PIXELFORMAT_ARGB8888);
