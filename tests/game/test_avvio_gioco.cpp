@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,27 +61,42 @@ struct Gioco {
     }
 };
 
-// Until the launcher page comes, every combination of the settings and the
-// two launcher options goes straight to the start hook.
-TEST(AvvioGioco, EveryLauncherChoiceReachesTheStartHook) {
+// The launcher page's message when it is skipped with nothing installed and
+// no archive chosen.
+const char *const SCEGLI =
+    "Choose GrandBrumeAGAr6.lha (Aminet, game/strat) in the launcher first.\n";
+// The launcher's window asked for on SDL's dummy driver, which has no
+// OpenGL: the launcher cannot run, and the page quits.
+const char *const LANCIATORE = "[launcher] SDL_CreateWindow failed";
+
+// Each combination of the settings and the two launcher options: the page
+// with its launcher, the page skipped (which then wants an install), or,
+// headless, no page at all and straight to the start hook.
+TEST(AvvioGioco, EachLauncherChoice) {
+    enum class Fine { lanciatore, scegli, gancio };
     struct Caso {
         std::vector<std::string> opzioni;
         const char *salta; // salta_launcher in the settings file; null: no file
         bool senza_finestra;
+        Fine fine;
     };
     const Caso casi[] = {
-        {{}, nullptr, false},
-        {{"--senza-launcher"}, nullptr, false},
-        {{"--launcher", "--senza-launcher"}, nullptr, false},
-        {{}, "0", false},
-        {{"--launcher"}, "1", false},
-        {{"--launcher", "--debug"}, "0", true},
+        {{}, nullptr, false, Fine::lanciatore},
+        {{"--senza-launcher"}, nullptr, false, Fine::scegli},
+        {{"--launcher", "--senza-launcher"}, nullptr, false, Fine::scegli},
+        {{"--senza-launcher", "--launcher"}, nullptr, false, Fine::lanciatore},
+        {{}, "0", false, Fine::lanciatore},
+        {{}, "1", false, Fine::scegli},
+        {{"--launcher"}, "1", false, Fine::lanciatore},
+        {{"--launcher", "--debug"}, "0", true, Fine::gancio},
+        {{}, nullptr, true, Fine::gancio},
     };
     for (const Caso &c : casi) {
         std::string nome;
         for (const std::string &o : c.opzioni)
             nome += o + " ";
-        SCOPED_TRACE(nome + (c.salta ? std::string("salta=") + c.salta : "no settings"));
+        SCOPED_TRACE(nome + (c.salta ? std::string("salta=") + c.salta : "no settings") +
+                     (c.senza_finestra ? " headless" : ""));
         Gioco g;
         if (c.salta) {
             ASSERT_TRUE(
@@ -88,8 +105,11 @@ TEST(AvvioGioco, EveryLauncherChoiceReachesTheStartHook) {
         }
         const prova::Esito r = g.corri(c.opzioni, c.senza_finestra);
         ASSERT_FALSE(r.scaduto);
-        EXPECT_NE(r.err.find(SENZA_DATI), std::string::npos) << r.err;
-        EXPECT_EQ(r.uscita, 1);
+        EXPECT_EQ(r.err.find(SENZA_DATI) != std::string::npos, c.fine == Fine::gancio) << r.err;
+        EXPECT_EQ(r.err.find(SCEGLI) != std::string::npos, c.fine == Fine::scegli) << r.err;
+        EXPECT_EQ(r.err.find(LANCIATORE) != std::string::npos, c.fine == Fine::lanciatore) << r.err;
+        // The page's refusals quit; the start hook fails.
+        EXPECT_EQ(r.uscita, c.fine == Fine::gancio ? 1 : 0);
         if (c.senza_finestra) {
             EXPECT_FALSE(prova::esiste(g.cartella.file("GrandBrume_debug.log")))
                 << "headless debug mode keeps the standard error stream";
@@ -105,12 +125,80 @@ TEST(AvvioGioco, DebugModeWritesTheLogBesideTheExecutable) {
         Gioco g;
         const prova::Esito r = g.corri({"--senza-launcher", opzione}, false);
         ASSERT_FALSE(r.scaduto);
-        EXPECT_EQ(r.uscita, 1);
+        EXPECT_EQ(r.uscita, 0);
         const std::string log = prova::leggi_file(g.cartella.file("GrandBrume_debug.log"));
         EXPECT_EQ(log.rfind("[debug] registro di Grand Brume AGA 7.11\n", 0), 0u) << log;
-        EXPECT_NE(log.find(SENZA_DATI), std::string::npos) << log;
-        EXPECT_EQ(r.err.find(SENZA_DATI), std::string::npos) << r.err;
+        EXPECT_NE(log.find(SCEGLI), std::string::npos) << log;
+        EXPECT_EQ(r.err.find(SCEGLI), std::string::npos) << r.err;
     }
+}
+
+// CRC-32 of the zip kind, to name the archive in the install line.
+uint32_t crc32_di(const std::string &byte) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : byte) {
+        crc ^= b;
+        for (int i = 0; i < 8; i++)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string riga_installato(const std::string &archivio, const std::string &modifiche) {
+    char riga[64];
+    snprintf(riga, sizeof riga, "pacchetto %08X modifiche %08X\n", crc32_di(archivio),
+             crc32_di(modifiche));
+    return riga;
+}
+
+// The page skipped with an archive in the settings installs it (its
+// progress window on SDL's dummy driver), writes the install line and the
+// game language, and the game starts. A new modifications file makes the
+// next start install again, keeping the player's saved game; a broken
+// archive path stops start-up with the installer's reason.
+TEST(AvvioGioco, ThePageInstallsFromTheChosenArchive) {
+    Gioco g("grandbrume-prova");
+    const std::string archivio = AMIGA_ARCHIVIO_SINTETICO;
+    const std::string byte_archivio = prova::leggi_file(archivio);
+    ASSERT_FALSE(byte_archivio.empty());
+    const std::string install = g.cartella.file("install");
+    const std::string modifiche = std::string("QZMOD1\n") + "F";
+    ASSERT_TRUE(prova::scrivi_file(g.cartella.file("qz_modifiche.bin"), modifiche));
+    ASSERT_TRUE(prova::scrivi_file(g.cartella.file("impostazioni.ini"),
+                                   "salta_launcher=1\nlingua=5\npacchetto=" + archivio + "\n"));
+
+    prova::Esito r = g.corri({}, false);
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
+    EXPECT_EQ(prova::leggi_file(install + "/installato.txt"),
+              riga_installato(byte_archivio, modifiche));
+    EXPECT_EQ(prova::leggi_file(install + "/GrandBrume/Brume.prefs"),
+              "Language:\tItaliano\nPlayer1Name: Prova\n");
+
+    // New modifications: one new file.
+    const std::string nuove = std::string("QZMOD1\nN") + std::string("\0\4", 2) + "Nota" +
+                              std::string("\0\0\0\2", 4) + "okF";
+    ASSERT_TRUE(prova::scrivi_file(g.cartella.file("qz_modifiche.bin"), nuove));
+    ASSERT_TRUE(prova::scrivi_file(install + "/GrandBrume/SavedGames/Partita1", "mia"));
+    r = g.corri({}, false);
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_EQ(prova::leggi_file(install + "/installato.txt"),
+              riga_installato(byte_archivio, nuove));
+    EXPECT_EQ(prova::leggi_file(install + "/GrandBrume/Nota"), "ok");
+    EXPECT_EQ(prova::leggi_file(install + "/GrandBrume/SavedGames/Partita1"), "mia");
+
+    // An archive that is not there, with the install out of date again.
+    ASSERT_TRUE(prova::scrivi_file(g.cartella.file("qz_modifiche.bin"), modifiche));
+    ASSERT_TRUE(
+        prova::scrivi_file(g.cartella.file("impostazioni.ini"),
+                           "salta_launcher=1\npacchetto=" + g.cartella.file("via.lha") + "\n"));
+    r = g.corri({}, false);
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_EQ(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(g.cartella.file("via.lha")), std::string::npos) << r.err;
+    EXPECT_EQ(prova::leggi_file(install + "/installato.txt"), riga_installato(byte_archivio, nuove))
+        << "a failed install leaves the old line";
 }
 
 // The data folder's candidates beside the executable, and QZ_DATI: a

@@ -1,6 +1,6 @@
-// The game's host description as the game's launcher page fills it: the
-// Amiga preset, then the game's own fields. The tests build on it until the
-// page's own builder takes its place.
+// The game's host description as the game's launcher page fills it, for
+// the launcher's tests: the page's own builder, on a fresh machine (nothing
+// installed) with the scale a desktop of unknown size gives.
 #pragma once
 
 #include "recomp_launcher_c.h"

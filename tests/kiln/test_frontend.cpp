@@ -187,14 +187,6 @@ void record(const char *english, const char *shown) {
     g_seen.emplace_back(english ? english : "", shown ? shown : "");
 }
 
-// Dear ImGui 1.86 insists on a key map once keyboard navigation is on; the
-// windowless frame has no back end to give one.
-void map_keys() {
-    ImGuiIO &io = ImGui::GetIO();
-    for (int k = 0; k < ImGuiKey_COUNT; ++k)
-        if (io.KeyMap[k] < 0) io.KeyMap[k] = k;
-}
-
 class Footer : public ModelFolder {
   protected:
     void SetUp() override {
@@ -221,7 +213,6 @@ class Footer : public ModelFolder {
     // them) at the bottom of the window; the footer's origin and width are
     // kept for the geometry of the clicks.
     void frame(UiHeadless &ui) {
-        map_keys();
         ui.frame_in_window([&] {
             ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 92.0f - 8.0f);
             origin_ = ImGui::GetCursorScreenPos();
@@ -456,7 +447,8 @@ TEST_F(Footer, RestoreDefaultsFlow) {
     frame(ui);
     click(ui, modal_button(title, true, 0));
     EXPECT_FALSE(m->restore_defaults_confirm_open);
-    EXPECT_EQ(m->settings.volume, 100);
+    EXPECT_EQ(m->settings.volume, defaults_.volume);
+    EXPECT_EQ(m->settings.volume, 80); // the game's default
 
     // Without host defaults the button is not there to press.
     config_.defaults = nullptr;

@@ -510,8 +510,9 @@ TEST_F(Model, RestoreDefaults) {
     launcher_model_request_restore_defaults(m);
     EXPECT_TRUE(m->restore_defaults_confirm_open);
     launcher_model_restore_defaults(m);
-    EXPECT_EQ(m->settings.volume, 100);
-    EXPECT_EQ(m->settings.window_scale, 2);
+    // The game's defaults: volume 80, the scale of a desktop of unknown size.
+    EXPECT_EQ(m->settings.volume, 80);
+    EXPECT_EQ(m->settings.window_scale, 3);
     EXPECT_EQ(m->settings.rewind_interval, 15);
     EXPECT_EQ(m->settings.rewind_depth, 50);
     EXPECT_EQ(m->settings.run_ahead, 4);

@@ -296,9 +296,10 @@ TEST_F(Options, TheGamesOptionSet) {
     launcher_model_cycle_aspect(m);
     EXPECT_EQ(m->settings.aspect, 0);
     EXPECT_STREQ(launcher_model_aspect_label(m), "PAL TV / 1084S (4:3)");
-    // Integer scaling is offered.
-    launcher_model_toggle_integer_scale(m);
+    // Integer scaling is offered, and on by the game's defaults.
     EXPECT_EQ(m->settings.integer_scale, 1);
+    launcher_model_toggle_integer_scale(m);
+    EXPECT_EQ(m->settings.integer_scale, 0);
     // Thirteen languages; the sixth is Italian and switches the texts.
     EXPECT_STREQ(launcher_model_language_label(m), "English");
     for (int i = 0; i < 5; ++i) launcher_model_cycle_language(m);

@@ -5,6 +5,7 @@
 // PROVA_SENZA_INGRESSO: a descriptor with no start hook.
 #include <cstdlib>
 
+#include "game/qz_launcher.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_interprete.h"
 #include "runtime/amiga_memoria.h"
@@ -24,6 +25,11 @@ namespace {
 }
 
 } // namespace
+
+// This program is not the game: it has no launcher page and starts at once.
+int gioco_launcher(amiga_impostazioni *, int) {
+    return 0;
+}
 
 const GameSpec g_game_spec = {
     "Amiga avvio prova", // long_title

@@ -40,9 +40,11 @@ TEST(AvvioFinestra, AutoPlayRunsInAWindow) {
 }
 
 // The game in its window: the synthetic game installed headless from its
-// archive by the program that expects it, then started with a display: its
-// window opens, the presentation runs on it, and the game's value ends the
-// run.
+// archive by the program that expects it, then started with a display. An
+// install from the command line leaves no install line, so the launcher
+// page installs again from the archive of the settings, in its progress
+// window; then the game's window opens, the presentation runs on it, and
+// the game's value ends the run.
 TEST(AvvioFinestra, TheGameRunsInItsWindow) {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
     prova::CartellaTemporanea cartella;
@@ -56,12 +58,55 @@ TEST(AvvioFinestra, TheGameRunsInItsWindow) {
                            {{"SDL_VIDEODRIVER", "dummy"}, {"AMIGA_QUADRI", "10"}});
     ASSERT_EQ(r.uscita, 0) << r.err;
 
+    EXPECT_FALSE(prova::esiste(cartella.file("install/installato.txt")));
+    ASSERT_TRUE(prova::scrivi_file(cartella.file("impostazioni.ini"),
+                                   std::string("pacchetto=") + AMIGA_ARCHIVIO_SINTETICO + "\n"));
+
     r = corri(eseguibile, {"--senza-launcher"}, {});
     ASSERT_FALSE(r.scaduto) << r.err;
     EXPECT_EQ(r.uscita, 0) << r.err;
     EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
+    EXPECT_EQ(prova::leggi_file(cartella.file("install/installato.txt")).rfind("pacchetto ", 0),
+              0u);
+}
+
+// The launcher page's PLAY, clicked by the launcher's script: the archive
+// chosen by the script is verified against the synthetic game's values, the
+// page installs it and writes the settings, and the game starts. PLAY's
+// centre follows the footer's layout in the launcher's default 1,100 by 880
+// window: the button is 210 by 46 at the right edge of the content, its
+// row centred in the 92-unit footer under its 1.5-unit rule, inside the
+// theme's 24-unit window padding.
+TEST(AvvioFinestra, PlayOnTheLauncherPageInstallsAndStartsTheGame) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+    prova::CartellaTemporanea cartella;
+    const std::string eseguibile = cartella.file("grandbrume-prova");
+    ASSERT_TRUE(prova::scrivi_file(eseguibile,
+                                   prova::leggi_file(prova::cartella_bin() + "/grandbrume-prova")));
+    chmod(eseguibile.c_str(), 0755);
+    ASSERT_TRUE(prova::scrivi_file(cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+
+    constexpr float LARGHEZZA = 1100, ALTEZZA = 880, MARGINE = 24, PIEDE = 92;
+    const int x = int(LARGHEZZA - MARGINE - 210 * 0.5f);
+    const int y = int(ALTEZZA - MARGINE - PIEDE + 1.5f + (PIEDE - 1.5f - 46) * 0.5f + 23);
+    const std::string copione = std::string("rom:") + AMIGA_ARCHIVIO_SINTETICO +
+                                ";wait:5;click:" + std::to_string(x) + "," + std::to_string(y) +
+                                ";wait:300";
+    const prova::Esito r = corri(eseguibile, {}, {{"RUR_SCRIPT", copione}});
+    ASSERT_FALSE(r.scaduto) << r.err;
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(prova::leggi_file(cartella.file("install/installato.txt")).rfind("pacchetto ", 0),
+              0u);
+    const std::string impostazioni = prova::leggi_file(cartella.file("impostazioni.ini"));
+    EXPECT_NE(impostazioni.find(std::string("\npacchetto=") + AMIGA_ARCHIVIO_SINTETICO + "\n"),
+              std::string::npos)
+        << impostazioni;
+    // The desktop of the private server is 1,200 lines: automatic scale 4.
+    EXPECT_EQ(impostazioni.rfind("scala=4\n", 0), 0u) << impostazioni;
 }
 
 } // namespace

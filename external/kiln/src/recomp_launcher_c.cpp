@@ -243,10 +243,13 @@ int32_t netplay_handoff(RecompLauncherCSettings *settings, const RecompLauncherC
 
 // ---- The entry ---------------------------------------------------------------
 
-int32_t recomp_launcher_run_window(const char *title, RecompLauncherCSettings *settings,
-                                   const RecompLauncherCConfig *config, const char *base_dir,
-                                   const char *game_path, char *chosen, int32_t size) {
-    (void)base_dir;
+namespace {
+
+// The entry's work; the platform is the caller's, so that a run cut short
+// by an exception can still close the window.
+int32_t run_window(const char *title, RecompLauncherCSettings *settings,
+                   const RecompLauncherCConfig *config, const char *game_path, char *chosen,
+                   int32_t size, LauncherPlatform &platform) {
     g.last_relaunch_exe[0] = '\0';
     if (launcher_file_picker_selftest()) return 2;
     int32_t failed = 1;
@@ -260,7 +263,6 @@ int32_t recomp_launcher_run_window(const char *title, RecompLauncherCSettings *s
     else
         size_path[0] = '\0';
 
-    LauncherPlatform platform{};
     if (!launcher_platform_open(&platform, title ? title : "Launcher", width, height)) return 2;
     launcher_platform_set_icon(&platform, config ? config->icon_path : nullptr);
     if (!config || !config->in_game) launcher_settings_load(settings, config);
@@ -296,4 +298,25 @@ int32_t recomp_launcher_run_window(const char *title, RecompLauncherCSettings *s
     if (model->built_game_path[0])
         snprintf(g.last_relaunch_exe, sizeof g.last_relaunch_exe, "%s", model->built_game_path);
     return 3;
+}
+
+} // namespace
+
+// Hosts are built without exceptions: none may leave this door. A run that
+// throws closes its window and answers "do not start", as a quit does.
+int32_t recomp_launcher_run_window(const char *title, RecompLauncherCSettings *settings,
+                                   const RecompLauncherCConfig *config, const char *base_dir,
+                                   const char *game_path, char *chosen, int32_t size) {
+    (void)base_dir;
+    LauncherPlatform platform{};
+    try {
+        return run_window(title, settings, config, game_path, chosen, size, platform);
+    } catch (const std::exception &e) {
+        fprintf(stderr, "launcher: %s\n", e.what());
+    } catch (...) {
+        fprintf(stderr, "launcher: an unknown exception ended the run\n");
+    }
+    if (platform.window || platform.gl_context) launcher_platform_close(&platform);
+    if (chosen && size > 0) chosen[0] = '\0';
+    return 1;
 }
