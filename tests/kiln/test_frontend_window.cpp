@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <stb/stb_image.h>
 
+#include <atomic>
 #include <chrono>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "launcher_theme.h"
 #include "launcher_ui.h"
 #include "recomp_launcher_c.h"
+#include "recomp_launcher_mods.h"
 #include "tests/common/prova_processo.h"
 #include "tests/kiln/game_page_config.h"
 #include "tests/kiln/model_fixture.h"
@@ -185,6 +188,100 @@ TEST_F(FrontendWindow, AScriptedClickOnPlayPlays) {
     setenv("RUR_SCRIPT", script, 1);
     unlink("rom.cfg");
     EXPECT_EQ(run(nullptr, w, h), LAUNCHER_ACTION_QUIT);
+}
+
+// A mod provider whose commit runs in the background and waits on a latch.
+struct Latch {
+    std::atomic<bool> open{false};
+    std::atomic<int> commits{0};
+};
+Latch g_latch;
+int blocking_commit(void *, const char *) {
+    ++g_latch.commits;
+    while (!g_latch.open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+int needs_commit(void *, const char *) {
+    return 0;
+}
+uint64_t fixed_revision(void *) {
+    return 7;
+}
+std::set<std::string> g_texts;
+void note_text(const char *english, const char *) {
+    g_texts.insert(english);
+}
+
+class FrontendCommit : public FrontendWindow {
+  protected:
+    void SetUp() override {
+        FrontendWindow::SetUp();
+        g_latch.open = false;
+        g_latch.commits = 0;
+        g_texts.clear();
+        provider_.commit = blocking_commit;
+        provider_.background_commit = 1;
+        provider_.request_preparation = needs_commit;
+        provider_.revision = fixed_revision;
+        ui_text_set_recorder(note_text);
+        write_verified("good.lha");
+    }
+    void TearDown() override {
+        ui_text_set_recorder(nullptr);
+        g_latch.open = true;
+        FrontendWindow::TearDown();
+    }
+    int32_t run_with_provider(int w = 900, int h = 640) {
+        launcher_model_init(model_.get(), nullptr, &config_, "good.lha");
+        model_->mod_provider = &provider_;
+        EXPECT_TRUE(launcher_platform_open(&p_, "Mod", w, h)) << SDL_GetError();
+        const int32_t r = launcher_backend_run(&p_, model_.get(), &theme_);
+        launcher_platform_close(&p_);
+        return r;
+    }
+    RecompLauncherCModProvider provider_{};
+};
+
+// Closing the window while the background commit runs keeps the progress
+// window up until the job ends; then the run quits.
+TEST_F(FrontendCommit, ClosingWhilePreparingWaitsForTheJob) {
+    setenv("RUR_SMOKE_FRAMES", "3000", 1); // a bound, should the loop never end
+    std::atomic<bool> open_at_return{false};
+    std::thread closer([] {
+        for (int i = 0; i < 5000 && g_latch.commits == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        g_latch.open = true;
+    });
+    const int32_t r = run_with_provider();
+    open_at_return = g_latch.open.load();
+    closer.join();
+    EXPECT_EQ(r, LAUNCHER_ACTION_QUIT);
+    EXPECT_TRUE(open_at_return) << "the loop ended while the commit still ran";
+    EXPECT_EQ(g_latch.commits, 1);
+    EXPECT_TRUE(g_texts.count("Preparing your game..."));
+    EXPECT_TRUE(g_texts.count("Closing when preparation finishes."));
+    EXPECT_STREQ(model_->mods_message, "");
+}
+
+// PLAY with a provider that must commit: the job runs, then the game plays.
+TEST_F(FrontendCommit, PlayCommitsInTheBackgroundThenPlays) {
+    g_latch.open = true;
+    const int w = 900, h = 640;
+    const float pad = theme_.window_pad;
+    const float x = w - pad - 105.0f;
+    const float y = h - pad - 92.0f + theme_.pad_y + 1.5f + ((92.0f - 1.5f) - 46.0f) * 0.5f + 23.0f;
+    char script[128];
+    // The first frames' background preparation commits once; the click then
+    // commits again before the game starts.
+    snprintf(script, sizeof script, "wait:20;click:%.0f,%.0f;wait:40;quit", x, y);
+    setenv("RUR_SCRIPT", script, 1);
+    EXPECT_EQ(run_with_provider(w, h), LAUNCHER_ACTION_PLAY);
+    EXPECT_EQ(g_latch.commits, 2);
+    EXPECT_STREQ(model_->mods_message, "");
 }
 
 // The mend: the wizard is closed and never opens, yet the job the model
