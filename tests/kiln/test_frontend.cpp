@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@
 #include "tests/kiln/game_page_config.h"
 #include "tests/kiln/model_fixture.h"
 #include "tests/kiln/ui_headless.h"
+#include "tests/kiln/ui_probe.h"
 
 namespace {
 
@@ -490,6 +492,96 @@ TEST_F(Footer, ItalianTextsThroughUiText) {
     EXPECT_EQ(as, "RIPRENDI");
     ASSERT_TRUE(shown("QUIT GAME", &as));
     EXPECT_EQ(as, "ESCI DAL GIOCO");
+}
+
+// ---- Router in windowless frames ----------------------------------------
+
+// The router's host window stays behind every other window, so these
+// frames draw it alone (no test window over it).
+bool find_in_frames(UiHeadless &ui, const std::function<void()> &body, ImGuiID id, ImRect area,
+                    ImVec2 *at) {
+    ImGuiIO &io = ImGui::GetIO();
+    io.MouseDown[0] = false;
+    for (float y = area.Min.y + 1; y < area.Max.y; y += 6)
+        for (float x = area.Min.x + 1; x < area.Max.x; x += 6) {
+            io.MousePos = ImVec2(x, y);
+            ui.frame(body);
+            if (GImGui->HoveredId == id) {
+                *at = ImVec2(x, y);
+                return true;
+            }
+        }
+    return false;
+}
+
+void click_in_frames(UiHeadless &ui, const std::function<void()> &body, ImVec2 at) {
+    ImGuiIO &io = ImGui::GetIO();
+    io.MousePos = at;
+    io.MouseDown[0] = true;
+    ui.frame(body);
+    io.MouseDown[0] = false;
+    ui.frame(body);
+    io.MousePos = ImVec2(-10000, -10000);
+    ui.frame(body);
+}
+
+class RouterFrames : public ModelFolder {
+  protected:
+    void SetUp() override {
+        ModelFolder::SetUp();
+        launcher_frontend_reset();
+        game_page_config_build(&config_, &defaults_);
+    }
+    void TearDown() override {
+        launcher_frontend_reset();
+        ModelFolder::TearDown();
+    }
+    RecompLauncherCConfig config_{};
+    RecompLauncherCSettings defaults_{};
+};
+
+TEST_F(RouterFrames, HeaderButtonsSitAtTheRightAndBackComesHome) {
+    launcher_model_init(m, nullptr, &config_, nullptr);
+    ASSERT_TRUE(m->host.offers_assist); // the Amiga preset offers the assist tools
+    UiHeadless ui(1024, 700);
+    auto body = [&] { draw_ui(m, ui.theme(), 1024, 700); };
+    ui.frame(body);
+    ImGuiWindow *host = ImGui::FindWindowByName("##launcher");
+    ASSERT_NE(host, nullptr);
+    const float right = host->ContentRegionRect.Max.x;
+    const float top = host->ContentRegionRect.Min.y + 6.0f;
+    // "Settings" then "Assist Tools", 110 wide, 6 apart, ending at the right
+    // content edge.
+    ImVec2 at;
+    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Assist Tools"),
+                             ImRect(right - 110, top, right, top + 34), &at));
+    ImVec2 none;
+    EXPECT_FALSE(find_in_frames(ui, body, ui_item_id(host, "Manual"),
+                              ImRect(right - 400, top, right, top + 34), &none));
+    ASSERT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Settings"),
+                             ImRect(right - 226, top, right - 116, top + 34), &at));
+    click_in_frames(ui, body, at);
+    ASSERT_EQ(m->view, LAUNCHER_VIEW_SETTINGS);
+    ui.frame(body);
+    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "< Back"),
+                             ImRect(right - 110, top, right, top + 34), &at));
+    click_in_frames(ui, body, at);
+    EXPECT_EQ(m->view, LAUNCHER_VIEW_DASHBOARD);
+}
+
+TEST_F(RouterFrames, BodyKeepsItsFloorInATinyWindow) {
+    launcher_model_init(m, nullptr, &config_, nullptr);
+    for (float h : {700.0f, 150.0f}) {
+        UiHeadless ui(1024, h);
+        ui.frame([&] { draw_ui(m, ui.theme(), 1024, int(h)); });
+        ui.frame([&] { draw_ui(m, ui.theme(), 1024, int(h)); });
+        ImGuiWindow *b = ui_child("body");
+        ASSERT_NE(b, nullptr) << h;
+        if (h > 600)
+            EXPECT_GT(b->Size.y, 300.0f);
+        else
+            EXPECT_FLOAT_EQ(b->Size.y, 80.0f);
+    }
 }
 
 } // namespace
