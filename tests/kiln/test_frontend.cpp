@@ -120,6 +120,31 @@ TEST(FrontendMouse, GlobalMouseOnlyForKnownDrivers) {
     EXPECT_STREQ(launcher_backend_name(), "Dear ImGui");
 }
 
+TEST(FrontendStatics, ResetPutsTheLoopsStaticsBack) {
+    const LauncherTheme theme = launcher_theme_default();
+    g_th = &theme;
+    s_pad_nav_armed = true;
+    g_pad_count = 3;
+    g_pads[2].instance_id = 9;
+    g_brand = LauncherTexture{5, 10, 10};
+    g_cart[4] = LauncherTexture{6, 1, 1};
+    g_memcard = LauncherTexture{7, 1, 1};
+    g_lobby_settings_synced = true;
+    g_emoji_atlas_dirty = true;
+    launcher_frontend_reset();
+    EXPECT_EQ(g_th, nullptr);
+    EXPECT_FALSE(s_pad_nav_armed);
+    EXPECT_EQ(g_pad_count, 0);
+    EXPECT_EQ(g_pads[2].instance_id, 0);
+    EXPECT_EQ(g_brand.id, 0u);
+    EXPECT_EQ(g_cart[4].id, 0u);
+    EXPECT_EQ(g_memcard.id, 0u);
+    EXPECT_FALSE(g_lobby_settings_synced);
+    EXPECT_FALSE(g_emoji_atlas_dirty);
+    EXPECT_FALSE(launcher_job_polled_this_frame());
+    EXPECT_FALSE(launch_commit_pending()); // no loop runs
+}
+
 // ---- Router --------------------------------------------------------------
 
 int dummy_manual(const char *, const ManualSection **) {

@@ -349,8 +349,10 @@ void launcher_frontend_reset() {
         *t = LauncherTexture{};
     s_job_polled = false;
     g_lobby_settings_synced = false;
+    g_emoji_atlas_dirty = false;
     launcher_panels_reset();
     launcher_game_panel_reset();
+    launcher_ui_fonts_reset();
     compat_reset();
 }
 
