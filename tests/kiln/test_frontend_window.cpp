@@ -284,6 +284,16 @@ TEST_F(FrontendCommit, PlayCommitsInTheBackgroundThenPlays) {
     EXPECT_STREQ(model_->mods_message, "");
 }
 
+// Closing over a running game resumes it, after the provider's commit at
+// once (no background preparation runs in game).
+TEST_F(FrontendCommit, ClosingOverARunningGameCommitsAndResumes) {
+    g_latch.open = true;
+    config_.in_game = 1;
+    setenv("RUR_SMOKE_FRAMES", "3", 1);
+    EXPECT_EQ(run_with_provider(), LAUNCHER_ACTION_PLAY);
+    EXPECT_EQ(g_latch.commits, 1);
+}
+
 // The mend: the wizard is closed and never opens, yet the job the model
 // started (as a BIOS preparation from the play prompt would be) ends and
 // lets PLAY go again.
