@@ -57,7 +57,8 @@ class UiFinestra : public ::testing::Test {
     void pass(const std::function<void()> &body) {
         compat_begin_pump();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) compat_process_event(e);
+        while (SDL_PollEvent(&e))
+            compat_process_event(e);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         compat_after_backend_new_frame();
@@ -71,8 +72,8 @@ class UiFinestra : public ::testing::Test {
         body();
         ImGui::End();
         ImGui::Render();
-        gl<void(APIENTRY *)(GLint, GLint, GLsizei, GLsizei)>("glViewport")(
-            0, 0, p_.drawable_width, p_.drawable_height);
+        gl<void(APIENTRY *)(GLint, GLint, GLsizei, GLsizei)>("glViewport")(0, 0, p_.drawable_width,
+                                                                           p_.drawable_height);
         gl<void(APIENTRY *)(GLbitfield)>("glClear")(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         launcher_platform_present(&p_);
@@ -113,10 +114,12 @@ TEST_F(UiFinestra, PushedClickPressesAButton) {
         lo = ImGui::GetItemRectMin();
         hi = ImGui::GetItemRectMax();
     };
-    for (int i = 0; i < 2; ++i) pass(body);
+    for (int i = 0; i < 2; ++i)
+        pass(body);
     // Window and logical pixels are the same here (no forced scale).
     push_click(p_.window, static_cast<int>((lo.x + hi.x) / 2), static_cast<int>((lo.y + hi.y) / 2));
-    for (int i = 0; i < 4; ++i) pass(body);
+    for (int i = 0; i < 4; ++i)
+        pass(body);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -127,7 +130,8 @@ TEST_F(UiFinestra, FontRebuildReplacesTheTexture) {
     // Before the first frame: the back-end makes the texture itself.
     apply_scale(th_, 1.0f, lato.c_str(), "", "", "");
     pass([] {});
-    const GLuint first = static_cast<GLuint>(reinterpret_cast<uintptr_t>(ImGui::GetIO().Fonts->TexID));
+    const GLuint first =
+        static_cast<GLuint>(reinterpret_cast<uintptr_t>(ImGui::GetIO().Fonts->TexID));
     ASSERT_NE(first, 0u);
     EXPECT_TRUE(is_texture(first));
     apply_scale(th_, 2.0f, lato.c_str(), "", "", "");

@@ -41,7 +41,9 @@ void click(UiHeadless &ui, ImVec2 at, const std::function<void()> &body) {
     frame_mouse(ui, at, false, body);
 }
 
-ImVec2 centre(ImVec2 lo, ImVec2 hi) { return ImVec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f); }
+ImVec2 centre(ImVec2 lo, ImVec2 hi) {
+    return ImVec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+}
 
 struct Recorded {
     std::string english, shown;
@@ -86,11 +88,12 @@ TEST_F(Helpers, CardWidthAndColumns) {
     struct {
         float available, gap, card;
         int max_columns, columns;
-    } columns[] = {
-        {1000, 16, 300, 2, 2}, {1000, 16, 300, 0, 1}, {1000, 16, 300, 5, 3},
-        {100, 16, 300, 3, 1},  {616, 16, 300, 3, 2},  {615, 16, 300, 3, 1},
-        {10, 0, 0, 4, 4}, // no card width: as many as allowed, never a division by zero
-    };
+    } columns[] =
+        {
+            {1000, 16, 300, 2, 2}, {1000, 16, 300, 0, 1}, {1000, 16, 300, 5, 3},
+            {100, 16, 300, 3, 1},  {616, 16, 300, 3, 2},  {615, 16, 300, 3, 1},
+            {10, 0, 0, 4, 4}, // no card width: as many as allowed, never a division by zero
+        };
     for (const auto &c : columns)
         EXPECT_EQ(dash_card_columns(c.available, c.gap, c.card, c.max_columns), c.columns)
             << c.available << " " << c.gap << " " << c.card << " " << c.max_columns;
@@ -107,7 +110,8 @@ TEST_F(Helpers, BasenameTakesThePartAfterEitherSeparator) {
         {"folder/", ""},
         {"", ""},
     };
-    for (const auto &c : cases) EXPECT_STREQ(kkt_basename(c.path), c.base) << c.path;
+    for (const auto &c : cases)
+        EXPECT_STREQ(kkt_basename(c.path), c.base) << c.path;
     const char *p = "x/y";
     EXPECT_EQ(kkt_basename(p), p + 2); // a pointer into the caller's text
 }
@@ -190,7 +194,8 @@ TEST_F(Helpers, StepperWritesDeltaOnlyOnAClick) {
     };
     // Frames with the mouse away, and with it resting on a button without
     // a press, never write.
-    for (int i = 0; i < 3; ++i) frame_mouse(ui, ImVec2(-100, -100), false, body(0));
+    for (int i = 0; i < 3; ++i)
+        frame_mouse(ui, ImVec2(-100, -100), false, body(0));
     frame_mouse(ui, centre(plus_min, plus_max), false, body(0));
     EXPECT_EQ(delta, kUntouched);
 
@@ -245,7 +250,8 @@ TEST_F(Helpers, ComboRowPreviewAndChoice) {
     frame_mouse(ui, ImVec2(-100, -100), false, body);
     EXPECT_EQ(result, 7);
     bool previewed_empty = false;
-    for (const auto &r : g_recorded) previewed_empty |= r.english.empty();
+    for (const auto &r : g_recorded)
+        previewed_empty |= r.english.empty();
     EXPECT_TRUE(previewed_empty);
 
     // Open it and click the first row.
@@ -270,10 +276,10 @@ TEST_F(Helpers, ImageFitReservesAndScales) {
         float max_w, max_h;
         float w, h;
     } cases[] = {
-        {{0, 0, 0}, 120, 80, 120, 80},     // nothing loaded: the space is kept
-        {{7, 0, 50}, 120, 80, 120, 80},    // no width: treated as empty
+        {{0, 0, 0}, 120, 80, 120, 80},      // nothing loaded: the space is kept
+        {{7, 0, 50}, 120, 80, 120, 80},     // no width: treated as empty
         {{7, 200, 100}, 100, 100, 100, 50}, // large: scaled down
-        {{7, 10, 20}, 100, 100, 50, 100},  // small: scaled up
+        {{7, 10, 20}, 100, 100, 50, 100},   // small: scaled up
     };
     for (const auto &c : cases) {
         ImVec2 size;
@@ -350,7 +356,8 @@ TEST_F(Helpers, EyebrowTracksWholeCharacters) {
         glyph = ImGui::CalcTextSize("A").x;
         eyebrow_tracked("AB");
         w_ascii = ImGui::GetItemRectSize().x;
-        eyebrow_tracked("\xC3\x88" "A"); // "ÈA": two characters, three bytes
+        eyebrow_tracked("\xC3\x88"
+                        "A"); // "ÈA": two characters, three bytes
         w_accent = ImGui::GetItemRectSize().x;
     });
     EXPECT_NEAR(w_ascii, 10 + 2 * (glyph + 2.2f), 0.01f);
@@ -406,7 +413,8 @@ TEST_F(Helpers, GradientTopToBottomInsideTheRect) {
         grad_rect(list, ImVec2(50, 60), ImVec2(150, 100), 0, top, bottom);
         ASSERT_EQ(list->VtxBuffer.Size - before, 8);
         const ImU32 t = imcol(top, 1), b = imcol(bottom, 1);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->VtxBuffer[before + i].col, b) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(list->VtxBuffer[before + i].col, b) << i;
         // Upper corners top, lower corners bottom.
         EXPECT_EQ(list->VtxBuffer[before + 4].col, t);
         EXPECT_EQ(list->VtxBuffer[before + 5].col, t);
