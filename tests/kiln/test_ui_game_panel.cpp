@@ -190,6 +190,44 @@ TEST_F(GamePanel, PasswordEditorClosesOnReset) {
     ui.frame_in_window(body);
     EXPECT_TRUE(log.asked("Edit"));
     EXPECT_FALSE(log.asked("Cancel"));
+    // No battery-save path: the row ends after the password.
+    EXPECT_FALSE(log.asked("Clear"));
+}
+
+int sbi_match(const char *, const char *, char *, int, char *, int) { return 1; }
+
+// Disc profiles: the verdict block replaces the status line, and the Browse
+// label and picker title carry the selected disc's number, or the SBI
+// suffix for a single disc with an SBI matcher.
+TEST_F(GamePanel, DiscSetsNumberTheBrowseButtonAndTheTitle) {
+    init(nullptr);
+    SystemProfile disc = kSystemProfileAmiga;
+    disc.disc_kind = 1;
+    m->profile = &disc;
+    m->host.accepts_drop = 0;
+    static const RecompLauncherCDisc kDiscs[3] = {{1, nullptr, nullptr}, {2, nullptr, nullptr}, {3, nullptr, nullptr}};
+    m->discs = kDiscs;
+    m->disc_count = 3;
+    m->disc_index = 1;
+    m->rom_selected = true;
+    m->disc_info.verdict = 3;
+    UiTextLog log;
+    UiHeadless ui(400, 900);
+    auto body = [&] { draw_game_panel(m, ui.theme(), true); };
+    ASSERT_TRUE(ui_click_item(ui, body, "game", "Browse For Package 2"));
+    EXPECT_NE(zenity_calls().find("--title=Select Package 2\n"), std::string::npos);
+    EXPECT_TRUE(log.asked("Disc verification failed"));
+    EXPECT_TRUE(log.asked("Disc Selection"));
+    EXPECT_FALSE(log.asked("%s not recognized"));
+    // A failed check is drawn in its fixed red whatever the theme.
+    ImGuiWindow *w = ui_child("game");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(draws_colour(w, IM_COL32(241, 82, 82, 255)));
+
+    m->disc_count = 1;
+    m->host.sbi_resolve = sbi_match;
+    ASSERT_TRUE(ui_click_item(ui, body, "game", "Browse For Package / SBI"));
+    EXPECT_NE(zenity_calls().find("--title=Select Package / SBI\n"), std::string::npos);
 }
 
 TEST_F(GamePanel, StatusLineUpperCasesAndNamesAnEmptyNoun) {

@@ -196,6 +196,36 @@ TEST_F(Panels, GameDashboardIsOneColumnBelow820AndTwoFrom820) {
     }
 }
 
+// Memory cards: side by side when two fit, else the second on a new row
+// after a gap-high dummy.
+TEST_F(Panels, MemoryCardGridWrapsToANewRow) {
+    init();
+    SystemProfile profile = kSystemProfileAmiga;
+    profile.save_kind = 2;
+    profile.memcard_slots = 2;
+    m->profile = &profile;
+    const LauncherPanel *save = launcher_panel_find("save");
+    ASSERT_TRUE(launcher_panel_available(save, m));
+    for (float width : {900.0f, 500.0f}) {
+        UiHeadless ui(width, 700);
+        for (int i = 0; i < 3; ++i) ui.frame_in_window([&] { save->draw(m, &ui.theme()); });
+        ImGuiWindow *a = ui_child("mcc0");
+        ImGuiWindow *b = ui_child("mcc1");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        const float gap = ui.theme().pad_y;
+        EXPECT_FLOAT_EQ(a->Size.x, 300);
+        if (width == 900.0f) {
+            EXPECT_FLOAT_EQ(b->Pos.x, a->Pos.x + 300 + gap);
+            EXPECT_FLOAT_EQ(b->Pos.y, a->Pos.y);
+        } else {
+            EXPECT_FLOAT_EQ(b->Pos.x, a->Pos.x);
+            EXPECT_FLOAT_EQ(b->Pos.y, a->Pos.y + a->Size.y + gap + 2 * ImGui::GetStyle().ItemSpacing.y);
+        }
+    }
+    EXPECT_FALSE(g_save_fill_h);
+}
+
 // ------------------------------------------------------------------ settings
 
 TEST_F(Panels, SettingsTwoColumnsWhenTheWidestRowFitsHalf) {

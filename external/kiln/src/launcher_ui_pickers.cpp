@@ -45,13 +45,15 @@ void rom_picked(LauncherModel *model, const char *path) {
 PickRequest rom_pick_request(LauncherModel *model, const char *title, const char *const *patterns,
                              int count, const char *description, bool folder) {
     (void)model;
+    // The last flag is the caller's "inside the setup wizard" choice; the
+    // record has no place for it yet, and a game file is never a folder.
+    (void)folder;
     PickRequest request{};
     snprintf(request.title, sizeof request.title, "%s",
              title && title[0] ? title : "Select game file");
     request.patterns = patterns && count > 0 ? patterns : nullptr;
     request.pattern_count = patterns && count > 0 ? count : 0;
     request.description = description;
-    request.folder = folder;
     return request;
 }
 
