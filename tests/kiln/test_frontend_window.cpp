@@ -38,7 +38,8 @@ const char *const kVariables[] = {"RUR_SMOKE_FRAMES", "RUR_SCRIPT", "RUR_TEST_HI
 class FrontendWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char *v : kVariables) unsetenv(v);
+        for (const char *v : kVariables)
+            unsetenv(v);
         setenv("RUR_TEST_HIDDEN", "1", 1);
         launcher_debug_reset();
         launcher_frontend_reset();
@@ -55,7 +56,8 @@ class FrontendWindow : public ::testing::Test {
     }
     void TearDown() override {
         launcher_platform_close(&p_);
-        for (const char *v : kVariables) unsetenv(v);
+        for (const char *v : kVariables)
+            unsetenv(v);
         launcher_debug_reset();
         launcher_frontend_reset();
         launcher_model_set_exe_dir_override(nullptr);
@@ -70,7 +72,8 @@ class FrontendWindow : public ::testing::Test {
     }
     void write_verified(const char *name) {
         std::vector<uint8_t> data(4096);
-        for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 1);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 13 + 1);
         data = crc_forge(data, kGamePageArchiveCrc);
         FILE *f = fopen(name, "wb");
         ASSERT_NE(f, nullptr);
@@ -130,7 +133,8 @@ TEST_F(FrontendWindow, FrameLimitEndsTheRun) {
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(access(("f" + std::to_string(i) + ".png").c_str(), F_OK), 0) << i;
         EXPECT_NE(access("f4.png", F_OK), 0);
-        for (int i = 1; i <= 5; ++i) unlink(("f" + std::to_string(i) + ".png").c_str());
+        for (int i = 1; i <= 5; ++i)
+            unlink(("f" + std::to_string(i) + ".png").c_str());
         launcher_debug_reset();
     }
     // A limit of 0 is no limit: the script's end quits instead.
@@ -198,7 +202,8 @@ struct Latch {
 Latch g_latch;
 int blocking_commit(void *, const char *) {
     ++g_latch.commits;
-    while (!g_latch.open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!g_latch.open)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
 }
 int needs_commit(void *, const char *) {
@@ -298,8 +303,8 @@ TEST_F(FrontendCommit, ClosingOverARunningGameCommitsAndResumes) {
 // started (as a BIOS preparation from the play prompt would be) ends and
 // lets PLAY go again.
 int g_prepare_calls = 0;
-int quick_prepare(const char *input, char *output, int output_size, char *message,
-                  int message_size, RecompLauncherCProgressFn, void *) {
+int quick_prepare(const char *input, char *output, int output_size, char *message, int message_size,
+                  RecompLauncherCProgressFn, void *) {
     ++g_prepare_calls;
     snprintf(output, size_t(output_size), "%s", input);
     snprintf(message, size_t(message_size), "%s", "ready");
