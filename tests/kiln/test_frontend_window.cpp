@@ -173,6 +173,39 @@ TEST_F(FrontendWindow, ShotsSeeThePackageAndTheView) {
     EXPECT_GT(changed(after, settings), 0.01) << "the settings page looks like the dashboard";
 }
 
+// A dropped package is taken when the host accepts drops (the game does)
+// and ignored otherwise; a pad button arms pad navigation.
+TEST_F(FrontendWindow, DroppedFilesAndPadButtons) {
+    write_verified("good.lha");
+    for (int accepts : {1, 0}) {
+        SCOPED_TRACE(accepts);
+        config_.accepts_drop = accepts;
+        launcher_frontend_reset();
+        unlink("rom.cfg");
+        launcher_model_init(model_.get(), nullptr, &config_, nullptr);
+        ASSERT_FALSE(model_->rom_selected);
+        launcher_model_set_view(model_.get(), LAUNCHER_VIEW_SETTINGS);
+        ASSERT_TRUE(launcher_platform_open(&p_, "Drop", 800, 600));
+        SDL_Event drop{};
+        drop.type = SDL_DROPFILE;
+        drop.drop.file = SDL_strdup("good.lha");
+        drop.drop.windowID = SDL_GetWindowID(p_.window);
+        ASSERT_EQ(SDL_PushEvent(&drop), 1);
+        SDL_Event pad{};
+        pad.type = SDL_CONTROLLERBUTTONDOWN;
+        pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        pad.cbutton.state = SDL_PRESSED;
+        ASSERT_EQ(SDL_PushEvent(&pad), 1);
+        setenv("RUR_SMOKE_FRAMES", "3", 1);
+        EXPECT_EQ(launcher_backend_run(&p_, model_.get(), &theme_), LAUNCHER_ACTION_QUIT);
+        launcher_platform_close(&p_);
+        EXPECT_EQ(model_->rom_selected, accepts != 0);
+        EXPECT_EQ(model_->view, accepts ? LAUNCHER_VIEW_DASHBOARD : LAUNCHER_VIEW_SETTINGS);
+        if (accepts) EXPECT_TRUE(launcher_model_can_launch(model_.get()));
+        EXPECT_TRUE(s_pad_nav_armed);
+    }
+}
+
 // A scripted click at PLAY's centre, found from the window size and the
 // footer's layout (92 high at the bottom of the host window, its 46-high
 // row centred under a 1.5 rule, PLAY 210 wide at the right edge), plays.
