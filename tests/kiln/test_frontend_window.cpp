@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <stb/stb_image.h>
 
+#include <atomic>
 #include <chrono>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "launcher_theme.h"
 #include "launcher_ui.h"
 #include "recomp_launcher_c.h"
+#include "recomp_launcher_mods.h"
 #include "tests/common/prova_processo.h"
 #include "tests/kiln/game_page_config.h"
 #include "tests/kiln/model_fixture.h"
@@ -35,7 +38,8 @@ const char *const kVariables[] = {"RUR_SMOKE_FRAMES", "RUR_SCRIPT", "RUR_TEST_HI
 class FrontendWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char *v : kVariables) unsetenv(v);
+        for (const char *v : kVariables)
+            unsetenv(v);
         setenv("RUR_TEST_HIDDEN", "1", 1);
         launcher_debug_reset();
         launcher_frontend_reset();
@@ -52,7 +56,8 @@ class FrontendWindow : public ::testing::Test {
     }
     void TearDown() override {
         launcher_platform_close(&p_);
-        for (const char *v : kVariables) unsetenv(v);
+        for (const char *v : kVariables)
+            unsetenv(v);
         launcher_debug_reset();
         launcher_frontend_reset();
         launcher_model_set_exe_dir_override(nullptr);
@@ -67,7 +72,8 @@ class FrontendWindow : public ::testing::Test {
     }
     void write_verified(const char *name) {
         std::vector<uint8_t> data(4096);
-        for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 1);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 13 + 1);
         data = crc_forge(data, kGamePageArchiveCrc);
         FILE *f = fopen(name, "wb");
         ASSERT_NE(f, nullptr);
@@ -127,7 +133,8 @@ TEST_F(FrontendWindow, FrameLimitEndsTheRun) {
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(access(("f" + std::to_string(i) + ".png").c_str(), F_OK), 0) << i;
         EXPECT_NE(access("f4.png", F_OK), 0);
-        for (int i = 1; i <= 5; ++i) unlink(("f" + std::to_string(i) + ".png").c_str());
+        for (int i = 1; i <= 5; ++i)
+            unlink(("f" + std::to_string(i) + ".png").c_str());
         launcher_debug_reset();
     }
     // A limit of 0 is no limit: the script's end quits instead.
@@ -166,6 +173,39 @@ TEST_F(FrontendWindow, ShotsSeeThePackageAndTheView) {
     EXPECT_GT(changed(after, settings), 0.01) << "the settings page looks like the dashboard";
 }
 
+// A dropped package is taken when the host accepts drops (the game does)
+// and ignored otherwise; a pad button arms pad navigation.
+TEST_F(FrontendWindow, DroppedFilesAndPadButtons) {
+    write_verified("good.lha");
+    for (int accepts : {1, 0}) {
+        SCOPED_TRACE(accepts);
+        config_.accepts_drop = accepts;
+        launcher_frontend_reset();
+        unlink("rom.cfg");
+        launcher_model_init(model_.get(), nullptr, &config_, nullptr);
+        ASSERT_FALSE(model_->rom_selected);
+        launcher_model_set_view(model_.get(), LAUNCHER_VIEW_SETTINGS);
+        ASSERT_TRUE(launcher_platform_open(&p_, "Drop", 800, 600));
+        SDL_Event drop{};
+        drop.type = SDL_DROPFILE;
+        drop.drop.file = SDL_strdup("good.lha");
+        drop.drop.windowID = SDL_GetWindowID(p_.window);
+        ASSERT_EQ(SDL_PushEvent(&drop), 1);
+        SDL_Event pad{};
+        pad.type = SDL_CONTROLLERBUTTONDOWN;
+        pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        pad.cbutton.state = SDL_PRESSED;
+        ASSERT_EQ(SDL_PushEvent(&pad), 1);
+        setenv("RUR_SMOKE_FRAMES", "3", 1);
+        EXPECT_EQ(launcher_backend_run(&p_, model_.get(), &theme_), LAUNCHER_ACTION_QUIT);
+        launcher_platform_close(&p_);
+        EXPECT_EQ(model_->rom_selected, accepts != 0);
+        EXPECT_EQ(model_->view, accepts ? LAUNCHER_VIEW_DASHBOARD : LAUNCHER_VIEW_SETTINGS);
+        if (accepts) EXPECT_TRUE(launcher_model_can_launch(model_.get()));
+        EXPECT_TRUE(s_pad_nav_armed);
+    }
+}
+
 // A scripted click at PLAY's centre, found from the window size and the
 // footer's layout (92 high at the bottom of the host window, its 46-high
 // row centred under a 1.5 rule, PLAY 210 wide at the right edge), plays.
@@ -187,12 +227,117 @@ TEST_F(FrontendWindow, AScriptedClickOnPlayPlays) {
     EXPECT_EQ(run(nullptr, w, h), LAUNCHER_ACTION_QUIT);
 }
 
+// A mod provider whose commit runs in the background and waits on a latch.
+struct Latch {
+    std::atomic<bool> open{false};
+    std::atomic<int> commits{0};
+};
+Latch g_latch;
+int blocking_commit(void *, const char *) {
+    ++g_latch.commits;
+    while (!g_latch.open)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+int needs_commit(void *, const char *) {
+    return 0;
+}
+uint64_t fixed_revision(void *) {
+    return 7;
+}
+std::set<std::string> g_texts;
+void note_text(const char *english, const char *) {
+    g_texts.insert(english);
+}
+
+class FrontendCommit : public FrontendWindow {
+  protected:
+    void SetUp() override {
+        FrontendWindow::SetUp();
+        g_latch.open = false;
+        g_latch.commits = 0;
+        g_texts.clear();
+        provider_.commit = blocking_commit;
+        provider_.background_commit = 1;
+        provider_.request_preparation = needs_commit;
+        provider_.revision = fixed_revision;
+        ui_text_set_recorder(note_text);
+        write_verified("good.lha");
+    }
+    void TearDown() override {
+        ui_text_set_recorder(nullptr);
+        g_latch.open = true;
+        FrontendWindow::TearDown();
+    }
+    int32_t run_with_provider(int w = 900, int h = 640) {
+        launcher_model_init(model_.get(), nullptr, &config_, "good.lha");
+        model_->mod_provider = &provider_;
+        EXPECT_TRUE(launcher_platform_open(&p_, "Mod", w, h)) << SDL_GetError();
+        const int32_t r = launcher_backend_run(&p_, model_.get(), &theme_);
+        launcher_platform_close(&p_);
+        return r;
+    }
+    RecompLauncherCModProvider provider_{};
+};
+
+// Closing the window while the background commit runs keeps the progress
+// window up until the job ends; then the run quits.
+TEST_F(FrontendCommit, ClosingWhilePreparingWaitsForTheJob) {
+    setenv("RUR_SMOKE_FRAMES", "3000", 1); // a bound, should the loop never end
+    std::atomic<bool> open_at_return{false};
+    std::thread closer([] {
+        for (int i = 0; i < 5000 && g_latch.commits == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        g_latch.open = true;
+    });
+    const int32_t r = run_with_provider();
+    open_at_return = g_latch.open.load();
+    closer.join();
+    EXPECT_EQ(r, LAUNCHER_ACTION_QUIT);
+    EXPECT_TRUE(open_at_return) << "the loop ended while the commit still ran";
+    EXPECT_EQ(g_latch.commits, 1);
+    EXPECT_TRUE(g_texts.count("Preparing your game..."));
+    EXPECT_TRUE(g_texts.count("Closing when preparation finishes."));
+    EXPECT_STREQ(model_->mods_message, "");
+}
+
+// PLAY with a provider that must commit: the job runs, then the game plays.
+TEST_F(FrontendCommit, PlayCommitsInTheBackgroundThenPlays) {
+    g_latch.open = true;
+    const int w = 900, h = 640;
+    const float pad = theme_.window_pad;
+    const float x = w - pad - 105.0f;
+    const float y = h - pad - 92.0f + theme_.pad_y + 1.5f + ((92.0f - 1.5f) - 46.0f) * 0.5f + 23.0f;
+    char script[128];
+    // The first frames' background preparation commits once; the click then
+    // commits again before the game starts.
+    snprintf(script, sizeof script, "wait:20;click:%.0f,%.0f;wait:40;quit", x, y);
+    setenv("RUR_SCRIPT", script, 1);
+    EXPECT_EQ(run_with_provider(w, h), LAUNCHER_ACTION_PLAY);
+    EXPECT_EQ(g_latch.commits, 2);
+    EXPECT_STREQ(model_->mods_message, "");
+}
+
+// Closing over a running game resumes it, after the provider's commit at
+// once (no background preparation runs in game).
+TEST_F(FrontendCommit, ClosingOverARunningGameCommitsAndResumes) {
+    g_latch.open = true;
+    config_.in_game = 1;
+    setenv("RUR_SMOKE_FRAMES", "3", 1);
+    EXPECT_EQ(run_with_provider(), LAUNCHER_ACTION_PLAY);
+    EXPECT_EQ(g_latch.commits, 1);
+}
+
 // The mend: the wizard is closed and never opens, yet the job the model
 // started (as a BIOS preparation from the play prompt would be) ends and
 // lets PLAY go again.
 int g_prepare_calls = 0;
-int quick_prepare(const char *input, char *output, int output_size, char *message,
-                  int message_size, RecompLauncherCProgressFn, void *) {
+int quick_prepare(const char *input, char *output, int output_size, char *message, int message_size,
+                  RecompLauncherCProgressFn, void *) {
     ++g_prepare_calls;
     snprintf(output, size_t(output_size), "%s", input);
     snprintf(message, size_t(message_size), "%s", "ready");
