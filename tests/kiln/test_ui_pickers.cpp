@@ -636,11 +636,8 @@ TEST_F(BrowserFrames, SaveArmsBeforeOverwriting) {
     open_builtin_picker(m, request(1, {"*.mcr"}, (root_ / "cards").string()));
     settle();
 
-    ASSERT_TRUE(click_button("Save here"));
-    EXPECT_STREQ(g_picker.message, "Type a file name to save as.");
-
-    // The name field has the keyboard from the start; a bare name is
-    // saved in the listed folder.
+    // The name field has the keyboard from the start; a relative name is
+    // taken from the listed folder.
     type("nodir/x.mcr");
     ASSERT_TRUE(click_button("Save here"));
     EXPECT_STREQ(g_picker.message, "That folder does not exist.");
@@ -677,6 +674,12 @@ TEST_F(BrowserFrames, SaveOfANewBareNameGoesToTheListedFolder) {
     fs::create_directory(root_ / "cards");
     open_builtin_picker(m, request(1, {}, (root_ / "cards").string()));
     settle();
+    ASSERT_TRUE(click_button("Save here"));
+    EXPECT_STREQ(g_picker.message, "Type a file name to save as.");
+    type("lost"); // the button took the keyboard: nothing reaches the field
+    EXPECT_STREQ(g_picker.file_name, "");
+
+    ASSERT_TRUE(click(popup(), "##builtin_picker_selected"));
     type("new.mcr");
     ASSERT_TRUE(click_button("Save here"));
     EXPECT_EQ(g_answers,
