@@ -557,9 +557,22 @@ class BrowserFrames : public Pickers {
         return true;
     }
     bool click_button(const std::string &label) { return click(popup(), label); }
-    bool click_entry(const fs::path &path, bool folder) {
-        return click(entries(), (folder ? "[Folder] " : "") + path.filename().string() + "##" +
-                                    path.string());
+    // A listed row: its id is the full path's.
+    std::optional<ImVec2> locate_entry(const fs::path &path) {
+        ImGuiWindow *w = entries();
+        if (!w) return std::nullopt;
+        return locate(w, ImHashStr("##entry", 0, ImHashStr(path.c_str(), 0, w->ID)));
+    }
+    bool click_entry(const fs::path &path) {
+        const std::optional<ImVec2> at = locate_entry(path);
+        if (!at) return false;
+        ImGuiIO &io = ImGui::GetIO();
+        io.MousePos = *at;
+        io.MouseDown[0] = true;
+        draw();
+        io.MouseDown[0] = false;
+        draw();
+        return true;
     }
     void type(const char *text) {
         ImGui::GetIO().AddInputCharactersUTF8(text);
@@ -581,14 +594,14 @@ TEST_F(BrowserFrames, ChoosesAFileOfTheFolderWithTheMouse) {
 
     // Only matching files are drawn.
     ASSERT_NE(entries(), nullptr);
-    EXPECT_FALSE(shown(entries(), "notes.txt##" + (root_ / "notes.txt").string()));
+    EXPECT_FALSE(locate_entry(root_ / "notes.txt"));
 
     // Nothing chosen yet: the confirm explains what is wanted.
     ASSERT_TRUE(click_button("Use selected file"));
     EXPECT_STREQ(g_picker.message, "Select an existing file matching: Amiga archive (.lha)");
     EXPECT_TRUE(g_answers.empty());
 
-    ASSERT_TRUE(click_entry(root_ / "GAME.LHA", false));
+    ASSERT_TRUE(click_entry(root_ / "GAME.LHA"));
     EXPECT_EQ(std::string(g_picker.file_name), (root_ / "GAME.LHA").string());
     EXPECT_STREQ(g_picker.message, ""); // a click in the list clears it
 
@@ -609,10 +622,10 @@ TEST_F(BrowserFrames, WalksIntoFoldersUpAndHome) {
     settle();
     EXPECT_EQ(std::string(g_picker.file_name), (root_ / "a.lha").string());
 
-    ASSERT_TRUE(click_entry(root_ / "sub", true));
+    ASSERT_TRUE(click_entry(root_ / "sub"));
     EXPECT_EQ(fs::path(g_picker.folder), root_ / "sub");
     EXPECT_STREQ(g_picker.file_name, "");
-    ASSERT_TRUE(click_entry(root_ / "sub" / "deep", true));
+    ASSERT_TRUE(click_entry(root_ / "sub" / "deep"));
     EXPECT_EQ(fs::path(g_picker.folder), root_ / "sub" / "deep");
 
     ASSERT_TRUE(click_button("Up"));
@@ -642,7 +655,7 @@ TEST_F(BrowserFrames, SaveArmsBeforeOverwriting) {
     ASSERT_TRUE(click_button("Save here"));
     EXPECT_STREQ(g_picker.message, "That folder does not exist.");
 
-    ASSERT_TRUE(click_entry(root_ / "cards" / "old.mcr", false));
+    ASSERT_TRUE(click_entry(root_ / "cards" / "old.mcr"));
     ASSERT_TRUE(click_button("Save here"));
     EXPECT_TRUE(g_picker.overwrite_armed);
     EXPECT_STREQ(g_picker.message, "That file already exists. Press Overwrite to replace it.");
@@ -660,7 +673,7 @@ TEST_F(BrowserFrames, SaveArmsBeforeOverwriting) {
     EXPECT_FALSE(g_picker.overwrite_armed);
     EXPECT_EQ(strlen(g_picker.file_name), before.size() + 1);
 
-    ASSERT_TRUE(click_entry(root_ / "cards" / "old.mcr", false));
+    ASSERT_TRUE(click_entry(root_ / "cards" / "old.mcr"));
     ASSERT_TRUE(click_button("Save here"));
     ASSERT_TRUE(g_picker.overwrite_armed);
     EXPECT_TRUE(g_answers.empty());
@@ -693,14 +706,14 @@ TEST_F(BrowserFrames, FolderModeChoosesTheListedFolder) {
     settle();
     ASSERT_NE(entries(), nullptr);
     EXPECT_FALSE(shown(popup(), "##builtin_picker_selected")); // no name row
-    EXPECT_FALSE(shown(entries(), "track.pcm##" + (root_ / "track.pcm").string()));
+    EXPECT_FALSE(locate_entry(root_ / "track.pcm"));
 
     snprintf(g_picker.folder, sizeof g_picker.folder, "%s", (root_ / "track.pcm").c_str());
     ASSERT_TRUE(click_button("Use this folder"));
     EXPECT_STREQ(g_picker.message, "Open an existing folder first.");
 
     ASSERT_TRUE(click_button("Up"));
-    ASSERT_TRUE(click_entry(root_ / "music", true));
+    ASSERT_TRUE(click_entry(root_ / "music"));
     ASSERT_TRUE(click_button("Use this folder"));
     EXPECT_EQ(g_answers, (std::vector<std::optional<std::string>>{(root_ / "music").string()}));
 }

@@ -262,10 +262,16 @@ void draw_builtin_rom_picker_contents(LauncherModel *model, const LauncherTheme 
         const std::string full = entry.path.string();
         std::string label = entry.is_folder ? "[Folder] " : "";
         label += entry.path.filename().string();
-        label += "##";
-        label += full;
         const bool selected = !entry.is_folder && full == g.file_name;
-        if (ImGui::Selectable(label.c_str(), selected)) {
+        // The row's id comes from the full path, and the name is drawn as it
+        // is: a file called "a##b" or "x###y" must neither lose part of its
+        // name nor steal another row's id.
+        ImGui::PushID(full.c_str());
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const bool clicked = ImGui::Selectable("##entry", selected);
+        ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), label.c_str());
+        ImGui::PopID();
+        if (clicked) {
             if (entry.is_folder) {
                 set_text(g.folder, sizeof g.folder, full);
                 g.file_name[0] = '\0';

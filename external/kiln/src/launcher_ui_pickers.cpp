@@ -12,12 +12,14 @@
 
 namespace fs = std::filesystem;
 
-PickPlatform pick_platform_desktop() {
-    return {launcher_native_file_picker_available, launcher_try_pick_file,
-            launcher_try_pick_save_file, launcher_try_pick_folder};
-}
+namespace {
+constexpr PickPlatform kDesktop = {launcher_native_file_picker_available, launcher_try_pick_file,
+                                   launcher_try_pick_save_file, launcher_try_pick_folder};
+} // namespace
 
-PickPlatform g_pick_platform = pick_platform_desktop();
+PickPlatform pick_platform_desktop() { return kDesktop; }
+
+PickPlatform g_pick_platform = kDesktop;
 
 // Set when a desktop pick reports failure and never cleared: from then on
 // the game panel offers the built-in browser next to its Browse button.
