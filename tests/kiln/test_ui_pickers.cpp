@@ -299,13 +299,13 @@ TEST_F(Pickers, RomStartPathFromGameFileOrDiscHint) {
     fs::create_directory(root_ / "discs");
     const std::string hint = (root_ / "hint.cue").string();
     struct {
-        const char *rom;             // the model's game file, relative to root
+        const char *rom;                // the model's game file, relative to root
         std::optional<std::string> env; // RECOMP_DISC_HINT
         std::string expected;
     } cases[] = {
         {"", std::nullopt, ""},
-        {"", (root_ / "discs").string(), ""},        // a folder is no hint
-        {"", (root_ / "missing.cue").string(), ""},  // nor a file that is not there
+        {"", (root_ / "discs").string(), ""},       // a folder is no hint
+        {"", (root_ / "missing.cue").string(), ""}, // nor a file that is not there
         {"", hint, hint},
         {"current.lha", hint, (root_ / "current.lha").string()}, // the game file wins
         {"gone.lha", hint, hint},
@@ -337,14 +337,14 @@ TEST_F(Pickers, PatternTest) {
         {{"*.cue", "*.bin"}, "/d/disc.cue.bak", false},
         {{"*.LHA"}, "GAME.Lha", true},
         {{"*.lha"}, "GAME.Lha", true},
-        {{"*.lha"}, "lha", false},          // shorter than the pattern's tail
+        {{"*.lha"}, "lha", false}, // shorter than the pattern's tail
         {{"*.lha"}, ".lha", true},
         {{"*"}, "noext", true},
         {{"*.*"}, "noext", true},
         {{"", "*.bin"}, "x.cue", true},      // an empty pattern takes all
         {{"game.lha"}, "/x/GAME.LHA", true}, // no star: the whole name
         {{"ame.lha"}, "/x/GAME.LHA", false},
-        {{"a*b"}, "axb", false},             // a star inside is a letter
+        {{"a*b"}, "axb", false}, // a star inside is a letter
         {{"a*b"}, "A*B", true},
         {{"*.lha"}, "/folder.lha/readme", false}, // the file-name part only
     };
@@ -375,15 +375,15 @@ TEST_F(Pickers, ListingFoldersFirstByLowerCaseNameFilteredByMode) {
     g_picker.mode = 0;
     g_picker.patterns = {"*.lha", "*.lzh"};
     ASSERT_TRUE(builtin_picker_listing(root_, list));
-    EXPECT_EQ(names(list), (std::vector<std::string>{"D:alpha", "D:Zeta", "F:A.lzh", "F:b.LHA",
-                                                      "F:c.lha"}));
+    EXPECT_EQ(names(list),
+              (std::vector<std::string>{"D:alpha", "D:Zeta", "F:A.lzh", "F:b.LHA", "F:c.lha"}));
     EXPECT_EQ(list[0].path, root_ / "alpha"); // full paths
 
     g_picker.mode = 1;
     g_picker.patterns.clear();
     ASSERT_TRUE(builtin_picker_listing(root_, list));
     EXPECT_EQ(names(list), (std::vector<std::string>{"D:alpha", "D:Zeta", "F:A.lzh", "F:b.LHA",
-                                                      "F:c.lha", "F:readme.txt"}));
+                                                     "F:c.lha", "F:readme.txt"}));
 
     g_picker.mode = 2;
     ASSERT_TRUE(builtin_picker_listing(root_, list));
@@ -413,7 +413,7 @@ TEST_F(Pickers, InitialPathOrder) {
         {"", "", (root_ / "nothere" / "Game.AppImage").string(), (root_ / "home").string(),
          root_ / "home"},
         {"", "", std::nullopt, (root_ / "nohome").string(), root_ / "nohome"}, // not checked
-        {"", "", std::nullopt, std::nullopt, root_},                            // working folder
+        {"", "", std::nullopt, std::nullopt, root_},                           // working folder
     };
     for (const auto &c : cases) {
         snprintf(m->rom_path, sizeof m->rom_path, "%s", c.rom.c_str());
@@ -606,8 +606,7 @@ TEST_F(BrowserFrames, ChoosesAFileOfTheFolderWithTheMouse) {
     EXPECT_STREQ(g_picker.message, ""); // a click in the list clears it
 
     ASSERT_TRUE(click_button("Use selected file"));
-    EXPECT_EQ(g_answers,
-              (std::vector<std::optional<std::string>>{(root_ / "GAME.LHA").string()}));
+    EXPECT_EQ(g_answers, (std::vector<std::optional<std::string>>{(root_ / "GAME.LHA").string()}));
     EXPECT_FALSE(g_picker.open);
     draw();
     EXPECT_FALSE(popup_open());

@@ -165,7 +165,9 @@ void open_builtin_picker(LauncherModel *model, PickRequest request) {
         set_text(g.title, sizeof g.title, request.title);
     else
         set_text(g.title, sizeof g.title,
-                 g.mode == 2 ? "Select folder" : g.mode == 1 ? "Save file" : "Select file");
+                 g.mode == 2   ? "Select folder"
+                 : g.mode == 1 ? "Save file"
+                               : "Select file");
 
     fs::path p = builtin_picker_initial_path(model, request.start_path);
     if (is_regular(p)) {
@@ -232,7 +234,8 @@ void draw_builtin_rom_picker_contents(LauncherModel *model, const LauncherTheme 
         if (is_folder(g.folder))
             g.message[0] = '\0';
         else
-            set_text(g.message, sizeof g.message, "That folder does not exist or cannot be opened.");
+            set_text(g.message, sizeof g.message,
+                     "That folder does not exist or cannot be opened.");
     }
 
     if (ImGui::Button("Up", ImVec2(px(82), px(30)))) {

@@ -143,14 +143,14 @@ void launcher_pickers_reset();
 // ---- Built-in file browser (launcher_ui_browser.cpp) -----------------------
 struct BuiltinPickerState {
     bool open = false;
-    bool inside_setup = false;     // drawn by the setup wizard, not its own modal
-    bool focus_name_once = false;  // the name field takes the keyboard next frame
-    int mode = 0;                  // as PickRequest
+    bool inside_setup = false;    // drawn by the setup wizard, not its own modal
+    bool focus_name_once = false; // the name field takes the keyboard next frame
+    int mode = 0;                 // as PickRequest
     char title[96] = "Select file";
     char folder[1024] = {};
     char file_name[1024] = {};
     char message[256] = {};
-    bool overwrite_armed = false;  // save mode: the next confirm replaces the file
+    bool overwrite_armed = false; // save mode: the next confirm replaces the file
     std::vector<std::string> patterns;
     std::string filter_description;
     PickCompletion completion;

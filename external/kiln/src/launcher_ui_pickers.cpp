@@ -17,7 +17,9 @@ constexpr PickPlatform kDesktop = {launcher_native_file_picker_available, launch
                                    launcher_try_pick_save_file, launcher_try_pick_folder};
 } // namespace
 
-PickPlatform pick_platform_desktop() { return kDesktop; }
+PickPlatform pick_platform_desktop() {
+    return kDesktop;
+}
 
 PickPlatform g_pick_platform = kDesktop;
 
@@ -69,12 +71,16 @@ int desktop_pick(const PickRequest &request) {
     }
 }
 
-bool desktop_available() { return g_pick_platform.available && g_pick_platform.available(); }
+bool desktop_available() {
+    return g_pick_platform.available && g_pick_platform.available();
+}
 
 } // namespace
 
 // A fixed choice of this build: the desktop dialog comes first.
-bool prefer_builtin_file_picker() { return false; }
+bool prefer_builtin_file_picker() {
+    return false;
+}
 
 void ui_pick(LauncherModel *model, PickRequest request) {
     if (!prefer_builtin_file_picker() && desktop_available()) {
@@ -147,7 +153,8 @@ PickRequest rom_pick_request(LauncherModel *model, const char *title, const char
 
 void request_rom_picker(LauncherModel *model, const char *title, const char *const *patterns,
                         int count, const char *description, bool inside_setup) {
-    PickRequest request = rom_pick_request(model, title, patterns, count, description, inside_setup);
+    PickRequest request =
+        rom_pick_request(model, title, patterns, count, description, inside_setup);
     request.completion = [model](const char *path) {
         if (path) launcher_model_set_rom(model, path);
     };
