@@ -5,6 +5,8 @@
 // and typed text.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -574,6 +576,13 @@ class BrowserFrames : public Pickers {
         draw();
         return true;
     }
+    void press(SDL_Scancode key) {
+        ImGuiIO &io = ImGui::GetIO();
+        io.KeysDown[key] = true;
+        draw();
+        io.KeysDown[key] = false;
+        draw();
+    }
     void type(const char *text) {
         ImGui::GetIO().AddInputCharactersUTF8(text);
         draw();
@@ -591,6 +600,12 @@ TEST_F(BrowserFrames, ChoosesAFileOfTheFolderWithTheMouse) {
     open_builtin_picker(m, request(0, {"*.lha"}, root_.string(), "Amiga archive (.lha)"));
     settle();
     ASSERT_TRUE(popup_open());
+    // 720 wide, as tall as its content, at the display's centre.
+    const ImGuiWindow *w = popup();
+    EXPECT_FLOAT_EQ(w->Size.x, 720.0f);
+    EXPECT_NEAR(w->Pos.x + w->Size.x / 2, 640.0f, 1.0f);
+    EXPECT_NEAR(w->Pos.y + w->Size.y / 2, 450.0f, 1.0f);
+    EXPECT_GT(w->Size.y, 300.0f);
 
     // Only matching files are drawn.
     ASSERT_NE(entries(), nullptr);
@@ -640,6 +655,31 @@ TEST_F(BrowserFrames, WalksIntoFoldersUpAndHome) {
     EXPECT_STREQ(g_picker.message, "");
     EXPECT_EQ(fs::path(g_picker.folder), root_);
     EXPECT_TRUE(g_answers.empty());
+}
+
+TEST_F(BrowserFrames, TypedFolderIsCheckedOnEnter) {
+    fs::create_directory(root_ / "sub");
+    touch(root_ / "sub" / "in.lha");
+    open_builtin_picker(m, request(0, {}, root_.string()));
+    snprintf(g_picker.folder, sizeof g_picker.folder, "%s", (root_ / "su").c_str());
+    settle();
+    EXPECT_STREQ(g_picker.message, "Unable to open this folder.");
+
+    ASSERT_TRUE(click(popup(), "##builtin_picker_directory"));
+    press(SDL_SCANCODE_END);
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_STREQ(g_picker.message, "That folder does not exist or cannot be opened.");
+
+    // The listing follows the typing; the message waits for Enter.
+    ASSERT_TRUE(click(popup(), "##builtin_picker_directory"));
+    press(SDL_SCANCODE_END);
+    type("b");
+    EXPECT_EQ(fs::path(g_picker.folder), root_ / "sub");
+    EXPECT_STREQ(g_picker.message, "That folder does not exist or cannot be opened.");
+    EXPECT_TRUE(locate_entry(root_ / "sub" / "in.lha"));
+    ASSERT_TRUE(click(popup(), "##builtin_picker_directory"));
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_STREQ(g_picker.message, "");
 }
 
 TEST_F(BrowserFrames, SaveArmsBeforeOverwriting) {
