@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -49,6 +51,14 @@ void launcher_panels_reset();
 // ---- Manual and credits (launcher_ui_manual.cpp) ---------------------------
 void draw_manual(LauncherModel *model, const LauncherTheme &theme);
 void draw_credits(LauncherModel *model, const LauncherTheme &theme);
+// A manual section's body as the page draws it: "## " headings, "- " list
+// items, and paragraphs of consecutive lines joined by one blank (an empty
+// line ends a paragraph).
+struct ManualBlock {
+    enum Kind { Paragraph, Heading, Bullet } kind;
+    std::string text;
+};
+std::vector<ManualBlock> manual_blocks(const char *body);
 
 // ---- Game panel (launcher_ui_game_panel.cpp) -------------------------------
 struct LauncherRomFilter {
@@ -67,6 +77,13 @@ LauncherRomFilter active_rom_filter(const LauncherModel *model, const SystemProf
 void open_rom_browser(LauncherModel *model);
 void draw_save_row(LauncherModel *model, const LauncherTheme &theme);
 void launcher_game_panel_reset();
+// The drop zone's hint as lines: split at each newline, each piece wrapped
+// at its blanks to limit (text width in the current font); a piece with no
+// blank to break at stays one overflowing line, an empty piece gives none.
+std::vector<std::string> drop_hint_lines(const char *hint, float limit);
+// The status line of a non-disc game file ("No %s loaded", "%s verified",
+// "%s not recognized" with the translated noun; first letter upper-cased).
+std::string game_status_text(bool loaded, bool verified, const char *noun);
 
 // ---- File pickers (launcher_ui_pickers.cpp) --------------------------------
 // A picker's completion: the chosen path, or null on cancel.
