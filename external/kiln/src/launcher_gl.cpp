@@ -20,7 +20,8 @@ bool launcher_gl_load() {
         trova(g.GenTextures, "glGenTextures") && trova(g.DeleteTextures, "glDeleteTextures") &&
         trova(g.BindTexture, "glBindTexture") && trova(g.PixelStorei, "glPixelStorei") &&
         trova(g.TexParameteri, "glTexParameteri") && trova(g.TexImage2D, "glTexImage2D") &&
-        trova(g.ReadPixels, "glReadPixels");
+        trova(g.ReadPixels, "glReadPixels") && trova(g.Viewport, "glViewport") &&
+        trova(g.ClearColor, "glClearColor") && trova(g.Clear, "glClear");
     if (!ok) launcher_gl_reset();
     return ok;
 }

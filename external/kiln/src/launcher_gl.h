@@ -1,5 +1,5 @@
-// The few OpenGL 3.3 entry points the launcher's own code calls (textures
-// and the screenshot read-back), looked up through SDL_GL_GetProcAddress
+// The few OpenGL 3.3 entry points the launcher's own code calls (textures,
+// the screenshot read-back and the frame's clear), looked up through SDL_GL_GetProcAddress
 // once the launcher's context is current. The launcher keeps its own table
 // so that it depends on no other part of the program for GL. UI thread
 // only; valid while the context they were loaded for is current.
@@ -18,6 +18,9 @@ struct LauncherGl {
                                const void *pixels);
     void(APIENTRY *ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                                GLenum type, void *pixels);
+    void(APIENTRY *Viewport)(GLint x, GLint y, GLsizei width, GLsizei height);
+    void(APIENTRY *ClearColor)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+    void(APIENTRY *Clear)(GLbitfield mask);
 };
 
 // The table; all null until launcher_gl_load succeeds.

@@ -249,9 +249,13 @@ const LauncherI18nEntry kItalian[] = {
     {"FAST-FORWARD SPEED", "VELOCITA' AVANTI VELOCE"},
     {"Enable ROM patch", "Attiva la patch della ROM"},
     {"No patch selected", "Nessuna patch scelta"},
+    {"The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" "
+     "or set \"salta_launcher=0\" in impostazioni.ini to bring it back.",
+     "Il launcher non apparira' piu' - il gioco parte direttamente. Avvialo con \"--launcher\" "
+     "o metti \"salta_launcher=0\" in impostazioni.ini per farlo tornare."},
 };
 const int kItalianCount = static_cast<int>(sizeof(kItalian) / sizeof(kItalian[0]));
-static_assert(sizeof(kItalian) / sizeof(kItalian[0]) == 227);
+static_assert(sizeof(kItalian) / sizeof(kItalian[0]) == 228);
 
 namespace {
 

@@ -43,6 +43,10 @@ void draw_launch_commit_progress(const LauncherTheme &theme);
 // The synchronous mod commit of the effective game file; true when there is
 // nothing to commit or the provider agreed.
 bool mod_commit_launch(LauncherModel *model);
+// True in a pass in which the frame loop has already advanced the model's
+// background job (it does whenever one runs): the setup wizard then skips
+// its own poll.
+bool launcher_job_polled_this_frame();
 // Tests: every static of the front-end back to its start value (the loop's,
 // and each page file's through its own reset below).
 void launcher_frontend_reset();

@@ -3,6 +3,7 @@
 // once and keeps only file-local state. UI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,24 @@ struct SystemProfile;
 void draw_ui(LauncherModel *model, const LauncherTheme &theme, int logical_width,
              int logical_height);
 extern bool g_lobby_settings_synced;
+// The header's top-right buttons of the dashboard, in their order: the
+// English caption and the view a click opens.
+struct RouterButton {
+    const char *label;
+    int view;
+};
+constexpr int kRouterMaxButtons = 5;
+constexpr float kRouterButtonWidth = 110.0f;
+constexpr float kRouterButtonHeight = 34.0f;
+constexpr float kRouterGap = 6.0f;
+constexpr float kRouterFooterHeight = 92.0f;
+int router_dashboard_buttons(const LauncherModel *model, RouterButton out[kRouterMaxButtons]);
+// Width of a row of n header buttons.
+float router_row_width(int count);
+// The view "< Back" leads to from a view; -1 where no Back is drawn.
+int router_back_target(int view);
+// The body's height for the space left under the divider.
+float router_body_height(float available_height);
 
 // ---- Footer, PLAY and the footer's modals (launcher_ui_footer.cpp) ---------
 void draw_footer(LauncherModel *model, const LauncherTheme &theme, float footer_height);
@@ -29,6 +48,11 @@ bool kkt_nav_rehome_to_play();
 bool launch_commit_pending();
 void draw_skip_modal(LauncherModel *model);
 void draw_restore_defaults_modal(LauncherModel *model);
+// The tooltip of a disabled PLAY, formatted into out.
+const char *play_disabled_tooltip(const LauncherModel *model, char *out, size_t size);
+// The skip modal's sentence: the game's own switch unless the console
+// keeps its settings in config.ini.
+const char *skip_modal_text(const LauncherModel *model);
 
 // ---- Panel registry and page composition (launcher_ui_panels.cpp) ----------
 struct LauncherPanel {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #include "launcher_binds.h"
@@ -14,9 +15,11 @@
 #include "launcher_file_picker.h"
 #include "launcher_imgui.h"
 #include "launcher_model.h"
+#include "launcher_netplay.h"
 #include "launcher_platform.h"
 #include "launcher_settings.h"
 #include "launcher_theme.h"
+#include "recomp_launcher_mods.h"
 #include "runtime/amiga_crash.h"
 
 namespace {
@@ -35,6 +38,7 @@ constexpr const char kWidthKey[] = "logical_width=";
 constexpr const char kHeightKey[] = "logical_height=";
 constexpr const char kNoModule[] =
     "this build of the game cannot start a match it did not negotiate itself; update the game";
+constexpr const char kModuleRaised[] = "the game's netplay module failed while settling the match";
 
 struct EntryState {
     char last_relaunch_exe[kRelaunchChars];
@@ -172,10 +176,6 @@ char *handoff_read_record(const char *record_path, char *reason, size_t reason_s
 
 int32_t netplay_handoff(RecompLauncherCSettings *settings, const RecompLauncherCConfig *config,
                         const char *game_path, char *chosen, int32_t size, int32_t *failed) {
-    (void)settings;
-    (void)game_path;
-    (void)chosen;
-    (void)size;
     const char *value = getenv("RECOMP_NETPLAY_LAUNCH");
     if (!value || !value[0]) return 0;
     char record_path[kRecordPathBytes];
@@ -184,11 +184,60 @@ int32_t netplay_handoff(RecompLauncherCSettings *settings, const RecompLauncherC
     putenv(const_cast<char *>("RECOMP_NETPLAY_LAUNCH="));
     if (failed) *failed = 1;
     // The record is consumed and the match settled by the host's netplay
-    // module. This game supplies none, and the library does not yet know
-    // the module's table, so every pending hand-off is refused here: the
-    // game never starts with a match it cannot set up.
-    (void)config;
-    handoff_fail(record_path, kNoModule);
+    // module; a host without one (this game) refuses every pending hand-off,
+    // so the game never starts with a match it cannot set up.
+    const RecompLauncherCNetplayCallbacks *module = config ? config->netplay : nullptr;
+    if (!module || !module->apply_launch_record || !module->launch_record) {
+        handoff_fail(record_path, kNoModule);
+        return 1;
+    }
+    char reason[kReasonBytes] = "";
+    char *text = handoff_read_record(record_path, reason, sizeof reason);
+    if (!text) {
+        handoff_fail(record_path, reason);
+        return 1;
+    }
+    RecompLauncherCNetplayLaunch match{};
+    // The module and the mod provider are the host's code: whatever they
+    // throw ends the hand-off as a refusal and goes no further (the game
+    // is built without exceptions).
+    try {
+        char refusal[kReasonBytes] = "";
+        if (module->apply_launch_record(module->context, text, refusal, sizeof refusal) != 0) {
+            refusal[sizeof refusal - 1] = '\0';
+            snprintf(reason, sizeof reason, "%s",
+                     refusal[0] ? refusal : "the game refused the launch record");
+        } else if (!module->launch_record(module->context, &match) || !match.valid) {
+            const char *error = module->last_error ? module->last_error(module->context) : nullptr;
+            const bool told = error && error[0];
+            snprintf(reason, sizeof reason, "the game could not settle the match%s%s",
+                     told ? ": " : "", told ? error : "");
+        } else {
+            const RecompLauncherCModProvider *mods = config->mod_provider;
+            if (mods && mods->prepare_netplay_launch &&
+                !mods->prepare_netplay_launch(mods->context, game_path ? game_path : ""))
+                snprintf(reason, sizeof reason, "%s",
+                         "the game's mods could not be cleared for the match");
+            else if (module->ack_launch)
+                module->ack_launch(module->context);
+        }
+    } catch (const std::exception &e) {
+        snprintf(reason, sizeof reason, "%s", e.what()[0] ? e.what() : kModuleRaised);
+    } catch (...) {
+        snprintf(reason, sizeof reason, "%s", kModuleRaised);
+    }
+    free(text);
+    if (reason[0]) {
+        handoff_fail(record_path, reason);
+        return 1;
+    }
+    if (settings) memcpy(&settings->netplay_match, &match, sizeof match);
+    if (chosen && size > 0)
+        snprintf(chosen, static_cast<size_t>(size), "%s", game_path ? game_path : "");
+    fprintf(stderr, "netplay handoff: %s -> session %u, slot %d\n", record_path,
+            match.session_id, match.local_seat);
+    handoff_status(record_path, true, nullptr);
+    if (failed) *failed = 0;
     return 1;
 }
 
