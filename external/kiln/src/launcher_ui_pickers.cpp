@@ -73,6 +73,18 @@ void ui_pick_file(LauncherModel *model, const char *title, const char *const *pa
     pick(model, request);
 }
 
+// Stand-in: the desktop folder dialog only; with none, or when it fails,
+// the pick ends as a cancel.
+void ui_pick_folder(LauncherModel *model, const char *title, PickCompletion done) {
+    int r = -1;
+    if (launcher_native_file_picker_available()) {
+        r = launcher_try_pick_folder(title && title[0] ? title : nullptr, g_pick_buf,
+                                     sizeof g_pick_buf);
+        if (r != 0 && r != 1) g_native_picker_failed = true;
+    }
+    if (done) done(model, r == 1 ? g_pick_buf : nullptr);
+}
+
 // Stand-in: the built-in browser answers nothing yet, so it is never
 // offered as a fallback.
 bool builtin_file_picker_should_be_offered() { return false; }
