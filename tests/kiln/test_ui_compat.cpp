@@ -59,10 +59,10 @@ SDL_Event pad(Uint32 type, SDL_JoystickID id, int which) {
 // One pass of the frame loop as far as the layer is concerned: the pump,
 // the back-end's new frame (which, unfocused, knows no mouse), the layer's
 // fix-up, then the frame.
-void pass(UiHeadless &ui, const std::vector<SDL_Event> &events,
-          const std::function<void()> &body) {
+void pass(UiHeadless &ui, const std::vector<SDL_Event> &events, const std::function<void()> &body) {
     compat_begin_pump();
-    for (const SDL_Event &e : events) compat_process_event(e);
+    for (const SDL_Event &e : events)
+        compat_process_event(e);
     ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     compat_after_backend_new_frame();
     ui.frame_in_window(body);
@@ -106,7 +106,8 @@ TEST_F(Compat, TwoTapsInOnePumpAreTwoPresses) {
           key(SDL_KEYDOWN, SDL_SCANCODE_A)},
          body);
     EXPECT_EQ(other, 1);
-    for (int i = 0; i < 5; ++i) pass(ui, {}, body);
+    for (int i = 0; i < 5; ++i)
+        pass(ui, {}, body);
     EXPECT_EQ(presses, 2);
     EXPECT_TRUE(ImGui::IsKeyDown(SDL_SCANCODE_A));
     EXPECT_FALSE(ImGui::IsKeyDown(SDL_SCANCODE_SPACE));
@@ -144,8 +145,7 @@ TEST_F(Compat, ScriptedClickInOnePumpPressesAButton) {
     };
     pass(ui, {}, body);
     const int x = static_cast<int>((lo.x + hi.x) / 2), y = static_cast<int>((lo.y + hi.y) / 2);
-    pass(ui,
-         {motion(x, y), button(SDL_MOUSEBUTTONDOWN, x, y), button(SDL_MOUSEBUTTONUP, x, y)},
+    pass(ui, {motion(x, y), button(SDL_MOUSEBUTTONDOWN, x, y), button(SDL_MOUSEBUTTONUP, x, y)},
          body);
     EXPECT_EQ(clicks, 0) << "the release is held to the next pump";
     EXPECT_TRUE(ImGui::GetIO().MouseDown[0]);
@@ -164,7 +164,8 @@ TEST_F(Compat, AutoFitChildConvergesToItsContent) {
     auto body = [&] {
         compat_begin_child("pannello", ImVec2(200, 0),
                            CompatChild_Borders | CompatChild_AutoResizeY, 0);
-        for (int i = 0; i < rows; ++i) ImGui::Dummy(ImVec2(100, 20));
+        for (int i = 0; i < rows; ++i)
+            ImGui::Dummy(ImVec2(100, 20));
         spacing = ImGui::GetStyle().ItemSpacing.y;
         padding = ImGui::GetStyle().WindowPadding.y;
         compat_end_child();
@@ -218,12 +219,13 @@ TEST_F(Compat, PadBAndStartEdges) {
     const Uint32 down = SDL_CONTROLLERBUTTONDOWN, up = SDL_CONTROLLERBUTTONUP;
     const Step steps[] = {
         {{pad(down, 3, SDL_CONTROLLER_BUTTON_B)}, true, false},
-        {{}, false, false}, // one frame only
+        {{}, false, false},                                      // one frame only
         {{pad(down, 3, SDL_CONTROLLER_BUTTON_B)}, false, false}, // no release between: no edge
         {{pad(up, 3, SDL_CONTROLLER_BUTTON_B), pad(down, 3, SDL_CONTROLLER_BUTTON_B)}, true, false},
         {{pad(down, 4, SDL_CONTROLLER_BUTTON_B)}, true, false}, // another pad has its own edge
         {{pad(down, 3, SDL_CONTROLLER_BUTTON_START)}, false, true},
-        {{pad(down, 3, SDL_CONTROLLER_BUTTON_A), pad(down, 3, SDL_CONTROLLER_BUTTON_Y)}, false,
+        {{pad(down, 3, SDL_CONTROLLER_BUTTON_A), pad(down, 3, SDL_CONTROLLER_BUTTON_Y)},
+         false,
          false},
         // A raw joystick (no controller mapping): button 1 is B, 7 Start.
         {{pad(SDL_JOYBUTTONDOWN, 9, 1)}, true, false},
@@ -276,7 +278,8 @@ TEST_F(Compat, TooltipWaitsForTheDelayAlsoOverDisabledItems) {
             int first_shown = -1;
             for (int f = 0; f < 50; ++f) {
                 bool shown = false;
-                ImGui::GetIO().MousePos = f == 0 ? ImVec2(-100, -100) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+                ImGui::GetIO().MousePos =
+                    f == 0 ? ImVec2(-100, -100) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
                 ui.frame_in_window([&] {
                     ImGui::BeginDisabled(disabled);
                     ImGui::Button("Installa", ImVec2(100, 30));
@@ -300,11 +303,6 @@ TEST_F(Compat, TooltipWaitsForTheDelayAlsoOverDisabledItems) {
 
 TEST_F(Compat, InvisibleButtonAndLinkAreReachedByNavigation) {
     UiHeadless ui(640, 480);
-    ImGuiIO &io = ImGui::GetIO();
-    io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
-    io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
-    io.KeyMap[ImGuiKey_Space] = SDL_SCANCODE_SPACE;
-    io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
     int area = 0, link = 0;
     ImGuiID area_id = 0, link_id = 0;
     ImVec2 link_lo, link_hi;
@@ -319,17 +317,20 @@ TEST_F(Compat, InvisibleButtonAndLinkAreReachedByNavigation) {
     pass(ui, {}, body);
     pass(ui, {}, body);
     pass(ui, {key(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key(SDL_KEYUP, SDL_SCANCODE_DOWN)}, body);
-    for (int i = 0; i < 3; ++i) pass(ui, {}, body);
+    for (int i = 0; i < 3; ++i)
+        pass(ui, {}, body);
     ASSERT_NE(ImGui::GetCurrentContext()->NavId, 0u);
     ImGuiID first = ImGui::GetCurrentContext()->NavId;
     EXPECT_TRUE(first == area_id || first == link_id);
     if (first == area_id) {
         pass(ui, {key(SDL_KEYDOWN, SDL_SCANCODE_DOWN), key(SDL_KEYUP, SDL_SCANCODE_DOWN)}, body);
-        for (int i = 0; i < 3; ++i) pass(ui, {}, body);
+        for (int i = 0; i < 3; ++i)
+            pass(ui, {}, body);
         EXPECT_EQ(ImGui::GetCurrentContext()->NavId, link_id);
     }
     pass(ui, {key(SDL_KEYDOWN, SDL_SCANCODE_SPACE), key(SDL_KEYUP, SDL_SCANCODE_SPACE)}, body);
-    for (int i = 0; i < 3; ++i) pass(ui, {}, body);
+    for (int i = 0; i < 3; ++i)
+        pass(ui, {}, body);
     EXPECT_EQ(link, 1);
     EXPECT_EQ(area, 0);
     // The label stops at "##" and the link is as wide as its text.
@@ -376,4 +377,24 @@ TEST_F(Compat, ColoursOfLinkAndNavCursor) {
         drawn = list->VtxBuffer[before].col;
     });
     EXPECT_EQ(drawn, ImGui::ColorConvertFloat4ToU32(ImVec4(0.1f, 0.2f, 0.3f, 1)));
+}
+
+TEST_F(Compat, LinkSitsOnTheLineOfTheTextBesideIt) {
+    UiHeadless ui(640, 480);
+    float text_y = 0, link_y = 0, button_h = 0, link_h = 0;
+    pass(ui, {}, [&] {
+        ImGui::Button("Installa");
+        button_h = ImGui::GetItemRectSize().y;
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted("oppure");
+        text_y = ImGui::GetItemRectMin().y;
+        ImGui::SameLine();
+        compat_text_link("scegli un altro file");
+        link_y = ImGui::GetItemRectMin().y;
+        link_h = ImGui::GetItemRectSize().y;
+    });
+    EXPECT_FLOAT_EQ(link_y, text_y);
+    EXPECT_FLOAT_EQ(link_h, ImGui::GetTextLineHeight());
+    EXPECT_GT(button_h, link_h);
 }

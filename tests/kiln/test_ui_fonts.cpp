@@ -23,7 +23,9 @@ std::string bin_dir() {
     return p;
 }
 
-std::string lato() { return bin_dir() + "assets/fonts/LatoLatin-Regular.ttf"; }
+std::string lato() {
+    return bin_dir() + "assets/fonts/LatoLatin-Regular.ttf";
+}
 
 const char *kMissing = "/nonexistent/assets/fonts/LatoLatin-Regular.ttf";
 

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@ void click(UiHeadless &ui, ImVec2 at, const std::function<void()> &body) {
     frame_mouse(ui, at, false, body);
 }
 
-ImVec2 centre(ImVec2 lo, ImVec2 hi) { return ImVec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f); }
+ImVec2 centre(ImVec2 lo, ImVec2 hi) {
+    return ImVec2((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+}
 
 struct Recorded {
     std::string english, shown;
@@ -85,11 +88,12 @@ TEST_F(Helpers, CardWidthAndColumns) {
     struct {
         float available, gap, card;
         int max_columns, columns;
-    } columns[] = {
-        {1000, 16, 300, 2, 2}, {1000, 16, 300, 0, 1}, {1000, 16, 300, 5, 3},
-        {100, 16, 300, 3, 1},  {616, 16, 300, 3, 2},  {615, 16, 300, 3, 1},
-        {10, 0, 0, 4, 4}, // no card width: as many as allowed, never a division by zero
-    };
+    } columns[] =
+        {
+            {1000, 16, 300, 2, 2}, {1000, 16, 300, 0, 1}, {1000, 16, 300, 5, 3},
+            {100, 16, 300, 3, 1},  {616, 16, 300, 3, 2},  {615, 16, 300, 3, 1},
+            {10, 0, 0, 4, 4}, // no card width: as many as allowed, never a division by zero
+        };
     for (const auto &c : columns)
         EXPECT_EQ(dash_card_columns(c.available, c.gap, c.card, c.max_columns), c.columns)
             << c.available << " " << c.gap << " " << c.card << " " << c.max_columns;
@@ -106,7 +110,8 @@ TEST_F(Helpers, BasenameTakesThePartAfterEitherSeparator) {
         {"folder/", ""},
         {"", ""},
     };
-    for (const auto &c : cases) EXPECT_STREQ(kkt_basename(c.path), c.base) << c.path;
+    for (const auto &c : cases)
+        EXPECT_STREQ(kkt_basename(c.path), c.base) << c.path;
     const char *p = "x/y";
     EXPECT_EQ(kkt_basename(p), p + 2); // a pointer into the caller's text
 }
@@ -148,17 +153,26 @@ TEST_F(Helpers, ElideLeftKeepsTheLongestTailThatFits) {
 
 TEST_F(Helpers, ElideLeftNeverStartsInsideACharacter) {
     UiHeadless ui(800, 600);
+    ImGuiIO &io = ImGui::GetIO();
+    io.Fonts->Clear();
+    ASSERT_NE(io.Fonts->AddFontFromFileTTF(lato_path().c_str(), 18.0f), nullptr) << lato_path();
+    io.Fonts->Build();
     ui.frame([] {
-        // Two-byte letters: a tail starting on their second byte would be
-        // a broken character.
-        const char *text = "\xC3\xA8\xC3\xA8\xC3\xA8\xC3\xA8\xC3\xA8\xC3\xA8";
-        for (float w = 10; w < 60; w += 1) {
+        // Wide two-byte letters ("\u00c6"): a tail starting on their second
+        // byte is a narrow fallback glyph and would fit where the whole
+        // letter does not.
+        const char *text = "\xC3\x86\xC3\x86\xC3\x86\xC3\x86\xC3\x86\xC3\x86";
+        const float whole = ImGui::CalcTextSize(text).x;
+        for (float w = 5; w < whole + 5; w += 0.5f) {
             char out[64];
             elide_left(text, w, out, sizeof out);
             const size_t n = std::strlen(out);
+            if (std::strcmp(out, text) == 0) continue; // fits whole
             ASSERT_GE(n, 3u);
+            ASSERT_EQ(std::string(out, 3), "\xE2\x80\xA6") << w;
             if (n > 3) {
                 EXPECT_EQ(static_cast<unsigned char>(out[3]), 0xC3) << w;
+                EXPECT_LE(ImGui::CalcTextSize(out).x, w);
                 EXPECT_EQ((n - 3) % 2, 0u) << w;
             }
         }
@@ -180,7 +194,8 @@ TEST_F(Helpers, StepperWritesDeltaOnlyOnAClick) {
     };
     // Frames with the mouse away, and with it resting on a button without
     // a press, never write.
-    for (int i = 0; i < 3; ++i) frame_mouse(ui, ImVec2(-100, -100), false, body(0));
+    for (int i = 0; i < 3; ++i)
+        frame_mouse(ui, ImVec2(-100, -100), false, body(0));
     frame_mouse(ui, centre(plus_min, plus_max), false, body(0));
     EXPECT_EQ(delta, kUntouched);
 
@@ -235,7 +250,8 @@ TEST_F(Helpers, ComboRowPreviewAndChoice) {
     frame_mouse(ui, ImVec2(-100, -100), false, body);
     EXPECT_EQ(result, 7);
     bool previewed_empty = false;
-    for (const auto &r : g_recorded) previewed_empty |= r.english.empty();
+    for (const auto &r : g_recorded)
+        previewed_empty |= r.english.empty();
     EXPECT_TRUE(previewed_empty);
 
     // Open it and click the first row.
@@ -260,10 +276,10 @@ TEST_F(Helpers, ImageFitReservesAndScales) {
         float max_w, max_h;
         float w, h;
     } cases[] = {
-        {{0, 0, 0}, 120, 80, 120, 80},     // nothing loaded: the space is kept
-        {{7, 0, 50}, 120, 80, 120, 80},    // no width: treated as empty
+        {{0, 0, 0}, 120, 80, 120, 80},      // nothing loaded: the space is kept
+        {{7, 0, 50}, 120, 80, 120, 80},     // no width: treated as empty
         {{7, 200, 100}, 100, 100, 100, 50}, // large: scaled down
-        {{7, 10, 20}, 100, 100, 50, 100},  // small: scaled up
+        {{7, 10, 20}, 100, 100, 50, 100},   // small: scaled up
     };
     for (const auto &c : cases) {
         ImVec2 size;
@@ -340,7 +356,8 @@ TEST_F(Helpers, EyebrowTracksWholeCharacters) {
         glyph = ImGui::CalcTextSize("A").x;
         eyebrow_tracked("AB");
         w_ascii = ImGui::GetItemRectSize().x;
-        eyebrow_tracked("\xC3\x88" "A"); // "ÈA": two characters, three bytes
+        eyebrow_tracked("\xC3\x88"
+                        "A"); // "ÈA": two characters, three bytes
         w_accent = ImGui::GetItemRectSize().x;
     });
     EXPECT_NEAR(w_ascii, 10 + 2 * (glyph + 2.2f), 0.01f);
@@ -357,16 +374,32 @@ TEST_F(Helpers, GlowRingsFromFaintestOutermost) {
         EXPECT_EQ(list->VtxBuffer.Size, before) << "no layers, nothing drawn";
 
         glow_rect(list, ImVec2(100, 100), ImVec2(200, 150), 0, c, 1.0f, 3);
-        // Square rings are four vertices each, outermost first.
-        ASSERT_EQ(list->VtxBuffer.Size - before, 12);
+        // Rings by colour in draw order (the anti-aliasing fringe is the
+        // same colour at alpha 0 and is left out).
+        struct Ring {
+            ImU32 col;
+            ImVec2 lo, hi;
+        };
+        std::vector<Ring> rings;
+        for (int i = before; i < list->VtxBuffer.Size; ++i) {
+            const ImDrawVert &v = list->VtxBuffer[i];
+            if ((v.col & IM_COL32_A_MASK) == 0) continue;
+            if (rings.empty() || rings.back().col != v.col) rings.push_back({v.col, v.pos, v.pos});
+            Ring &r = rings.back();
+            r.lo = ImVec2(std::min(r.lo.x, v.pos.x), std::min(r.lo.y, v.pos.y));
+            r.hi = ImVec2(std::max(r.hi.x, v.pos.x), std::max(r.hi.y, v.pos.y));
+        }
+        ASSERT_EQ(rings.size(), 3u);
         const float alphas[3] = {0.1f / 3, 0.2f / 3, 0.1f};
         for (int ring = 0; ring < 3; ++ring) {
-            const ImDrawVert &v = list->VtxBuffer[before + ring * 4];
             const float grow = 2.0f * (3 - ring);
-            EXPECT_FLOAT_EQ(v.pos.x, 100 - grow) << ring;
-            EXPECT_FLOAT_EQ(v.pos.y, 100 - grow) << ring;
-            const ImVec4 got = ImGui::ColorConvertU32ToFloat4(v.col);
+            EXPECT_NEAR(rings[ring].lo.x, 100 - grow, 0.6f) << ring;
+            EXPECT_NEAR(rings[ring].lo.y, 100 - grow, 0.6f) << ring;
+            EXPECT_NEAR(rings[ring].hi.x, 200 + grow, 0.6f) << ring;
+            EXPECT_NEAR(rings[ring].hi.y, 150 + grow, 0.6f) << ring;
+            const ImVec4 got = ImGui::ColorConvertU32ToFloat4(rings[ring].col);
             EXPECT_NEAR(got.w, alphas[ring], 1.0f / 255) << ring;
+            EXPECT_FLOAT_EQ(got.x, 1.0f) << ring;
         }
     });
 }
@@ -380,18 +413,19 @@ TEST_F(Helpers, GradientTopToBottomInsideTheRect) {
         grad_rect(list, ImVec2(50, 60), ImVec2(150, 100), 0, top, bottom);
         ASSERT_EQ(list->VtxBuffer.Size - before, 8);
         const ImU32 t = imcol(top, 1), b = imcol(bottom, 1);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->VtxBuffer[before + i].col, b) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(list->VtxBuffer[before + i].col, b) << i;
         // Upper corners top, lower corners bottom.
         EXPECT_EQ(list->VtxBuffer[before + 4].col, t);
         EXPECT_EQ(list->VtxBuffer[before + 5].col, t);
         EXPECT_EQ(list->VtxBuffer[before + 6].col, b);
         EXPECT_EQ(list->VtxBuffer[before + 7].col, b);
         // The gradient went out under a clip of the rectangle.
-        const ImDrawCmd &cmd = list->CmdBuffer.back();
-        EXPECT_FLOAT_EQ(cmd.ClipRect.x, 50);
-        EXPECT_FLOAT_EQ(cmd.ClipRect.y, 60);
-        EXPECT_FLOAT_EQ(cmd.ClipRect.z, 150);
-        EXPECT_FLOAT_EQ(cmd.ClipRect.w, 100);
+        bool clipped = false;
+        for (const ImDrawCmd &cmd : list->CmdBuffer)
+            clipped |= cmd.ClipRect.x == 50 && cmd.ClipRect.y == 60 && cmd.ClipRect.z == 150 &&
+                       cmd.ClipRect.w == 100 && cmd.ElemCount >= 6;
+        EXPECT_TRUE(clipped);
     });
 }
 
@@ -421,5 +455,39 @@ TEST_F(Helpers, BackdropScanlinesFollowTheSwitch) {
         } else {
             EXPECT_EQ(front, 0) << "nothing over the windows with the switch off";
         }
+    }
+}
+
+TEST_F(Helpers, KeyValueRowTranslatesTheKeyOnly) {
+    UiHeadless ui(800, 600);
+    ui_text_set_recorder(record);
+    const LauncherTheme &th = ui.theme();
+    struct {
+        bool show, ok;
+    } cases[] = {{false, false}, {true, true}, {true, false}};
+    for (const auto &c : cases) {
+        g_recorded.clear();
+        int in_column2 = -1;
+        bool ok_colour = false, warn_colour = false, key_dim = false;
+        ui.frame_in_window([&] {
+            ASSERT_TRUE(ImGui::BeginTable("kv", 3));
+            ImDrawList *list = ImGui::GetWindowDrawList();
+            const int before = list->VtxBuffer.Size;
+            kv_row("Status", "disco-uno.lha", th, c.show, c.ok);
+            in_column2 = ImGui::TableGetColumnIndex();
+            const ImU32 dim = imcol(th.text_dim, 1), ok = imcol(th.ok, 1), warn = imcol(th.warn, 1);
+            for (int i = before; i < list->VtxBuffer.Size; ++i) {
+                key_dim |= list->VtxBuffer[i].col == dim;
+                ok_colour |= list->VtxBuffer[i].col == ok;
+                warn_colour |= list->VtxBuffer[i].col == warn;
+            }
+            ImGui::EndTable();
+        });
+        ASSERT_EQ(g_recorded.size(), 1u) << "the value is shown as it is";
+        EXPECT_EQ(g_recorded[0].english, "Status");
+        EXPECT_TRUE(key_dim);
+        EXPECT_EQ(in_column2, c.show ? 2 : 1);
+        EXPECT_EQ(ok_colour, c.show && c.ok);
+        EXPECT_EQ(warn_colour, c.show && !c.ok);
     }
 }

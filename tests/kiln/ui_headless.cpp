@@ -1,5 +1,7 @@
 #include "tests/kiln/ui_headless.h"
 
+#include <SDL.h>
+
 #include "launcher_ui.h"
 
 UiHeadless::UiHeadless(float width, float height, const LauncherTheme &theme) : theme_(theme) {
@@ -9,6 +11,38 @@ UiHeadless::UiHeadless(float width, float height, const LauncherTheme &theme) : 
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // The keys by SDL scancode, as the SDL back-end maps them: keyboard
+    // navigation needs them, and key events fed through the 1.86 layer
+    // land where Dear ImGui looks.
+    const struct {
+        ImGuiKey key;
+        SDL_Scancode code;
+    } keys[] = {
+        {ImGuiKey_Tab, SDL_SCANCODE_TAB},
+        {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+        {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT},
+        {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+        {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},
+        {ImGuiKey_PageUp, SDL_SCANCODE_PAGEUP},
+        {ImGuiKey_PageDown, SDL_SCANCODE_PAGEDOWN},
+        {ImGuiKey_Home, SDL_SCANCODE_HOME},
+        {ImGuiKey_End, SDL_SCANCODE_END},
+        {ImGuiKey_Insert, SDL_SCANCODE_INSERT},
+        {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
+        {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
+        {ImGuiKey_Space, SDL_SCANCODE_SPACE},
+        {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+        {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
+        {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
+        {ImGuiKey_A, SDL_SCANCODE_A},
+        {ImGuiKey_C, SDL_SCANCODE_C},
+        {ImGuiKey_V, SDL_SCANCODE_V},
+        {ImGuiKey_X, SDL_SCANCODE_X},
+        {ImGuiKey_Y, SDL_SCANCODE_Y},
+        {ImGuiKey_Z, SDL_SCANCODE_Z},
+    };
+    for (const auto &k : keys)
+        io.KeyMap[k.key] = k.code;
     io.Fonts->AddFontDefault();
     unsigned char *pixels = nullptr;
     int w = 0, h = 0;

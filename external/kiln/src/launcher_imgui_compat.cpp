@@ -94,10 +94,14 @@ struct Avvio {
 // SDL's left, middle, right (1, 2, 3) to Dear ImGui's 0, 2, 1.
 int mouse_index(Uint8 sdl_button) {
     switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -118,7 +122,8 @@ int slot_of(const SDL_Event &e, bool *press) {
         *press = e.type == SDL_MOUSEBUTTONDOWN;
         return kKeySlots + b;
     }
-    default: return -1;
+    default:
+        return -1;
     }
 }
 
@@ -143,7 +148,8 @@ void deliver(const SDL_Event &e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_LEAVE) s.mouse = ImVec2(-FLT_MAX, -FLT_MAX);
         break;
-    default: break;
+    default:
+        break;
     }
     if (ImGui::GetCurrentContext()) ImGui_ImplSDL2_ProcessEvent(&e);
 }
@@ -198,8 +204,10 @@ void pad_button(SDL_JoystickID id, int which, bool down) {
     if (!p) return;
     bool &held = which == 1 ? p->b_down : p->start_down;
     if (down && !held) {
-        if (which == 1) s.pad_b_pressed = true;
-        else s.pad_start_pressed = true;
+        if (which == 1)
+            s.pad_b_pressed = true;
+        else
+            s.pad_start_pressed = true;
     }
     held = down;
 }
@@ -225,7 +233,8 @@ void track_pad(const SDL_Event &e) {
         pad_button(e.jbutton.which, which, e.type == SDL_JOYBUTTONDOWN);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -253,21 +262,20 @@ bool compat_begin_child(const char *id, ImVec2 size, int child_flags, ImGuiWindo
 void compat_end_child() {
     if (s.n_children > 0) {
         --s.n_children;
-        if (s.n_children < kMaxChildDepth) {
+        const ImGuiWindow *w = ImGui::GetCurrentWindowRead();
+        // What the content reached this frame, plus the padding on both
+        // sides: the size that shows it whole without a scroll bar. A child
+        // whose items were skipped this frame measured nothing and keeps
+        // its size.
+        if (s.n_children < kMaxChildDepth && !w->SkipItems) {
             const ChildFrame &f = s.children[s.n_children];
-            const ImGuiWindow *w = ImGui::GetCurrentWindowRead();
-            // What the content reached this frame, plus the padding on both
-            // sides: the size that shows it whole without a scroll bar.
+            const ImVec2 reach(
+                w->DC.CursorMaxPos.x - w->DC.CursorStartPos.x + 2 * w->WindowPadding.x,
+                w->DC.CursorMaxPos.y - w->DC.CursorStartPos.y + 2 * w->WindowPadding.y);
             if (f.flags & CompatChild_AutoResizeX)
-                s_child_extent.SetFloat(extent_key(f.id, 'x'),
-                                        ImMax(kFirstFrameExtent, w->DC.CursorMaxPos.x -
-                                                                     w->DC.CursorStartPos.x +
-                                                                     2 * w->WindowPadding.x));
+                s_child_extent.SetFloat(extent_key(f.id, 'x'), ImMax(kFirstFrameExtent, reach.x));
             if (f.flags & CompatChild_AutoResizeY)
-                s_child_extent.SetFloat(extent_key(f.id, 'y'),
-                                        ImMax(kFirstFrameExtent, w->DC.CursorMaxPos.y -
-                                                                     w->DC.CursorStartPos.y +
-                                                                     2 * w->WindowPadding.y));
+                s_child_extent.SetFloat(extent_key(f.id, 'y'), ImMax(kFirstFrameExtent, reach.y));
         }
     }
     ImGui::EndChild();
@@ -289,22 +297,30 @@ void compat_begin_pump() {
     const int n = s.n_held;
     std::memcpy(again, s.held, sizeof(SDL_Event) * static_cast<size_t>(n));
     s.n_held = 0;
-    for (int i = 0; i < n; ++i) filter(again[i]);
+    for (int i = 0; i < n; ++i)
+        filter(again[i]);
 }
 
 void compat_after_backend_new_frame() {
     ImGuiIO &io = ImGui::GetIO();
     if (s.mouse_known) io.MousePos = s.mouse;
-    for (int b = 0; b < kMouseButtons; ++b) io.MouseDown[b] = s.mouse_down[b];
+    for (int b = 0; b < kMouseButtons; ++b)
+        io.MouseDown[b] = s.mouse_down[b];
 }
 
-void compat_reset() { azzera_stato(); }
+void compat_reset() {
+    azzera_stato();
+}
 
 // ---- Navigation ------------------------------------------------------------
 
-void compat_set_nav_cursor_always(bool on) { s.nav_always = on; }
+void compat_set_nav_cursor_always(bool on) {
+    s.nav_always = on;
+}
 
-bool compat_nav_cursor_always() { return s.nav_always; }
+bool compat_nav_cursor_always() {
+    return s.nav_always;
+}
 
 // 1.86 hides the nav highlight as soon as the mouse is used; the later flag
 // keeps it, so it is shown again at the start of every frame.
@@ -312,9 +328,13 @@ void compat_nav_frame() {
     if (s.nav_always && ImGui::GetCurrentContext()) GImGui->NavDisableHighlight = false;
 }
 
-bool compat_pad_face_right_pressed() { return s.pad_b_pressed; }
+bool compat_pad_face_right_pressed() {
+    return s.pad_b_pressed;
+}
 
-bool compat_pad_start_pressed() { return s.pad_start_pressed; }
+bool compat_pad_start_pressed() {
+    return s.pad_start_pressed;
+}
 
 // ---- Widgets ---------------------------------------------------------------
 
@@ -373,34 +393,46 @@ bool compat_item_hovered_delayed(float delay_seconds, bool allow_disabled) {
     return now - s.hover_start >= static_cast<double>(delay_seconds);
 }
 
-void compat_tooltip(const char *text) { ImGui::SetTooltip("%s", text ? text : ""); }
+void compat_tooltip(const char *text) {
+    ImGui::SetTooltip("%s", text ? text : "");
+}
 
+// Laid out as text is (on the line's text baseline, no frame padding), so
+// it sits in a line of words; pressed like a button.
 bool compat_text_link(const char *label) {
     if (!label) label = "";
     ImGuiWindow *window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
+    const ImGuiID id = window->GetID(label);
     const char *end = ImGui::FindRenderedTextEnd(label);
     ImVec2 size = ImGui::CalcTextSize(label, end, false);
     size.x = ImMax(size.x, 1.0f);
     size.y = ImMax(size.y, ImGui::GetTextLineHeight());
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton(label, size);
-    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 at(window->DC.CursorPos.x,
+                    window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    const ImRect bb(at, ImVec2(at.x + size.x, at.y + size.y));
+    ImGui::ItemSize(size, 0.0f);
+    if (!ImGui::ItemAdd(bb, id)) return false;
+    bool hovered = false, held = false;
+    const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    ImGui::RenderNavHighlight(bb, id, ImGuiNavHighlightFlags_TypeThin);
     const ImU32 colour = ImGui::ColorConvertFloat4ToU32(s.link_colour);
     window->DrawList->AddText(at, colour, label, end);
     if (hovered) {
-        const float y = at.y + size.y - 1.0f;
-        window->DrawList->AddLine(ImVec2(at.x, y), ImVec2(at.x + size.x, y), colour, 1.0f);
+        const float y = bb.Max.y - 1.0f;
+        window->DrawList->AddLine(ImVec2(bb.Min.x, y), ImVec2(bb.Max.x, y), colour, 1.0f);
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
-    ImGui::RenderNavHighlight(ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()),
-                              ImGui::GetItemID());
-    return clicked;
+    return pressed;
 }
 
-void compat_set_link_colour(const ImVec4 &colour) { s.link_colour = colour; }
+void compat_set_link_colour(const ImVec4 &colour) {
+    s.link_colour = colour;
+}
 
-ImVec4 compat_link_colour() { return s.link_colour; }
+ImVec4 compat_link_colour() {
+    return s.link_colour;
+}
 
 void compat_set_nav_cursor_colour(const ImVec4 &colour) {
     if (ImGui::GetCurrentContext()) ImGui::GetStyle().Colors[ImGuiCol_NavHighlight] = colour;

@@ -126,16 +126,20 @@ enum CompatChildFlags : int {
 bool compat_begin_child(const char *id, ImVec2 size, int child_flags, ImGuiWindowFlags flags);
 void compat_end_child();
 
-// Events: replaces ImGui_ImplSDL2_ProcessEvent. A key or mouse-button
-// release whose press came in the same pump is held back to the next pump
-// (1.86 reads key state, so both in one frame would never be seen), and the
-// mouse position is taken from the events themselves.
+// Events: replaces ImGui_ImplSDL2_ProcessEvent (every event the back-end
+// should see goes through here). A key or mouse button changes state at
+// most once per pump: a release whose press came in the same pump is held
+// back to the next pump (1.86 reads key state, so both in one frame would
+// never be seen). Mouse buttons and position are taken from the events
+// themselves and never reach the back-end; pad B and Start edges are noted.
 void compat_process_event(const SDL_Event &event);
 // Call once per pass before the events are pumped: hands over the releases
 // held back by the previous pump.
 void compat_begin_pump();
-// After the SDL back-end's new-frame step: the mouse position of the events
-// wins over the back-end's own (which it only reads while focused).
+// Right after the SDL back-end's new-frame step (before NewFrame): the
+// mouse position and buttons of the events win over the back-end's own
+// (it reads the position only while focused, and the buttons from SDL's
+// state, which pushed events never change).
 void compat_after_backend_new_frame();
 // Everything of the layer back to its start: held-back events, mouse, pad
 // edges, measured child sizes, the nav flag and the link colour (tests, a
@@ -149,7 +153,9 @@ bool compat_nav_cursor_always();
 void compat_nav_frame();
 
 // Pad buttons of the frame, edge-detected (no repeat): true in the frame a
-// press of the pad's right face button (B) or Start arrived.
+// press of the pad's right face button (B) or Start arrived (cleared by
+// compat_begin_pump). Game-controller events count; joystick events only
+// for a pad SDL has no controller mapping for (raw buttons 1 and 7).
 bool compat_pad_face_right_pressed();
 bool compat_pad_start_pressed();
 

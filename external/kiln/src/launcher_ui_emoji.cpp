@@ -16,10 +16,14 @@ int recomp_emoji_flags_load(const char *path) {
 }
 
 // No sheet for now.
-bool recomp_emoji_flags_available() { return false; }
+bool recomp_emoji_flags_available() {
+    return false;
+}
 
 // No colour renderer for now.
-const char *recomp_emoji_backend_name() { return "none"; }
+const char *recomp_emoji_backend_name() {
+    return "none";
+}
 
 // No sprites for now: nothing is reserved in the atlas.
 void emoji_atlas_reserve(ImFontAtlas *atlas, ImFont *font, float size) {
@@ -29,4 +33,6 @@ void emoji_atlas_reserve(ImFontAtlas *atlas, ImFont *font, float size) {
 }
 
 // No sprites for now: nothing to copy into the atlas.
-void emoji_atlas_blit(ImFontAtlas *atlas) { (void)atlas; }
+void emoji_atlas_blit(ImFontAtlas *atlas) {
+    (void)atlas;
+}

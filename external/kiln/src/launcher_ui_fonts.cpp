@@ -28,9 +28,9 @@ namespace {
 // Latin-1 and the general punctuation the texts use (dashes, quotes, the
 // ellipsis).
 const unsigned kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
-const unsigned kSymbolRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2300, 0x23FF, 0x2460, 0x24FF,
-                                  0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0x2B00, 0x2BFF,
-                                  0};
+const unsigned kSymbolRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2300, 0x23FF,
+                                  0x2460, 0x24FF, 0x25A0, 0x25FF, 0x2600, 0x26FF,
+                                  0x2700, 0x27BF, 0x2B00, 0x2BFF, 0};
 const unsigned kEmojiRanges[] = {0x1F300, 0x1F5FF, 0x1F600, 0x1F64F, 0x1F680,
                                  0x1F6FF, 0x1F900, 0x1F9FF, 0};
 
@@ -69,7 +69,9 @@ bool font_file_usable(const char *path) {
            std::memcmp(tag, "OTTO", 4) == 0 || std::memcmp(tag, "ttcf", 4) == 0;
 }
 
-float density_of(float scale) { return scale > 0.0f ? scale : 1.0f; }
+float density_of(float scale) {
+    return scale > 0.0f ? scale : 1.0f;
+}
 
 ImFontConfig base_config(float size, float density) {
     ImFontConfig config;
@@ -100,7 +102,8 @@ ImGuiStyle theme_style(const LauncherTheme &th) {
         c[i] = col(th.panel);
     for (ImGuiCol i : {ImGuiCol_Border, ImGuiCol_Separator, ImGuiCol_ScrollbarGrab})
         c[i] = col(th.border);
-    for (ImGuiCol i : {ImGuiCol_FrameBg, ImGuiCol_Button}) c[i] = col(th.control);
+    for (ImGuiCol i : {ImGuiCol_FrameBg, ImGuiCol_Button})
+        c[i] = col(th.control);
     for (ImGuiCol i : {ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive, ImGuiCol_ButtonHovered,
                        ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_ScrollbarGrabHovered})
         c[i] = col(th.control_hover);
@@ -130,6 +133,8 @@ void apply_scale(const LauncherTheme &theme, float scale, const char *text_font,
                  const char *cjk_font, const char *symbol_font, const char *emoji_font) {
     ImGuiIO &io = ImGui::GetIO();
     ImFontAtlas *atlas = io.Fonts;
+    // The GL texture of the old atlas, when the renderer made one already.
+    const bool had_texture = io.BackendRendererUserData && atlas->TexID;
     atlas->Clear();
     s_ranges.clear();
 
@@ -170,9 +175,10 @@ void apply_scale(const LauncherTheme &theme, float scale, const char *text_font,
                      recomp_emoji_flags_available() ? "bundled sheet" : "provider");
     }
 
-    // Only with the OpenGL back-end running (the windowless test frames
-    // have none and keep the atlas in memory).
-    if (io.BackendRendererUserData) {
+    // Only when the OpenGL back-end has a texture already: before its first
+    // new frame it makes one itself from this atlas, and the windowless
+    // test frames have no renderer at all.
+    if (had_texture) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
     }
@@ -182,4 +188,6 @@ void apply_scale(const LauncherTheme &theme, float scale, const char *text_font,
     compat_set_nav_cursor_colour(col(theme.info));
 }
 
-void launcher_ui_fonts_reset() { s_logged = false; }
+void launcher_ui_fonts_reset() {
+    s_logged = false;
+}

@@ -233,15 +233,17 @@ void draw_drop_zone(LauncherModel *model, const LauncherTheme &theme, float heig
     const char *hint = ui_text(has_text(model->host.drop_hint) ? model->host.drop_hint
                                                                : "Drop a file here");
     float y = ay + px(68);
+    float last_bottom = y;
     const float step = ImGui::GetTextLineHeightWithSpacing();
     for (const std::string &line : drop_hint_lines(hint, width - px(32))) {
         const float w = ImGui::CalcTextSize(line.c_str()).x;
         dl->AddText(ImVec2(cx - w * 0.5f, y), imcol(theme.text, 1.0f), line.c_str());
+        last_bottom = y + ImGui::GetTextLineHeight();
         y += step;
     }
 
     const char *or_text = ui_text("or");
-    y += px(6);
+    y = last_bottom + px(6);
     dl->AddText(ImVec2(cx - ImGui::CalcTextSize(or_text).x * 0.5f, y), imcol(theme.text_dim, 1.0f),
                 or_text);
     y += ImGui::GetTextLineHeight() + px(6);
@@ -320,19 +322,25 @@ void draw_verdict_block(LauncherModel *model, const LauncherTheme &theme, float 
     const int tracks = info.word_a;
     const bool layout_ok = info.word_b != 0;
     const char *dash = "\xE2\x80\x94";
+    // The answer's texts are fixed fields the host fills; a full one has
+    // no terminator of its own.
+    char serial[sizeof info.serial + 1], region[sizeof info.region + 1], note[sizeof info.note + 1];
+    snprintf(serial, sizeof serial, "%.*s", int(sizeof info.serial), info.serial);
+    snprintf(region, sizeof region, "%.*s", int(sizeof info.region), info.region);
+    snprintf(note, sizeof note, "%.*s", int(sizeof info.note), info.note);
     if (ImGui::BeginTable("verdict_checklist", 3, ImGuiTableFlags_SizingStretchProp)) {
         const float key_w = ImGui::CalcTextSize(ui_text("ISO header")).x + px(18);
         ImGui::TableSetupColumn("k", ImGuiTableColumnFlags_WidthFixed, key_w > px(96) ? key_w : px(96));
         ImGui::TableSetupColumn("v", ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableSetupColumn("m", ImGuiTableColumnFlags_WidthFixed, px(28));
-        kv_row("Serial", none || !info.serial[0] ? dash : info.serial, theme, !none, info.serial[0] != 0);
-        kv_row("Region", none || !info.region[0] ? dash : info.region, theme, !none, info.region[0] != 0);
+        kv_row("Serial", none || !serial[0] ? dash : serial, theme, !none, serial[0] != 0);
+        kv_row("Region", none || !region[0] ? dash : region, theme, !none, region[0] != 0);
         kv_row("ISO header", none ? dash : info.iso_header_ok ? "OK" : "Mismatch", theme, !none,
                info.iso_header_ok != 0);
         const int sbi = info.final_word;
         kv_row("SBI File", none ? dash : sbi == 2 ? "OK" : sbi == 1 ? "Missing" : "N/A", theme,
                !none && sbi != 0, sbi == 2);
-        if (model->netplay_on && !none && (tracks > 0 || info.note[0])) {
+        if (model->netplay_on && !none && (tracks > 0 || note[0])) {
             char count[32];
             if (tracks > 0)
                 snprintf(count, sizeof count, "%d", tracks);
@@ -342,10 +350,10 @@ void draw_verdict_block(LauncherModel *model, const LauncherTheme &theme, float 
         }
         ImGui::EndTable();
     }
-    if (model->netplay_on && !none && info.note[0] && !layout_ok) {
+    if (model->netplay_on && !none && note[0] && !layout_ok) {
         ImGui::Dummy(ImVec2(0, px(4)));
         ImGui::PushTextWrapPos(block_right);
-        text_coloured(theme.warn, info.note);
+        text_coloured(theme.warn, note);
         ImGui::PopTextWrapPos();
     }
 }
@@ -361,25 +369,25 @@ void draw_save_row(LauncherModel *model, const LauncherTheme &theme) {
                             : has_text(host.password_label)   ? host.password_label
                                                               : "Password";
         ImGui::AlignTextToFramePadding();
-        text_coloured(theme.text_dim, label);
+        text_coloured(theme.text_dim, ui_text(label));
         ImGui::SameLine(0, px(theme.window_pad));
         if (s_pw_editing) {
             float input_w = ImGui::GetContentRegionAvail().x - 2 * bw - 2 * gap;
             if (input_w < px(80)) input_w = px(80);
             ImGui::SetNextItemWidth(input_w);
             ImGui::InputText("##pwedit", s_pw_buf, sizeof s_pw_buf);
-            ImGui::SameLine();
+            ImGui::SameLine(0, gap);
             if (ImGui::Button(ui_text("Save"), ImVec2(bw, px(30)))) {
                 launcher_model_password_commit(model, s_pw_buf);
                 s_pw_editing = false;
             }
-            ImGui::SameLine();
+            ImGui::SameLine(0, gap);
             if (ImGui::Button(ui_text("Cancel"), ImVec2(bw, px(30)))) s_pw_editing = false;
         } else {
             if (model->password_text[0])
                 ImGui::TextUnformatted(model->password_text);
             else
-                text_coloured(theme.text_dim, "(Not set)");
+                text_coloured(theme.text_dim, ui_text("(Not set)"));
             ImGui::SameLine(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - bw);
             if (ImGui::Button(ui_text("Edit"), ImVec2(bw, px(30)))) {
                 snprintf(s_pw_buf, sizeof s_pw_buf, "%s", model->password_text);
@@ -512,9 +520,9 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
     }
 
     if (builtin_file_picker_should_be_offered()) {
-        text_coloured(theme.text_dim, g_native_picker_failed
-                                          ? "The desktop file picker could not run."
-                                          : "No desktop file picker (zenity/kdialog) found.");
+        text_coloured(theme.text_dim, ui_text(g_native_picker_failed
+                                                  ? "The desktop file picker could not run."
+                                                  : "No desktop file picker (zenity/kdialog) found."));
         char builtin[64];
         snprintf(builtin, sizeof builtin, "%s %s (built-in)", ui_text("Browse For"), ui_text(noun));
         if (ImGui::Button(builtin, ImVec2(width, px(28)))) {
@@ -532,7 +540,7 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
         char line[192];
         snprintf(line, sizeof line, "%s %s", host.bios_name, ui_text("required"));
         text_coloured(theme.warn, line);
-        if (model->bios_status[0]) text_coloured(theme.text_dim, model->bios_status);
+        if (model->bios_status[0]) text_coloured(theme.text_dim, ui_text(model->bios_status));
         text_coloured(theme.text_dim, ui_text("Select it in Settings > System."));
         ImGui::PopTextWrapPos();
     }
@@ -552,10 +560,10 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
                            ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
         text_coloured(theme.warn, "MSU-1 patch available");
         ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text_dim));
-        ImGui::TextWrapped("%s", has_text(host.msu1_note)
-                                     ? host.msu1_note
-                                     : "An MSU-1 patch exists for this game. Patch a copy beside "
-                                       "your ROM (the original is never modified)?");
+        ImGui::TextWrapped("%s", ui_text(has_text(host.msu1_note)
+                                             ? host.msu1_note
+                                             : "An MSU-1 patch exists for this game. Patch a copy "
+                                               "beside your ROM (the original is never modified)?"));
         ImGui::PopStyleColor();
         ImGui::Dummy(ImVec2(0, px(8)));
         const float inner = ImGui::GetContentRegionAvail().x;

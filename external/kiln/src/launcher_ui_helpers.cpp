@@ -26,15 +26,20 @@ constexpr float kDashCard = 300.0f;
 void (*s_ui_text_recorder)(const char *, const char *) = nullptr;
 
 // A UTF-8 continuation byte: never the first byte of a character.
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Byte length of the UTF-8 character starting at s (1 for a stray byte).
 size_t utf8_len(const char *s) {
     const unsigned char c = static_cast<unsigned char>(*s);
     size_t n = 1;
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
+    if (c >= 0xF0)
+        n = 4;
+    else if (c >= 0xE0)
+        n = 3;
+    else if (c >= 0xC0)
+        n = 2;
     for (size_t i = 1; i < n; ++i)
         if (!s[i] || !continuation(static_cast<unsigned char>(s[i]))) return i;
     return n;
@@ -53,9 +58,13 @@ int fitting_columns(float available, float gap, float card_width, int max_column
 
 // ---- Conversions and text --------------------------------------------------
 
-float px(float size) { return size; }
+float px(float size) {
+    return size;
+}
 
-ImVec4 col(const RurColor &colour) { return ImVec4(colour.r, colour.g, colour.b, colour.a); }
+ImVec4 col(const RurColor &colour) {
+    return ImVec4(colour.r, colour.g, colour.b, colour.a);
+}
 
 ImU32 imcol(const RurColor &colour, float alpha_factor) {
     return ImGui::ColorConvertFloat4ToU32(
@@ -123,7 +132,9 @@ void kv_row(const char *key, const char *value, const LauncherTheme &theme, bool
     }
 }
 
-void eyebrow(const char *text) { eyebrow_tracked(ui_text(text)); }
+void eyebrow(const char *text) {
+    eyebrow_tracked(ui_text(text));
+}
 
 // Letter-spaced: each character on its own, the pen moved by its width plus
 // the tracking. Whole UTF-8 characters, so translated headings keep their
@@ -216,13 +227,16 @@ int settings_combo_row(const char *label, const LauncherTheme &theme, const char
 // ---- Containers and layout -------------------------------------------------
 
 bool begin_panel(const char *id, float width, bool fill_height, bool no_scroll) {
-    const int child = fill_height ? CompatChild_Borders : CompatChild_Borders | CompatChild_AutoResizeY;
+    const int child =
+        fill_height ? CompatChild_Borders : CompatChild_Borders | CompatChild_AutoResizeY;
     const ImGuiWindowFlags flags =
         no_scroll ? ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse : 0;
     return compat_begin_child(id, ImVec2(px(width), 0.0f), child, flags);
 }
 
-void end_panel() { compat_end_child(); }
+void end_panel() {
+    compat_end_child();
+}
 
 bool begin_container(const char *id, ImVec2 size, int child_flags, int window_flags) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
@@ -249,7 +263,9 @@ int dash_card_columns(float available, float gap, float card_width, int max_colu
 
 namespace {
 
-bool texture_empty(const LauncherTexture &t) { return t.id == 0 || t.width <= 0 || t.height <= 0; }
+bool texture_empty(const LauncherTexture &t) {
+    return t.id == 0 || t.width <= 0 || t.height <= 0;
+}
 
 float fit_scale(const LauncherTexture &t, float max_width, float max_height) {
     return std::min(max_width / static_cast<float>(t.width),
@@ -285,8 +301,8 @@ void glow_rect(ImDrawList *list, ImVec2 min, ImVec2 max, float rounding, const R
     if (!list) return;
     for (int n = layers; n >= 1; --n) {
         const float grow = px(2) * static_cast<float>(n);
-        const float alpha = 0.1f * strength * static_cast<float>(layers - n + 1) /
-                            static_cast<float>(layers);
+        const float alpha =
+            0.1f * strength * static_cast<float>(layers - n + 1) / static_cast<float>(layers);
         list->AddRectFilled(ImVec2(min.x - grow, min.y - grow), ImVec2(max.x + grow, max.y + grow),
                             imcol(colour, alpha), rounding + grow);
     }
