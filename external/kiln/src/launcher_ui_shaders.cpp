@@ -163,8 +163,8 @@ void draw_shader_row(LauncherModel *m, const LauncherTheme &th, float label_widt
 
     refresh_shader_presets();
     const char *stored = m->settings.shader_path;
-    const char *custom = ui_text("Custom");
-    const char *preview = stored_path_set(m) ? custom : ui_text("None");
+    const char *custom = stored_path_set(m) ? ui_text("Custom") : nullptr;
+    const char *preview = custom ? custom : ui_text("None");
     for (const ShaderPresetEntry &p : g_shader_presets)
         if (shader_path_matches(p.path, stored)) {
             preview = p.label.c_str();
@@ -191,7 +191,7 @@ void draw_shader_row(LauncherModel *m, const LauncherTheme &th, float label_widt
                 break; // the stored path changed: the rest is drawn next frame
             }
         }
-        if (stored_path_set(m) && preview_text == custom) {
+        if (custom && stored_path_set(m) && preview_text == custom) {
             ImGui::BeginDisabled();
             caption_selectable("##custom", custom, true);
             ImGui::EndDisabled();
