@@ -9,8 +9,11 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,11 @@
 #include "launcher_profile.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
+#include "recomp_launcher_mods.h"
 #include "tests/kiln/game_page_config.h"
 #include "tests/kiln/model_fixture.h"
 #include "tests/kiln/ui_headless.h"
+#include "tests/kiln/ui_probe.h"
 
 namespace {
 
@@ -118,6 +123,89 @@ TEST(FrontendMouse, GlobalMouseOnlyForKnownDrivers) {
     EXPECT_STREQ(launcher_backend_name(), "Dear ImGui");
 }
 
+TEST(FrontendStatics, ResetPutsTheLoopsStaticsBack) {
+    const LauncherTheme theme = launcher_theme_default();
+    g_th = &theme;
+    s_pad_nav_armed = true;
+    g_pad_count = 3;
+    g_pads[2].instance_id = 9;
+    g_brand = LauncherTexture{5, 10, 10};
+    g_cart[4] = LauncherTexture{6, 1, 1};
+    g_memcard = LauncherTexture{7, 1, 1};
+    g_lobby_settings_synced = true;
+    g_emoji_atlas_dirty = true;
+    launcher_frontend_reset();
+    EXPECT_EQ(g_th, nullptr);
+    EXPECT_FALSE(s_pad_nav_armed);
+    EXPECT_EQ(g_pad_count, 0);
+    EXPECT_EQ(g_pads[2].instance_id, 0);
+    EXPECT_EQ(g_brand.id, 0u);
+    EXPECT_EQ(g_cart[4].id, 0u);
+    EXPECT_EQ(g_memcard.id, 0u);
+    EXPECT_FALSE(g_lobby_settings_synced);
+    EXPECT_FALSE(g_emoji_atlas_dirty);
+    EXPECT_FALSE(launcher_job_polled_this_frame());
+    EXPECT_FALSE(launch_commit_pending()); // no loop runs
+}
+
+// ---- The synchronous mod commit ----------------------------------------
+
+struct CommitProbe {
+    int answer = 1;
+    int throws = 0; // 1 a standard exception, 2 something else
+    int calls = 0;
+    std::string path;
+};
+int probe_commit(void *context, const char *path) {
+    CommitProbe *p = static_cast<CommitProbe *>(context);
+    ++p->calls;
+    p->path = path ? path : "(null)";
+    if (p->throws == 1) throw std::runtime_error("disk full");
+    if (p->throws == 2) throw 42;
+    return p->answer;
+}
+const char *probe_error(void *) {
+    return "the mod list is locked";
+}
+
+TEST(FrontendModCommit, SynchronousCommitAnswersAndNeverThrows) {
+    EXPECT_TRUE(mod_commit_launch(nullptr));
+    auto model = std::make_unique<LauncherModel>();
+    LauncherModel *m = model.get();
+    RecompLauncherCConfig config{};
+    launcher_model_init(m, nullptr, &config, nullptr);
+    EXPECT_TRUE(mod_commit_launch(m)); // no provider
+    CommitProbe probe;
+    RecompLauncherCModProvider provider{};
+    provider.context = &probe;
+    m->mod_provider = &provider;
+    EXPECT_TRUE(mod_commit_launch(m)); // no commit function
+    EXPECT_EQ(probe.calls, 0);
+    provider.commit = probe_commit;
+    provider.last_error = probe_error;
+    strcpy(m->rom_path, "game.lha");
+    struct Case {
+        int answer, throws;
+        bool ok;
+        const char *message;
+    };
+    const Case cases[] = {
+        {1, 0, true, ""},
+        {0, 0, false, "the mod list is locked"},
+        {1, 1, false, "disk full"},
+        {1, 2, false, "The mod operation raised an exception."},
+    };
+    for (const Case &c : cases) {
+        m->mods_message[0] = '\0';
+        probe.answer = c.answer;
+        probe.throws = c.throws;
+        EXPECT_EQ(mod_commit_launch(m), c.ok) << c.message;
+        EXPECT_STREQ(m->mods_message, c.message);
+        EXPECT_EQ(probe.path, launcher_model_effective_rom_path(m));
+    }
+    EXPECT_EQ(probe.calls, 4);
+}
+
 // ---- Router --------------------------------------------------------------
 
 int dummy_manual(const char *, const ManualSection **) {
@@ -187,14 +275,6 @@ void record(const char *english, const char *shown) {
     g_seen.emplace_back(english ? english : "", shown ? shown : "");
 }
 
-// Dear ImGui 1.86 insists on a key map once keyboard navigation is on; the
-// windowless frame has no back end to give one.
-void map_keys() {
-    ImGuiIO &io = ImGui::GetIO();
-    for (int k = 0; k < ImGuiKey_COUNT; ++k)
-        if (io.KeyMap[k] < 0) io.KeyMap[k] = k;
-}
-
 class Footer : public ModelFolder {
   protected:
     void SetUp() override {
@@ -221,7 +301,6 @@ class Footer : public ModelFolder {
     // them) at the bottom of the window; the footer's origin and width are
     // kept for the geometry of the clicks.
     void frame(UiHeadless &ui) {
-        map_keys();
         ui.frame_in_window([&] {
             ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 92.0f - 8.0f);
             origin_ = ImGui::GetCursorScreenPos();
@@ -499,6 +578,96 @@ TEST_F(Footer, ItalianTextsThroughUiText) {
     EXPECT_EQ(as, "RIPRENDI");
     ASSERT_TRUE(shown("QUIT GAME", &as));
     EXPECT_EQ(as, "ESCI DAL GIOCO");
+}
+
+// ---- Router in windowless frames ----------------------------------------
+
+// The router's host window stays behind every other window, so these
+// frames draw it alone (no test window over it).
+bool find_in_frames(UiHeadless &ui, const std::function<void()> &body, ImGuiID id, ImRect area,
+                    ImVec2 *at) {
+    ImGuiIO &io = ImGui::GetIO();
+    io.MouseDown[0] = false;
+    for (float y = area.Min.y + 1; y < area.Max.y; y += 6)
+        for (float x = area.Min.x + 1; x < area.Max.x; x += 6) {
+            io.MousePos = ImVec2(x, y);
+            ui.frame(body);
+            if (GImGui->HoveredId == id) {
+                *at = ImVec2(x, y);
+                return true;
+            }
+        }
+    return false;
+}
+
+void click_in_frames(UiHeadless &ui, const std::function<void()> &body, ImVec2 at) {
+    ImGuiIO &io = ImGui::GetIO();
+    io.MousePos = at;
+    io.MouseDown[0] = true;
+    ui.frame(body);
+    io.MouseDown[0] = false;
+    ui.frame(body);
+    io.MousePos = ImVec2(-10000, -10000);
+    ui.frame(body);
+}
+
+class RouterFrames : public ModelFolder {
+  protected:
+    void SetUp() override {
+        ModelFolder::SetUp();
+        launcher_frontend_reset();
+        game_page_config_build(&config_, &defaults_);
+    }
+    void TearDown() override {
+        launcher_frontend_reset();
+        ModelFolder::TearDown();
+    }
+    RecompLauncherCConfig config_{};
+    RecompLauncherCSettings defaults_{};
+};
+
+TEST_F(RouterFrames, HeaderButtonsSitAtTheRightAndBackComesHome) {
+    launcher_model_init(m, nullptr, &config_, nullptr);
+    ASSERT_TRUE(m->host.offers_assist); // the Amiga preset offers the assist tools
+    UiHeadless ui(1024, 700);
+    auto body = [&] { draw_ui(m, ui.theme(), 1024, 700); };
+    ui.frame(body);
+    ImGuiWindow *host = ImGui::FindWindowByName("##launcher");
+    ASSERT_NE(host, nullptr);
+    const float right = host->ContentRegionRect.Max.x;
+    const float top = host->ContentRegionRect.Min.y + 6.0f;
+    // "Settings" then "Assist Tools", 110 wide, 6 apart, ending at the right
+    // content edge.
+    ImVec2 at;
+    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Assist Tools"),
+                             ImRect(right - 110, top, right, top + 34), &at));
+    ImVec2 none;
+    EXPECT_FALSE(find_in_frames(ui, body, ui_item_id(host, "Manual"),
+                              ImRect(right - 400, top, right, top + 34), &none));
+    ASSERT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Settings"),
+                             ImRect(right - 226, top, right - 116, top + 34), &at));
+    click_in_frames(ui, body, at);
+    ASSERT_EQ(m->view, LAUNCHER_VIEW_SETTINGS);
+    ui.frame(body);
+    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "< Back"),
+                             ImRect(right - 110, top, right, top + 34), &at));
+    click_in_frames(ui, body, at);
+    EXPECT_EQ(m->view, LAUNCHER_VIEW_DASHBOARD);
+}
+
+TEST_F(RouterFrames, BodyKeepsItsFloorInATinyWindow) {
+    launcher_model_init(m, nullptr, &config_, nullptr);
+    for (float h : {700.0f, 150.0f}) {
+        UiHeadless ui(1024, h);
+        ui.frame([&] { draw_ui(m, ui.theme(), 1024, int(h)); });
+        ui.frame([&] { draw_ui(m, ui.theme(), 1024, int(h)); });
+        ImGuiWindow *b = ui_child("body");
+        ASSERT_NE(b, nullptr) << h;
+        if (h > 600)
+            EXPECT_GT(b->Size.y, 300.0f);
+        else
+            EXPECT_FLOAT_EQ(b->Size.y, 80.0f);
+    }
 }
 
 } // namespace

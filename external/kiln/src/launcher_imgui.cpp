@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "launcher_binds.h"
@@ -331,7 +332,19 @@ void draw_launch_commit_progress(const LauncherTheme &theme) {
 bool mod_commit_launch(LauncherModel *model) {
     if (!model || !model->mod_provider || !model->mod_provider->commit) return true;
     const RecompLauncherCModProvider *p = model->mod_provider;
-    if (p->commit(p->context, launcher_model_effective_rom_path(model)) != 0) return true;
+    // The provider is the host's code and may throw; nothing it throws may
+    // reach the game, which is built without exceptions.
+    try {
+        if (p->commit(p->context, launcher_model_effective_rom_path(model)) != 0) return true;
+    } catch (const std::exception &e) {
+        safe_copy(model->mods_message, sizeof model->mods_message,
+                  e.what()[0] ? e.what() : "The mod operation failed.");
+        return false;
+    } catch (...) {
+        safe_copy(model->mods_message, sizeof model->mods_message,
+                  "The mod operation raised an exception.");
+        return false;
+    }
     mod_note_error(model);
     return false;
 }
@@ -349,8 +362,10 @@ void launcher_frontend_reset() {
         *t = LauncherTexture{};
     s_job_polled = false;
     g_lobby_settings_synced = false;
+    g_emoji_atlas_dirty = false;
     launcher_panels_reset();
     launcher_game_panel_reset();
+    launcher_ui_fonts_reset();
     compat_reset();
 }
 

@@ -29,7 +29,8 @@ ModerationState g_mod;
 
 // Leading spaces and tabs, trailing line ends, spaces and tabs, in place.
 char *trim(char *text) {
-    while (*text == ' ' || *text == '\t') ++text;
+    while (*text == ' ' || *text == '\t')
+        ++text;
     size_t n = strlen(text);
     while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ' ||
                      text[n - 1] == '\t'))
@@ -88,7 +89,9 @@ extern "C" bool recomp_moderation_is_blocked(const char *account_id) {
     return recomp_moderation_level(account_id) == 2;
 }
 
-extern "C" int recomp_moderation_count() { return g_mod.count; }
+extern "C" int recomp_moderation_count() {
+    return g_mod.count;
+}
 
 extern "C" bool recomp_moderation_get(int index, char *id, size_t id_size, char *label,
                                       size_t label_size, int *level) {

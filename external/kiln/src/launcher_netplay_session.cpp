@@ -15,9 +15,13 @@ const RecompLauncherCNetplayCallbacks *np_cb(const LauncherModel *model) {
     return model && model->netplay_on ? model->host.netplay : nullptr;
 }
 
-bool np_lobby_seated(const LauncherModel *) { return false; }
+bool np_lobby_seated(const LauncherModel *) {
+    return false;
+}
 
-const char *np_effective_name(const LauncherModel *) { return ""; }
+const char *np_effective_name(const LauncherModel *) {
+    return "";
+}
 
 void np_open_name_modal(LauncherModel *) {}
 
@@ -26,7 +30,9 @@ bool np_lobby_mods_summary(const LauncherModel *, char *out, size_t size) {
     return false;
 }
 
-int np_automatch_state(const LauncherModel *) { return 0; }
+int np_automatch_state(const LauncherModel *) {
+    return 0;
+}
 
 void np_refresh_lobby_list(LauncherModel *) {}
 

@@ -24,10 +24,6 @@ constexpr int kLanguageButtonMax = 3;
 
 bool has_text(const char *text) { return text && text[0]; }
 
-void msu1_picked(LauncherModel *m, const char *path) {
-    if (path) launcher_model_set_msu1_dir(m, path);
-}
-
 void row_output_device(LauncherModel *m, const LauncherTheme &th) {
     row_label("Output device", th, 0.0f);
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
@@ -72,7 +68,9 @@ void row_msu1(LauncherModel *m, const LauncherTheme &th) {
     ImGui::SameLine();
     ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - px(78));
     if (caption_button("msu1_browse", ui_text("Browse"), ImVec2(px(78), px(30))))
-        ui_pick_folder(m, "Select MSU-1 music folder", msu1_picked);
+        ui_pick_folder(m, "Select MSU-1 music folder", [m](const char *path) {
+            if (path) launcher_model_set_msu1_dir(m, path); // a cancel changes nothing
+        });
 }
 
 void row_host_options(LauncherModel *m, const LauncherTheme &th) {

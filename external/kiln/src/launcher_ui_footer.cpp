@@ -274,9 +274,6 @@ void draw_footer(LauncherModel *model, const LauncherTheme &theme, float footer_
             ImGui::SetItemDefaultFocus();
         }
     }
-    // The footer's space is taken whatever was drawn in it.
-    ImGui::SetCursorScreenPos(p);
-    ImGui::Dummy(ImVec2(w, footer_height));
 }
 
 void draw_skip_modal(LauncherModel *model) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <imgui.h>
 
@@ -425,9 +426,8 @@ void draw_save_row(LauncherModel *model, const LauncherTheme &theme) {
     }
     ImGui::SameLine(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 2 * bw - gap);
     if (ImGui::Button("Import", ImVec2(bw, px(30)))) {
-        static const char *const kSavePatterns[] = {"*.srm", "*.sav"};
-        ui_pick_file(model, "Import SRAM save", kSavePatterns, 2, "Battery save (.srm .sav)",
-                     sram_import_done);
+        ui_pick_file(model, "Import SRAM save", {"*.srm", "*.sav"}, "Battery save (.srm .sav)",
+                     [model](const char *path) { sram_import_done(model, path); });
     }
     ImGui::SameLine(0, gap);
     ImGui::BeginDisabled(!exists);
@@ -529,8 +529,8 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
             char title[64];
             snprintf(title, sizeof title, "Select %s", noun);
             PickRequest request = rom_pick_request(model, title, patterns, count, filter.description, false);
-            request.done = builtin_pick_done;
-            open_builtin_picker(model, request);
+            request.completion = [model](const char *path) { builtin_pick_done(model, path); };
+            open_builtin_picker(model, std::move(request));
         }
     }
 

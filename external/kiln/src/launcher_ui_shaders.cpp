@@ -55,10 +55,6 @@ std::string stored_form(const LauncherModel *m, const std::string &preset) {
     return relative.generic_string();
 }
 
-void shader_picked(LauncherModel *m, const char *path) {
-    if (path) launcher_model_set_shader_path(m, path);
-}
-
 // The desktop's file manager shows the folder; it is made first, so that a
 // fresh install has somewhere to put presets. A failure to make it is
 // left to the file manager to report.
@@ -200,11 +196,13 @@ void draw_shader_row(LauncherModel *m, const LauncherTheme &th, float label_widt
     }
     if (stored_path_set(m)) tooltip_after_delay(m->settings.shader_path);
 
-    static const char *const kPatterns[] = {"*.glsl", "*.glslp"};
     ImGui::SameLine(0.0f, gap);
     if (caption_button("shader_browse", ui_text("Browse"), ImVec2(browse_w, px(30))))
-        ui_pick_file(m, "Select GLSL shader", kPatterns, 2, "GLSL shader (.glsl .glslp)",
-                     shader_picked);
+        ui_pick_file(m, "Select GLSL shader", {"*.glsl", "*.glslp"}, "GLSL shader (.glsl .glslp)",
+                     [m](const char *path) {
+                         // Stored as picked; a cancel keeps the old path.
+                         if (path) launcher_model_set_shader_path(m, path);
+                     });
     ImGui::SameLine(0.0f, gap);
     if (caption_button("shader_folder", ui_text("Folder"), ImVec2(folder_w, px(30))))
         open_shader_folder();

@@ -247,11 +247,8 @@ void row_hd_textures(LauncherModel *m, const LauncherTheme &th) {
 }
 
 // The compact layout's HD pack: the whole folder and a Browse button at the
-// row's right edge.
-void hdpack_picked(LauncherModel *m, const char *path) {
-    if (path) launcher_model_set_hdpack_dir(m, path);
-}
-
+// row's right edge. The pick may end in a later frame (the built-in
+// browser); a cancel changes nothing.
 void row_hd_texture_pack(LauncherModel *m, const LauncherTheme &th) {
     if (captioned_check("##hd_texture_pack", ui_text("HD texture pack"),
                         m->settings.hdpack_enabled != 0))
@@ -266,7 +263,9 @@ void row_hd_texture_pack(LauncherModel *m, const LauncherTheme &th) {
     ImGui::SameLine();
     ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - px(78));
     if (caption_button("hdpack_browse", ui_text("Browse"), ImVec2(px(78), px(30))))
-        ui_pick_folder(m, "Select HD pack folder (contains hires.txt)", hdpack_picked);
+        ui_pick_folder(m, "Select HD pack folder (contains hires.txt)", [m](const char *path) {
+            if (path) launcher_model_set_hdpack_dir(m, path);
+        });
 }
 
 void draw_deep(LauncherModel *m, const LauncherTheme &th) {

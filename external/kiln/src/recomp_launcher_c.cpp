@@ -234,8 +234,8 @@ int32_t netplay_handoff(RecompLauncherCSettings *settings, const RecompLauncherC
     if (settings) memcpy(&settings->netplay_match, &match, sizeof match);
     if (chosen && size > 0)
         snprintf(chosen, static_cast<size_t>(size), "%s", game_path ? game_path : "");
-    fprintf(stderr, "netplay handoff: %s -> session %u, slot %d\n", record_path,
-            match.session_id, match.local_seat);
+    fprintf(stderr, "netplay handoff: %s -> session %u, slot %d\n", record_path, match.session_id,
+            match.local_seat);
     handoff_status(record_path, true, nullptr);
     if (failed) *failed = 0;
     return 1;
