@@ -47,7 +47,8 @@ const Asked *last(const std::string &english) {
 class SettingsWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char *v : kVariables) unsetenv(v);
+        for (const char *v : kVariables)
+            unsetenv(v);
         setenv("RUR_TEST_HIDDEN", "1", 1);
         launcher_debug_reset();
         launcher_frontend_reset();
@@ -66,7 +67,8 @@ class SettingsWindow : public ::testing::Test {
     void TearDown() override {
         ui_text_set_recorder(nullptr);
         launcher_platform_close(&p_);
-        for (const char *v : kVariables) unsetenv(v);
+        for (const char *v : kVariables)
+            unsetenv(v);
         launcher_debug_reset();
         launcher_frontend_reset();
         launcher_model_set_exe_dir_override(nullptr);

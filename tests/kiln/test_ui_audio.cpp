@@ -16,16 +16,23 @@
 
 namespace {
 
-const std::vector<std::string> kRowLabels = {
-    "AUDIO",     "Sample rate", "Volume",     "Output device", "High-quality SPU",
-    "Enable MSU-1 music",       "LOCALIZATION", "Language",    "GAME",
-    "Difficulty", "Speed",      "Reset all settings"};
+const std::vector<std::string> kRowLabels = {"AUDIO",
+                                             "Sample rate",
+                                             "Volume",
+                                             "Output device",
+                                             "High-quality SPU",
+                                             "Enable MSU-1 music",
+                                             "LOCALIZATION",
+                                             "Language",
+                                             "GAME",
+                                             "Difficulty",
+                                             "Speed",
+                                             "Reset all settings"};
 
 const char *const kDevices[] = {"USB headset", "", "HDMI"};
 const char *const kDifficulty[] = {"Easy", "Hard"};
 const char *const kSpeed[] = {"Slow", "Normal", "Fast"};
-const RecompLauncherCHostOption kOptions[] = {{"Difficulty", kDifficulty, 2},
-                                              {"Speed", kSpeed, 3}};
+const RecompLauncherCHostOption kOptions[] = {{"Difficulty", kDifficulty, 2}, {"Speed", kSpeed, 3}};
 const char *const kThreeLanguages[] = {"English", "Italiano", "Deutsch"};
 const char *const kThreeCodes[] = {"en", "it", "de"};
 

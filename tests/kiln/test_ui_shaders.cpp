@@ -22,11 +22,12 @@ TEST(ShaderPresets, SupportedExtensionsInAnyCase) {
         const char *path;
         bool listed;
     } cases[] = {
-        {"crt.glsl", true},     {"crt.glslp", true},      {"CRT.GLSL", true},
-        {"a/b.GlSlP", true},    {"crt.glsl.bak", false},  {"crt.txt", false},
-        {"glsl", false},        {"crt.slang", false},     {"crt.glslx", false},
+        {"crt.glsl", true},  {"crt.glslp", true},     {"CRT.GLSL", true},
+        {"a/b.GlSlP", true}, {"crt.glsl.bak", false}, {"crt.txt", false},
+        {"glsl", false},     {"crt.slang", false},    {"crt.glslx", false},
     };
-    for (const auto &c : cases) EXPECT_EQ(shader_path_has_supported_ext(c.path), c.listed) << c.path;
+    for (const auto &c : cases)
+        EXPECT_EQ(shader_path_has_supported_ext(c.path), c.listed) << c.path;
 }
 
 TEST(ShaderPresets, PrivateComponentsAnywhereInThePath) {
@@ -34,8 +35,8 @@ TEST(ShaderPresets, PrivateComponentsAnywhereInThePath) {
         const char *relative;
         bool hidden;
     } cases[] = {
-        {"_work/crt.glsl", true}, {".git/crt.glsl", true}, {"crt/_draft.glsl", true},
-        {"crt/.swap.glsl", true}, {"a/b/_c/d.glsl", true}, {"crt/crt.glsl", false},
+        {"_work/crt.glsl", true},   {".git/crt.glsl", true}, {"crt/_draft.glsl", true},
+        {"crt/.swap.glsl", true},   {"a/b/_c/d.glsl", true}, {"crt/crt.glsl", false},
         {"my_crt/a_b.glsl", false}, {"crt.glsl", false},
     };
     for (const auto &c : cases)
@@ -94,7 +95,8 @@ class ShaderFolder : public CardTest {
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const ShaderPresetEntry &e : g_shader_presets) out.push_back(e.label);
+        for (const ShaderPresetEntry &e : g_shader_presets)
+            out.push_back(e.label);
         return out;
     }
     void draw() { CardTest::draw(row); }
@@ -131,7 +133,8 @@ std::vector<std::string> ShaderFolder::s_urls;
 TEST_F(ShaderFolder, ScanListsPublicShadersSortedByLabel) {
     three_presets();
     refresh_shader_presets();
-    EXPECT_EQ(labels(), (std::vector<std::string>{"Crt Crt Easy Mode", "Scanline Fx", "Sub Deep B C"}));
+    EXPECT_EQ(labels(),
+              (std::vector<std::string>{"Crt Crt Easy Mode", "Scanline Fx", "Sub Deep B C"}));
     ASSERT_EQ(g_shader_presets.size(), 3u);
     EXPECT_EQ(g_shader_presets[0].path, root_ + "/crt/crt-easy_mode.glslp");
     // A file added later shows up on the next scan.

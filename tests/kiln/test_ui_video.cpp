@@ -15,21 +15,43 @@
 namespace {
 
 // Every row label either layout can show.
-const std::vector<std::string> kRowLabels = {
-    "Graphics preset",   "Window size",          "Window scale",
-    "Integer scaling",   "Renderer",             "Internal resolution",
-    "Supersampling",     "Dynamic resolution",   "Lowest resolution",
-    "Render thread",     "Present thread",       "Smooth motion",
-    "Fullscreen",        "Screen layout",        "Aspect ratio",
-    "Scaling filter",    "Texture filtering",    "Linear filtering",
-    "Frame blending",    "Antialiasing",         "FMV filtering",
-    "Affine background smoothing",               "Shader",
-    "Perspective textures",                      "Screen model",
-    "Scanlines",         "Scanline strength",    "Frame interpolation",
-    "Presentation target",                       "VSync",
-    "Skip FMVs",         "Rewind",               "Rewind buffer",
-    "Rewind interval",   "Run-ahead",            "HD textures",
-    "HD texture pack"};
+const std::vector<std::string> kRowLabels = {"Graphics preset",
+                                             "Window size",
+                                             "Window scale",
+                                             "Integer scaling",
+                                             "Renderer",
+                                             "Internal resolution",
+                                             "Supersampling",
+                                             "Dynamic resolution",
+                                             "Lowest resolution",
+                                             "Render thread",
+                                             "Present thread",
+                                             "Smooth motion",
+                                             "Fullscreen",
+                                             "Screen layout",
+                                             "Aspect ratio",
+                                             "Scaling filter",
+                                             "Texture filtering",
+                                             "Linear filtering",
+                                             "Frame blending",
+                                             "Antialiasing",
+                                             "FMV filtering",
+                                             "Affine background smoothing",
+                                             "Shader",
+                                             "Perspective textures",
+                                             "Screen model",
+                                             "Scanlines",
+                                             "Scanline strength",
+                                             "Frame interpolation",
+                                             "Presentation target",
+                                             "VSync",
+                                             "Skip FMVs",
+                                             "Rewind",
+                                             "Rewind buffer",
+                                             "Rewind interval",
+                                             "Run-ahead",
+                                             "HD textures",
+                                             "HD texture pack"};
 
 const char *const kRendererNames[] = {"Software", "OpenGL"};
 const char *const kInternalLabels[] = {"Native", "2x", "4x"};
@@ -39,8 +61,12 @@ const char *const kFourAspects[] = {"4:3", "16:9", "21:9", "32:9"};
 const char *const kThreeAspects[] = {"4:3", "16:9", "Stretch"};
 const char *const kFilters[] = {"Nearest", "Bilinear", "xBRZ"};
 
-void apply_high(int, RecompLauncherCSettings *s) { s->antialiasing = 4; }
-int detect_high() { return 3; }
+void apply_high(int, RecompLauncherCSettings *s) {
+    s->antialiasing = 4;
+}
+int detect_high() {
+    return 3;
+}
 
 class VideoCard : public CardTest {
   protected:
@@ -177,15 +203,35 @@ TEST_F(VideoCard, DeepLayoutOffersEveryRowInOrder) {
     every_deep_row();
     start();
     draw();
-    EXPECT_EQ(rows(),
-              (std::vector<std::string>{
-                  "Graphics preset", "Window size", "Integer scaling", "Renderer",
-                  "Internal resolution", "Dynamic resolution", "Lowest resolution", "Fullscreen",
-                  "Screen layout", "Aspect ratio", "Scaling filter", "Frame blending",
-                  "Antialiasing", "FMV filtering", "Affine background smoothing", "Shader",
-                  "Perspective textures", "Screen model", "Scanlines", "Scanline strength",
-                  "Frame interpolation", "Presentation target", "VSync", "Skip FMVs", "Rewind",
-                  "Rewind buffer", "Rewind interval", "Run-ahead", "HD textures"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Graphics preset",
+                                                "Window size",
+                                                "Integer scaling",
+                                                "Renderer",
+                                                "Internal resolution",
+                                                "Dynamic resolution",
+                                                "Lowest resolution",
+                                                "Fullscreen",
+                                                "Screen layout",
+                                                "Aspect ratio",
+                                                "Scaling filter",
+                                                "Frame blending",
+                                                "Antialiasing",
+                                                "FMV filtering",
+                                                "Affine background smoothing",
+                                                "Shader",
+                                                "Perspective textures",
+                                                "Screen model",
+                                                "Scanlines",
+                                                "Scanline strength",
+                                                "Frame interpolation",
+                                                "Presentation target",
+                                                "VSync",
+                                                "Skip FMVs",
+                                                "Rewind",
+                                                "Rewind buffer",
+                                                "Rewind interval",
+                                                "Run-ahead",
+                                                "HD textures"}));
     // The detected preset is marked in the list, the note line names it.
     EXPECT_TRUE(log_->asked("Re-detect"));
 }
@@ -320,8 +366,10 @@ TEST_F(VideoCard, DeepGatesHideTheirRows) {
         c.tweak(config_, settings_);
         start();
         draw();
-        for (const std::string &h : c.hidden) EXPECT_FALSE(log_->asked(h)) << c.what << ": " << h;
-        for (const std::string &s : c.shown) EXPECT_TRUE(log_->asked(s)) << c.what << ": " << s;
+        for (const std::string &h : c.hidden)
+            EXPECT_FALSE(log_->asked(h)) << c.what << ": " << h;
+        for (const std::string &s : c.shown)
+            EXPECT_TRUE(log_->asked(s)) << c.what << ": " << s;
     }
 }
 
@@ -464,8 +512,10 @@ TEST_F(VideoCard, OnlySixteenHostFiltersAreOffered) {
     static std::vector<const char *> pointers;
     names.clear();
     pointers.clear();
-    for (int i = 0; i < 20; ++i) names.push_back("Filter " + std::to_string(i));
-    for (const std::string &n : names) pointers.push_back(n.c_str());
+    for (int i = 0; i < 20; ++i)
+        names.push_back("Filter " + std::to_string(i));
+    for (const std::string &n : names)
+        pointers.push_back(n.c_str());
     launcher_profile_apply("snes", &config_);
     config_.filter_names = pointers.data();
     config_.filter_count = 20;
@@ -483,10 +533,15 @@ TEST_F(VideoCard, FolderTailKeepsATrailingSeparator) {
     struct {
         const char *path, *tail;
     } cases[] = {
-        {"/data/packs/mario/", "mario/"}, {"/data/packs/mario", "mario"}, {"mario", "mario"},
-        {"C:\\packs\\zelda\\", "zelda\\"}, {"", ""},                       {"/", "/"},
+        {"/data/packs/mario/", "mario/"},
+        {"/data/packs/mario", "mario"},
+        {"mario", "mario"},
+        {"C:\\packs\\zelda\\", "zelda\\"},
+        {"", ""},
+        {"/", "/"},
     };
-    for (const auto &c : cases) EXPECT_STREQ(folder_tail(c.path), c.tail) << c.path;
+    for (const auto &c : cases)
+        EXPECT_STREQ(folder_tail(c.path), c.tail) << c.path;
 }
 
 TEST_F(VideoCard, HdPackFolderPickerStoresOrKeeps) {

@@ -43,7 +43,9 @@ std::vector<std::string> RowLog::among(const std::vector<std::string> &names) co
     return out;
 }
 
-bool RowLog::asked(const std::string &english) const { return find(english) != nullptr; }
+bool RowLog::asked(const std::string &english) const {
+    return find(english) != nullptr;
+}
 
 const RowText *RowLog::find(const std::string &english) const {
     for (auto it = texts.rbegin(); it != texts.rend(); ++it)
@@ -64,7 +66,9 @@ void CardTest::TearDown() {
     ModelFolder::TearDown();
 }
 
-void CardTest::start() { launcher_model_init(m, &settings_, &config_, nullptr); }
+void CardTest::start() {
+    launcher_model_init(m, &settings_, &config_, nullptr);
+}
 
 void CardTest::draw(void (*body)(LauncherModel *, const LauncherTheme &)) {
     log_->clear();
@@ -73,7 +77,8 @@ void CardTest::draw(void (*body)(LauncherModel *, const LauncherTheme &)) {
 
 void CardTest::click(void (*body)(LauncherModel *, const LauncherTheme &), ImVec2 at) {
     log_->clear();
-    ui_click(*ui_, [&] { body(m, ui_->theme()); }, at);
+    ui_click(
+        *ui_, [&] { body(m, ui_->theme()); }, at);
 }
 
 ImVec2 CardTest::right_control(const std::string &label, float w) const {

@@ -39,13 +39,16 @@ fs::path shader_root() {
     return root;
 }
 
-bool stored_path_set(const LauncherModel *m) { return m->settings.shader_path[0] != '\0'; }
+bool stored_path_set(const LauncherModel *m) {
+    return m->settings.shader_path[0] != '\0';
+}
 
 // The Super Nintendo host reads its shader paths relative to its own
 // "assets/shaders" folder; the others take them relative to the current
 // folder. A path that cannot be made relative is stored whole.
 std::string stored_form(const LauncherModel *m, const std::string &preset) {
-    const bool snes = m->host.console_name && std::strcmp(m->host.console_name, "SUPER NINTENDO") == 0;
+    const bool snes =
+        m->host.console_name && std::strcmp(m->host.console_name, "SUPER NINTENDO") == 0;
     std::error_code ec;
     const fs::path base = snes ? shader_root() : fs::current_path(ec);
     if (ec) return preset;
@@ -136,17 +139,18 @@ void refresh_shader_presets() {
         g_shader_presets.push_back(
             {shader_label_from_relative_path(relative), it->path().generic_string()});
     }
-    std::sort(g_shader_presets.begin(), g_shader_presets.end(),
-              [](const ShaderPresetEntry &a, const ShaderPresetEntry &b) {
-                  return a.label < b.label;
-              });
+    std::sort(
+        g_shader_presets.begin(), g_shader_presets.end(),
+        [](const ShaderPresetEntry &a, const ShaderPresetEntry &b) { return a.label < b.label; });
 }
 
 void shader_presets_set_root_override(const char *folder) {
     s_root_override = folder ? folder : "";
 }
 
-void shader_folder_set_opener(int (*opener)(const char *url)) { s_opener = opener; }
+void shader_folder_set_opener(int (*opener)(const char *url)) {
+    s_opener = opener;
+}
 
 // ---- The row -------------------------------------------------------------------
 
@@ -154,8 +158,8 @@ void draw_shader_row(LauncherModel *m, const LauncherTheme &th, float label_widt
     if (!m || !m->host.offers_shader) return;
     row_label("Shader", th, label_width);
     const float browse_w = px(78), folder_w = px(72), clear_w = px(64), gap = th.pad_y;
-    const float combo_w =
-        std::max(px(120), ImGui::GetContentRegionAvail().x - browse_w - folder_w - clear_w - 3 * gap);
+    const float combo_w = std::max(px(120), ImGui::GetContentRegionAvail().x - browse_w - folder_w -
+                                                clear_w - 3 * gap);
 
     refresh_shader_presets();
     const char *stored = m->settings.shader_path;
@@ -177,8 +181,8 @@ void draw_shader_row(LauncherModel *m, const LauncherTheme &th, float label_widt
         for (size_t i = 0; i < g_shader_presets.size(); ++i) {
             const ShaderPresetEntry &p = g_shader_presets[i];
             ImGui::PushID(static_cast<int>(i));
-            const bool chosen =
-                caption_selectable("##preset", p.label.c_str(), shader_path_matches(p.path, stored));
+            const bool chosen = caption_selectable("##preset", p.label.c_str(),
+                                                   shader_path_matches(p.path, stored));
             tooltip_after_delay(p.path.c_str());
             ImGui::PopID();
             if (chosen) {

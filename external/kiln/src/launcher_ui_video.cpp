@@ -33,7 +33,9 @@ constexpr float kTooltipDelay = 0.40f;
 // Buffer of a cut-down folder path.
 constexpr size_t kElidedPath = 192;
 
-bool has_text(const char *text) { return text && text[0]; }
+bool has_text(const char *text) {
+    return text && text[0];
+}
 
 void tooltip_after_delay(const char *text, bool allow_disabled = false) {
     if (compat_item_hovered_delayed(kTooltipDelay, allow_disabled)) compat_tooltip(text);
@@ -159,9 +161,9 @@ void row_fmv_filter(LauncherModel *m, const LauncherTheme &th) {
     // FMV filter says, so the row says so and takes no clicks.
     const bool hard = m->host.offers_antialiasing && m->settings.antialiasing == 0;
     if (hard) ImGui::BeginDisabled();
-    const bool clicked = button_row("FMV filtering", th, 150,
-                                    hard ? "Nearest" : launcher_model_fmv_filter_label(m),
-                                    "fmv_filter");
+    const bool clicked =
+        button_row("FMV filtering", th, 150, hard ? "Nearest" : launcher_model_fmv_filter_label(m),
+                   "fmv_filter");
     if (hard) {
         ImGui::EndDisabled();
         tooltip_at_once("Antialiasing is off, so video is presented with hard pixels.", true);
@@ -269,8 +271,7 @@ void row_hd_texture_pack(LauncherModel *m, const LauncherTheme &th) {
 }
 
 void draw_deep(LauncherModel *m, const LauncherTheme &th) {
-    const LauncherModel &cm = *m;
-    const RecompLauncherCConfig &h = cm.host;
+    const RecompLauncherCConfig &h = m->host;
     if (h.offers_window_size) {
         if (button_row("Window size", th, 150, launcher_model_window_size_label(m)))
             launcher_model_cycle_window_size(m);
@@ -295,9 +296,8 @@ void draw_deep(LauncherModel *m, const LauncherTheme &th) {
     if (h.offers_dynamic_res && m->settings.renderer == 1 && m->settings.internal_resolution != 1)
         row_dynamic_resolution(m, th);
     row_fullscreen(m, th);
-    if (h.layout_count > 0 &&
-        button_row("Screen layout", th, 180, launcher_model_display_layout_label(m),
-                   "screen_layout"))
+    if (h.layout_count > 0 && button_row("Screen layout", th, 180,
+                                         launcher_model_display_layout_label(m), "screen_layout"))
         launcher_model_cycle_display_layout(m);
     if (has_display_aspect_row(m)) draw_aspect_row(m, th);
     if (!row_game_filter(m, th)) {
@@ -348,8 +348,7 @@ void draw_deep(LauncherModel *m, const LauncherTheme &th) {
             launcher_model_cycle_interp_fps(m);
     }
     if (h.offers_vsync) row_vsync_mode(m, th);
-    if (h.offers_skip_fmv &&
-        check_row("Skip FMVs", th, "##skipfmv", m->settings.skip_fmv != 0))
+    if (h.offers_skip_fmv && check_row("Skip FMVs", th, "##skipfmv", m->settings.skip_fmv != 0))
         launcher_model_toggle_skip_fmv(m);
     if (h.offers_rewind) row_rewind(m, th);
     if (h.offers_run_ahead) row_run_ahead(m, th);
@@ -384,9 +383,8 @@ void draw_compact(LauncherModel *m, const LauncherTheme &th) {
     row_window_scale(m, th);
     if (launcher_model_render_pipeline_offered(m)) row_render_pipeline(m, th);
     row_fullscreen(m, th);
-    if (h.layout_count > 0 &&
-        button_row("Screen layout", th, 180, launcher_model_display_layout_label(m),
-                   "screen_layout"))
+    if (h.layout_count > 0 && button_row("Screen layout", th, 180,
+                                         launcher_model_display_layout_label(m), "screen_layout"))
         launcher_model_cycle_display_layout(m);
     if (has_display_aspect_row(m)) draw_aspect_row(m, th);
     if (h.offers_integer_scale &&
@@ -432,7 +430,8 @@ void draw_compact(LauncherModel *m, const LauncherTheme &th) {
 bool caption_button(const char *id, const char *caption, ImVec2 size) {
     if (!caption) caption = "";
     // A zero size fits the caption, as a plain button does.
-    if (size.x == 0.0f) size.x = ImGui::CalcTextSize(caption).x + 2 * ImGui::GetStyle().FramePadding.x;
+    if (size.x == 0.0f)
+        size.x = ImGui::CalcTextSize(caption).x + 2 * ImGui::GetStyle().FramePadding.x;
     if (size.y == 0.0f) size.y = ImGui::GetFrameHeight();
     ImGui::PushID(id);
     const bool pressed = ImGui::Button("##caption", size);
@@ -472,8 +471,10 @@ const char *folder_tail(const char *path) {
     if (!path) return "";
     size_t end = std::strlen(path);
     // A trailing separator belongs to the last component, not a new one.
-    while (end > 0 && (path[end - 1] == '/' || path[end - 1] == '\\')) --end;
-    while (end > 0 && path[end - 1] != '/' && path[end - 1] != '\\') --end;
+    while (end > 0 && (path[end - 1] == '/' || path[end - 1] == '\\'))
+        --end;
+    while (end > 0 && path[end - 1] != '/' && path[end - 1] != '\\')
+        --end;
     return path + end;
 }
 
@@ -520,8 +521,8 @@ void draw_quality_preset_row(LauncherModel *m, const LauncherTheme &th) {
             if (!(m->host.quality_mask & (1 << (i - 1)))) continue;
             char item[96];
             if (i == detected)
-                std::snprintf(item, sizeof item, "%s (%s)", ui_text(launcher_model_quality_label(i)),
-                              ui_text("detected"));
+                std::snprintf(item, sizeof item, "%s (%s)",
+                              ui_text(launcher_model_quality_label(i)), ui_text("detected"));
             else
                 std::snprintf(item, sizeof item, "%s", ui_text(launcher_model_quality_label(i)));
             ImGui::PushID(i);
@@ -545,8 +546,7 @@ void draw_quality_preset_row(LauncherModel *m, const LauncherTheme &th) {
     if (caption_button("redetect", ui_text("Re-detect"), ImVec2(px(92), px(30))))
         launcher_model_quality_redetect(m);
     ImGui::EndDisabled();
-    tooltip_after_delay(ui_text("Detect this computer again and apply the preset it suits."),
-                        true);
+    tooltip_after_delay(ui_text("Detect this computer again and apply the preset it suits."), true);
     if (has_text(m->host.quality_note)) {
         char line[512];
         if (detected < 1 || detected > 4)
@@ -593,8 +593,8 @@ void row_fullscreen(LauncherModel *m, const LauncherTheme &th) {
 void row_run_ahead(LauncherModel *m, const LauncherTheme &th) {
     if (!m) return;
     launcher_model_set_run_ahead(m, settings_combo_row("Run-ahead", th, "##run_ahead",
-                                                       kRunAheadChoices, 5,
-                                                       m->settings.run_ahead, px(150)));
+                                                       kRunAheadChoices, 5, m->settings.run_ahead,
+                                                       px(150)));
     tooltip_after_delay("Emulate ahead and show a frame from the future, so\n"
                         "the game's own input lag is hidden. Each frame of depth\n"
                         "costs one extra emulated frame -- start at 1.\n\n"
@@ -608,8 +608,8 @@ bool row_game_filter(LauncherModel *m, const LauncherTheme &th) {
     const int count = std::min(static_cast<int>(m->host.filter_count), kMaxHostFilters);
     for (int i = 0; i < count; ++i)
         rows[i] = {i, m->host.filter_names[i] ? m->host.filter_names[i] : ""};
-    m->settings.game_filter = settings_combo_row("Scaling filter", th, "##game_filter", rows,
-                                                 count, m->settings.game_filter, px(250));
+    m->settings.game_filter = settings_combo_row("Scaling filter", th, "##game_filter", rows, count,
+                                                 m->settings.game_filter, px(250));
     return true;
 }
 
