@@ -39,9 +39,9 @@ TEST(FrontendPaths, AbsoluteNormalisedAndAssetPaths) {
         bool absolute;
     };
     const Case cases[] = {
-        {"", false},         {"/", true},           {"\\share", true}, {"C:", false},
-        {"C:/x", true},      {"z:\\games", true},   {"1:/x", false},   {"C:x", false},
-        {"assets/a", false}, {"@:/x", false},       {"ab", false},     {"[:/x", false},
+        {"", false},         {"/", true},         {"\\share", true}, {"C:", false},
+        {"C:/x", true},      {"z:\\games", true}, {"1:/x", false},   {"C:x", false},
+        {"assets/a", false}, {"@:/x", false},     {"ab", false},     {"[:/x", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(is_absolute_path(c.path), c.absolute) << '"' << c.path << '"';
@@ -227,7 +227,12 @@ TEST(FrontendRouter, DashboardButtonsInOrderAndWidth) {
     const Case cases[] = {
         {"nothing offered", false, false, false, nullptr, {"Settings"}, {1}},
         {"empty about text", false, false, false, "", {"Settings"}, {1}},
-        {"the game's page", false, false, true, "Credits text", {"Settings", "Manual", "Credits"},
+        {"the game's page",
+         false,
+         false,
+         true,
+         "Credits text",
+         {"Settings", "Manual", "Credits"},
          {1, 10, 6}},
         {"everything",
          true,
@@ -236,7 +241,12 @@ TEST(FrontendRouter, DashboardButtonsInOrderAndWidth) {
          "x",
          {"Settings", "Mods", "Assist Tools", "Manual", "Credits"},
          {1, 4, 5, 10, 6}},
-        {"mods and assist", true, true, false, nullptr, {"Settings", "Mods", "Assist Tools"},
+        {"mods and assist",
+         true,
+         true,
+         false,
+         nullptr,
+         {"Settings", "Mods", "Assist Tools"},
          {1, 4, 5}},
     };
     for (const Case &c : cases) {
@@ -293,7 +303,8 @@ class Footer : public ModelFolder {
     // A file whose CRC-32 is the archive's, so the package counts as verified.
     void write_verified(const char *name) {
         std::vector<uint8_t> data(4096);
-        for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 7 + 3);
         write_file(name, crc_forge(data, kGamePageArchiveCrc));
     }
 
@@ -640,17 +651,17 @@ TEST_F(RouterFrames, HeaderButtonsSitAtTheRightAndBackComesHome) {
     // content edge.
     ImVec2 at;
     EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Assist Tools"),
-                             ImRect(right - 110, top, right, top + 34), &at));
+                               ImRect(right - 110, top, right, top + 34), &at));
     ImVec2 none;
     EXPECT_FALSE(find_in_frames(ui, body, ui_item_id(host, "Manual"),
-                              ImRect(right - 400, top, right, top + 34), &none));
+                                ImRect(right - 400, top, right, top + 34), &none));
     ASSERT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Settings"),
-                             ImRect(right - 226, top, right - 116, top + 34), &at));
+                               ImRect(right - 226, top, right - 116, top + 34), &at));
     click_in_frames(ui, body, at);
     ASSERT_EQ(m->view, LAUNCHER_VIEW_SETTINGS);
     ui.frame(body);
     EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "< Back"),
-                             ImRect(right - 110, top, right, top + 34), &at));
+                               ImRect(right - 110, top, right, top + 34), &at));
     click_in_frames(ui, body, at);
     EXPECT_EQ(m->view, LAUNCHER_VIEW_DASHBOARD);
 }

@@ -38,7 +38,8 @@ const char *const kVariables[] = {"RUR_SMOKE_FRAMES", "RUR_SCRIPT", "RUR_TEST_HI
 class FrontendWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char *v : kVariables) unsetenv(v);
+        for (const char *v : kVariables)
+            unsetenv(v);
         setenv("RUR_TEST_HIDDEN", "1", 1);
         launcher_debug_reset();
         launcher_frontend_reset();
@@ -55,7 +56,8 @@ class FrontendWindow : public ::testing::Test {
     }
     void TearDown() override {
         launcher_platform_close(&p_);
-        for (const char *v : kVariables) unsetenv(v);
+        for (const char *v : kVariables)
+            unsetenv(v);
         launcher_debug_reset();
         launcher_frontend_reset();
         launcher_model_set_exe_dir_override(nullptr);
@@ -70,7 +72,8 @@ class FrontendWindow : public ::testing::Test {
     }
     void write_verified(const char *name) {
         std::vector<uint8_t> data(4096);
-        for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13 + 1);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 13 + 1);
         data = crc_forge(data, kGamePageArchiveCrc);
         FILE *f = fopen(name, "wb");
         ASSERT_NE(f, nullptr);
@@ -130,7 +133,8 @@ TEST_F(FrontendWindow, FrameLimitEndsTheRun) {
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(access(("f" + std::to_string(i) + ".png").c_str(), F_OK), 0) << i;
         EXPECT_NE(access("f4.png", F_OK), 0);
-        for (int i = 1; i <= 5; ++i) unlink(("f" + std::to_string(i) + ".png").c_str());
+        for (int i = 1; i <= 5; ++i)
+            unlink(("f" + std::to_string(i) + ".png").c_str());
         launcher_debug_reset();
     }
     // A limit of 0 is no limit: the script's end quits instead.
@@ -169,6 +173,39 @@ TEST_F(FrontendWindow, ShotsSeeThePackageAndTheView) {
     EXPECT_GT(changed(after, settings), 0.01) << "the settings page looks like the dashboard";
 }
 
+// A dropped package is taken when the host accepts drops (the game does)
+// and ignored otherwise; a pad button arms pad navigation.
+TEST_F(FrontendWindow, DroppedFilesAndPadButtons) {
+    write_verified("good.lha");
+    for (int accepts : {1, 0}) {
+        SCOPED_TRACE(accepts);
+        config_.accepts_drop = accepts;
+        launcher_frontend_reset();
+        unlink("rom.cfg");
+        launcher_model_init(model_.get(), nullptr, &config_, nullptr);
+        ASSERT_FALSE(model_->rom_selected);
+        launcher_model_set_view(model_.get(), LAUNCHER_VIEW_SETTINGS);
+        ASSERT_TRUE(launcher_platform_open(&p_, "Drop", 800, 600));
+        SDL_Event drop{};
+        drop.type = SDL_DROPFILE;
+        drop.drop.file = SDL_strdup("good.lha");
+        drop.drop.windowID = SDL_GetWindowID(p_.window);
+        ASSERT_EQ(SDL_PushEvent(&drop), 1);
+        SDL_Event pad{};
+        pad.type = SDL_CONTROLLERBUTTONDOWN;
+        pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        pad.cbutton.state = SDL_PRESSED;
+        ASSERT_EQ(SDL_PushEvent(&pad), 1);
+        setenv("RUR_SMOKE_FRAMES", "3", 1);
+        EXPECT_EQ(launcher_backend_run(&p_, model_.get(), &theme_), LAUNCHER_ACTION_QUIT);
+        launcher_platform_close(&p_);
+        EXPECT_EQ(model_->rom_selected, accepts != 0);
+        EXPECT_EQ(model_->view, accepts ? LAUNCHER_VIEW_DASHBOARD : LAUNCHER_VIEW_SETTINGS);
+        if (accepts) EXPECT_TRUE(launcher_model_can_launch(model_.get()));
+        EXPECT_TRUE(s_pad_nav_armed);
+    }
+}
+
 // A scripted click at PLAY's centre, found from the window size and the
 // footer's layout (92 high at the bottom of the host window, its 46-high
 // row centred under a 1.5 rule, PLAY 210 wide at the right edge), plays.
@@ -198,7 +235,8 @@ struct Latch {
 Latch g_latch;
 int blocking_commit(void *, const char *) {
     ++g_latch.commits;
-    while (!g_latch.open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!g_latch.open)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
 }
 int needs_commit(void *, const char *) {
@@ -298,8 +336,8 @@ TEST_F(FrontendCommit, ClosingOverARunningGameCommitsAndResumes) {
 // started (as a BIOS preparation from the play prompt would be) ends and
 // lets PLAY go again.
 int g_prepare_calls = 0;
-int quick_prepare(const char *input, char *output, int output_size, char *message,
-                  int message_size, RecompLauncherCProgressFn, void *) {
+int quick_prepare(const char *input, char *output, int output_size, char *message, int message_size,
+                  RecompLauncherCProgressFn, void *) {
     ++g_prepare_calls;
     snprintf(output, size_t(output_size), "%s", input);
     snprintf(message, size_t(message_size), "%s", "ready");

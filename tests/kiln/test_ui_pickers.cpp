@@ -25,7 +25,10 @@
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 #include "tests/common/prova_processo.h"
+#include "tests/kiln/game_page_config.h"
+#include "tests/kiln/model_fixture.h"
 #include "tests/kiln/ui_headless.h"
+#include "tests/kiln/ui_probe.h"
 
 namespace fs = std::filesystem;
 
@@ -790,4 +793,58 @@ TEST_F(BrowserFrames, InsideSetupTheStandaloneModalStaysAway) {
     settle();
     EXPECT_FALSE(popup_open());
     EXPECT_TRUE(g_picker.open);
+}
+
+// ------------------------------------------ the game panel's two entries
+
+namespace {
+
+// The game's own host description, with no desktop dialog on this machine.
+class GamePanelPickers : public ModelFolder {
+  protected:
+    void SetUp() override {
+        ModelFolder::SetUp();
+        launcher_panels_reset();
+        launcher_game_panel_reset();
+        launcher_pickers_reset();
+        g_fake = FakeDesktop{};
+        g_fake.available = false;
+        g_pick_platform = fake_platform();
+        game_page_config_build(&config_, &defaults_);
+        archive_ = cwd_ + "/" + write_text("Game.lha", "not the archive");
+        launcher_model_init(m, nullptr, &config_, nullptr);
+    }
+    void TearDown() override {
+        launcher_pickers_reset();
+        ModelFolder::TearDown();
+    }
+    RecompLauncherCConfig config_{};
+    RecompLauncherCSettings defaults_{};
+    std::string archive_;
+};
+
+} // namespace
+
+TEST_F(GamePanelPickers, BothButtonsReachTheBrowserAndItsChoiceBecomesTheGameFile) {
+    UiHeadless ui(400, 720);
+    auto body = [&] { draw_game_panel(m, ui.theme(), true); };
+    for (const char *button : {"Browse For Package", "Browse For Package (built-in)"}) {
+        SCOPED_TRACE(button);
+        launcher_model_init(m, nullptr, &config_, nullptr);
+        ASSERT_FALSE(g_picker.open);
+        ASSERT_TRUE(ui_click_item(ui, body, "game", button));
+        EXPECT_EQ(g_fake.file_calls, 0);
+        ASSERT_TRUE(g_picker.open);
+        EXPECT_STREQ(g_picker.title, "Select Package");
+        EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.lha", "*.lzh"}));
+        EXPECT_FALSE(g_picker.inside_setup);
+        // A cancel keeps the panel as it was; a choice loads the file.
+        builtin_picker_finish(nullptr);
+        EXPECT_FALSE(m->rom_selected);
+        ASSERT_TRUE(ui_click_item(ui, body, "game", button));
+        builtin_picker_finish(archive_.c_str());
+        EXPECT_TRUE(m->rom_selected);
+        EXPECT_STREQ(m->rom_path, archive_.c_str());
+    }
+    EXPECT_FALSE(g_native_picker_failed);
 }

@@ -114,16 +114,17 @@ void load_textures(const LauncherModel *model) {
         g_boxart = launcher_texture_load(asset(model->host.boxart_path).c_str());
     else
         g_boxart = load_img("boxart.tga");
-    g_pad = load_pad_image(profile && non_empty(profile->pad_image) ? profile->pad_image
-                                                                      : "pad.tga");
+    g_pad =
+        load_pad_image(profile && non_empty(profile->pad_image) ? profile->pad_image : "pad.tga");
     if (profile && non_empty(profile->pad_image_analog))
         g_pad_analog = load_img(profile->pad_image_analog);
     if (profile && non_empty(profile->pad_image_digital))
         g_pad_digital = load_img(profile->pad_image_digital);
-    const char *brand = profile && non_empty(profile->brand_image) ? profile->brand_image
-                                                                     : "brand_mark.tga";
+    const char *brand =
+        profile && non_empty(profile->brand_image) ? profile->brand_image : "brand_mark.tga";
     if (non_empty(brand)) g_brand = load_img(brand);
-    if (profile && non_empty(profile->wordmark_image)) g_wordmark = load_img(profile->wordmark_image);
+    if (profile && non_empty(profile->wordmark_image))
+        g_wordmark = load_img(profile->wordmark_image);
     if (launcher_model_pak_ports(model) > 0) {
         for (int i = 0; i < 5; ++i)
             g_cart[i] = load_img(kCartFiles[i]);
@@ -135,16 +136,15 @@ void load_textures(const LauncherModel *model) {
     g_verdict_none = load_img("verdict_none.tga");
     g_memcard = load_img("memcard.tga");
     if (recomp_emoji_flags_load(asset("assets/img/flags.png").c_str()) == 0)
-        fprintf(stderr,
-                "[kkt] no flag sheet at assets/img/flags.png; flags fall back to the emoji "
-                "provider\n");
+        fprintf(stderr, "[kkt] no flag sheet at assets/img/flags.png; flags fall back to the emoji "
+                        "provider\n");
 }
 
 void free_textures() {
-    LauncherTexture *all[] = {&g_boxart,       &g_pad,          &g_pad_analog,  &g_pad_digital,
-                              &g_brand,        &g_verdict_ok,   &g_verdict_warn, &g_verdict_bad,
-                              &g_verdict_none, &g_memcard,      &g_wordmark,    &g_cart[0],
-                              &g_cart[1],      &g_cart[2],      &g_cart[3],     &g_cart[4],
+    LauncherTexture *all[] = {&g_boxart,       &g_pad,        &g_pad_analog,   &g_pad_digital,
+                              &g_brand,        &g_verdict_ok, &g_verdict_warn, &g_verdict_bad,
+                              &g_verdict_none, &g_memcard,    &g_wordmark,     &g_cart[0],
+                              &g_cart[1],      &g_cart[2],    &g_cart[3],      &g_cart[4],
                               &g_tpak};
     for (LauncherTexture *t : all)
         launcher_texture_free(t);
@@ -183,10 +183,10 @@ void handle_event(SDL_Event &ev, LauncherPlatform *platform, LauncherModel *mode
     scale_mouse_event(ev, platform->window_ratio);
     // A close of our own window counts as a quit: SDL sends SDL_QUIT for the
     // last window only when it closes for real, not for a posted close.
-    const bool close = ev.type == SDL_QUIT || ev.type == kAppQuitEvent ||
-                       (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
-                        platform->window &&
-                        ev.window.windowID == SDL_GetWindowID(platform->window));
+    const bool close =
+        ev.type == SDL_QUIT || ev.type == kAppQuitEvent ||
+        (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE &&
+         platform->window && ev.window.windowID == SDL_GetWindowID(platform->window));
     if (close) {
         if (job_pending())
             state.close_when_finished = true;
@@ -305,7 +305,8 @@ void apply_logical_display(const LauncherPlatform *platform) {
         SDL_GetGlobalMouseState(&gx, &gy);
         SDL_GetWindowPosition(platform->window, &wx, &wy);
         // 1.86 takes the position as a field, not as an event.
-        io.MousePos = ImVec2(static_cast<float>(gx - wx) / ratio, static_cast<float>(gy - wy) / ratio);
+        io.MousePos =
+            ImVec2(static_cast<float>(gx - wx) / ratio, static_cast<float>(gy - wy) / ratio);
     }
 }
 
@@ -354,10 +355,10 @@ void launcher_frontend_reset() {
     s_pad_nav_armed = false;
     memset(g_pads, 0, sizeof g_pads);
     g_pad_count = 0;
-    LauncherTexture *all[] = {&g_boxart,  &g_pad,     &g_pad_analog, &g_pad_digital, &g_brand,
-                              &g_wordmark, &g_tpak,   &g_verdict_ok, &g_verdict_warn,
-                              &g_verdict_bad, &g_verdict_none, &g_memcard, &g_cart[0],
-                              &g_cart[1], &g_cart[2], &g_cart[3],    &g_cart[4]};
+    LauncherTexture *all[] = {
+        &g_boxart,  &g_pad,        &g_pad_analog,   &g_pad_digital, &g_brand,        &g_wordmark,
+        &g_tpak,    &g_verdict_ok, &g_verdict_warn, &g_verdict_bad, &g_verdict_none, &g_memcard,
+        &g_cart[0], &g_cart[1],    &g_cart[2],      &g_cart[3],     &g_cart[4]};
     for (LauncherTexture *t : all)
         *t = LauncherTexture{};
     s_job_polled = false;
@@ -414,8 +415,8 @@ int32_t launcher_backend_run(LauncherPlatform *platform, LauncherModel *model,
     while ((model->exit_request == LAUNCHER_ACTION_NONE && !platform->quit_requested) ||
            job_pending()) {
         // 1. The commit job's end.
-        const int r = state.preparation.finish(state.close_when_finished ||
-                                               platform->quit_requested);
+        const int r =
+            state.preparation.finish(state.close_when_finished || platform->quit_requested);
         if (r == 4) platform->quit_requested = 1;
         if (r == 1 || r == 2) model->mods_message[0] = '\0';
         if (r == 2) model->exit_request = LAUNCHER_ACTION_PLAY;
@@ -491,10 +492,11 @@ int32_t launcher_backend_run(LauncherPlatform *platform, LauncherModel *model,
             model->view != LAUNCHER_VIEW_NETPLAY && model->view != LAUNCHER_VIEW_LOBBY &&
             model->view != LAUNCHER_VIEW_NETPLAY_MODE && model->view != LAUNCHER_VIEW_SIGN_IN &&
             !ImGui::IsAnyItemActive() &&
-            !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
-            const int p = state.preparation.prepare_if_changed(
-                model->mod_provider, model->host.in_game != 0,
-                launcher_model_effective_rom_path(model));
+            !ImGui::IsPopupOpen(nullptr,
+                                ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+            const int p =
+                state.preparation.prepare_if_changed(model->mod_provider, model->host.in_game != 0,
+                                                     launcher_model_effective_rom_path(model));
             if (p == 3) note_mods_error(model, state.preparation.error());
             if (p == 1) model->mods_message[0] = '\0';
         }

@@ -267,8 +267,8 @@ void draw_builtin_rom_picker_contents(LauncherModel *model, const LauncherTheme 
         label += entry.path.filename().string();
         const bool selected = !entry.is_folder && full == g.file_name;
         // The row's id comes from the full path, and the name is drawn as it
-        // is: a file called "a##b" or "x###y" must neither lose part of its
-        // name nor steal another row's id.
+        // is: a file called "a##b" must not show as "a", as it would if the
+        // name went through Dear ImGui's label parsing.
         ImGui::PushID(full.c_str());
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const bool clicked = ImGui::Selectable("##entry", selected);

@@ -40,16 +40,15 @@ void centre_next_modal() {
 
 void draw_left_control(LauncherModel *model, float x, float y) {
     if (model->view == LAUNCHER_VIEW_DASHBOARD) {
-        ImGui::SetCursorScreenPos(
-            ImVec2(x, y + (px(kRowHeight) - ImGui::GetFrameHeight()) * 0.5f));
+        ImGui::SetCursorScreenPos(ImVec2(x, y + (px(kRowHeight) - ImGui::GetFrameHeight()) * 0.5f));
         bool on = model->settings.skip_launcher != 0;
         if (ImGui::Checkbox(ui_text("Skip launcher on boot"), &on))
             launcher_model_request_skip_toggle(model);
-    } else if (model->view == LAUNCHER_VIEW_SETTINGS && launcher_model_can_restore_defaults(model)) {
+    } else if (model->view == LAUNCHER_VIEW_SETTINGS &&
+               launcher_model_can_restore_defaults(model)) {
         const char *label = ui_text("Restore Defaults");
-        const float w = std::max(ImGui::CalcTextSize(label).x +
-                                     2 * ImGui::GetStyle().FramePadding.x + px(8),
-                                 px(150));
+        const float w = std::max(
+            ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x + px(8), px(150));
         ImGui::SetCursorScreenPos(ImVec2(x, y + (px(kRowHeight) - px(34)) * 0.5f));
         if (ImGui::Button(label, ImVec2(w, px(34)))) launcher_model_request_restore_defaults(model);
     }
@@ -126,7 +125,8 @@ void draw_netplay_actions(LauncherModel *model, ImVec2 p, float y, float w) {
     const float right_x = p.x + w - px(190);
     ImGui::SetCursorScreenPos(ImVec2(right_x, y));
     if (direct) {
-        if (ImGui::Button(ui_text("Join Direct"), ImVec2(px(190), h))) model->join_direct_open = true;
+        if (ImGui::Button(ui_text("Join Direct"), ImVec2(px(190), h)))
+            model->join_direct_open = true;
         return;
     }
     if (neon_cta("##np_automatch", caption, ImVec2(px(190), h), am_enabled, false))
@@ -151,7 +151,8 @@ const char *play_disabled_tooltip(const LauncherModel *model, char *out, size_t 
     if (non_empty(model->host.bios_name) && launcher_model_bios_missing(model))
         snprintf(out, size, "Select the %s first", model->host.bios_name);
     else if (model->host.needs_bios && !model->bios_usable)
-        snprintf(out, size, "Select a valid BIOS first (or Use OpenBIOS when this build allows it).");
+        snprintf(out, size,
+                 "Select a valid BIOS first (or Use OpenBIOS when this build allows it).");
     else if (!model->rom_selected || strcmp(model->size_label, "--") == 0)
         snprintf(out, size, "Select a valid %s first", noun);
     else if (model->profile && model->profile->disc_kind == 1 &&
@@ -240,7 +241,8 @@ void draw_footer(LauncherModel *model, const LauncherTheme &theme, float footer_
         const bool in_game = model->host.in_game != 0;
         if (in_game) {
             ImGui::SetCursorScreenPos(ImVec2(x - side.x - px(12), y));
-            if (ImGui::Button(ui_text("QUIT GAME"), side)) model->exit_request = LAUNCHER_ACTION_QUIT;
+            if (ImGui::Button(ui_text("QUIT GAME"), side))
+                model->exit_request = LAUNCHER_ACTION_QUIT;
         } else if (model->netplay_on &&
                    (view == LAUNCHER_VIEW_DASHBOARD || view == LAUNCHER_VIEW_SETTINGS ||
                     view == LAUNCHER_VIEW_CONTROLLER)) {

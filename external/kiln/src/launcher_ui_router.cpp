@@ -19,18 +19,41 @@ bool non_empty(const char *s) {
 
 void draw_page(LauncherModel *model, const LauncherTheme &theme, int logical_width) {
     switch (model->view) {
-    case LAUNCHER_VIEW_DASHBOARD: draw_dashboard(model, theme, logical_width); break;
-    case LAUNCHER_VIEW_SETTINGS: draw_settings(model, theme); break;
-    case LAUNCHER_VIEW_CONTROLLER: draw_controller(model, theme); break;
-    case LAUNCHER_VIEW_NETPLAY: draw_netplay(model, theme); break;
-    case LAUNCHER_VIEW_MODS: draw_mods(model, theme); break;
-    case LAUNCHER_VIEW_ASSIST: draw_assist_tools(model, theme); break;
-    case LAUNCHER_VIEW_CREDITS: draw_credits(model, theme); break;
-    case LAUNCHER_VIEW_LOBBY: draw_lobby(model, theme); break;
-    case LAUNCHER_VIEW_NETPLAY_MODE: draw_netplay_mode_page(model, theme); break;
-    case LAUNCHER_VIEW_SIGN_IN: draw_netplay_signin_page(model, theme); break;
-    case LAUNCHER_VIEW_MANUAL: draw_manual(model, theme); break;
-    default: break; // an unknown view has an empty body
+    case LAUNCHER_VIEW_DASHBOARD:
+        draw_dashboard(model, theme, logical_width);
+        break;
+    case LAUNCHER_VIEW_SETTINGS:
+        draw_settings(model, theme);
+        break;
+    case LAUNCHER_VIEW_CONTROLLER:
+        draw_controller(model, theme);
+        break;
+    case LAUNCHER_VIEW_NETPLAY:
+        draw_netplay(model, theme);
+        break;
+    case LAUNCHER_VIEW_MODS:
+        draw_mods(model, theme);
+        break;
+    case LAUNCHER_VIEW_ASSIST:
+        draw_assist_tools(model, theme);
+        break;
+    case LAUNCHER_VIEW_CREDITS:
+        draw_credits(model, theme);
+        break;
+    case LAUNCHER_VIEW_LOBBY:
+        draw_lobby(model, theme);
+        break;
+    case LAUNCHER_VIEW_NETPLAY_MODE:
+        draw_netplay_mode_page(model, theme);
+        break;
+    case LAUNCHER_VIEW_SIGN_IN:
+        draw_netplay_signin_page(model, theme);
+        break;
+    case LAUNCHER_VIEW_MANUAL:
+        draw_manual(model, theme);
+        break;
+    default:
+        break; // an unknown view has an empty body
     }
 }
 
@@ -100,10 +123,12 @@ void draw_header_buttons(LauncherModel *model, const LauncherTheme &theme, float
         ImGui::SetCursorPos(ImVec2(right - px(router_row_width(n)), top));
         for (int i = 0; i < n; ++i) {
             if (i > 0) ImGui::SameLine(0, gap);
-            if (ImGui::Button(ui_text(row[i].label), size)) launcher_model_set_view(model, row[i].view);
+            if (ImGui::Button(ui_text(row[i].label), size))
+                launcher_model_set_view(model, row[i].view);
         }
     }
-    if ((view == LAUNCHER_VIEW_NETPLAY || view == LAUNCHER_VIEW_NETPLAY_MODE) && model->netplay_on) {
+    if ((view == LAUNCHER_VIEW_NETPLAY || view == LAUNCHER_VIEW_NETPLAY_MODE) &&
+        model->netplay_on) {
         ImGui::SetCursorPos(ImVec2(right - size.x - px(170) - gap, top));
         const char *name = np_effective_name(model);
         char caption[96];
@@ -112,8 +137,8 @@ void draw_header_buttons(LauncherModel *model, const LauncherTheme &theme, float
     }
     if (view == LAUNCHER_VIEW_LOBBY) {
         char summary[192];
-        const char *text = np_lobby_mods_summary(model, summary, sizeof summary) ? summary
-                                                                                 : ui_text("LOBBY");
+        const char *text =
+            np_lobby_mods_summary(model, summary, sizeof summary) ? summary : ui_text("LOBBY");
         const float w = ImGui::CalcTextSize(text).x;
         ImGui::SetCursorPos(ImVec2(right - w, top + (size.y - ImGui::GetTextLineHeight()) * 0.5f));
         ImGui::PushStyleColor(ImGuiCol_Text, col(theme.accent_alt));
