@@ -252,8 +252,11 @@ TEST_F(Panels, SettingsTwoColumnsWhenTheWidestRowFitsHalf) {
             EXPECT_FLOAT_EQ(r->Size.x, half);
             EXPECT_FLOAT_EQ(r->Pos.x, l->Pos.x + half + gap);
             EXPECT_FLOAT_EQ(r->Pos.y, l->Pos.y);
-            // Neither card grows for this host: both keep the row height.
-            EXPECT_FLOAT_EQ(l->Size.y, 240);
+            // The game's video card takes its deep layout and grows to fit
+            // its rows; the audio card keeps the row height.
+            ASSERT_TRUE(video_card_grows(m));
+            EXPECT_FLOAT_EQ(l->Size.y, ui_child("disp")->Size.y);
+            EXPECT_NE(l->Size.y, 240);
             EXPECT_FLOAT_EQ(r->Size.y, 240);
         } else {
             EXPECT_FLOAT_EQ(l->Size.x, avail);

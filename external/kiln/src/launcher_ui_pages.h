@@ -204,6 +204,46 @@ void draw_setup_wizard_modal(LauncherModel *model, const LauncherTheme &theme);
 // ---- Video settings (launcher_ui_video.cpp) --------------------------------
 void draw_display_controls(LauncherModel *model, const LauncherTheme &theme);
 bool video_card_grows(const LauncherModel *model);
+// The card takes its deep layout.
+bool any_deep_display(const LauncherModel *model);
+bool has_display_aspect_row(const LauncherModel *model);
+void draw_quality_preset_row(LauncherModel *model, const LauncherTheme &theme);
+void row_window_scale(LauncherModel *model, const LauncherTheme &theme);
+void row_fullscreen(LauncherModel *model, const LauncherTheme &theme);
+void draw_aspect_row(LauncherModel *model, const LauncherTheme &theme);
+void row_run_ahead(LauncherModel *model, const LauncherTheme &theme);
+// True when it drew the host's own filter combo.
+bool row_game_filter(LauncherModel *model, const LauncherTheme &theme);
+// The last component of a folder path, a trailing separator kept with it
+// ("a/b/" gives "b/"); the path itself when it has no separator.
+const char *folder_tail(const char *path);
+// A button and a combo item whose caption is drawn as given: never read as
+// an ImGui ID or cut at "##" (host and package texts go through these).
+bool caption_button(const char *id, const char *caption, ImVec2 size);
+bool caption_selectable(const char *id, const char *caption, bool selected);
+// A check box with its caption beside it, drawn as given; true on a click.
+bool captioned_check(const char *id, const char *caption, bool on);
+
+// ---- Shader presets (launcher_ui_shaders.cpp) ------------------------------
+// One preset of the shader folder: its readable label and the file's full
+// path with "/" separators.
+struct ShaderPresetEntry {
+    std::string label;
+    std::string path;
+};
+// The presets as of the last scan, sorted by label.
+extern std::vector<ShaderPresetEntry> g_shader_presets;
+void refresh_shader_presets();
+bool shader_path_has_supported_ext(const std::filesystem::path &path);
+bool shader_relative_path_is_private(const std::filesystem::path &relative);
+std::string shader_label_from_relative_path(std::filesystem::path relative);
+bool shader_path_matches(const std::string &preset_path, const char *stored_path);
+void draw_shader_row(LauncherModel *model, const LauncherTheme &theme, float label_width);
+// Tests only: the folder scanned instead of the executable's
+// "assets/shaders" (null ends the override), and the function that opens a
+// folder's URL in place of SDL_OpenURL (null restores it).
+void shader_presets_set_root_override(const char *folder);
+void shader_folder_set_opener(int (*opener)(const char *url));
 
 // ---- Audio and language (launcher_ui_audio.cpp) ----------------------------
 void draw_audio_controls(LauncherModel *model, const LauncherTheme &theme);
