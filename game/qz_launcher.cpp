@@ -176,13 +176,15 @@ void errore(const char *messaggio) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, TITOLO, messaggio, nullptr);
 }
 
-// Display 0's desktop height, 0 when it cannot be known.
+// Display 0's desktop height, 0 when it cannot be known. The video
+// subsystem started here stays up for the launcher window, the install
+// window and the game's: stopping and restarting SDL's X11 video in one
+// process can come back with a wrong desktop (1024 x 768 where the server
+// has 1920 x 1200), which would size every later window wrongly.
 int altezza_desktop() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     SDL_DisplayMode modo;
-    const int altezza = SDL_GetDesktopDisplayMode(0, &modo) == 0 ? modo.h : 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return altezza;
+    return SDL_GetDesktopDisplayMode(0, &modo) == 0 ? modo.h : 0;
 }
 
 } // namespace
@@ -491,6 +493,8 @@ __attribute__((weak)) int gioco_launcher(amiga_impostazioni *imp, int salta) {
         accanto(modifiche, sizeof modifiche, "qz_modifiche.bin");
         qz_descrivi_gioco(&s.config, &s.predefinite, qz_stato_installazione(cartella, modifiche));
         s.scelto[0] = '\0';
+        // The launcher leaves SDL running for the game (see altezza_desktop).
+        recomp_launcher_set_preserve_sdl(1);
         const int32_t esito = recomp_launcher_run_window(TITOLO, &s.correnti, &s.config, ".",
                                                          imp->pacchetto, s.scelto, SCELTO_MAX);
         if (esito != 0) return 1;

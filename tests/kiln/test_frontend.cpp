@@ -648,16 +648,21 @@ TEST_F(RouterFrames, HeaderButtonsSitAtTheRightAndBackComesHome) {
     ASSERT_NE(host, nullptr);
     const float right = host->ContentRegionRect.Max.x;
     const float top = host->ContentRegionRect.Min.y + 6.0f;
-    // "Settings" then "Assist Tools", 110 wide, 6 apart, ending at the right
-    // content edge.
+    // The game's host gives a manual and an about text: "Settings",
+    // "Assist Tools", "Manual", "Credits", 110 wide, 6 apart, ending at the
+    // right content edge; no "Mods" without a mod provider.
     ImVec2 at;
-    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Assist Tools"),
+    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Credits"),
                                ImRect(right - 110, top, right, top + 34), &at));
-    ImVec2 none;
-    EXPECT_FALSE(find_in_frames(ui, body, ui_item_id(host, "Manual"),
-                                ImRect(right - 400, top, right, top + 34), &none));
-    ASSERT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Settings"),
+    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Manual"),
                                ImRect(right - 226, top, right - 116, top + 34), &at));
+    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Assist Tools"),
+                               ImRect(right - 342, top, right - 232, top + 34), &at));
+    ImVec2 none;
+    EXPECT_FALSE(find_in_frames(ui, body, ui_item_id(host, "Mods"),
+                                ImRect(right - 600, top, right, top + 34), &none));
+    ASSERT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Settings"),
+                               ImRect(right - 458, top, right - 348, top + 34), &at));
     click_in_frames(ui, body, at);
     ASSERT_EQ(m->view, LAUNCHER_VIEW_SETTINGS);
     ui.frame(body);

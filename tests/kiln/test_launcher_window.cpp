@@ -319,8 +319,12 @@ class LaunchEntry : public LauncherWindow {
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         prima_ = buf;
         ASSERT_EQ(chdir(dir_.percorso().c_str()), 0);
+        // The model keeps the chosen file's name beside the executable:
+        // here, in the case's folder.
+        launcher_model_set_exe_dir_override((dir_.percorso() + "/").c_str());
     }
     void TearDown() override {
+        launcher_model_set_exe_dir_override(nullptr);
         launcher_entry_set_backend(nullptr);
         unsetenv("RUR_SCRIPT");
         EXPECT_EQ(chdir(prima_.c_str()), 0);

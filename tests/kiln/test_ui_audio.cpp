@@ -183,7 +183,8 @@ TEST_F(AudioCard, ConfirmedToolResetsEverythingAfterYes) {
     EXPECT_EQ(g_tool.calls, 1);
     EXPECT_EQ(g_tool.context, "");
     EXPECT_TRUE(m->tool_last_ok);
-    EXPECT_EQ(m->settings.volume, 100);    // the host's defaults
+    EXPECT_EQ(m->settings.volume, m->host_defaults.volume); // the host's defaults
+    EXPECT_NE(m->host_defaults.volume, 40);
     EXPECT_EQ(m->settings.ui_language, 0); // and their language, applied
     EXPECT_STREQ(launcher_i18n_language(), "en");
     draw();

@@ -149,8 +149,10 @@ TEST_F(VideoCard, GameHostGetsItsSixRowsInOrder) {
     draw();
     EXPECT_EQ(rows(), (std::vector<std::string>{"Window scale", "Integer scaling", "Fullscreen",
                                                 "Aspect ratio", "Scaling filter", "Screen model"}));
-    // The host's names, not the built-in 1x..6x: the stored 2 is the second.
-    EXPECT_TRUE(log_->asked("x1 (512 lines, native)"));
+    // The host's names, not the built-in 1x..6x: the page's default scale
+    // (3 on an unknown desktop) is the third name.
+    ASSERT_EQ(m->settings.window_scale, 3);
+    EXPECT_TRUE(log_->asked("x1.5 (768 lines)"));
     EXPECT_FALSE(log_->asked("2x"));
     EXPECT_TRUE(log_->asked("Sharp")); // the profile's first screen kind
 }
@@ -168,8 +170,10 @@ TEST_F(VideoCard, GameHostControlsChangeTheSettings) {
     }
     draw();
     EXPECT_TRUE(log_->asked("Sharp"));
+    // The game's default keeps integer scaling on; the box turns it off.
+    ASSERT_EQ(m->settings.integer_scale, 1);
     click(right_control("Integer scaling", ImGui::GetFrameHeight()));
-    EXPECT_EQ(m->settings.integer_scale, 1);
+    EXPECT_EQ(m->settings.integer_scale, 0);
 
     struct {
         const char *label;
