@@ -162,7 +162,7 @@ bool compat_pad_start_pressed();
 // An invisible button that keyboard and pad navigation reach.
 bool compat_invisible_button_nav(const char *id, ImVec2 size);
 // A progress bar with no known length: a moving block (fraction < 0 asks
-// for it; the Parts pass minus the time).
+// for it; the progress window passes minus the time).
 void compat_progress_bar(float fraction, ImVec2 size, const char *overlay);
 // A tooltip shown once the last item has been hovered a short while
 // (delay_seconds), also over a disabled item.
