@@ -253,11 +253,13 @@ TEST_F(Panels, SettingsTwoColumnsWhenTheWidestRowFitsHalf) {
             EXPECT_FLOAT_EQ(r->Pos.x, l->Pos.x + half + gap);
             EXPECT_FLOAT_EQ(r->Pos.y, l->Pos.y);
             // The game's video card takes its deep layout and grows to fit
-            // its rows; the audio card keeps the row height.
+            // its rows; so does the audio card, which holds the game's reset
+            // tool below its rows.
             ASSERT_TRUE(video_card_grows(m));
             EXPECT_FLOAT_EQ(l->Size.y, ui_child("disp")->Size.y);
             EXPECT_NE(l->Size.y, 240);
-            EXPECT_FLOAT_EQ(r->Size.y, 240);
+            ASSERT_TRUE(audio_card_grows(m));
+            EXPECT_FLOAT_EQ(r->Size.y, ui_child("audio")->Size.y);
         } else {
             EXPECT_FLOAT_EQ(l->Size.x, avail);
             EXPECT_FLOAT_EQ(r->Size.x, avail);
@@ -265,6 +267,20 @@ TEST_F(Panels, SettingsTwoColumnsWhenTheWidestRowFitsHalf) {
             EXPECT_FLOAT_EQ(r->Pos.y, l->Pos.y + l->Size.y + gap);
         }
     }
+}
+
+// Without a tool in it the audio card of two columns keeps the row height.
+TEST_F(Panels, AudioCardWithoutAToolKeepsTheRowHeight) {
+    config_.tool = nullptr;
+    init();
+    EXPECT_FALSE(audio_card_grows(m));
+    UiHeadless ui(1000, 720);
+    auto body = [&] { draw_settings(m, ui.theme()); };
+    for (int i = 0; i < 3; ++i) ui.frame_in_window(body);
+    ASSERT_TRUE(g_settings_two_col);
+    ImGuiWindow *r = ui_child("set_r");
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->Size.y, 240);
 }
 
 TEST_F(Panels, SettingsWithoutAudioStackCardsInPlace) {

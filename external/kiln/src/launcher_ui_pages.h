@@ -73,6 +73,8 @@ void draw_dashboard(LauncherModel *model, const LauncherTheme &theme, int logica
 void draw_settings(LauncherModel *model, const LauncherTheme &theme);
 void draw_controller(LauncherModel *model, const LauncherTheme &theme);
 void launcher_panels_reset();
+// The audio card fits its content instead of the row height of two columns.
+bool audio_card_grows(const LauncherModel *model);
 
 // ---- Manual and credits (launcher_ui_manual.cpp) ---------------------------
 void draw_manual(LauncherModel *model, const LauncherTheme &theme);

@@ -81,12 +81,21 @@ void panel_system_draw(LauncherModel *m, const LauncherTheme *t) { settings_card
 void panel_solar_draw(LauncherModel *m, const LauncherTheme *t) { settings_card("solar", m, *t, draw_solar_controls); }
 void panel_hotkeys_draw(LauncherModel *m, const LauncherTheme *t) { settings_card("hotkeys", m, *t, draw_hotkeys_controls); }
 
+} // namespace
+
 // The audio card grows with the rows beyond the fixed three: the SNES
-// sound options, the host's option rows, the output device list.
+// sound options, the host's option rows, the output device list, and the
+// host's tool when it sits in this card (this game's reset): a card of the
+// fixed height does not scroll, so the tool would be cut off and out of
+// reach.
 bool audio_card_grows(const LauncherModel *m) {
+    const bool tool_here = m->host.tool_in_audio && m->host.tool && m->host.tool_label &&
+                           m->host.tool_label[0];
     return m->host.offers_spu_hq || m->host.offers_msu1 || m->host.option_count > 0 ||
-           m->host.audio_device_count > 0;
+           m->host.audio_device_count > 0 || tool_here;
 }
+
+namespace {
 
 // In two columns a card that does not grow keeps the row's fixed height and
 // does not scroll; otherwise it fits its content.
