@@ -40,7 +40,9 @@ struct Blend {
 struct Guard {
     RecompFlashGuard *g = recomp_flash_guard_create();
     ~Guard() { recomp_flash_guard_destroy(g); }
-    int apply(Frame &f) { return recomp_flash_guard_apply(g, f.data(), f.width, f.height, f.stride()); }
+    int apply(Frame &f) {
+        return recomp_flash_guard_apply(g, f.data(), f.width, f.height, f.stride());
+    }
     RecompFlashGuardStats stats() const {
         RecompFlashGuardStats s;
         recomp_flash_guard_get_stats(g, &s);
@@ -71,10 +73,8 @@ TEST(FrameBlend, AveragesEveryByteRoundingDownAlphaIncluded) {
     const struct {
         uint32_t a, b, expected;
     } cases[] = {
-        {0xFF000000u, 0xFFFFFFFFu, 0xFF7F7F7Fu},
-        {0x00000000u, 0xFFFFFFFFu, 0x7F7F7F7Fu},
-        {0x10203040u, 0x30405061u, 0x20304050u},
-        {0x01010101u, 0x02020202u, 0x01010101u},
+        {0xFF000000u, 0xFFFFFFFFu, 0xFF7F7F7Fu}, {0x00000000u, 0xFFFFFFFFu, 0x7F7F7F7Fu},
+        {0x10203040u, 0x30405061u, 0x20304050u}, {0x01010101u, 0x02020202u, 0x01010101u},
         {0xFE00FF01u, 0x00FEFF03u, 0x7F7FFF02u},
     };
     for (const auto &c : cases) {
@@ -132,9 +132,7 @@ TEST(FrameBlend, RefusesBadArguments) {
 TEST(FlashGuard, LimitDefaultsTo12AndIsClamped) {
     Guard guard;
     EXPECT_EQ(recomp_flash_guard_get_limit(guard.g), 12);
-    const struct {
-        int in, stored;
-    } cases[] = {{300, 255}, {255, 255}, {-5, 0}, {0, 0}, {40, 40}};
+    const struct { int in, stored; } cases[] = {{300, 255}, {255, 255}, {-5, 0}, {0, 0}, {40, 40}};
     for (const auto &c : cases) {
         recomp_flash_guard_set_limit(guard.g, c.in);
         EXPECT_EQ(recomp_flash_guard_get_limit(guard.g), c.stored) << c.in;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -121,7 +123,9 @@ struct Menu {
         ui = recomp_runtime_ui_create(&d);
     }
     ~Menu() { recomp_runtime_ui_destroy(ui); }
-    int press(int code, int repeat = 0) { return recomp_runtime_ui_handle_input(ui, code, 1, repeat); }
+    int press(int code, int repeat = 0) {
+        return recomp_runtime_ui_handle_input(ui, code, 1, repeat);
+    }
     // Opens the menu and enters the section with that index, then moves
     // down to the n-th item.
     void go(size_t section, size_t n) {
@@ -276,9 +280,9 @@ TEST(OverlayModel, ChoicesWrapThroughTheirValues) {
         int direction;
         int expected;
     } cases[] = {
-        {"speed", 20, 1, 40},  {"speed", 40, 1, 10}, {"speed", 10, -1, 40},
-        {"speed", 99, 1, 20},  // not in the table: steps from position 0
-        {"mode", 3, -1, 5},    {"mode", 5, 1, 3},    {"mode", 4, 1, 5},
+        {"speed", 20, 1, 40}, {"speed", 40, 1, 10}, {"speed", 10, -1, 40},
+        {"speed", 99, 1, 20}, // not in the table: steps from position 0
+        {"mode", 3, -1, 5},   {"mode", 5, 1, 3},    {"mode", 4, 1, 5},
     };
     for (const auto &c : cases) {
         Menu m;
@@ -453,14 +457,30 @@ TEST(OverlayStandard, ItemsComeInTableOrderThenTheExtras) {
         make_item("host.thing", "Host", "Thing", nullptr, RECOMP_RUNTIME_UI_TOGGLE, 0, 1, 1)};
     Standard s(0x3FFFFF | (1ull << 40), 0, extra, 1); // every feature, and one unknown bit
     ASSERT_NE(s.ui, nullptr);
-    const std::vector<std::string> expected = {
-        "display.fullscreen", "display.window_scale", "display.view_mode",
-        "display.widescreen_hud", "display.menu_dim", "display.menu_opacity",
-        "graphics.integer_scale", "graphics.linear_filter", "graphics.texture_filter",
-        "graphics.fmv_filter", "graphics.resolution_scale", "graphics.color_correction",
-        "graphics.lcd_ghosting", "audio.enabled", "audio.volume", "system.resume",
-        "system.state_slot", "system.save_state", "system.load_state", "system.pause_in_menu",
-        "system.reset", "system.return_to_launcher", "system.quit", "host.thing"};
+    const std::vector<std::string> expected = {"display.fullscreen",
+                                               "display.window_scale",
+                                               "display.view_mode",
+                                               "display.widescreen_hud",
+                                               "display.menu_dim",
+                                               "display.menu_opacity",
+                                               "graphics.integer_scale",
+                                               "graphics.linear_filter",
+                                               "graphics.texture_filter",
+                                               "graphics.fmv_filter",
+                                               "graphics.resolution_scale",
+                                               "graphics.color_correction",
+                                               "graphics.lcd_ghosting",
+                                               "audio.enabled",
+                                               "audio.volume",
+                                               "system.resume",
+                                               "system.state_slot",
+                                               "system.save_state",
+                                               "system.load_state",
+                                               "system.pause_in_menu",
+                                               "system.reset",
+                                               "system.return_to_launcher",
+                                               "system.quit",
+                                               "host.thing"};
     EXPECT_EQ(s.ids(), expected);
     EXPECT_EQ(overlay_section_count(s.ui), 5u);
     EXPECT_STREQ(overlay_section_name(s.ui, 4), "Host");
@@ -540,7 +560,8 @@ TEST(OverlayStandard, NothingToShowMeansNoMenu) {
 namespace {
 
 uint32_t pack(const RurColor &c) {
-    return uint32_t(int(c.r * 255)) << 16 | uint32_t(int(c.g * 255)) << 8 | uint32_t(int(c.b * 255));
+    return uint32_t(int(c.r * 255)) << 16 | uint32_t(int(c.g * 255)) << 8 |
+           uint32_t(int(c.b * 255));
 }
 
 struct Pixels {
@@ -600,6 +621,21 @@ TEST(OverlaySoft, GlyphTableFoldsCaseAndFallsBackToTheQuestionMark) {
     EXPECT_EQ(overlay_soft::text_width(nullptr, 2), 0);
 }
 
+TEST(OverlaySoft, Utf8LeavesNoGapAndLowerCaseShowsInCapitals) {
+    auto render_title = [](const char *title) {
+        Menu m;
+        m.ui->desc.title = title;
+        recomp_runtime_ui_open(m.ui);
+        Pixels f(320, 256, 0xFF000000u);
+        f.render(m.ui);
+        return f.px;
+    };
+    const std::vector<uint32_t> plain = render_title("CAFES");
+    EXPECT_EQ(render_title("Caf\xC3\xA9s"), render_title("CAFS"));
+    EXPECT_EQ(render_title("cafes"), plain);
+    EXPECT_NE(render_title("CAF?S"), plain);
+}
+
 TEST(OverlaySoft, NothingIsDrawnForBadArgumentsOrAClosedMenu) {
     Menu m;
     Pixels f(320, 256, 0xFF123456u);
@@ -637,9 +673,9 @@ TEST(OverlaySoft, PanelGeometryScalesWithTheFrameHeight) {
     const struct {
         int width, height, unit, pw;
     } cases[] = {
-        {320, 256, 1, 244},  // unit 1
-        {640, 448, 2, 488},  // unit 2 doubles every measure
-        {200, 256, 1, 188},  // narrower than 256u: width - 12u
+        {320, 256, 1, 244}, // unit 1
+        {640, 448, 2, 488}, // unit 2 doubles every measure
+        {200, 256, 1, 188}, // narrower than 256u: width - 12u
     };
     for (const auto &c : cases) {
         Menu m;
@@ -796,6 +832,35 @@ ImGuiWindow *window_named(const char *name) {
     return ImGui::FindWindowByName(name);
 }
 
+// The host draws the overlay straight into its frame, not inside a window
+// of its own: these move the pointer and click over bare frames.
+bool find_item(UiHeadless &ui, const std::function<void()> &body, ImGuiID id, ImRect area,
+               float step, ImVec2 *at) {
+    ImGuiIO &io = ImGui::GetIO();
+    io.MouseDown[0] = false;
+    for (float y = area.Min.y + 1; y < area.Max.y; y += step)
+        for (float x = area.Min.x + 1; x < area.Max.x; x += step) {
+            io.MousePos = ImVec2(x, y);
+            ui.frame(body);
+            if (GImGui->HoveredId == id) {
+                *at = ImVec2(x, y);
+                return true;
+            }
+        }
+    return false;
+}
+
+void click(UiHeadless &ui, const std::function<void()> &body, ImVec2 at) {
+    ImGuiIO &io = ImGui::GetIO();
+    io.MousePos = at;
+    io.MouseDown[0] = true;
+    ui.frame(body);
+    io.MouseDown[0] = false;
+    ui.frame(body);
+    io.MousePos = ImVec2(-10000, -10000);
+    ui.frame(body);
+}
+
 } // namespace
 
 TEST(OverlayImgui, NonTouchWindowAt1280x720HasTwoPanes) {
@@ -838,7 +903,8 @@ TEST(OverlayImgui, TouchLayoutAt1920x1080ScalesRowsAndPanes) {
         recomp_runtime_ui_render_imgui(m.ui);
         ImGuiWindow *sections = ui_child("##sections");
         ASSERT_NE(sections, nullptr);
-        EXPECT_NEAR(sections->Size.x, 373.2f, 0.01f);
+        // 0.2 x 1866 = 373.2, which Dear ImGui floors for a child.
+        EXPECT_FLOAT_EQ(sections->Size.x, 373.0f);
         // Rows are 92 high: the first section's selectable.
         ImGuiWindow *items = ui_child("##items");
         ASSERT_NE(items, nullptr);
@@ -853,8 +919,10 @@ TEST(OverlayImgui, TouchLayoutAt1920x1080ScalesRowsAndPanes) {
         first_top = sections->DC.CursorStartPos.y;
         second_top = sections->DC.CursorMaxPos.y;
     });
+    // Two rows and the scaled item spacing between them; Dear ImGui floors
+    // the cursor after each row, which may take up to a pixel.
     const float spacing = 8.0f * 92.0f / 44.0f;
-    EXPECT_NEAR(second_top - first_top, 2 * 92.0f + spacing, 0.5f);
+    EXPECT_NEAR(second_top - first_top, 2 * 92.0f + spacing - 1.0f, 1.0f);
 }
 
 TEST(OverlayImgui, NarrowWindowSharesOnePaneAndBackReturnsToTheList) {
@@ -882,8 +950,8 @@ TEST(OverlayImgui, NarrowWindowSharesOnePaneAndBackReturnsToTheList) {
     ASSERT_NE(content, nullptr);
     ImGuiID back = ui_item_id(content, "< Back");
     ImVec2 at;
-    ASSERT_TRUE(ui_find_item(ui, body, back, content->Rect(), 6.0f, &at));
-    ui_click(ui, body, at);
+    ASSERT_TRUE(find_item(ui, body, back, content->Rect(), 6.0f, &at));
+    click(ui, body, at);
     EXPECT_FALSE(m.ui->in_section);
     EXPECT_TRUE(recomp_runtime_ui_is_open(m.ui));
 }
@@ -907,8 +975,8 @@ TEST(OverlayImgui, ClickingAToggleFlipsItAndARangeOnlySelectsIt) {
         return ImHashStr("##setting", 0, seed);
     };
     ImVec2 at;
-    ASSERT_TRUE(ui_find_item(ui, body, row_id(0), items->Rect(), 8.0f, &at));
-    ui_click(ui, body, at);
+    ASSERT_TRUE(find_item(ui, body, row_id(0), items->Rect(), 8.0f, &at));
+    click(ui, body, at);
     EXPECT_EQ(m.host.values["sound"], 1);
     EXPECT_TRUE(m.ui->in_section);
     // Into the Audio section: a click on the volume row selects it only.
@@ -919,8 +987,10 @@ TEST(OverlayImgui, ClickingAToggleFlipsItAndARangeOnlySelectsIt) {
         body();
         items = ui_child("##items");
     });
-    ASSERT_TRUE(ui_find_item(ui, body, row_id(0), ImRect(items->Pos, ImVec2(items->Pos.x + 200, items->Pos.y + items->Size.y)), 8.0f, &at));
-    ui_click(ui, body, at);
+    ASSERT_TRUE(find_item(
+        ui, body, row_id(0),
+        ImRect(items->Pos, ImVec2(items->Pos.x + 200, items->Pos.y + items->Size.y)), 8.0f, &at));
+    click(ui, body, at);
     EXPECT_EQ(m.host.values["volume"], 5);
     EXPECT_TRUE(m.ui->in_section);
     EXPECT_EQ(m.ui->item_index, 0u);
@@ -931,8 +1001,8 @@ TEST(OverlayImgui, ClickingAToggleFlipsItAndARangeOnlySelectsIt) {
         plus_seed = ImHashData(&n, sizeof n, items->ID);
     }
     ImGuiID plus = ImHashStr("+", 0, plus_seed);
-    ASSERT_TRUE(ui_find_item(ui, body, plus, items->Rect(), 4.0f, &at));
-    ui_click(ui, body, at);
+    ASSERT_TRUE(find_item(ui, body, plus, items->Rect(), 4.0f, &at));
+    click(ui, body, at);
     EXPECT_EQ(m.host.values["volume"], 9);
 }
 
@@ -945,8 +1015,8 @@ TEST(OverlayImgui, ResumeClosesAndTheToastShowsWithoutTheMenu) {
     ImGuiWindow *w = window_named("##recomp-runtime-ui");
     ASSERT_NE(w, nullptr);
     ImVec2 at;
-    ASSERT_TRUE(ui_find_item(ui, body, ui_item_id(w, "Resume"), w->Rect(), 6.0f, &at));
-    ui_click(ui, body, at);
+    ASSERT_TRUE(find_item(ui, body, ui_item_id(w, "Resume"), w->Rect(), 6.0f, &at));
+    click(ui, body, at);
     EXPECT_FALSE(recomp_runtime_ui_is_open(m.ui));
     EXPECT_EQ(m.host.visibility, (std::vector<int>{1, 0}));
     // Closed: only the toast is drawn, centred at the top.
@@ -959,4 +1029,98 @@ TEST(OverlayImgui, ResumeClosesAndTheToastShowsWithoutTheMenu) {
     EXPECT_NEAR(toast->Pos.x + toast->Size.x * 0.5f, 640.0f, 1.0f);
     EXPECT_FLOAT_EQ(toast->Pos.y, 24.0f);
     EXPECT_FALSE(window_named("##recomp-runtime-ui")->Active);
+}
+
+TEST(OverlayImgui, TextFieldCommitsOnEnterAndEscapeKeepsTheOldText) {
+    UiHeadless ui(1280, 720);
+    Menu m;
+    m.host.texts["name"] = "Amy";
+    recomp_runtime_ui_open(m.ui);
+    auto body = [&] { recomp_runtime_ui_render_imgui(m.ui); };
+    ui.frame(body);
+    ImGuiWindow *items = nullptr;
+    ui.frame([&] {
+        body();
+        items = ui_child("##items");
+    });
+    ASSERT_NE(items, nullptr);
+    const int row = 2; // "name" in the section Settings
+    const ImGuiID seed = ImHashData(&row, sizeof row, items->ID);
+    const ImGuiID row_id = ImHashStr("##setting", 0, seed);
+    const ImGuiID edit_id = ImHashStr("##edit", 0, seed);
+    ImVec2 at;
+    ASSERT_TRUE(find_item(ui, body, row_id, items->Rect(), 8.0f, &at));
+    ImGuiIO &io = ImGui::GetIO();
+    auto key = [&](SDL_Scancode code) {
+        io.KeysDown[code] = true;
+        ui.frame(body);
+        io.KeysDown[code] = false;
+        ui.frame(body);
+    };
+    auto start_edit = [&] {
+        click(ui, body, at);
+        ASSERT_TRUE(m.ui->text_edit);
+        ui.frame(body);
+        ui.frame(body);
+        EXPECT_EQ(GImGui->ActiveId, edit_id) << "the field takes the keyboard";
+        // Dear ImGui's own navigation is allowed while the field edits.
+        EXPECT_EQ(window_named("##recomp-runtime-ui")->Flags & ImGuiWindowFlags_NoNav, 0);
+    };
+    start_edit();
+    EXPECT_STREQ(m.ui->edit, "Amy");
+    io.AddInputCharacter('Z'); // replaces the text, selected on focus
+    ui.frame(body);
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(m.host.texts["name"], "Z");
+    EXPECT_FALSE(m.ui->text_edit);
+    EXPECT_STREQ(m.ui->status, "Saved");
+    EXPECT_NE(window_named("##recomp-runtime-ui")->Flags & ImGuiWindowFlags_NoNav, 0);
+
+    start_edit();
+    io.AddInputCharacter('Q');
+    ui.frame(body);
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(m.ui->text_edit);
+    EXPECT_EQ(m.host.texts["name"], "Z");
+}
+
+TEST(OverlayImgui, ToastWithOnlyABodyHasNoSeparator) {
+    UiHeadless ui(1280, 720);
+    Menu m;
+    auto height_of = [&](const char *title, const char *body_text) {
+        recomp_runtime_ui_set_toast(m.ui, title, body_text);
+        for (int i = 0; i < 3; ++i)
+            ui.frame([&] { recomp_runtime_ui_render_imgui(m.ui); });
+        return window_named("##recomp-runtime-ui-toast")->Size.y;
+    };
+    const float body_only = height_of(nullptr, "Body");
+    const float title_only = height_of("Title", nullptr);
+    const float both = height_of("Title", "Body");
+    // One line of the built-in 13-pixel font inside (24, 16) padding.
+    EXPECT_FLOAT_EQ(body_only, 13.0f + 2 * 16.0f);
+    EXPECT_FLOAT_EQ(title_only, body_only);
+    EXPECT_GT(both, body_only + 13.0f) << "two lines and a separator";
+}
+
+TEST(OverlayImgui, TouchFontScaleAndBackdrop) {
+    UiHeadless ui(1920, 1080);
+    Menu m;
+    m.ui->desc.flags = RECOMP_RUNTIME_UI_FLAG_TOUCH;
+    recomp_runtime_ui_set_backdrop(m.ui, 0.5f, 1.0f);
+    recomp_runtime_ui_open(m.ui);
+    ImU32 backdrop = 0;
+    ui.frame([&] {
+        recomp_runtime_ui_render_imgui(m.ui);
+        ImDrawList *bg = ImGui::GetBackgroundDrawList();
+        ASSERT_GE(bg->VtxBuffer.Size, 4);
+        backdrop = bg->VtxBuffer[0].col;
+        EXPECT_EQ(bg->VtxBuffer[2].pos.x, 1920.0f);
+        EXPECT_EQ(bg->VtxBuffer[2].pos.y, 1080.0f);
+    });
+    EXPECT_EQ(backdrop, IM_COL32(0, 0, 0, 128)); // 0.5 x 255 + 0.5, truncated
+    // 1080 x 0.036 = 38.88 pixels, over the 13-pixel built-in font.
+    EXPECT_NEAR(window_named("##recomp-runtime-ui")->FontWindowScale, 38.88f / 13.0f, 0.001f);
+    // Nothing at all for a zero-sized display.
+    ui.set_display(0, 0);
+    recomp_runtime_ui_render_imgui(nullptr);
 }

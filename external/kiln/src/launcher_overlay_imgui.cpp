@@ -147,8 +147,7 @@ void draw_items(RecompRuntimeUi *menu, const LauncherTheme &t, bool touch) {
         ImDrawList *list = ImGui::GetWindowDrawList();
         const float text_y = top_left.y + t.pad_y;
         list->AddText(ImVec2(top_left.x + t.pad_x, text_y),
-                      enabled ? u32(t.text, 1.0f) : u32(t.text_dim, 0.65f),
-                      or_empty(item->label));
+                      enabled ? u32(t.text, 1.0f) : u32(t.text_dim, 0.65f), or_empty(item->label));
         // Read the flags again: the click above may have started the edit.
         const bool now_selected = menu->in_section && menu->item_index == n;
         const bool editing = text_item && menu->text_edit && now_selected && enabled;
@@ -159,25 +158,22 @@ void draw_items(RecompRuntimeUi *menu, const LauncherTheme &t, bool touch) {
                           value);
         }
         if (has_help)
-            list->AddText(
-                ImVec2(top_left.x + t.pad_x, text_y + ImGui::GetTextLineHeight() + 2.0f),
-                u32(t.text_dim, 1.0f), item->help);
+            list->AddText(ImVec2(top_left.x + t.pad_x, text_y + ImGui::GetTextLineHeight() + 2.0f),
+                          u32(t.text_dim, 1.0f), item->help);
 
         if (editing) {
             const float fw = touch ? std::clamp(0.42f * row_width, 240.0f, 520.0f) : 200.0f;
             const float frame_h = ImGui::GetFrameHeight();
             const float fh = touch ? std::max(frame_h, 0.72f * h) : frame_h;
-            ImGui::SetCursorScreenPos(
-                ImVec2(right - t.pad_x - fw, top_left.y + (h - fh) * 0.5f));
-            ImGui::PushStyleVar(
-                ImGuiStyleVar_FramePadding,
-                ImVec2(ImGui::GetStyle().FramePadding.x,
-                       std::max(0.0f, (fh - ImGui::GetFontSize()) * 0.5f)));
+            ImGui::SetCursorScreenPos(ImVec2(right - t.pad_x - fw, top_left.y + (h - fh) * 0.5f));
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                                ImVec2(ImGui::GetStyle().FramePadding.x,
+                                       std::max(0.0f, (fh - ImGui::GetFontSize()) * 0.5f)));
             ImGui::SetNextItemWidth(fw);
             if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-            const bool entered = ImGui::InputText(
-                "##edit", menu->edit, sizeof menu->edit,
-                ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue);
+            const bool entered = ImGui::InputText("##edit", menu->edit, sizeof menu->edit,
+                                                  ImGuiInputTextFlags_AutoSelectAll |
+                                                      ImGuiInputTextFlags_EnterReturnsTrue);
             ImGui::PopStyleVar();
             if (entered) {
                 recomp_runtime_ui_commit_text(menu, item, menu->edit);
@@ -220,11 +216,10 @@ void draw_toast(const RecompRuntimeUi *menu, const LauncherTheme &t) {
     ImGui::PushStyleColor(ImGuiCol_WindowBg, col(t.panel, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_Border, col(t.accent_alt, 0.85f));
     ImGui::PushStyleColor(ImGuiCol_Text, col(t.text, 1.0f));
-    const ImGuiWindowFlags flags =
-        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-        ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoNav |
-        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoSavedSettings |
-        ImGuiWindowFlags_NoMove;
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
     if (ImGui::Begin("##recomp-runtime-ui-toast", nullptr, flags)) {
         const bool title = menu->toast_title[0] != 0;
         if (title) {
@@ -291,8 +286,8 @@ extern "C" void recomp_runtime_ui_render_imgui(RecompRuntimeUi *menu) {
     const ImGuiWindowFlags nav = menu->text_edit ? 0 : ImGuiWindowFlags_NoNav;
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                   ImGuiWindowFlags_NoCollapse |
-                                   ImGuiWindowFlags_NoSavedSettings | nav;
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                   nav;
     ImGui::Begin("##recomp-runtime-ui", nullptr, flags);
     if (touch) {
         const ImFont *font = ImGui::GetFont();

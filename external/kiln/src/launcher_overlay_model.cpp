@@ -63,8 +63,7 @@ void visibility(RecompRuntimeUi *menu, int open) {
 // The standard menu's prompt for an item of its own array, or null.
 const char *owned_confirm_prompt(const RecompRuntimeUi *menu, const RecompRuntimeUiItem *item) {
     if (!menu->confirm_prompts || !menu->desc.items) return nullptr;
-    if (item < menu->desc.items || item >= menu->desc.items + menu->desc.item_count)
-        return nullptr;
+    if (item < menu->desc.items || item >= menu->desc.items + menu->desc.item_count) return nullptr;
     return menu->confirm_prompts[item - menu->desc.items];
 }
 
@@ -260,15 +259,14 @@ void recomp_runtime_ui_adjust_current(RecompRuntimeUi *menu, int direction, int 
         value = current == 0 ? 1 : 0;
     } else if (item->kind == RECOMP_RUNTIME_UI_CHOICE) {
         long long span = static_cast<long long>(item->max) - item->min + 1;
-        size_t n = item->choice_labels ? item->choice_count
-                                       : (span > 0 ? static_cast<size_t>(span) : 0);
+        size_t n =
+            item->choice_labels ? item->choice_count : (span > 0 ? static_cast<size_t>(span) : 0);
         // A values table is read no further than its own length.
         if (item->choice_values && item->choice_count < n) n = item->choice_count;
         if (n < 1) return;
         size_t pos = choice_position(item, current, n);
         pos = direction < 0 ? (pos + n - 1) % n : (pos + 1) % n;
-        value = item->choice_values ? item->choice_values[pos]
-                                    : item->min + static_cast<int>(pos);
+        value = item->choice_values ? item->choice_values[pos] : item->min + static_cast<int>(pos);
     } else {
         long long s = item->step < 1 ? 1 : item->step;
         long long v = direction < 0 ? static_cast<long long>(current) - s
@@ -364,9 +362,9 @@ int recomp_runtime_ui_handle_input(RecompRuntimeUi *menu, int code, int pressed,
     case RECOMP_RUNTIME_UI_INPUT_DOWN: {
         int delta = code == RECOMP_RUNTIME_UI_INPUT_UP ? -1 : 1;
         if (menu->in_section)
-            menu->item_index = wrap_index(
-                menu->item_index, delta,
-                recomp_runtime_ui_section_item_count(menu, menu->section_index));
+            menu->item_index =
+                wrap_index(menu->item_index, delta,
+                           recomp_runtime_ui_section_item_count(menu, menu->section_index));
         else
             menu->section_index = wrap_index(menu->section_index, delta, menu->section_count);
         break;
@@ -374,8 +372,8 @@ int recomp_runtime_ui_handle_input(RecompRuntimeUi *menu, int code, int pressed,
     case RECOMP_RUNTIME_UI_INPUT_LEFT:
     case RECOMP_RUNTIME_UI_INPUT_RIGHT:
         if (menu->in_section)
-            recomp_runtime_ui_adjust_current(menu, code == RECOMP_RUNTIME_UI_INPUT_LEFT ? -1 : 1,
-                                             0, repeat);
+            recomp_runtime_ui_adjust_current(menu, code == RECOMP_RUNTIME_UI_INPUT_LEFT ? -1 : 1, 0,
+                                             repeat);
         break;
     case RECOMP_RUNTIME_UI_INPUT_ACCEPT:
         if (menu->in_section)
@@ -448,9 +446,10 @@ recomp_runtime_ui_create_standard(const RecompRuntimeUiStandardDesc *desc) {
 
     StandardBuild b{};
     b.mask = mask;
-    b.items = static_cast<RecompRuntimeUiItem *>(std::calloc(capacity, sizeof(RecompRuntimeUiItem)));
-    bool want_prompts = has(b, RECOMP_RUNTIME_UI_STD_RETURN_TO_LAUNCHER) ||
-                        has(b, RECOMP_RUNTIME_UI_STD_QUIT);
+    b.items =
+        static_cast<RecompRuntimeUiItem *>(std::calloc(capacity, sizeof(RecompRuntimeUiItem)));
+    bool want_prompts =
+        has(b, RECOMP_RUNTIME_UI_STD_RETURN_TO_LAUNCHER) || has(b, RECOMP_RUNTIME_UI_STD_QUIT);
     if (want_prompts)
         b.prompts = static_cast<const char **>(std::calloc(capacity, sizeof(const char *)));
     char **view_labels = nullptr;
@@ -574,8 +573,8 @@ recomp_runtime_ui_create_standard(const RecompRuntimeUiStandardDesc *desc) {
     }
     if (has(b, RECOMP_RUNTIME_UI_STD_QUIT)) {
         b.prompts[b.count] = "Press again to quit";
-        add_item(b, "system.quit", "System", "Quit game", "Close the game. Press twice.", action,
-                 0, 0, 1);
+        add_item(b, "system.quit", "System", "Quit game", "Close the game. Press twice.", action, 0,
+                 0, 1);
     }
     if (desc->extra_items)
         for (size_t i = 0; i < desc->extra_count; ++i)

@@ -23,8 +23,7 @@ struct Glyph {
     uint64_t bits;
 };
 
-constexpr uint64_t kQuestion =
-    G(0b01110, 0b10001, 0b00001, 0b00010, 0b00100, 0b00000, 0b00100);
+constexpr uint64_t kQuestion = G(0b01110, 0b10001, 0b00001, 0b00010, 0b00100, 0b00000, 0b00100);
 
 // The character set a menu needs: the blank, some punctuation, digits and
 // capitals. Everything else falls back to the question mark.
@@ -316,9 +315,8 @@ extern "C" void recomp_runtime_ui_render_argb8888(RecompRuntimeUi *menu, uint32_
     int visible = (bottom - top) / rh;
     if (visible < 1) visible = 1;
     const bool inside = menu->in_section != 0;
-    const size_t count = inside
-                             ? recomp_runtime_ui_section_item_count(menu, menu->section_index)
-                             : menu->section_count;
+    const size_t count = inside ? recomp_runtime_ui_section_item_count(menu, menu->section_index)
+                                : menu->section_count;
     const size_t selection = inside ? menu->item_index : menu->section_index;
     const size_t v = static_cast<size_t>(visible);
     const size_t first = selection >= v ? selection - v + 1 : 0;
@@ -354,8 +352,8 @@ extern "C" void recomp_runtime_ui_render_argb8888(RecompRuntimeUi *menu, uint32_
     draw_text(f, px + p, bottom + 3 * u, u, muted, hint, right);
 
     if (menu->status_timer != 0) {
-        draw_text(f, right - text_width(menu->status, u), py + ph - 12 * u, u, accent,
-                  menu->status, right);
+        draw_text(f, right - text_width(menu->status, u), py + ph - 12 * u, u, accent, menu->status,
+                  right);
         overlay_status_tick(menu);
     }
     if (recomp_runtime_ui_toast_visible(menu)) render_toast_argb(menu, f, theme, u);

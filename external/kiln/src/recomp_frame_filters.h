@@ -35,12 +35,12 @@ typedef struct RecompFlashGuard {
     size_t capacity;
     int width, height;
     int has_previous;
-    int limit;           /* 0..255; 0 switches the guard off */
-    int output_mean[3];  /* blue, green, red of the last output frame */
-    int input_mean[3];   /* blue, green, red of the last input frame */
-    int consecutive;     /* frames limited in a row */
-    int last_direction;  /* -1, 0, +1 */
-    int hold;            /* frames left of the flash hold */
+    int limit;          /* 0..255; 0 switches the guard off */
+    int output_mean[3]; /* blue, green, red of the last output frame */
+    int input_mean[3];  /* blue, green, red of the last input frame */
+    int consecutive;    /* frames limited in a row */
+    int last_direction; /* -1, 0, +1 */
+    int hold;           /* frames left of the flash hold */
     uint64_t frames_seen, frames_limited, flashes;
     int largest_step;
 } RecompFlashGuard;

@@ -52,8 +52,8 @@ typedef struct RecompRuntimeUiItem {
     const char *id;      /* the host's key; confirmations match on it (may be null) */
     const char *section; /* null or empty: "Settings" */
     const char *label;
-    const char *help; /* one line, may be null or empty */
-    int kind;         /* RECOMP_RUNTIME_UI_TOGGLE.. */
+    const char *help;   /* one line, may be null or empty */
+    int kind;           /* RECOMP_RUNTIME_UI_TOGGLE.. */
     int min, max, step; /* step below 1 counts as 1; a choice without values: min..max */
     const char *const *choice_labels; /* may be null */
     size_t choice_count;
@@ -120,11 +120,11 @@ typedef struct RecompRuntimeUiStandardDesc {
     RecompRuntimeUiDesc desc; /* its items are ignored */
     uint64_t features;
     uint32_t view_modes;
-    const char *native_label;   /* null: "Native" */
-    const char *wide_label;     /* null: "16:9 fixed" */
-    const char *adaptive_label; /* null: "Adaptive" */
-    int window_scale_max;       /* below 1: 8 */
-    int resolution_scale_max;   /* below 1: 8 */
+    const char *native_label;               /* null: "Native" */
+    const char *wide_label;                 /* null: "16:9 fixed" */
+    const char *adaptive_label;             /* null: "Adaptive" */
+    int window_scale_max;                   /* below 1: 8 */
+    int resolution_scale_max;               /* below 1: 8 */
     const RecompRuntimeUiItem *extra_items; /* appended after the standard ones */
     size_t extra_count;
     int state_slots; /* below 1: 10 */
