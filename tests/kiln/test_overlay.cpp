@@ -706,6 +706,22 @@ TEST(OverlaySoft, PanelGeometryScalesWithTheFrameHeight) {
     }
 }
 
+TEST(OverlaySoft, ThemeIsTakenFromTheThemeIdOnEveryCall) {
+    Menu m;
+    recomp_runtime_ui_open(m.ui);
+    const int px = (320 - 244) / 2, mid = 6 + 244 / 2;
+    // The N64 and DS looks have their own second accent; the default's differs.
+    ASSERT_NE(pack(launcher_theme_by_name("n64").accent_alt),
+              pack(launcher_theme_default().accent_alt));
+    for (const char *id : {"n64", static_cast<const char *>(nullptr), "nds", "psx"}) {
+        m.ui->desc.theme_id = id;
+        Pixels f(320, 256, 0xFF000000u);
+        f.render(m.ui);
+        EXPECT_EQ(f.at(px, mid) & 0xFFFFFF, pack(launcher_theme_by_name(id).accent_alt))
+            << (id ? id : "(null)");
+    }
+}
+
 TEST(OverlaySoft, PanelAlphaFollowsTheOpacity) {
     const LauncherTheme theme = launcher_theme_default();
     Menu m;
@@ -1123,4 +1139,18 @@ TEST(OverlayImgui, TouchFontScaleAndBackdrop) {
     // Nothing at all for a zero-sized display.
     ui.set_display(0, 0);
     recomp_runtime_ui_render_imgui(nullptr);
+}
+
+TEST(OverlayImgui, OwnTextsAreTranslatedAndHostTextsAreNot) {
+    UiHeadless ui(1280, 720);
+    Menu m;
+    recomp_runtime_ui_open(m.ui);
+    recomp_runtime_ui_enter_section(m.ui, 1); // Audio: volume, speed, quit
+    UiTextLog log;
+    ui.frame([&] { recomp_runtime_ui_render_imgui(m.ui); });
+    EXPECT_TRUE(log.asked("Resume"));
+    EXPECT_TRUE(log.asked("OPEN"));
+    EXPECT_TRUE(log.asked("Select"));
+    for (const char *host_text : {"Game settings", "Audio", "Volume", "Normal", "Quit"})
+        EXPECT_FALSE(log.asked(host_text)) << host_text;
 }
