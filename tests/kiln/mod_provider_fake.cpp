@@ -13,7 +13,8 @@ ModFake &fake_of(void *context) {
     return *static_cast<ModFake *>(context);
 }
 
-template <size_t N> void put(char (&field)[N], const char *text) {
+template <size_t N>
+void put(char (&field)[N], const char *text) {
     std::snprintf(field, N, "%s", text ? text : "");
 }
 
@@ -70,11 +71,10 @@ int install_package(void *c, const char *path) {
 int remove_package(void *c, const char *pkg, const char *version) {
     ModFake &f = fake_of(c);
     if (!f.change("remove_package " + s(pkg) + " " + s(version))) return 0;
-    f.packages.erase(std::remove_if(f.packages.begin(), f.packages.end(),
-                                    [&](const ModFakePackage &p) {
-                                        return std::strcmp(p.record.id, pkg) == 0;
-                                    }),
-                     f.packages.end());
+    f.packages.erase(
+        std::remove_if(f.packages.begin(), f.packages.end(),
+                       [&](const ModFakePackage &p) { return std::strcmp(p.record.id, pkg) == 0; }),
+        f.packages.end());
     return 1;
 }
 int set_package_enabled(void *c, const char *pkg, int enabled) {
@@ -118,8 +118,8 @@ int get_feature_option(void *c, const char *pkg, const char *feat, int i,
     *out = x->options[size_t(i)].record;
     return 1;
 }
-int get_feature_option_choice(void *c, const char *pkg, const char *feat, const char *option,
-                              int i, RecompLauncherCModChoice *out) {
+int get_feature_option_choice(void *c, const char *pkg, const char *feat, const char *option, int i,
+                              RecompLauncherCModChoice *out) {
     ModFakeFeature *x = fake_of(c).feature(pkg, feat);
     return x ? fill_choice(x->options, option, i, out) : 0;
 }
@@ -366,8 +366,8 @@ PickerDouble *g_double = nullptr;
 int answer_call(int mode, const char *title, const char *const *patterns, int count,
                 const char *description, char *out, size_t size) {
     PickerDouble &d = *g_double;
-    PickerDouble::Call call{mode, title ? title : "", {}, description == nullptr,
-                            description ? description : ""};
+    PickerDouble::Call call{
+        mode, title ? title : "", {}, description == nullptr, description ? description : ""};
     for (int i = 0; patterns && i < count; ++i)
         call.patterns.emplace_back(patterns[i]);
     d.calls.push_back(call);

@@ -41,7 +41,7 @@ struct ModFake {
     int commit_result = 1;
     int request_result = 1;
     int netplay_result = 1;
-    uint64_t revision = 7; // bumped by every accepted change
+    uint64_t revision = 7;            // bumped by every accepted change
     const char *error_text = nullptr; // what last_error returns
     Throw commit_throws = Throw::none;
     Throw revision_throws = Throw::none;
@@ -107,17 +107,17 @@ enum ModMember : unsigned {
     kRevision = 1u << 2,
     kRequest = 1u << 3,
     kNetplay = 1u << 4,
-    kBackground = 1u << 5,        // the background_commit flag
-    kPackages = 1u << 6,          // package_count, get_package
-    kPackageOptions = 1u << 7,    // get_package_option(_choice), set_package_option
-    kVersions = 1u << 8,          // package_version_count, get_package_version, select
-    kInstall = 1u << 9,           // install_package
-    kRemove = 1u << 10,           // remove_package
-    kPackageEnable = 1u << 11,    // set_package_enabled
-    kFeatures = 1u << 12,         // the five of the features view, and option choices
+    kBackground = 1u << 5,     // the background_commit flag
+    kPackages = 1u << 6,       // package_count, get_package
+    kPackageOptions = 1u << 7, // get_package_option(_choice), set_package_option
+    kVersions = 1u << 8,       // package_version_count, get_package_version, select
+    kInstall = 1u << 9,        // install_package
+    kRemove = 1u << 10,        // remove_package
+    kPackageEnable = 1u << 11, // set_package_enabled
+    kFeatures = 1u << 12,      // the five of the features view, and option choices
     kFeatureDiagnostics = 1u << 13,
-    kResources = 1u << 14,        // resource_count, get_resource, set_resource
-    kCatalog = 1u << 15,          // catalog_diagnostic_count, get_catalog_diagnostic
+    kResources = 1u << 14, // resource_count, get_resource, set_resource
+    kCatalog = 1u << 15,   // catalog_diagnostic_count, get_catalog_diagnostic
     kAll = (1u << 16) - 1,
 };
 

@@ -6,6 +6,7 @@
 // windowless frames, clicked where a player would click.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <climits>
@@ -32,7 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <size_t N> void put(char (&field)[N], const char *text) {
+template <size_t N>
+void put(char (&field)[N], const char *text) {
     std::snprintf(field, N, "%s", text);
 }
 
@@ -44,10 +46,15 @@ TEST(ModListing, FeatureRulesFollowHiddenEnabledAndConceal) {
         int concealed, listed;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 1}, {0, 0, 1, 0, 1}, {0, 1, 1, 0, 1},
+        {0, 0, 0, 0, 1},
+        {0, 0, 1, 0, 1},
+        {0, 1, 1, 0, 1},
         // A hidden feature shows only while enabled, so that it can be
         // switched off, and never when the provider conceals it.
-        {1, 1, 0, 0, 1}, {1, 1, 1, 1, 0}, {1, 0, 0, 0, 0}, {1, 0, 1, 1, 0},
+        {1, 1, 0, 0, 1},
+        {1, 1, 1, 1, 0},
+        {1, 0, 0, 0, 0},
+        {1, 0, 1, 1, 0},
     };
     for (const Case &c : cases) {
         RecompLauncherCModProvider p{};
@@ -57,7 +64,8 @@ TEST(ModListing, FeatureRulesFollowHiddenEnabledAndConceal) {
         f.enabled = c.enabled;
         EXPECT_EQ(launcher_mod_feature_concealed(&p, &f), c.concealed)
             << c.hidden << c.enabled << c.conceal;
-        EXPECT_EQ(launcher_mod_feature_listed(&p, &f), c.listed) << c.hidden << c.enabled << c.conceal;
+        EXPECT_EQ(launcher_mod_feature_listed(&p, &f), c.listed)
+            << c.hidden << c.enabled << c.conceal;
     }
     RecompLauncherCModFeature hidden{};
     hidden.hidden = 1;
@@ -163,12 +171,18 @@ TEST(ModLinks, OnlyWebLinksMayBeOpened) {
         const char *url;
         bool openable;
     } cases[] = {
-        {"http://example.org/mod", true},   {"https://example.org", true},
-        {"HTTPS://EXAMPLE.ORG", true},      {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},     {"steam://run/1", false},
-        {"httpx://example.org", false},     {"http:/example.org", false},
-        {"https", false},                   {" https://example.org", false},
-        {"", false},                        {nullptr, false},
+        {"http://example.org/mod", true},
+        {"https://example.org", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"steam://run/1", false},
+        {"httpx://example.org", false},
+        {"http:/example.org", false},
+        {"https", false},
+        {" https://example.org", false},
+        {"", false},
+        {nullptr, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(mod_link_openable(c.url), c.openable) << (c.url ? c.url : "<null>");
@@ -244,9 +258,11 @@ TEST(ModIntegerOption, TheShownValueIsReadFromTheProvidersText) {
         const char *value;
         int64_t min, max, shown;
     } cases[] = {
-        {"17", 0, 100, 17}, {"abc", 5, 50, 5},  {"12x", 5, 50, 5},
-        {"", 5, 50, 5},     {"", -5, 50, 0},    {"999", 0, 100, 100},
-        {"-7", -10, 10, -7}, {"99999999999999999999", 3, 9, 3}, {"4", 10, 0, 10},
+        {"17", 0, 100, 17},  {"abc", 5, 50, 5},
+        {"12x", 5, 50, 5},   {"", 5, 50, 5},
+        {"", -5, 50, 0},     {"999", 0, 100, 100},
+        {"-7", -10, 10, -7}, {"99999999999999999999", 3, 9, 3},
+        {"4", 10, 0, 10},
     };
     for (const auto &c : cases)
         EXPECT_EQ(mod_integer_value(integer(c.min, c.max, 1, c.value)), c.shown) << c.value;
@@ -313,8 +329,7 @@ TEST(ModSearch, PackagesAndFeaturesMatchTheirFieldsWithoutCase) {
 
 class ModFeatureList : public ::testing::Test {
   protected:
-    void add(const char *pkg, const char *id, const char *name, const char *group,
-             int hidden = 0) {
+    void add(const char *pkg, const char *id, const char *name, const char *group, int hidden = 0) {
         f.add_feature(pkg, id, name, group).record.hidden = hidden;
     }
     std::vector<std::string> names(const std::vector<ModFeatureListItem> &items) {
@@ -642,7 +657,8 @@ TEST_F(ModPages, AProviderWithOnlyAContextDrawsNothingButItsButton) {
     const int n = router_dashboard_buttons(m, row);
     bool mods = false;
     for (int i = 0; i < n; ++i)
-        mods = mods || (std::strcmp(row[i].label, "Mods") == 0 && row[i].view == LAUNCHER_VIEW_MODS);
+        mods =
+            mods || (std::strcmp(row[i].label, "Mods") == 0 && row[i].view == LAUNCHER_VIEW_MODS);
     EXPECT_TRUE(mods);
     UiTextLog log;
     frame();
@@ -763,8 +779,7 @@ TEST_F(ModPages, AReadOnlyOptionIsNeverWritten) {
     x.options.push_back(ModFake::option("glow", "Glow", 0, "false"));
     x.record.option_count = 2;
     use(kAll);
-    const ImGuiID sharp =
-        in_child("##mod_feature_detail", {text_level("sharp")}, "##bool");
+    const ImGuiID sharp = in_child("##mod_feature_detail", {text_level("sharp")}, "##bool");
     const ImGuiID glow = in_child("##mod_feature_detail", {text_level("glow")}, "##bool");
     // The disabled box is there and clicked, and nothing is written.
     ASSERT_TRUE(click("##mod_feature_detail", sharp));
@@ -823,6 +838,54 @@ TEST_F(ModPages, PackagesViewEnablesSelectsAndRemoves) {
     EXPECT_EQ(m->mod_package_index, 0);
     ASSERT_EQ(f.packages.size(), 1u);
     EXPECT_STREQ(f.packages[0].record.id, "b");
+}
+
+TEST_F(ModPages, TypedIntegersAreCommittedOntoTheGridAndTextOptionsOnLeaving) {
+    ModFakePackage &a = f.add_package("a", "Alpha", "1.0");
+    ModFakeOption limit = ModFake::option("lim", "Limit", 2, "5");
+    limit.record.minimum = 5;
+    limit.record.maximum = 50;
+    limit.record.step = 10;
+    a.options.push_back(limit);
+    a.options.push_back(ModFake::option("name", "Name", 3, "old"));
+    a.record.option_count = 2;
+    use(kPackages | kPackageOptions);
+    ImGuiIO &io = ImGui::GetIO();
+    const auto type = [&](ImGuiID field, const char *text) {
+        // A click selects the field's whole text (integer fields) or puts
+        // the cursor in it; Enter leaves it.
+        if (!click("##mod_detail", field)) return false;
+        io.KeyCtrl = true;
+        io.KeysDown[SDL_SCANCODE_A] = true;
+        frame();
+        io.KeysDown[SDL_SCANCODE_A] = false;
+        io.KeyCtrl = false;
+        frame();
+        for (const char *c = text; *c; ++c)
+            io.AddInputCharacter(static_cast<unsigned>(*c));
+        frame();
+        io.KeysDown[SDL_SCANCODE_RETURN] = true;
+        frame();
+        io.KeysDown[SDL_SCANCODE_RETURN] = false;
+        frame();
+        return true;
+    };
+    const ImGuiID integer_field = in_child("##mod_detail", {0}, "##integer");
+    const struct {
+        const char *typed, *stored;
+    } cases[] = {{"27", "25"}, {"80", "45"}, {"-3", "5"}};
+    for (const auto &c : cases) {
+        f.log.clear();
+        ASSERT_TRUE(type(integer_field, c.typed)) << c.typed;
+        ASSERT_EQ(f.log.size(), 1u) << c.typed;
+        EXPECT_EQ(f.log[0], std::string("set_package_option a lim ") + c.stored) << c.typed;
+        EXPECT_STREQ(f.packages[0].options[0].record.value, c.stored);
+    }
+    // The text option writes once, when the field is left after an edit.
+    f.log.clear();
+    ASSERT_TRUE(type(in_child("##mod_detail", {1}, "##text"), "new"));
+    ASSERT_EQ(f.log.size(), 1u);
+    EXPECT_EQ(f.log[0], "set_package_option a name new");
 }
 
 } // namespace

@@ -75,7 +75,8 @@ bool caption_heading(const char *caption, bool force_open) {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImGuiStyle &style = ImGui::GetStyle();
     ImGui::GetWindowDrawList()->AddText(
-        ImVec2(min.x + ImGui::GetFontSize() + style.FramePadding.x * 3, min.y + style.FramePadding.y),
+        ImVec2(min.x + ImGui::GetFontSize() + style.FramePadding.x * 3,
+               min.y + style.FramePadding.y),
         ImGui::GetColorU32(ImGuiCol_Text), caption, caption + std::strlen(caption));
     return open;
 }
@@ -143,9 +144,9 @@ void draw_resource(LauncherModel *model, const LauncherTheme &theme,
         ImGui::TextUnformatted(line);
     }
     if (has(r.description)) wrapped(r.description);
-    const RurColor &status = r.valid                      ? theme.accent_alt
+    const RurColor &status = r.valid                     ? theme.accent_alt
                              : (r.required || with_path) ? theme.warn
-                                                          : theme.text_dim;
+                                                         : theme.text_dim;
     text_in(status, has(r.status) ? r.status : ui_text("Not selected"));
     if (with_path) {
         const char *name = r.path;
@@ -156,7 +157,8 @@ void draw_resource(LauncherModel *model, const LauncherTheme &theme,
     }
     const char *pick = with_path ? (folder ? "Change folder" : "Change file")
                                  : (folder ? "Select folder" : "Select file");
-    if (ImGui::Button(ui_text(pick))) pick_mod_feature_resource(model, f.package_id, f.id, r, nullptr);
+    if (ImGui::Button(ui_text(pick)))
+        pick_mod_feature_resource(model, f.package_id, f.id, r, nullptr);
     if (!r.required && with_path) {
         ImGui::SameLine();
         if (ImGui::Button(ui_text("Clear selection"))) {
@@ -223,7 +225,8 @@ void draw_feature_details(LauncherModel *model, const LauncherTheme &theme,
         if (f.enabled) {
             wrapped(ui_text("This mod adds live camera input. Review the current right-stick and "
                             "keyboard bindings before playing."));
-            if (ImGui::Button(ui_text("Review Camera Bindings"))) launcher_model_open_config(model, 0);
+            if (ImGui::Button(ui_text("Review Camera Bindings")))
+                launcher_model_open_config(model, 0);
         } else {
             wrapped(ui_text("Enable this feature to expose its camera bindings on the Controller "
                             "page."));
@@ -291,7 +294,8 @@ RurColor mod_channel_color(int channel, const LauncherTheme &theme) {
 }
 
 bool mod_resource_is_directory(const RecompLauncherCModResource &resource) {
-    return std::strcmp(resource.kind, "directory") == 0 || std::strcmp(resource.kind, "folder") == 0;
+    return std::strcmp(resource.kind, "directory") == 0 ||
+           std::strcmp(resource.kind, "folder") == 0;
 }
 
 bool mod_feature_text_matches(const char *search, const RecompLauncherCModFeature &f) {
@@ -385,8 +389,8 @@ bool disable_all_mod_features(LauncherModel *model) {
     return set_all_mod_features(model, 0);
 }
 
-void pick_mod_feature_resource(LauncherModel *model, const char *package_id,
-                               const char *feature_id, const RecompLauncherCModResource &resource,
+void pick_mod_feature_resource(LauncherModel *model, const char *package_id, const char *feature_id,
+                               const RecompLauncherCModResource &resource,
                                std::function<void(const char *path, bool accepted)> done) {
     const RecompLauncherCModProvider *p = model ? model->mod_provider : nullptr;
     if (!p || !p->set_resource) return;

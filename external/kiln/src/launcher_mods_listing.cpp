@@ -78,7 +78,8 @@ bool launcher_directory_url(const char *path, std::string &url, std::string &err
     }
     try {
         std::error_code ec;
-        const fs::path absolute = fs::absolute(fs::path(std::u8string(reinterpret_cast<const char8_t *>(path))), ec);
+        const fs::path absolute =
+            fs::absolute(fs::path(std::u8string(reinterpret_cast<const char8_t *>(path))), ec);
         if (!ec) {
             std::error_code folder_ec;
             const bool folder = fs::is_directory(absolute, folder_ec);

@@ -135,11 +135,12 @@ void draw_package_option(LauncherModel *model, const RecompLauncherCModProvider 
         break;
     }
     case 1:
-        changed = draw_mod_choice_option(option, value, sizeof value, [&](int k, RecompLauncherCModChoice *c) {
-            return p->get_package_option_choice
-                       ? p->get_package_option_choice(p->context, package.id, option.id, k, c)
-                       : 0;
-        });
+        changed = draw_mod_choice_option(
+            option, value, sizeof value, [&](int k, RecompLauncherCModChoice *c) {
+                return p->get_package_option_choice
+                           ? p->get_package_option_choice(p->context, package.id, option.id, k, c)
+                           : 0;
+            });
         break;
     case 3:
         changed = draw_mod_text_option(option, value, sizeof value);
@@ -150,7 +151,8 @@ void draw_package_option(LauncherModel *model, const RecompLauncherCModProvider 
     }
     if (ImGui::IsItemHovered()) mod_option_tooltip(option);
     if (changed) {
-        if (!p->set_package_option || !p->set_package_option(p->context, package.id, option.id, value))
+        if (!p->set_package_option ||
+            !p->set_package_option(p->context, package.id, option.id, value))
             mod_note_error(model);
     }
     ImGui::PopID();
@@ -168,7 +170,8 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
     if (has(package.source_url)) {
         text_in(theme.text_dim, ui_text("Source: "));
         ImGui::SameLine(0, 0);
-        draw_mod_link(100, has(package.source_label) ? package.source_label : ui_text("Project page"),
+        draw_mod_link(100,
+                      has(package.source_label) ? package.source_label : ui_text("Project page"),
                       package.source_url, theme);
     }
     if (has(package.licence)) {
@@ -219,7 +222,8 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
             if (ImGui::Button(ui_text("Cancel"), ImVec2(px(110), 0))) ImGui::CloseCurrentPopup();
             ImGui::SameLine();
             if (ImGui::Button(ui_text("Remove"), ImVec2(px(110), 0))) {
-                if (p->remove_package && p->remove_package(p->context, package.id, package.version)) {
+                if (p->remove_package &&
+                    p->remove_package(p->context, package.id, package.version)) {
                     if (model->mod_package_index > 0) --model->mod_package_index;
                 } else {
                     mod_note_error(model);
@@ -296,9 +300,8 @@ bool mod_text_matches(const char *search, const RecompLauncherCModPackage &packa
     return haystack.find(lower(search)) != std::string::npos;
 }
 
-std::vector<ModAuthorPiece> mod_author_pieces(const char *author,
-                                              const RecompLauncherCModAuthorLink *links,
-                                              int link_count) {
+std::vector<ModAuthorPiece>
+mod_author_pieces(const char *author, const RecompLauncherCModAuthorLink *links, int link_count) {
     std::vector<ModAuthorPiece> pieces;
     if (!has(author)) return pieces;
     const std::string text = author;
@@ -357,7 +360,9 @@ void draw_mod_link(int id, const char *caption, const char *url, const LauncherT
 
 bool draw_mod_text_option(const RecompLauncherCModOption &option, char *out, size_t out_size) {
     option_label(option);
-    const ImGuiID id = ImGui::GetID("##text");
+    // The field's own ID, read without keeping it alive: 1.86's GetID does,
+    // which would hide from the field's group that it holds the active item.
+    const ImGuiID id = ImGui::GetCurrentWindow()->GetIDNoKeepAlive("##text");
     if (id != s_ed.owner) std::snprintf(s_ed.edit, sizeof s_ed.edit, "%s", option.value);
     ImGui::InputText("##text", s_ed.edit, sizeof s_ed.edit);
     bool written = false;
@@ -393,14 +398,18 @@ int64_t mod_integer_commit_value(const RecompLauncherCModOption &option, int64_t
 bool draw_mod_integer_option(const RecompLauncherCModOption &option, char *out, size_t out_size) {
     option_label(option);
     const int64_t clamped = mod_integer_value(option);
-    ModIntegerEditState &entry = s_ed.edits[ImGui::GetID("##integer")];
+    // Not ImGui::GetID: in 1.86 it keeps the ID alive, and the field's text
+    // box has this very ID, so its group would no longer see that it holds
+    // the active item (and the value's edit mark would go astray).
+    ModIntegerEditState &entry =
+        s_ed.edits[ImGui::GetCurrentWindow()->GetIDNoKeepAlive("##integer")];
     if (entry.text != option.value) {
         entry.value = clamped;
         entry.text = option.value;
     }
     int64_t step = option.step < 1 ? 1 : option.step;
-    const bool changed = ImGui::InputScalar("##integer", ImGuiDataType_S64, &entry.value, &step,
-                                            &step, "%" PRId64);
+    const bool changed =
+        ImGui::InputScalar("##integer", ImGuiDataType_S64, &entry.value, &step, &step, "%" PRId64);
     const bool committed =
         ImGui::IsItemDeactivatedAfterEdit() || (changed && !ImGui::IsItemActive());
     if (!committed) return false;
@@ -422,8 +431,8 @@ void mod_option_tooltip(const RecompLauncherCModOption &option) {
 void mod_pick_package(LauncherModel *model, const char *title) {
     const RecompLauncherCModProvider *p = model->mod_provider;
     const char *ext = p && has(p->package_extension) ? p->package_extension : ".quipkg";
-    const char *filter = p && has(p->package_filter_name) ? p->package_filter_name
-                                                           : "Tessaly mod package (.quipkg)";
+    const char *filter =
+        p && has(p->package_filter_name) ? p->package_filter_name : "Tessaly mod package (.quipkg)";
     char pattern[64];
     std::snprintf(pattern, sizeof pattern, "*%s", ext);
     ui_pick_file(model, title, {pattern}, filter,

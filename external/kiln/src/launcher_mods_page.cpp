@@ -48,7 +48,8 @@ void draw_rom_patch(LauncherModel *model, const LauncherTheme &theme) {
     if (ImGui::BeginChild("##rom_patch", ImVec2(0, px(170)), true, 0)) {
         eyebrow("ROM PATCH");
         bool on = model->settings.rom_patch_enabled != 0;
-        if (ImGui::Checkbox(ui_text("Enable ROM patch"), &on)) launcher_model_toggle_rom_patch(model);
+        if (ImGui::Checkbox(ui_text("Enable ROM patch"), &on))
+            launcher_model_toggle_rom_patch(model);
         const float clear_w = px(70), browse_w = px(95);
         const float w = ImGui::GetContentRegionAvail().x;
         ImGui::SameLine(w - browse_w - clear_w - px(8));
@@ -85,14 +86,13 @@ void draw_mod_catalog_diagnostics(LauncherModel *model, const LauncherTheme &the
     if (!p || !p->catalog_diagnostic_count || !p->get_catalog_diagnostic) return;
     const int n = p->catalog_diagnostic_count(p->context);
     if (n < 1) return;
-    const std::string header =
-        with_count(ui_text(n == 1 ? "%d mod package could not be loaded"
-                                  : "%d mod packages could not be loaded"),
-                   n)
-            .substr(0, 127);
+    const std::string header = with_count(ui_text(n == 1 ? "%d mod package could not be loaded"
+                                                         : "%d mod packages could not be loaded"),
+                                          n)
+                                   .substr(0, 127);
     // The header's caption is drawn as given, under a fixed ID.
-    const bool open =
-        ImGui::CollapsingHeader((header + "###mod_catalog").c_str(), ImGuiTreeNodeFlags_DefaultOpen);
+    const bool open = ImGui::CollapsingHeader((header + "###mod_catalog").c_str(),
+                                              ImGuiTreeNodeFlags_DefaultOpen);
     if (open) {
         text_in(theme.text_dim, ui_text("These are not installed. Fix the manifest and restart, or "
                                         "run: quipkg validate <path>"));

@@ -36,8 +36,7 @@ int launcher_mod_feature_listed(const RecompLauncherCModProvider *provider,
                                 const RecompLauncherCModFeature *feature);
 // 0 only when the provider conceals hidden features and every feature of
 // the package is concealed; a package without features stays listed.
-int launcher_mod_package_listed(const RecompLauncherCModProvider *provider,
-                                const char *package_id);
+int launcher_mod_package_listed(const RecompLauncherCModProvider *provider, const char *package_id);
 // The listed features; 0 without feature_count and get_feature. Offered to
 // hosts; the launcher itself does not call it.
 int launcher_mod_listed_feature_count(const RecompLauncherCModProvider *provider);
@@ -77,9 +76,8 @@ struct ModAuthorPiece {
 // The author line cut into its pieces, as draw_linkified_mod_author draws
 // them: the earliest link name at or after the pen wins, the lower index
 // on a tie; links without a name or a URL never count.
-std::vector<ModAuthorPiece> mod_author_pieces(const char *author,
-                                              const RecompLauncherCModAuthorLink *links,
-                                              int link_count);
+std::vector<ModAuthorPiece>
+mod_author_pieces(const char *author, const RecompLauncherCModAuthorLink *links, int link_count);
 // A package's link: a text link that opens the URL when it may be opened
 // (mod_link_openable), else the caption as muted text with the URL as its
 // tooltip. id keeps the link apart from others in the window.
@@ -122,8 +120,7 @@ const char *mod_channel_tag(int channel);
 const char *mod_channel_blurb(int channel);
 RurColor mod_channel_color(int channel, const LauncherTheme &theme);
 bool mod_resource_is_directory(const RecompLauncherCModResource &resource);
-void pick_mod_feature_resource(LauncherModel *model, const char *package_id,
-                               const char *feature_id,
+void pick_mod_feature_resource(LauncherModel *model, const char *package_id, const char *feature_id,
                                const RecompLauncherCModResource &resource,
                                std::function<void(const char *path, bool accepted)> done);
 void prompt_missing_mod_resources(LauncherModel *model, const std::string &package_id,
