@@ -534,14 +534,13 @@ TEST_F(ModPrompts, ARefusedFileStopsTheChainWithTheProvidersError) {
 
 TEST_F(ModPrompts, APickerAnsweringFramesLaterUsesItsOwnCopies) {
     picker.defer = true;
-    prompt_missing_mod_resources(m, "pkg", "hd", 0);
+    // The identifiers are temporaries gone when the call returns.
+    prompt_missing_mod_resources(m, std::string("pkg"), std::string("hd"), 0);
     ASSERT_TRUE(picker.pending());
     EXPECT_STREQ(g_picker.title, "Texture pack");
     EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.zip", "*.7z"}));
     // The records of that frame are gone by the time the player answers.
     f.features[0].resources[0] = ModFake::resource("tex", "Texture pack", true);
-    std::string package = "pkg";
-    package.assign("zzz");
     picker.answer_pending("/later/tex.zip");
     EXPECT_EQ(f.log, std::vector<std::string>{"set_resource pkg hd tex /later/tex.zip"});
     ASSERT_TRUE(picker.pending());
@@ -631,10 +630,13 @@ class ModPages : public ::testing::Test {
     }
     // The same for an item of a top-level window, by its label.
     bool click_in(ImGuiWindow *w, const char *label) {
+        return w && click_id(w, ui_item_id(w, label));
+    }
+    bool click_id(ImGuiWindow *w, ImGuiID id) {
         if (!w) return false;
         const ImRect area(w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y));
         ImVec2 at;
-        if (!ui_find_item(*ui_, body, ui_item_id(w, label), area, 4, &at)) return false;
+        if (!ui_find_item(*ui_, body, id, area, 4, &at)) return false;
         ui_click(*ui_, body, at);
         return true;
     }
@@ -886,6 +888,159 @@ TEST_F(ModPages, TypedIntegersAreCommittedOntoTheGridAndTextOptionsOnLeaving) {
     ASSERT_TRUE(type(in_child("##mod_detail", {1}, "##text"), "new"));
     ASSERT_EQ(f.log.size(), 1u);
     EXPECT_EQ(f.log[0], "set_package_option a name new");
+}
+
+TEST_F(ModPages, SearchesKeepTheDetailsAndNameWhatIsMissing) {
+    f.add_package("a", "Alpha", "1.0");
+    use(kPackages | kPackageEnable);
+    UiTextLog log;
+    frame();
+    EXPECT_TRUE(log.asked("Enabled"));
+    put(m->mods_search, "nothing like it");
+    log.clear();
+    frame();
+    EXPECT_TRUE(log.asked("No matching packages."));
+    EXPECT_TRUE(log.asked("Enabled"));
+    EXPECT_FALSE(log.asked("Install or select a package to configure it."));
+    // With the features surface packages have no switch of their own.
+    f.add_feature("a", "x", "X");
+    use(kAll);
+    m->mods_packages_tab = true;
+    m->mods_search[0] = '\0';
+    log.clear();
+    frame();
+    EXPECT_FALSE(log.asked("Enabled"));
+    // The features view tells an empty search from an empty catalog.
+    m->mods_packages_tab = false;
+    put(m->mods_search, "zzz");
+    log.clear();
+    frame();
+    EXPECT_TRUE(log.asked("No matching features."));
+    EXPECT_FALSE(log.asked("Install or select a feature to configure it."));
+    f.features.clear();
+    log.clear();
+    frame();
+    EXPECT_TRUE(log.asked("No mod features installed."));
+    EXPECT_TRUE(log.asked("Install or select a feature to configure it."));
+}
+
+TEST_F(ModPages, ASearchOpensEveryGroupHeading) {
+    f.add_feature("pkg", "a", "Alpha", "Audio");
+    use(kAll);
+    frame();
+    ImGuiWindow *w = ui_child("##mod_feature_list");
+    ASSERT_NE(w, nullptr);
+    const int audio = text_level("Audio");
+    const ImGuiID heading = nested_id(w->ID, {audio}, "##heading");
+    const ImGuiID box = nested_id(w->ID, {audio, text_level("pkg"), text_level("a")}, "##enabled");
+    const auto box_shown = [&] {
+        frame();
+        ImGuiWindow *list = ui_child("##mod_feature_list");
+        const ImRect area(list->Pos, ImVec2(list->Pos.x + list->Size.x, list->Pos.y + 120));
+        ImVec2 at;
+        return ui_find_item(*ui_, body, box, area, 4, &at);
+    };
+    ASSERT_TRUE(box_shown());
+    ASSERT_TRUE(click("##mod_feature_list", heading));
+    EXPECT_FALSE(box_shown());
+    put(m->mods_search, "alp");
+    EXPECT_TRUE(box_shown());
+}
+
+TEST_F(ModPages, InstallOrEnableAllSitsFirstInTheFeaturesRow) {
+    f.add_feature("pkg", "a", "Alpha");
+    use(kAll);
+    PickerDouble picker;
+    picker.answer("/downloads/new.quipkg");
+    frame();
+    ImGuiWindow *top = ImGui::FindWindowByName("##prova");
+    ASSERT_NE(top, nullptr);
+    const ImGuiID install = ImHashStr("##caption", 0, ImHashStr("##install", 0, top->ID));
+    ASSERT_TRUE(click_id(top, install));
+    ASSERT_EQ(picker.calls.size(), 1u);
+    EXPECT_EQ(picker.calls[0].title, "Install Mod Package");
+    EXPECT_EQ(picker.calls[0].patterns, std::vector<std::string>{"*.quipkg"});
+    EXPECT_EQ(picker.calls[0].description, "Tessaly mod package (.quipkg)");
+    EXPECT_EQ(f.log, std::vector<std::string>{"install_package /downloads/new.quipkg"});
+    EXPECT_STREQ(m->mods_message, "Package installed. Changes apply when you press PLAY.");
+    // The provider's own file type; a refused file leaves its reason.
+    f.extension = ".qzmod";
+    f.filter_name = "QZ mods";
+    f.refused_paths = {"/downloads/bad.qzmod"};
+    f.fail_text = "manifest missing";
+    use(kAll);
+    picker.answer("/downloads/bad.qzmod");
+    ASSERT_TRUE(click_id(top, install));
+    EXPECT_EQ(picker.calls.back().patterns, std::vector<std::string>{"*.qzmod"});
+    EXPECT_EQ(picker.calls.back().description, "QZ mods");
+    EXPECT_STREQ(m->mods_message, "manifest missing");
+    // Without install_package the first button enables every feature.
+    use(kAll & ~kInstall);
+    ASSERT_TRUE(click_in(top, "Enable all"));
+    EXPECT_EQ(f.log.back(), "set_feature_enabled pkg a 1");
+    EXPECT_STREQ(m->mods_message, "All mod features enabled. Changes apply on PLAY.");
+}
+
+TEST_F(ModPages, TheFilesSectionClearsAndOpensWhatItMay) {
+    prova::CartellaTemporanea dir;
+    const fs::path root = fs::canonical(dir.percorso());
+    ModFakeFeature &x = f.add_feature("pkg", "hd", "HD textures");
+    RecompLauncherCModResource extra = ModFake::resource("extra", "Extras", false);
+    put(extra.path, "/packs/extra.zip");
+    RecompLauncherCModResource base = ModFake::resource("base", "Base pack", true);
+    put(base.path, "/packs/base.zip");
+    RecompLauncherCModResource music = ModFake::resource("music", "Music", false, "directory");
+    put(music.path, root.c_str());
+    x.resources = {extra, base, music};
+    use(kAll);
+    UiTextLog log;
+    frame();
+    // Only the optional resource with a path can be cleared.
+    ImGuiWindow *w = ui_child("##mod_feature_detail");
+    ASSERT_NE(w, nullptr);
+    const ImGuiID clear_extra = nested_id(w->ID, {text_level("extra")}, "Clear selection");
+    const ImGuiID clear_base = nested_id(w->ID, {text_level("base")}, "Clear selection");
+    const ImGuiID open_music = nested_id(w->ID, {text_level("music")}, "Open folder");
+    EXPECT_FALSE(click("##mod_feature_detail", clear_base));
+    ASSERT_TRUE(click("##mod_feature_detail", clear_extra));
+    EXPECT_EQ(f.log, std::vector<std::string>{"set_resource pkg hd extra "});
+    EXPECT_STREQ(m->mods_message, "Extras selection cleared. Changes apply on PLAY.");
+    EXPECT_TRUE(log.asked("Change folder"));
+    EXPECT_TRUE(log.asked("Change file"));
+    // The folder goes to the opener as a file URL.
+    ASSERT_TRUE(click("##mod_feature_detail", open_music));
+    EXPECT_EQ(g_opened_count, 1);
+    EXPECT_EQ(g_opened, launcher_directory_path_url(root));
+    EXPECT_STREQ(m->mods_message, "Music opened.");
+    // A folder that is gone is reported, not opened.
+    put(f.features[0].resources[2].path, (root / "gone").c_str());
+    ASSERT_TRUE(click("##mod_feature_detail", open_music));
+    EXPECT_EQ(g_opened_count, 1);
+    EXPECT_EQ(std::string(m->mods_message),
+              "Could not open folder: " +
+                  std::make_error_code(std::errc::no_such_file_or_directory).message());
+    // An opener that fails without SDL's text gives the launcher's own.
+    put(f.features[0].resources[2].path, root.c_str());
+    mod_set_url_opener([](const char *) { return -1; });
+    SDL_ClearError();
+    ASSERT_TRUE(click("##mod_feature_detail", open_music));
+    EXPECT_STREQ(m->mods_message, "Could not open folder: The system folder opener failed.");
+}
+
+TEST_F(ModPages, ACameraFeatureLeadsToTheControllerPage) {
+    ModFakeFeature &x = f.add_feature("pkg", "cam", "Free camera");
+    x.record.camera_controls = 1;
+    use(kAll);
+    UiTextLog log;
+    frame();
+    EXPECT_TRUE(log.asked("Enable this feature to expose its camera bindings on the Controller "
+                          "page."));
+    EXPECT_FALSE(log.asked("Review Camera Bindings"));
+    f.features[0].record.enabled = 1;
+    ASSERT_TRUE(click("##mod_feature_detail",
+                      ui_item_id(ui_child("##mod_feature_detail"), "Review Camera Bindings")));
+    EXPECT_EQ(m->view, LAUNCHER_VIEW_CONTROLLER);
+    EXPECT_EQ(m->config_player, 0);
 }
 
 } // namespace
