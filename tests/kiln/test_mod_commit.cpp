@@ -24,6 +24,7 @@
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 #include "recomp_launcher_mods.h"
+#include "tests/kiln/mod_provider_fake.h"
 #include "tests/kiln/mod_provider_host.h"
 #include "tests/kiln/model_fixture.h"
 
@@ -31,107 +32,8 @@ namespace {
 
 // ---- A provider whose every answer the test sets --------------------------
 
-enum class Throw { none, standard, other };
-
-struct Fake {
-    // Answers.
-    int commit_result = 1;
-    int request_result = 1;
-    int netplay_result = 1;
-    uint64_t revision = 7;
-    const char *error_text = nullptr; // what last_error returns
-    Throw commit_throws = Throw::none;
-    Throw revision_throws = Throw::none;
-    Throw request_throws = Throw::none;
-    Throw netplay_throws = Throw::none;
-    std::string throw_text = "disk on fire";
-    // The latch: commit waits while hold is set.
-    std::mutex lock;
-    std::condition_variable wake;
-    bool hold = false;
-    // What the provider saw.
-    std::atomic<int> commit_calls{0}, error_calls{0}, revision_calls{0}, request_calls{0},
-        netplay_calls{0};
-    std::atomic<bool> commit_entered{false}, commit_returned{false};
-    std::string commit_path, request_path, netplay_path;
-    std::thread::id commit_thread;
-
-    void release() {
-        std::lock_guard<std::mutex> g(lock);
-        hold = false;
-        wake.notify_all();
-    }
-    void raise(Throw how) {
-        if (how == Throw::standard) throw std::runtime_error(throw_text);
-        if (how == Throw::other) throw 42;
-    }
-};
-
-Fake &fake_of(void *context) {
-    return *static_cast<Fake *>(context);
-}
-
-int fake_commit(void *context, const char *path) {
-    Fake &f = fake_of(context);
-    ++f.commit_calls;
-    f.commit_path = path ? path : "<null>";
-    f.commit_thread = std::this_thread::get_id();
-    f.commit_entered = true;
-    {
-        std::unique_lock<std::mutex> g(f.lock);
-        f.wake.wait(g, [&] { return !f.hold; });
-    }
-    f.raise(f.commit_throws);
-    f.commit_returned = true;
-    return f.commit_result;
-}
-const char *fake_last_error(void *context) {
-    ++fake_of(context).error_calls;
-    return fake_of(context).error_text;
-}
-uint64_t fake_revision(void *context) {
-    Fake &f = fake_of(context);
-    ++f.revision_calls;
-    f.raise(f.revision_throws);
-    return f.revision;
-}
-int fake_request(void *context, const char *path) {
-    Fake &f = fake_of(context);
-    ++f.request_calls;
-    f.request_path = path ? path : "<null>";
-    f.raise(f.request_throws);
-    return f.request_result;
-}
-int fake_netplay(void *context, const char *path) {
-    Fake &f = fake_of(context);
-    ++f.netplay_calls;
-    f.netplay_path = path ? path : "<null>";
-    f.raise(f.netplay_throws);
-    return f.netplay_result;
-}
-
-// Which members the table gets.
-enum Member : unsigned {
-    kCommit = 1,
-    kLastError = 2,
-    kRevision = 4,
-    kRequest = 8,
-    kNetplay = 16,
-    kBackground = 32, // the background_commit flag
-    kAll = 63,
-};
-
-RecompLauncherCModProvider table(Fake &f, unsigned members) {
-    RecompLauncherCModProvider p{};
-    p.context = &f;
-    if (members & kCommit) p.commit = fake_commit;
-    if (members & kLastError) p.last_error = fake_last_error;
-    if (members & kRevision) p.revision = fake_revision;
-    if (members & kRequest) p.request_preparation = fake_request;
-    if (members & kNetplay) p.prepare_netplay_launch = fake_netplay;
-    p.background_commit = (members & kBackground) ? 1 : 0;
-    return p;
-}
+// The shared fake: its commit members answer what the test sets.
+using Fake = ModFake;
 
 int thread_count() {
     DIR *d = opendir("/proc/self/task");

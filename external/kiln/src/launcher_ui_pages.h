@@ -363,4 +363,5 @@ void np_footer_automatch_tooltip(LauncherModel *model);
 const char *emoji_display(const char *text, char *out, size_t size);
 
 // ---- Mods page (launcher_mods_page.cpp) ------------------------------------
+// Its sections and views, and the listing rules: launcher_mods_ui.h.
 void draw_mods(LauncherModel *model, const LauncherTheme &theme);
