@@ -51,3 +51,10 @@ const char *emoji_display(const char *text, char *out, size_t size) {
     copy_str(out, size, text);
     return out;
 }
+
+// Standing in until the session logic lands: no launch record is read.
+void np_try_launch(LauncherModel *) {}
+
+int np_game_max_players(const LauncherModel *model, bool lan) {
+    return launcher_model_netplay_room_max_players(model, lan ? 1 : 0);
+}
