@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "launcher_udp.h"
 #include "recomp_launcher_mods.h"
 #include "tests/kiln/model_fixture.h"
+#include "tests/kiln/netplay_c_host.h"
 #include "tests/kiln/netplay_fake.h"
 
 namespace {
@@ -46,6 +48,28 @@ TEST(NetplayFake, EntriesDropByNameAndLogCalls) {
     f.table.pump(f.table.context);
     EXPECT_EQ(f.log, (std::vector<std::string>{"set_lobby_url ws://x", "pump"}));
     EXPECT_EQ(f.lobby_url, "ws://x");
+}
+
+// A module built in C sees the same table and records: its lobby entries
+// land in the launcher's fields, its entries at their places.
+TEST(NetplayCHost, TableAndRecordsFromC) {
+    const RecompLauncherCNetplayCallbacks *t = c_netplay_host();
+    ASSERT_EQ(np_lobby_count(t), 2);
+    RecompLauncherCNetplayLobby lobby;
+    ASSERT_TRUE(np_fetch_lobby(t, 1, &lobby));
+    EXPECT_STREQ(lobby.id, "c-room-1");
+    EXPECT_STREQ(lobby.name, "Room 2 from C");
+    EXPECT_EQ(lobby.max_players, 4);
+    EXPECT_EQ(lobby.latency_ms, 21);
+    EXPECT_STREQ(lobby.country, "IT");
+    EXPECT_EQ(lobby.spectators_present, 7);
+    EXPECT_FALSE(np_fetch_lobby(t, 2, &lobby));
+    EXPECT_EQ(np_member_count(t), 0); // null in C
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, nullptr, nullptr);
+    np_ingest_last_error(model.get(), t);
+    EXPECT_STREQ(model->netplay_status, "Need two players before starting.");
+    EXPECT_EQ(c_netplay_host_clears(), 1);
 }
 
 // ---- A model whose host offers the fake module ---------------------------
