@@ -1,8 +1,6 @@
 #include "launcher_netplay_latency.h"
 
-#include "launcher_netplay_snapshot.h"
-
-void np_try_launch(LauncherModel *model);
+#include "launcher_netplay_session.h"
 
 namespace {
 

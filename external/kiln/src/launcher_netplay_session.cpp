@@ -7,9 +7,12 @@
 // do nothing.
 #include "launcher_ui_pages.h"
 
+#include <cstring>
+
 #include "launcher_binds.h"
 #include "launcher_model.h"
 #include "launcher_netplay.h"
+#include "launcher_netplay_session.h"
 
 const RecompLauncherCNetplayCallbacks *np_cb(const LauncherModel *model) {
     return model && model->netplay_on ? model->host.netplay : nullptr;
@@ -57,4 +60,45 @@ void np_try_launch(LauncherModel *) {}
 
 int np_game_max_players(const LauncherModel *model, bool lan) {
     return launcher_model_netplay_room_max_players(model, lan ? 1 : 0);
+}
+
+// Standing in until the session logic lands with the rest of the record
+// copies: the member and needed-file copies the lobby snapshot reads.
+namespace {
+template <size_t N> void cut_inside(char (&text)[N]) {
+    text[N - 1] = '\0';
+}
+int listed(int count) {
+    return count < 0 ? 0 : count > kNpMaxListed ? kNpMaxListed : count;
+}
+} // namespace
+
+bool np_fetch_member(const RecompLauncherCNetplayCallbacks *cb, int index,
+                     RecompLauncherCNetplayMember *out) {
+    memset(out, 0, sizeof *out);
+    if (!cb || !cb->member_at || index < 0 || !cb->member_at(cb->context, index, out)) return false;
+    cut_inside(out->name);
+    cut_inside(out->account_id);
+    cut_inside(out->country);
+    cut_inside(out->missing_list);
+    return true;
+}
+
+bool np_fetch_needed_file(const RecompLauncherCNetplayCallbacks *cb, int index,
+                          RecompLauncherCNetplayNeededFile *out) {
+    memset(out, 0, sizeof *out);
+    if (!cb || !cb->needed_file_at || index < 0 || !cb->needed_file_at(cb->context, index, out))
+        return false;
+    cut_inside(out->package_id);
+    cut_inside(out->package_text);
+    cut_inside(out->feature_ids);
+    return true;
+}
+
+int np_member_count(const RecompLauncherCNetplayCallbacks *cb) {
+    return cb && cb->member_count ? listed(cb->member_count(cb->context)) : 0;
+}
+
+int np_needed_file_count(const RecompLauncherCNetplayCallbacks *cb) {
+    return cb && cb->needed_file_count ? listed(cb->needed_file_count(cb->context)) : 0;
 }
