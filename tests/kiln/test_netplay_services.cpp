@@ -546,8 +546,9 @@ TEST(LatencyRules, DelaySyncDelayIsWholeFramesPlusPad) {
 }
 
 TEST(LatencyRules, PredictionDependsOnTheDelayAlone) {
-    const std::pair<int, int> cases[] = {{-3, 6}, {0, 6},   {1, 6},   {2, 6},   {3, 7},
-                                         {4, 8},  {10, 14}, {12, 16}, {13, 16}, {20, 16}};
+    const std::pair<int, int> cases[] = {{-3, 6},  {0, 6},   {1, 6},          {2, 6},
+                                         {3, 7},   {4, 8},   {10, 14},        {12, 16},
+                                         {13, 16}, {20, 16}, {INT32_MAX, 16}, {INT32_MIN, 6}};
     for (const auto &[delay, window] : cases)
         for (int rtt : {0, 150, 9000, -5})
             EXPECT_EQ(np_rb_prediction_frames_from_rtt_ms(rtt, delay), window)

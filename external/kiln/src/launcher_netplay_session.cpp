@@ -65,7 +65,8 @@ int np_game_max_players(const LauncherModel *model, bool lan) {
 // Standing in until the session logic lands with the rest of the record
 // copies: the member and needed-file copies the lobby snapshot reads.
 namespace {
-template <size_t N> void cut_inside(char (&text)[N]) {
+template <size_t N>
+void cut_inside(char (&text)[N]) {
     text[N - 1] = '\0';
 }
 int listed(int count) {

@@ -104,9 +104,9 @@ const RecompLauncherCNetplayMember *lobby_seat_lookup(const LobbySeatView *views
     if (spectator) *spectator = false;
     for (int v = 0; views && v < view_count; ++v) {
         const LobbySeatView &view = views[v];
-        if (!view.members || slot < view.first_slot || slot - view.first_slot >= view.count)
-            continue;
-        const int row = slot - view.first_slot;
+        // In 64 bits: the first slot is the module's number and may be huge.
+        const int64_t row = int64_t(slot) - view.first_slot;
+        if (!view.members || row < 0 || row >= view.count) continue;
         if (used) *used = view.used && view.used[row];
         if (spectator) *spectator = view.spectator;
         return &view.members[row];
