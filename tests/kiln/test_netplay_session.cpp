@@ -728,6 +728,7 @@ TEST_F(NetplayModule, JoiningTheSelectedLobby) {
     EXPECT_EQ(fake_.join_bind, "0.0.0.0:7778");
     EXPECT_TRUE(m->lan_lobby);
     EXPECT_STREQ(m->lan_lobby_address, "192.168.1.9:7777");
+    EXPECT_STREQ(m->lobby_host_address, "192.168.1.9:7777");
     EXPECT_EQ(m->room_size, 6); // max players 1: the module's LAN room size
 
     m->lobby_selected = 0;
@@ -736,6 +737,7 @@ TEST_F(NetplayModule, JoiningTheSelectedLobby) {
     EXPECT_EQ(fake_.join_bind, "0.0.0.0:7780");
     EXPECT_FALSE(m->lan_lobby);
     EXPECT_STREQ(m->lan_lobby_address, "");
+    EXPECT_STREQ(m->lobby_host_address, "");
     EXPECT_EQ(m->room_size, 4);
 
     // A password: the modal, emptied, and no join yet.

@@ -488,6 +488,10 @@ void np_join_selected(LauncherModel *model) {
     if (r == 0) {
         note_joined(model, entry.id, entry.max_players, model->lan_lobby_address,
                     sizeof model->lan_lobby_address);
+        // The lobby pages show the host's address from the joins' common
+        // field: a LAN row joined from the list must fill it too.
+        copy_str(model->lobby_host_address, sizeof model->lobby_host_address,
+                 model->lan_lobby_address);
     } else if (r == -3) {
         set_status(model, "No LAN/Direct IP lobby at that address. If the host is online, join "
                           "from the server list.");
