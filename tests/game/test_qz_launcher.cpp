@@ -331,7 +331,9 @@ TEST(PaginaGioco, ManualPagesInBothLanguages) {
             // Markup only at a line's start; a blank line is really empty.
             EXPECT_EQ(std::string(pagine[i].body).find("\n \n"), std::string::npos);
         }
-        if (l.sottotitoli) EXPECT_NE(strstr(pagine[2].body, l.sottotitoli), nullptr);
+        if (l.sottotitoli) {
+            EXPECT_NE(strstr(pagine[2].body, l.sottotitoli), nullptr);
+        }
     }
 
     // The English pages' sub-headings and the keys' bullets.

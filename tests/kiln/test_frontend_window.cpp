@@ -201,7 +201,9 @@ TEST_F(FrontendWindow, DroppedFilesAndPadButtons) {
         launcher_platform_close(&p_);
         EXPECT_EQ(model_->rom_selected, accepts != 0);
         EXPECT_EQ(model_->view, accepts ? LAUNCHER_VIEW_DASHBOARD : LAUNCHER_VIEW_SETTINGS);
-        if (accepts) EXPECT_TRUE(launcher_model_can_launch(model_.get()));
+        if (accepts) {
+            EXPECT_TRUE(launcher_model_can_launch(model_.get()));
+        }
         EXPECT_TRUE(s_pad_nav_armed);
     }
 }
