@@ -7,7 +7,7 @@
 namespace m68k_interno {
 
 Condizioni g_cc;
-Gestore g_filato[65536];
+Filato g_filato[65536];
 
 namespace {
 
@@ -32,6 +32,11 @@ Decodificatore s_dec;
 template <class P>
 void h_illegale(M68kCorsa &c, uint32_t) {
     illegale(c);
+}
+
+void h_illegale_filato(M68kCorsa &c, uint32_t, uint32_t pc, int32_t cicli, uint32_t contati) {
+    Registri r{c, pc + 2, pc, cicli, contati};
+    illegale(r);
 }
 
 } // namespace
@@ -83,16 +88,11 @@ void scrivi32_lenta(uint32_t a, uint32_t v) {
     m68k_write32(a, v);
 }
 
-void registra_filato(uint32_t opcode, Gestore filato) {
+void registra_filato(uint32_t opcode, Filato filato) {
     g_filato[opcode & 0xFFFF] = filato;
 }
 
 namespace {
-
-// Ending a slice takes this many cycles out of the count, so that the loop
-// tests one thing per instruction; the end of the loop gives them back.
-// A slice is never this long.
-constexpr int32_t RISERVA = 0x40000000;
 
 // The loop comes in copies with and without the per-instruction hook, so
 // that a run without it pays no test per instruction; a run with the
@@ -149,13 +149,11 @@ int esegui_filato(M68kCorsa &c, int cicli) {
     int32_t resto = cicli;
     while (resto > 0) {
         const int32_t parte = resto < CATENA ? resto : CATENA;
-        c.cicli = parte;
         const uint32_t pc = c.pc;
         c.pc_istruzione = pc;
+        c.cicli = parte;
         const uint32_t opcode = m68k_read16(pc);
-        c.pc = pc + 2;
-        c.istruzioni++;
-        g_filato[opcode](c, opcode);
+        g_filato[opcode](c, opcode, pc, parte, 1);
         resto -= parte - c.cicli;
     }
     sr_deposita();
@@ -167,13 +165,14 @@ int esegui_filato(M68kCorsa &c, int cicli) {
 
 } // namespace
 
-void prossima_lenta(M68kCorsa &c) {
-    const uint32_t pc = c.pc;
+void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati) {
+    // The fetch may reach the hardware, which sees the record up to date.
+    c.pc = pc;
     c.pc_istruzione = pc;
+    c.cicli = cicli;
+    c.istruzioni += contati;
     const uint32_t opcode = m68k_read16(pc);
-    c.pc = pc + 2;
-    c.istruzioni++;
-    return g_filato[opcode](c, opcode);
+    return g_filato[opcode](c, opcode, pc, c.cicli, 1);
 }
 
 namespace {
@@ -220,7 +219,7 @@ void m68k_inizializza() {
         s_dec.verificata[i] = &h_illegale<MemVerificata>;
         s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>>;
         s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>>;
-        g_filato[i] = &h_illegale<MemVeloce>;
+        g_filato[i] = &h_illegale_filato;
         s_dec.forme[i] = Forma{};
         s_dec.flusso[i] = 1;
     }

@@ -30,43 +30,122 @@ M68K_LENTA void scrivi8_lenta(uint32_t a, uint32_t v);
 M68K_LENTA void scrivi16_lenta(uint32_t a, uint32_t v);
 M68K_LENTA void scrivi32_lenta(uint32_t a, uint32_t v);
 
+// Ending a slice takes this many cycles out of the count, so that the loop
+// tests one thing per instruction; the end of the loop gives them back.
+// A slice is never this long.
+constexpr int32_t RISERVA = 0x40000000;
+
+// A threaded chain (below) keeps the program counter, the address of the
+// instruction under way, the cycles left and the instructions it has run
+// in host registers: they go from handler to handler as arguments, and
+// the handlers, built for this record as well as for M68kCorsa, read and
+// write them here, where the compiler keeps them out of memory. Only what
+// the chain hands to code outside the core needs the run record: the
+// chain writes them back into it first (deposita) and takes back what
+// that code may have changed afterwards (riprendi), so that the hooks,
+// the fault entry points and the accessors' slow cases see the record as
+// the plain loop leaves it.
+struct Registri {
+    M68kCorsa &corsa;
+    uint32_t pc;
+    uint32_t pc_istruzione;
+    int32_t cicli;
+    uint32_t contati; // instructions run and not yet in corsa.istruzioni
+};
+
+[[gnu::always_inline]] inline void deposita(Registri &r) {
+    r.corsa.pc = r.pc;
+    r.corsa.pc_istruzione = r.pc_istruzione;
+    r.corsa.cicli = r.cicli;
+    r.corsa.istruzioni += r.contati;
+    r.contati = 0;
+}
+// The program counter and the cycles are all that outside code may change
+// (a hook's new address, m68k_fine_fetta).
+[[gnu::always_inline]] inline void riprendi(Registri &r) {
+    r.pc = r.corsa.pc;
+    r.cicli = r.corsa.cicli;
+}
+
+template <class C>
+constexpr bool E_REGISTRI = std::is_same_v<std::remove_cvref_t<C>, Registri>;
+
+// Calls f with the run record brought up to date, and takes back what it
+// changed; a handler working on M68kCorsa itself just calls.
+template <class C, class F>
+[[gnu::always_inline]] inline auto fuori(C &c, F f) {
+    if constexpr (E_REGISTRI<C>) {
+        deposita(c);
+        if constexpr (std::is_void_v<decltype(f(c.corsa))>) {
+            f(c.corsa);
+            riprendi(c);
+        } else {
+            const auto v = f(c.corsa);
+            riprendi(c);
+            return v;
+        }
+    } else {
+        return f(c);
+    }
+}
+
+// The run record up to date, for code that does not come back.
+[[gnu::always_inline]] inline M68kCorsa &corsa_di(M68kCorsa &c) {
+    return c;
+}
+[[gnu::always_inline]] inline M68kCorsa &corsa_di(Registri &r) {
+    deposita(r);
+    return r.corsa;
+}
+
+// m68k_fine_fetta on either form.
+[[gnu::always_inline]] inline void fine_fetta(auto &c) {
+    if constexpr (E_REGISTRI<decltype(c)>) {
+        if (c.corsa.fine) return;
+        c.corsa.fine = 1;
+        c.cicli -= RISERVA;
+    } else {
+        m68k_fine_fetta(&c);
+    }
+}
+
 // Their commonest case, the low RAM with the watch off and no observed
 // byte, is spelt out here so that it folds into every handler even where
 // the compiler would call the accessor; everything else takes the
 // accessor, which does the same for that case.
 struct MemVeloce {
-    [[gnu::always_inline]] static uint32_t r8(M68kCorsa &, uint32_t a) {
+    [[gnu::always_inline]] static uint32_t r8(auto &c, uint32_t a) {
         if (a < 0xA00000u) [[likely]]
             return g_amiga_mem[a];
-        return leggi8_lenta(a);
+        return fuori(c, [a](M68kCorsa &) { return leggi8_lenta(a); });
     }
-    [[gnu::always_inline]] static uint32_t r16(M68kCorsa &, uint32_t a) {
+    [[gnu::always_inline]] static uint32_t r16(auto &c, uint32_t a) {
         if (a < 0x9FFFFFu) [[likely]]
             return amiga_memoria_dettaglio::carica16(a);
-        return leggi16_lenta(a);
+        return fuori(c, [a](M68kCorsa &) { return leggi16_lenta(a); });
     }
-    [[gnu::always_inline]] static uint32_t r32(M68kCorsa &, uint32_t a) {
+    [[gnu::always_inline]] static uint32_t r32(auto &c, uint32_t a) {
         if (a < 0x9FFFFDu) [[likely]]
             return amiga_memoria_dettaglio::carica32(a);
-        return leggi32_lenta(a);
+        return fuori(c, [a](M68kCorsa &) { return leggi32_lenta(a); });
     }
-    [[gnu::always_inline]] static void w8(M68kCorsa &, uint32_t a, uint32_t v) {
+    [[gnu::always_inline]] static void w8(auto &c, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0xA00000u - AMIGA_OSSERVATI_LIMITE)
             [[likely]] g_amiga_mem[a] = uint8_t(v);
         else
-            scrivi8_lenta(a, v);
+            fuori(c, [a, v](M68kCorsa &) { scrivi8_lenta(a, v); });
     }
-    [[gnu::always_inline]] static void w16(M68kCorsa &, uint32_t a, uint32_t v) {
+    [[gnu::always_inline]] static void w16(auto &c, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0x9FFFFFu - AMIGA_OSSERVATI_LIMITE)
             [[likely]] amiga_memoria_dettaglio::salva16(a, v);
         else
-            scrivi16_lenta(a, v);
+            fuori(c, [a, v](M68kCorsa &) { scrivi16_lenta(a, v); });
     }
-    [[gnu::always_inline]] static void w32(M68kCorsa &, uint32_t a, uint32_t v) {
+    [[gnu::always_inline]] static void w32(auto &c, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a < 0x9FFFFDu && amiga_memoria_dettaglio::lunga_non_osservata(a))
             [[likely]] amiga_memoria_dettaglio::salva32(a, v);
         else
-            scrivi32_lenta(a, v);
+            fuori(c, [a, v](M68kCorsa &) { scrivi32_lenta(a, v); });
     }
 };
 
@@ -118,7 +197,7 @@ template <int S>
 }
 
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t leggi_mem(M68kCorsa &c, uint32_t a) {
+[[gnu::always_inline]] inline uint32_t leggi_mem(auto &c, uint32_t a) {
     if constexpr (S == 1)
         return P::r8(c, a);
     else if constexpr (S == 2)
@@ -127,7 +206,7 @@ template <class P, int S>
         return P::r32(c, a);
 }
 template <class P, int S>
-[[gnu::always_inline]] inline void scrivi_mem(M68kCorsa &c, uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void scrivi_mem(auto &c, uint32_t a, uint32_t v) {
     if constexpr (S == 1)
         P::w8(c, a, v & 0xFF);
     else if constexpr (S == 2)
@@ -137,19 +216,19 @@ template <class P, int S>
 }
 
 template <class P>
-[[gnu::always_inline]] inline uint32_t preleva16(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva16(auto &c) {
     uint32_t v = P::r16(c, c.pc);
     c.pc += 2;
     return v;
 }
 template <class P>
-[[gnu::always_inline]] inline uint32_t preleva32(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva32(auto &c) {
     uint32_t v = P::r32(c, c.pc);
     c.pc += 4;
     return v;
 }
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t preleva_imm(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva_imm(auto &c) {
     if constexpr (S == 1)
         return preleva16<P>(c) & 0xFF;
     else if constexpr (S == 2)
@@ -472,7 +551,7 @@ template <class P>
 // The brief format, the one compilers use, folds into the handler; the
 // full format is called.
 template <class P>
-[[gnu::always_inline]] inline uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
+[[gnu::always_inline]] inline uint32_t indicizzato(auto &c, uint32_t base) {
     const uint32_t ext = preleva16<P>(c);
     if (!(ext & 0x100)) [[likely]] {
         const uint32_t xr = (ext >> 12) & 7;
@@ -480,7 +559,7 @@ template <class P>
         if (!(ext & 0x800)) x = estendi<2>(x);
         return base + estendi<1>(ext) + (x << ((ext >> 9) & 3));
     }
-    return indicizzato_pieno<P>(c, base, ext);
+    return fuori(c, [base, ext](M68kCorsa &k) { return indicizzato_pieno<P>(k, base, ext); });
 }
 
 template <class P>
@@ -510,7 +589,7 @@ template <class P>
 
 // The address of a memory operand (modes 2-7 except #imm).
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t indirizzo_ea(M68kCorsa &c, uint32_t ea) {
+[[gnu::always_inline]] inline uint32_t indirizzo_ea(auto &c, uint32_t ea) {
     const uint32_t reg = ea & 7;
     switch ((ea >> 3) & 7) {
     case 2:
@@ -546,7 +625,7 @@ template <class P, int S>
 // The same with the mode index M known when the handler is built (the
 // register still comes from the opcode), for handlers registered per mode.
 template <class P, int S, int M>
-[[gnu::always_inline]] inline uint32_t indirizzo_modo(M68kCorsa &c, uint32_t reg) {
+[[gnu::always_inline]] inline uint32_t indirizzo_modo(auto &c, uint32_t reg) {
     static_assert(M >= 2 && M <= 10, "a memory mode");
     if constexpr (M == 2) {
         return g_cpu.A[reg];
@@ -575,7 +654,7 @@ template <class P, int S, int M>
 
 // A source operand read in one go, its mode index known.
 template <class P, int S, int M>
-[[gnu::always_inline]] inline uint32_t leggi_modo(M68kCorsa &c, uint32_t reg) {
+[[gnu::always_inline]] inline uint32_t leggi_modo(auto &c, uint32_t reg) {
     if constexpr (M == 0)
         return g_cpu.D[reg] & MASCHERA<S>;
     else if constexpr (M == 1)
@@ -599,7 +678,7 @@ struct Luogo {
 };
 
 template <class P, int S>
-[[gnu::always_inline]] inline Luogo luogo(M68kCorsa &c, uint32_t ea) {
+[[gnu::always_inline]] inline Luogo luogo(auto &c, uint32_t ea) {
     const uint32_t modo = (ea >> 3) & 7;
     if (modo == 0) return {L_DN, uint8_t(ea & 7), 0};
     if (modo == 1) return {L_AN, uint8_t(ea & 7), 0};
@@ -610,7 +689,7 @@ template <class P, int S>
 // The same with the mode index known: the kind folds into the handler, and
 // so do the reads and writes that switch on it.
 template <class P, int S, int M>
-[[gnu::always_inline]] inline Luogo luogo_modo(M68kCorsa &c, uint32_t reg) {
+[[gnu::always_inline]] inline Luogo luogo_modo(auto &c, uint32_t reg) {
     if constexpr (M == 0)
         return {L_DN, uint8_t(reg), 0};
     else if constexpr (M == 1)
@@ -622,7 +701,7 @@ template <class P, int S, int M>
 }
 
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
+[[gnu::always_inline]] inline uint32_t leggi(auto &c, const Luogo &l) {
     switch (l.tipo) {
     case L_DN:
         return g_cpu.D[l.reg] & MASCHERA<S>;
@@ -636,7 +715,7 @@ template <class P, int S>
 }
 
 template <class P, int S>
-[[gnu::always_inline]] inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
+[[gnu::always_inline]] inline void scrivi(auto &c, const Luogo &l, uint32_t v) {
     if (l.tipo == L_DN)
         scrivi_d<S>(l.reg, v);
     else if (l.tipo == L_MEM)
@@ -647,7 +726,7 @@ template <class P, int S>
 
 // Source operand read in one go.
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t leggi_ea(M68kCorsa &c, uint32_t ea) {
+[[gnu::always_inline]] inline uint32_t leggi_ea(auto &c, uint32_t ea) {
     const uint32_t modo = (ea >> 3) & 7;
     if (modo == 0) return g_cpu.D[ea & 7] & MASCHERA<S>;
     if (modo == 1) return g_cpu.A[ea & 7] & MASCHERA<S>;
@@ -657,18 +736,18 @@ template <class P, int S>
 
 // Stack.
 template <class P>
-[[gnu::always_inline]] inline void spingi32(M68kCorsa &c, uint32_t v) {
+[[gnu::always_inline]] inline void spingi32(auto &c, uint32_t v) {
     g_cpu.A[7] -= 4;
     P::w32(c, g_cpu.A[7], v);
 }
 template <class P>
-[[gnu::always_inline]] inline uint32_t togli32(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t togli32(auto &c) {
     const uint32_t v = P::r32(c, g_cpu.A[7]);
     g_cpu.A[7] += 4;
     return v;
 }
 template <class P>
-[[gnu::always_inline]] inline uint32_t togli16(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t togli16(auto &c) {
     const uint32_t v = P::r16(c, g_cpu.A[7]);
     g_cpu.A[7] += 2;
     return v;
@@ -710,48 +789,61 @@ void con_salto(M68kCorsa &c, uint32_t op) {
 // to handler: each one ends by fetching the next opcode and jumping to its
 // handler, so that every handler has its own indirect jump (which the host
 // predicts far better than the one call of a loop) and no loop runs around
-// them. The chain returns to the loop when its cycles are spent; the loop
+// them. The program counter, the cycles and the instruction count go along
+// as arguments (Registri), so that no instruction loads or stores them.
+// The chain returns to the loop when its cycles are spent; the loop
 // gives it at most CATENA cycles at a time (at least four a instruction),
 // so that the host stack stays bounded where the compiler makes a call of
 // the jump (unoptimised and sanitiser builds).
 constexpr int32_t CATENA = 256;
-extern Gestore g_filato[65536];
+// A threaded handler: the opcode, its address, the chain's cycles left and
+// the instructions it has run, this one included.
+using Filato = void (*)(M68kCorsa &, uint32_t opcode, uint32_t pc, int32_t cicli,
+                        uint32_t contati);
+using GestoreRegistri = void (*)(Registri &, uint32_t);
+extern Filato g_filato[65536];
 
 // Code outside the low RAM: the accessors fetch.
-[[gnu::noinline]] void prossima_lenta(M68kCorsa &c);
+[[gnu::noinline]] void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati);
 
-[[gnu::always_inline]] inline void prossima(M68kCorsa &c) {
-    if (c.cicli <= 0) [[unlikely]]
-        return;
-    const uint32_t pc = c.pc;
+// The end of a chain leaves the record as the plain loop would.
+[[gnu::always_inline]] inline void prossima(Registri &r) {
+    if (r.cicli <= 0) [[unlikely]]
+        return deposita(r);
+    const uint32_t pc = r.pc;
     if (pc >= 0x9FFFFFu) [[unlikely]]
-        return prossima_lenta(c);
-    c.pc_istruzione = pc;
+        return prossima_lenta(r.corsa, pc, r.cicli, r.contati);
     const uint32_t opcode = amiga_memoria_dettaglio::carica16(pc);
-    c.pc = pc + 2;
-    c.istruzioni++;
-    return g_filato[opcode](c, opcode);
+    return g_filato[opcode](r.corsa, opcode, pc, r.cicli, r.contati + 1);
 }
 
-// The threaded form of a handler; FLUSSO: it calls the flow-change hook.
-template <Gestore G, bool FLUSSO>
-void filato(M68kCorsa &c, uint32_t op) {
-    G(c, op);
+// The threaded form of a handler; FLUSSO: it calls the flow-change hook,
+// which sees the record up to date, this instruction counted.
+template <GestoreRegistri G, bool FLUSSO>
+void filato(M68kCorsa &c, uint32_t op, uint32_t pc, int32_t cicli, uint32_t contati) {
+    Registri r{c, pc + 2, pc, cicli, contati};
+    G(r, op);
     if constexpr (FLUSSO) {
-        if (c.salto) c.salto(&c, c.pc);
+        if (c.salto) {
+            deposita(r);
+            c.salto(&c, r.pc);
+            riprendi(r);
+        }
     }
-    return prossima(c);
+    return prossima(r);
 }
 
-void registra_filato(uint32_t opcode, Gestore filato);
+void registra_filato(uint32_t opcode, Filato filato);
 
-template <bool FLUSSO, Gestore V, Gestore W>
+// V and W: the handler on the run record in hybrid and verification mode;
+// R: the hybrid one on the chain's registers.
+template <bool FLUSSO, Gestore V, Gestore W, GestoreRegistri R>
 void registra_gestore(uint32_t opcode, Forma forma) {
     if constexpr (FLUSSO)
         registra(opcode, V, W, &con_salto<V>, &con_salto<W>, forma, true);
     else
         registra(opcode, V, W, V, W, forma, false);
-    registra_filato(opcode, &filato<V, FLUSSO>);
+    registra_filato(opcode, &filato<R, FLUSSO>);
 }
 
 // Calls fn(ea) for every effective-address field of the class.
@@ -783,13 +875,19 @@ inline void per_ea_modo(F fn) {
 
 // The opcode that failed, for the fault entry points.
 [[noreturn]] void illegale(M68kCorsa &c);
+[[noreturn, gnu::always_inline]] inline void illegale(Registri &r) {
+    illegale(corsa_di(r));
+}
 
 // The 68020 raises an address error when it fetches an instruction from an
 // odd address. Fetching on from an even address stays even, so the address
 // is checked only where the flow goes somewhere new: here, in every
 // handler that moves the program counter, and where a slice starts.
 [[noreturn]] void pc_dispari(M68kCorsa &c);
-inline void salta(M68kCorsa &c, uint32_t a) {
+[[noreturn, gnu::always_inline]] inline void pc_dispari(Registri &r) {
+    pc_dispari(corsa_di(r));
+}
+[[gnu::always_inline]] inline void salta(auto &c, uint32_t a) {
     c.pc = a;
     if (a & 1) [[unlikely]]
         pc_dispari(c);
@@ -804,7 +902,8 @@ inline uint16_t sr_dal_codice(uint32_t nuovo) {
 }
 
 // The fault module's entry points and control registers see SR packed.
-[[noreturn]] inline void trappola(int vettore) {
+[[noreturn, gnu::always_inline]] inline void trappola(auto &c, int vettore) {
+    corsa_di(c);
     sr_deposita();
     m68k_trap_vector(vettore);
 }
@@ -816,10 +915,12 @@ void registra_020();
 
 } // namespace m68k_interno
 
-// Both instantiations of a handler template (the memory policy is its first
-// parameter), registered at one opcode.
+// The instantiations of a handler template (the memory policy is its first
+// parameter, the run's form the last), registered at one opcode.
 #define M68K_REGISTRA(opcode, forma, flusso, gestore, ...)                                         \
     ::m68k_interno::registra_gestore<(flusso),                                                     \
                                      &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>, \
                                      &gestore<::m68k_interno::MemVerificata __VA_OPT__(, )         \
-                                                  __VA_ARGS__>>((opcode), (forma))
+                                                  __VA_ARGS__>,                                    \
+                                     &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>>( \
+        (opcode), (forma))
