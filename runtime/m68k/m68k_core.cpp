@@ -4,10 +4,55 @@
 
 #include "runtime/m68k/m68k_interno.h"
 
+#ifdef M68K_PONTE
+// The bridge for the chain's cold calls (ponte, m68k_interno.h): the
+// function in rax, its arguments in rdi, rsi, rdx; every general register
+// but rax comes back as it was. The frame pointer chain stays whole for
+// the tools that walk it.
+asm(R"(
+    .text
+    .p2align 4
+    .globl m68k_ponte_freddo
+    .hidden m68k_ponte_freddo
+    .type m68k_ponte_freddo, @function
+m68k_ponte_freddo:
+    .cfi_startproc
+    push %rbp
+    .cfi_def_cfa_offset 16
+    .cfi_offset %rbp, -16
+    mov %rsp, %rbp
+    .cfi_def_cfa_register %rbp
+    push %rcx
+    push %rdx
+    push %rsi
+    push %rdi
+    push %r8
+    push %r9
+    push %r10
+    push %r11
+    and $-16, %rsp
+    call *%rax
+    lea -64(%rbp), %rsp
+    pop %r11
+    pop %r10
+    pop %r9
+    pop %r8
+    pop %rdi
+    pop %rsi
+    pop %rdx
+    pop %rcx
+    pop %rbp
+    .cfi_def_cfa %rsp, 8
+    ret
+    .cfi_endproc
+    .size m68k_ponte_freddo, .-m68k_ponte_freddo
+)");
+#endif
+
 namespace m68k_interno {
 
 Condizioni g_cc;
-Filato g_filato[65536];
+TabellaFilata g_filato, g_filato_salto;
 
 namespace {
 
@@ -34,8 +79,9 @@ void h_illegale(M68kCorsa &c, uint32_t) {
     illegale(c);
 }
 
-void h_illegale_filato(M68kCorsa &c, uint32_t, uint32_t pc, int32_t cicli, uint32_t contati) {
-    Registri r{c, pc + 2, pc, cicli, contati};
+void h_illegale_filato(M68kCorsa &c, uint32_t, uint32_t pc, int32_t cicli, uint32_t contati,
+                       const TabellaFilata *tabella) {
+    Registri r{c, pc + 2, pc, cicli, contati, tabella};
     illegale(r);
 }
 
@@ -88,8 +134,9 @@ void scrivi32_lenta(uint32_t a, uint32_t v) {
     m68k_write32(a, v);
 }
 
-void registra_filato(uint32_t opcode, Filato filato) {
-    g_filato[opcode & 0xFFFF] = filato;
+void registra_filato(uint32_t opcode, Filato filato, Filato filato_salto) {
+    g_filato.g[opcode & 0xFFFF] = filato;
+    g_filato_salto.g[opcode & 0xFFFF] = filato_salto;
 }
 
 namespace {
@@ -140,20 +187,22 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
 }
 
 // Hybrid mode without the per-instruction hook: chains of threaded
-// handlers (g_filato), which call the flow-change hook themselves. Each
+// handlers, from g_filato_salto, whose flow opcodes call the flow-change
+// hook, when the run has one as the slice starts, else from g_filato. Each
 // chain gets at most CATENA of the slice's cycles in c.cicli; what it
 // spends comes off the slice, so the slice ends after the same
 // instruction as one loop over the whole count would.
 int esegui_filato(M68kCorsa &c, int cicli) {
     c.fine = 0;
     int32_t resto = cicli;
+    const TabellaFilata *const tabella = c.salto ? &g_filato_salto : &g_filato;
     while (resto > 0) {
         const int32_t parte = resto < CATENA ? resto : CATENA;
         const uint32_t pc = c.pc;
         c.pc_istruzione = pc;
         c.cicli = parte;
         const uint32_t opcode = m68k_read16(pc);
-        g_filato[opcode](c, opcode, pc, parte, 1);
+        tabella->g[opcode](c, opcode, pc, parte, 1, tabella);
         resto -= parte - c.cicli;
     }
     sr_deposita();
@@ -165,14 +214,15 @@ int esegui_filato(M68kCorsa &c, int cicli) {
 
 } // namespace
 
-void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati) {
+void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati,
+                    const TabellaFilata *tabella) {
     // The fetch may reach the hardware, which sees the record up to date.
     c.pc = pc;
     c.pc_istruzione = pc;
     c.cicli = cicli;
     c.istruzioni += contati;
     const uint32_t opcode = m68k_read16(pc);
-    return g_filato[opcode](c, opcode, pc, c.cicli, 1);
+    return tabella->g[opcode](c, opcode, pc, c.cicli, 1, tabella);
 }
 
 namespace {
@@ -219,7 +269,8 @@ void m68k_inizializza() {
         s_dec.verificata[i] = &h_illegale<MemVerificata>;
         s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>>;
         s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>>;
-        g_filato[i] = &h_illegale_filato;
+        g_filato.g[i] = &h_illegale_filato;
+        g_filato_salto.g[i] = &h_illegale_filato;
         s_dec.forme[i] = Forma{};
         s_dec.flusso[i] = 1;
     }

@@ -45,12 +45,14 @@ constexpr int32_t RISERVA = 0x40000000;
 // that code may have changed afterwards (riprendi), so that the hooks,
 // the fault entry points and the accessors' slow cases see the record as
 // the plain loop leaves it.
+struct TabellaFilata;
 struct Registri {
     M68kCorsa &corsa;
     uint32_t pc;
     uint32_t pc_istruzione;
     int32_t cicli;
     uint32_t contati; // instructions run and not yet in corsa.istruzioni
+    const TabellaFilata *tabella; // the chain's handlers
 };
 
 [[gnu::always_inline]] inline void deposita(Registri &r) {
@@ -61,9 +63,12 @@ struct Registri {
     r.contati = 0;
 }
 // The program counter and the cycles are all that outside code may change
-// (a hook's new address, m68k_fine_fetta).
+// (a hook's new address, m68k_fine_fetta); the instruction's address is
+// taken back as well, so that nothing of the chain's has to wait in a
+// register across the call.
 [[gnu::always_inline]] inline void riprendi(Registri &r) {
     r.pc = r.corsa.pc;
+    r.pc_istruzione = r.corsa.pc_istruzione;
     r.cicli = r.corsa.cicli;
 }
 
@@ -98,6 +103,73 @@ template <class C, class F>
     return r.corsa;
 }
 
+// A cold call from a chain's handler. Any value the handler keeps across a
+// call must wait in a register the call preserves, and a function that
+// uses those registers saves them on entry and restores them on exit,
+// fast case or not: the handler would pay that frame for a call it almost
+// never makes. On x86-64 the call goes through m68k_ponte_freddo
+// (m68k_core.cpp), which saves and restores every general register but
+// rax itself, so that the handler's values stay where they are, and the
+// handler needs no frame. Its arguments are integers or pointers in
+// rdi, rsi, rdx, its result is rax; the vector registers are the call's
+// to clobber. The 128 bytes below the stack pointer, where a handler may
+// keep values without moving it, are stepped over first.
+#if defined(__x86_64__)
+#define M68K_PONTE 1
+#define M68K_PONTE_CHIAMATA                                                                        \
+    "lea -128(%%rsp), %%rsp\n\t"                                                                   \
+    "call m68k_ponte_freddo\n\t"                                                                   \
+    "lea 128(%%rsp), %%rsp"
+#define M68K_PONTE_GUASTI                                                                          \
+    "cc", "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", \
+        "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15"
+// One, two and three arguments: the registers the call does not take stay
+// free for the handler's values.
+[[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a) {
+    uint64_t r = f;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "D"(a) : M68K_PONTE_GUASTI);
+    return r;
+}
+[[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a, uint64_t b) {
+    uint64_t r = f;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "D"(a), "S"(b) : M68K_PONTE_GUASTI);
+    return r;
+}
+[[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a, uint64_t b, uint64_t c) {
+    uint64_t r = f;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "D"(a), "S"(b), "d"(c) : M68K_PONTE_GUASTI);
+    return r;
+}
+#endif
+
+// The accessors' slow cases through the bridge, the record brought up to
+// date around them; on M68kCorsa a plain call.
+template <class C>
+[[gnu::always_inline]] inline uint32_t leggi_lenta(C &c, uint32_t (*f)(uint32_t), uint32_t a) {
+#ifdef M68K_PONTE
+    if constexpr (E_REGISTRI<C>) {
+        deposita(c);
+        const uint32_t v = uint32_t(ponte(reinterpret_cast<uintptr_t>(f), a));
+        riprendi(c);
+        return v;
+    }
+#endif
+    return fuori(c, [f, a](M68kCorsa &) { return f(a); });
+}
+template <class C>
+[[gnu::always_inline]] inline void scrivi_lenta(C &c, void (*f)(uint32_t, uint32_t), uint32_t a,
+                                                uint32_t v) {
+#ifdef M68K_PONTE
+    if constexpr (E_REGISTRI<C>) {
+        deposita(c);
+        ponte(reinterpret_cast<uintptr_t>(f), a, v);
+        riprendi(c);
+        return;
+    }
+#endif
+    fuori(c, [f, a, v](M68kCorsa &) { f(a, v); });
+}
+
 // m68k_fine_fetta on either form.
 [[gnu::always_inline]] inline void fine_fetta(auto &c) {
     if constexpr (E_REGISTRI<decltype(c)>) {
@@ -117,35 +189,35 @@ struct MemVeloce {
     [[gnu::always_inline]] static uint32_t r8(auto &c, uint32_t a) {
         if (a < 0xA00000u) [[likely]]
             return g_amiga_mem[a];
-        return fuori(c, [a](M68kCorsa &) { return leggi8_lenta(a); });
+        return leggi_lenta(c, &leggi8_lenta, a);
     }
     [[gnu::always_inline]] static uint32_t r16(auto &c, uint32_t a) {
         if (a < 0x9FFFFFu) [[likely]]
             return amiga_memoria_dettaglio::carica16(a);
-        return fuori(c, [a](M68kCorsa &) { return leggi16_lenta(a); });
+        return leggi_lenta(c, &leggi16_lenta, a);
     }
     [[gnu::always_inline]] static uint32_t r32(auto &c, uint32_t a) {
         if (a < 0x9FFFFDu) [[likely]]
             return amiga_memoria_dettaglio::carica32(a);
-        return fuori(c, [a](M68kCorsa &) { return leggi32_lenta(a); });
+        return leggi_lenta(c, &leggi32_lenta, a);
     }
     [[gnu::always_inline]] static void w8(auto &c, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0xA00000u - AMIGA_OSSERVATI_LIMITE)
             [[likely]] g_amiga_mem[a] = uint8_t(v);
         else
-            fuori(c, [a, v](M68kCorsa &) { scrivi8_lenta(a, v); });
+            scrivi_lenta(c, &scrivi8_lenta, a, v);
     }
     [[gnu::always_inline]] static void w16(auto &c, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0x9FFFFFu - AMIGA_OSSERVATI_LIMITE)
             [[likely]] amiga_memoria_dettaglio::salva16(a, v);
         else
-            fuori(c, [a, v](M68kCorsa &) { scrivi16_lenta(a, v); });
+            scrivi_lenta(c, &scrivi16_lenta, a, v);
     }
     [[gnu::always_inline]] static void w32(auto &c, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a < 0x9FFFFDu && amiga_memoria_dettaglio::lunga_non_osservata(a))
             [[likely]] amiga_memoria_dettaglio::salva32(a, v);
         else
-            fuori(c, [a, v](M68kCorsa &) { scrivi32_lenta(a, v); });
+            scrivi_lenta(c, &scrivi32_lenta, a, v);
     }
 };
 
@@ -559,6 +631,15 @@ template <class P>
         if (!(ext & 0x800)) x = estendi<2>(x);
         return base + estendi<1>(ext) + (x << ((ext >> 9) & 3));
     }
+#ifdef M68K_PONTE
+    if constexpr (E_REGISTRI<decltype(c)>) {
+        deposita(c);
+        const uint32_t a = uint32_t(ponte(reinterpret_cast<uintptr_t>(&indicizzato_pieno<P>),
+                                          reinterpret_cast<uintptr_t>(&c.corsa), base, ext));
+        riprendi(c);
+        return a;
+    }
+#endif
     return fuori(c, [base, ext](M68kCorsa &k) { return indicizzato_pieno<P>(k, base, ext); });
 }
 
@@ -796,15 +877,21 @@ void con_salto(M68kCorsa &c, uint32_t op) {
 // so that the host stack stays bounded where the compiler makes a call of
 // the jump (unoptimised and sanitiser builds).
 constexpr int32_t CATENA = 256;
-// A threaded handler: the opcode, its address, the chain's cycles left and
-// the instructions it has run, this one included.
+// A threaded handler: the opcode, its address, the chain's cycles left,
+// the instructions it has run (this one included) and its table. There
+// are two tables: a run with a flow-change hook has one whose flow opcodes
+// call it, and a run without has one where nothing tests for it.
 using Filato = void (*)(M68kCorsa &, uint32_t opcode, uint32_t pc, int32_t cicli,
-                        uint32_t contati);
+                        uint32_t contati, const TabellaFilata *tabella);
+struct TabellaFilata {
+    Filato g[65536];
+};
 using GestoreRegistri = void (*)(Registri &, uint32_t);
-extern Filato g_filato[65536];
+extern TabellaFilata g_filato, g_filato_salto;
 
 // Code outside the low RAM: the accessors fetch.
-[[gnu::noinline]] void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati);
+[[gnu::noinline]] void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati,
+                                      const TabellaFilata *tabella);
 
 // The end of a chain leaves the record as the plain loop would.
 [[gnu::always_inline]] inline void prossima(Registri &r) {
@@ -812,18 +899,19 @@ extern Filato g_filato[65536];
         return deposita(r);
     const uint32_t pc = r.pc;
     if (pc >= 0x9FFFFFu) [[unlikely]]
-        return prossima_lenta(r.corsa, pc, r.cicli, r.contati);
+        return prossima_lenta(r.corsa, pc, r.cicli, r.contati, r.tabella);
     const uint32_t opcode = amiga_memoria_dettaglio::carica16(pc);
-    return g_filato[opcode](r.corsa, opcode, pc, r.cicli, r.contati + 1);
+    return r.tabella->g[opcode](r.corsa, opcode, pc, r.cicli, r.contati + 1, r.tabella);
 }
 
-// The threaded form of a handler; FLUSSO: it calls the flow-change hook,
+// The threaded form of a handler; SALTO: it calls the flow-change hook,
 // which sees the record up to date, this instruction counted.
-template <GestoreRegistri G, bool FLUSSO>
-void filato(M68kCorsa &c, uint32_t op, uint32_t pc, int32_t cicli, uint32_t contati) {
-    Registri r{c, pc + 2, pc, cicli, contati};
+template <GestoreRegistri G, bool SALTO>
+void filato(M68kCorsa &c, uint32_t op, uint32_t pc, int32_t cicli, uint32_t contati,
+            const TabellaFilata *tabella) {
+    Registri r{c, pc + 2, pc, cicli, contati, tabella};
     G(r, op);
-    if constexpr (FLUSSO) {
+    if constexpr (SALTO) {
         if (c.salto) {
             deposita(r);
             c.salto(&c, r.pc);
@@ -833,7 +921,7 @@ void filato(M68kCorsa &c, uint32_t op, uint32_t pc, int32_t cicli, uint32_t cont
     return prossima(r);
 }
 
-void registra_filato(uint32_t opcode, Filato filato);
+void registra_filato(uint32_t opcode, Filato filato, Filato filato_salto);
 
 // V and W: the handler on the run record in hybrid and verification mode;
 // R: the hybrid one on the chain's registers.
@@ -843,7 +931,7 @@ void registra_gestore(uint32_t opcode, Forma forma) {
         registra(opcode, V, W, &con_salto<V>, &con_salto<W>, forma, true);
     else
         registra(opcode, V, W, V, W, forma, false);
-    registra_filato(opcode, &filato<R, FLUSSO>);
+    registra_filato(opcode, &filato<R, false>, &filato<R, FLUSSO>);
 }
 
 // Calls fn(ea) for every effective-address field of the class.
