@@ -79,8 +79,8 @@ void h_illegale(M68kCorsa &c, uint32_t) {
     illegale(c);
 }
 
-void h_illegale_filato(M68kCorsa &c, uint32_t, uint32_t pc, int32_t cicli, uint32_t contati,
-                       const TabellaFilata *tabella) {
+void h_illegale_filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, int32_t cicli,
+                       uint32_t contati, uint32_t) {
     Registri r{c, pc + 2, pc, cicli, contati, tabella};
     illegale(r);
 }
@@ -202,7 +202,7 @@ int esegui_filato(M68kCorsa &c, int cicli) {
         c.pc_istruzione = pc;
         c.cicli = parte;
         const uint32_t opcode = m68k_read16(pc);
-        tabella->g[opcode](c, opcode, pc, parte, 1, tabella);
+        tabella->g[opcode](c, tabella, pc, parte, 1, opcode);
         resto -= parte - c.cicli;
     }
     sr_deposita();
@@ -222,7 +222,7 @@ void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati,
     c.cicli = cicli;
     c.istruzioni += contati;
     const uint32_t opcode = m68k_read16(pc);
-    return tabella->g[opcode](c, opcode, pc, c.cicli, 1, tabella);
+    return tabella->g[opcode](c, tabella, pc, c.cicli, 1, opcode);
 }
 
 namespace {

@@ -875,14 +875,29 @@ void con_salto(M68kCorsa &c, uint32_t op) {
 // The chain returns to the loop when its cycles are spent; the loop
 // gives it at most CATENA cycles at a time (at least four a instruction),
 // so that the host stack stays bounded where the compiler makes a call of
-// the jump (unoptimised and sanitiser builds).
+// the jump (unoptimised and sanitiser builds). An optimised build jumps
+// from every handler, so there the chains are long and the loop seldom
+// runs; how long changes nothing of what runs, since the slice ends after
+// the same instruction either way.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define M68K_CATENA_CORTA 1
+#endif
+#endif
+#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
+#define M68K_CATENA_CORTA 1
+#endif
+#ifdef M68K_CATENA_CORTA
 constexpr int32_t CATENA = 256;
+#else
+constexpr int32_t CATENA = 1 << 16;
+#endif
 // A threaded handler: the opcode, its address, the chain's cycles left,
 // the instructions it has run (this one included) and its table. There
 // are two tables: a run with a flow-change hook has one whose flow opcodes
 // call it, and a run without has one where nothing tests for it.
-using Filato = void (*)(M68kCorsa &, uint32_t opcode, uint32_t pc, int32_t cicli,
-                        uint32_t contati, const TabellaFilata *tabella);
+using Filato = void (*)(M68kCorsa &, const TabellaFilata *tabella, uint32_t pc, int32_t cicli,
+                        uint32_t contati, uint32_t opcode);
 struct TabellaFilata {
     Filato g[65536];
 };
@@ -901,14 +916,14 @@ extern TabellaFilata g_filato, g_filato_salto;
     if (pc >= 0x9FFFFFu) [[unlikely]]
         return prossima_lenta(r.corsa, pc, r.cicli, r.contati, r.tabella);
     const uint32_t opcode = amiga_memoria_dettaglio::carica16(pc);
-    return r.tabella->g[opcode](r.corsa, opcode, pc, r.cicli, r.contati + 1, r.tabella);
+    return r.tabella->g[opcode](r.corsa, r.tabella, pc, r.cicli, r.contati + 1, opcode);
 }
 
 // The threaded form of a handler; SALTO: it calls the flow-change hook,
 // which sees the record up to date, this instruction counted.
 template <GestoreRegistri G, bool SALTO>
-void filato(M68kCorsa &c, uint32_t op, uint32_t pc, int32_t cicli, uint32_t contati,
-            const TabellaFilata *tabella) {
+void filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, int32_t cicli,
+            uint32_t contati, uint32_t op) {
     Registri r{c, pc + 2, pc, cicli, contati, tabella};
     G(r, op);
     if constexpr (SALTO) {
