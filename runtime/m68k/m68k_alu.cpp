@@ -310,6 +310,24 @@ M68K_GESTORE void h_movem_a_mem(auto &c, uint32_t op) {
         const bool diretto =
             amiga_memoria_dettaglio::span_diretto(iniziale - uint32_t(n * S), uint32_t(n * S));
         uint32_t a = iniziale;
+        if (std::is_same_v<P, MemVeloce> && diretto) {
+            // A block that goes straight into memory: the address registers
+            // (bits 0-7, A7 first) and then the data registers (D7 first),
+            // An standing for its initial value minus the size, as below.
+            g_cpu.A[r] = iniziale - S;
+            for (uint32_t m = maschera & 0xFF; m; m &= m - 1) {
+                a -= S;
+                metti(a, g_cpu.A[7 - __builtin_ctz(m)], true);
+            }
+            for (uint32_t m = maschera >> 8; m; m &= m - 1) {
+                a -= S;
+                metti(a, g_cpu.D[7 - __builtin_ctz(m)], true);
+            }
+            g_cpu.A[r] = a;
+            const int i = indice_modo(ea);
+            c.cicli -= k::MOVEM_A_MEM + n * (S == 4 ? 8 : 4) + (i <= 4 ? 0 : k::EA_BW[i] - 4);
+            return;
+        }
         // Only the mask's set bits, lowest first.
         for (uint32_t m = maschera; m; m &= m - 1) {
             const int i = __builtin_ctz(m);
@@ -323,6 +341,19 @@ M68K_GESTORE void h_movem_a_mem(auto &c, uint32_t op) {
     } else {
         uint32_t a = indirizzo_ea<P, S>(c, ea);
         const bool diretto = amiga_memoria_dettaglio::span_diretto(a, uint32_t(n * S));
+        if (std::is_same_v<P, MemVeloce> && diretto) {
+            for (uint32_t m = maschera & 0xFF; m; m &= m - 1) {
+                metti(a, g_cpu.D[__builtin_ctz(m)], true);
+                a += S;
+            }
+            for (uint32_t m = maschera >> 8; m; m &= m - 1) {
+                metti(a, g_cpu.A[__builtin_ctz(m)], true);
+                a += S;
+            }
+            const int i = indice_modo(ea);
+            c.cicli -= k::MOVEM_A_MEM + n * (S == 4 ? 8 : 4) + (i <= 4 ? 0 : k::EA_BW[i] - 4);
+            return;
+        }
         for (uint32_t m = maschera; m; m &= m - 1) {
             const int reg = __builtin_ctz(m);
             metti(a, reg < 8 ? g_cpu.D[reg] : g_cpu.A[reg - 8], diretto);
@@ -344,6 +375,25 @@ M68K_GESTORE void h_movem_da_mem(auto &c, uint32_t op) {
     const int n = conta_registri(maschera);
     const bool diretto =
         std::is_same_v<P, MemVeloce> && amiga_memoria_dettaglio::span_in_ram(a, uint32_t(n * S));
+    if (diretto) {
+        // The data registers, then the address registers, lowest first.
+        auto carica = [](uint32_t a) {
+            return estendi<S>(S == 4 ? amiga_memoria_dettaglio::carica32(a)
+                                     : amiga_memoria_dettaglio::carica16(a));
+        };
+        for (uint32_t m = maschera & 0xFF; m; m &= m - 1) {
+            g_cpu.D[__builtin_ctz(m)] = carica(a);
+            a += S;
+        }
+        for (uint32_t m = maschera >> 8; m; m &= m - 1) {
+            g_cpu.A[__builtin_ctz(m)] = carica(a);
+            a += S;
+        }
+        if (post) g_cpu.A[ea & 7] = a;
+        const int i = indice_modo(ea);
+        c.cicli -= k::MOVEM_DA_MEM + n * (S == 4 ? 8 : 4) + (i <= 4 ? 0 : k::EA_BW[i] - 4);
+        return;
+    }
     for (uint32_t m = maschera; m; m &= m - 1) {
         const int reg = __builtin_ctz(m);
         uint32_t v;

@@ -6,7 +6,7 @@
 
 #ifdef M68K_PONTE
 // The bridge for the chain's cold calls (ponte, m68k_interno.h): the
-// function in rax, its arguments in rdi, rsi, rdx; every general register
+// function in rax, its arguments in r10, r11, r9; every general register
 // but rax comes back as it was. The frame pointer chain stays whole for
 // the tools that walk it.
 asm(R"(
@@ -31,6 +31,9 @@ m68k_ponte_freddo:
     push %r10
     push %r11
     and $-16, %rsp
+    mov %r10, %rdi
+    mov %r11, %rsi
+    mov %r9, %rdx
     call *%rax
     lea -64(%rbp), %rsp
     pop %r11
@@ -79,9 +82,9 @@ void h_illegale(M68kCorsa &c, uint32_t) {
     illegale(c);
 }
 
-void h_illegale_filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, int32_t cicli,
-                       uint32_t contati, uint32_t) {
-    Registri r{c, pc + 2, pc, cicli, contati, tabella};
+void h_illegale_filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, uint64_t conto,
+                       uint32_t) {
+    Registri r{c, pc + 2, pc, Conto{conto}, tabella};
     illegale(r);
 }
 
@@ -202,7 +205,7 @@ int esegui_filato(M68kCorsa &c, int cicli) {
         c.pc_istruzione = pc;
         c.cicli = parte;
         const uint32_t opcode = m68k_read16(pc);
-        tabella->g[opcode](c, tabella, pc, parte, 1, opcode);
+        tabella->g[opcode](c, tabella, pc, Conto::di(parte, 1), opcode);
         resto -= parte - c.cicli;
     }
     sr_deposita();
@@ -214,15 +217,15 @@ int esegui_filato(M68kCorsa &c, int cicli) {
 
 } // namespace
 
-void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati,
-                    const TabellaFilata *tabella) {
+void prossima_lenta(M68kCorsa &c, uint32_t pc, uint64_t conto, const TabellaFilata *tabella) {
     // The fetch may reach the hardware, which sees the record up to date.
+    const Conto k{conto};
     c.pc = pc;
     c.pc_istruzione = pc;
-    c.cicli = cicli;
-    c.istruzioni += contati;
+    c.cicli = k.cicli();
+    c.istruzioni += k.contati();
     const uint32_t opcode = m68k_read16(pc);
-    return tabella->g[opcode](c, tabella, pc, c.cicli, 1, opcode);
+    return tabella->g[opcode](c, tabella, pc, Conto::di(c.cicli, 1), opcode);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // registration of handlers into the decode table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -45,22 +46,39 @@ constexpr int32_t RISERVA = 0x40000000;
 // that code may have changed afterwards (riprendi), so that the hooks,
 // the fault entry points and the accessors' slow cases see the record as
 // the plain loop leaves it.
+// The cycles left and the instructions run and not yet in the record's
+// count, in one register, so that the chain's state takes one register
+// fewer: the low half is the cycles plus 2^31 (a slice's count stays far
+// from either end, so the half never borrows from the count), the high
+// half the instructions. A handler takes its cycles off as from a plain
+// count.
+struct Conto {
+    static constexpr uint32_t ZERO = 0x80000000u;
+    uint64_t v;
+    [[gnu::always_inline]] static uint64_t di(int32_t cicli, uint32_t contati) {
+        return uint64_t(contati) << 32 | (uint32_t(cicli) + ZERO);
+    }
+    [[gnu::always_inline]] int32_t cicli() const { return int32_t(uint32_t(v) - ZERO); }
+    [[gnu::always_inline]] uint32_t contati() const { return uint32_t(v >> 32); }
+    [[gnu::always_inline]] bool finiti() const { return uint32_t(v) <= ZERO; }
+    [[gnu::always_inline]] void operator-=(int32_t k) { v -= uint64_t(int64_t(k)); }
+};
+
 struct TabellaFilata;
 struct Registri {
     M68kCorsa &corsa;
     uint32_t pc;
     uint32_t pc_istruzione;
-    int32_t cicli;
-    uint32_t contati; // instructions run and not yet in corsa.istruzioni
+    Conto cicli;
     const TabellaFilata *tabella; // the chain's handlers
 };
 
 [[gnu::always_inline]] inline void deposita(Registri &r) {
     r.corsa.pc = r.pc;
     r.corsa.pc_istruzione = r.pc_istruzione;
-    r.corsa.cicli = r.cicli;
-    r.corsa.istruzioni += r.contati;
-    r.contati = 0;
+    r.corsa.cicli = r.cicli.cicli();
+    r.corsa.istruzioni += r.cicli.contati();
+    r.cicli.v = uint32_t(r.cicli.v);
 }
 // The program counter and the cycles are all that outside code may change
 // (a hook's new address, m68k_fine_fetta); the instruction's address is
@@ -69,7 +87,7 @@ struct Registri {
 [[gnu::always_inline]] inline void riprendi(Registri &r) {
     r.pc = r.corsa.pc;
     r.pc_istruzione = r.corsa.pc_istruzione;
-    r.cicli = r.corsa.cicli;
+    r.cicli.v = Conto::di(r.corsa.cicli, 0);
 }
 
 template <class C>
@@ -110,9 +128,11 @@ template <class C, class F>
 // never makes. On x86-64 the call goes through m68k_ponte_freddo
 // (m68k_core.cpp), which saves and restores every general register but
 // rax itself, so that the handler's values stay where they are, and the
-// handler needs no frame. Its arguments are integers or pointers in
-// rdi, rsi, rdx, its result is rax; the vector registers are the call's
-// to clobber. The 128 bytes below the stack pointer, where a handler may
+// handler needs no frame. Its arguments are integers or pointers, handed
+// over in r10, r11 and r9 (the bridge moves them to where the function
+// wants them), so that the registers the chain's state arrives in need not
+// be emptied for it; its result is rax; the vector registers are the
+// call's to clobber. The 128 bytes below the stack pointer, where a handler may
 // keep values without moving it, are stepped over first.
 #if defined(__x86_64__)
 #define M68K_PONTE 1
@@ -127,17 +147,23 @@ template <class C, class F>
 // free for the handler's values.
 [[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a) {
     uint64_t r = f;
-    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "D"(a) : M68K_PONTE_GUASTI);
+    register uint64_t x asm("r10") = a;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "r"(x) : M68K_PONTE_GUASTI);
     return r;
 }
 [[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a, uint64_t b) {
     uint64_t r = f;
-    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "D"(a), "S"(b) : M68K_PONTE_GUASTI);
+    register uint64_t x asm("r10") = a;
+    register uint64_t y asm("r11") = b;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "r"(x), "r"(y) : M68K_PONTE_GUASTI);
     return r;
 }
 [[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a, uint64_t b, uint64_t c) {
     uint64_t r = f;
-    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "D"(a), "S"(b), "d"(c) : M68K_PONTE_GUASTI);
+    register uint64_t x asm("r10") = a;
+    register uint64_t y asm("r11") = b;
+    register uint64_t z asm("r9") = c;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "r"(x), "r"(y), "r"(z) : M68K_PONTE_GUASTI);
     return r;
 }
 #endif
@@ -201,15 +227,22 @@ struct MemVeloce {
             return amiga_memoria_dettaglio::carica32(a);
         return leggi_lenta(c, &leggi32_lenta, a);
     }
+    // Below AMIGA_OSSERVATI_LIMITE a store asks the observed bitmap, a
+    // whole bitmap byte at a time: a byte that shares it with an observed
+    // one goes the slow way, which asks byte by byte.
     [[gnu::always_inline]] static void w8(auto &c, uint32_t a, uint32_t v) {
-        if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0xA00000u - AMIGA_OSSERVATI_LIMITE)
-            [[likely]] g_amiga_mem[a] = uint8_t(v);
+        if (s_guardia < 0 && a < 0xA00000u &&
+            (a >= AMIGA_OSSERVATI_LIMITE || g_debug_osservati[a >> 3] == 0)) [[likely]]
+            g_amiga_mem[a] = uint8_t(v);
         else
             scrivi_lenta(c, &scrivi8_lenta, a, v);
     }
     [[gnu::always_inline]] static void w16(auto &c, uint32_t a, uint32_t v) {
-        if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0x9FFFFFu - AMIGA_OSSERVATI_LIMITE)
-            [[likely]] amiga_memoria_dettaglio::salva16(a, v);
+        if (s_guardia < 0 && a < 0x9FFFFFu &&
+            (a >= AMIGA_OSSERVATI_LIMITE ||
+             (a + 1 < AMIGA_OSSERVATI_LIMITE && g_debug_osservati[a >> 3] == 0 &&
+              g_debug_osservati[(a + 1) >> 3] == 0))) [[likely]]
+            amiga_memoria_dettaglio::salva16(a, v);
         else
             scrivi_lenta(c, &scrivi16_lenta, a, v);
     }
@@ -395,11 +428,14 @@ inline void MemVerificata::w32(M68kCorsa &c, uint32_t a, uint32_t v) {
 // Each flag is computed from the operands by arithmetic rather than by a
 // test and a branch: the results of the commonest instructions decide
 // nothing about the flow, and the bits fold into a few host instructions.
+// V and C cleared with one store over them and their spare bytes.
 template <int S>
 [[gnu::always_inline]] inline void flag_logici(uint32_t r) {
     imposta_nz<S>(r);
-    g_cc.v = 0;
-    g_cc.c = 0;
+    static_assert(offsetof(Condizioni, v) == offsetof(Condizioni, c) + 2 &&
+                  offsetof(Condizioni, riserva_v) + 1 == offsetof(Condizioni, c) + 4);
+    const uint32_t zero = 0;
+    memcpy(reinterpret_cast<unsigned char *>(&g_cc) + offsetof(Condizioni, c), &zero, 4);
 }
 
 // ADD, ADDX (estesa: X in, Z only cleared) and, with tieni_x, the
@@ -892,12 +928,13 @@ constexpr int32_t CATENA = 256;
 #else
 constexpr int32_t CATENA = 1 << 16;
 #endif
-// A threaded handler: the opcode, its address, the chain's cycles left,
-// the instructions it has run (this one included) and its table. There
+// A threaded handler: its table, the opcode's address, the chain's cycles
+// left with the instructions it has run, this one included (Conto), and
+// the opcode. There
 // are two tables: a run with a flow-change hook has one whose flow opcodes
 // call it, and a run without has one where nothing tests for it.
-using Filato = void (*)(M68kCorsa &, const TabellaFilata *tabella, uint32_t pc, int32_t cicli,
-                        uint32_t contati, uint32_t opcode);
+using Filato = void (*)(M68kCorsa &, const TabellaFilata *tabella, uint32_t pc, uint64_t conto,
+                        uint32_t opcode);
 struct TabellaFilata {
     Filato g[65536];
 };
@@ -905,26 +942,25 @@ using GestoreRegistri = void (*)(Registri &, uint32_t);
 extern TabellaFilata g_filato, g_filato_salto;
 
 // Code outside the low RAM: the accessors fetch.
-[[gnu::noinline]] void prossima_lenta(M68kCorsa &c, uint32_t pc, int32_t cicli, uint32_t contati,
+[[gnu::noinline]] void prossima_lenta(M68kCorsa &c, uint32_t pc, uint64_t conto,
                                       const TabellaFilata *tabella);
 
 // The end of a chain leaves the record as the plain loop would.
 [[gnu::always_inline]] inline void prossima(Registri &r) {
-    if (r.cicli <= 0) [[unlikely]]
+    if (r.cicli.finiti()) [[unlikely]]
         return deposita(r);
     const uint32_t pc = r.pc;
     if (pc >= 0x9FFFFFu) [[unlikely]]
-        return prossima_lenta(r.corsa, pc, r.cicli, r.contati, r.tabella);
+        return prossima_lenta(r.corsa, pc, r.cicli.v, r.tabella);
     const uint32_t opcode = amiga_memoria_dettaglio::carica16(pc);
-    return r.tabella->g[opcode](r.corsa, r.tabella, pc, r.cicli, r.contati + 1, opcode);
+    return r.tabella->g[opcode](r.corsa, r.tabella, pc, r.cicli.v + (uint64_t(1) << 32), opcode);
 }
 
 // The threaded form of a handler; SALTO: it calls the flow-change hook,
 // which sees the record up to date, this instruction counted.
 template <GestoreRegistri G, bool SALTO>
-void filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, int32_t cicli,
-            uint32_t contati, uint32_t op) {
-    Registri r{c, pc + 2, pc, cicli, contati, tabella};
+void filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, uint64_t conto, uint32_t op) {
+    Registri r{c, pc + 2, pc, Conto{conto}, tabella};
     G(r, op);
     if constexpr (SALTO) {
         if (c.salto) {
