@@ -3,7 +3,6 @@
 // registration of handlers into the decode table.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -428,14 +427,14 @@ inline void MemVerificata::w32(M68kCorsa &c, uint32_t a, uint32_t v) {
 // Each flag is computed from the operands by arithmetic rather than by a
 // test and a branch: the results of the commonest instructions decide
 // nothing about the flow, and the bits fold into a few host instructions.
-// V and C cleared with one store over them and their spare bytes.
+// V and C are two stores of their own size: the condition tests and the
+// packing of SR that read them back then take each from its store at once,
+// where one wider store over both makes those narrow reads wait for it.
 template <int S>
 [[gnu::always_inline]] inline void flag_logici(uint32_t r) {
     imposta_nz<S>(r);
-    static_assert(offsetof(Condizioni, v) == offsetof(Condizioni, c) + 2 &&
-                  offsetof(Condizioni, riserva_v) + 1 == offsetof(Condizioni, c) + 4);
-    const uint32_t zero = 0;
-    memcpy(reinterpret_cast<unsigned char *>(&g_cc) + offsetof(Condizioni, c), &zero, 4);
+    g_cc.v = 0;
+    g_cc.c = 0;
 }
 
 // ADD, ADDX (estesa: X in, Z only cleared) and, with tieni_x, the
