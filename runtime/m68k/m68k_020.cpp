@@ -58,7 +58,7 @@ namespace {
 // 64 / 32 forms (Dr:Dq). The remainder is written first, so Dr = Dq keeps
 // the quotient.
 template <class P>
-M68K_GESTORE void h_div_l(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_div_l(auto &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 4>(c, ea);
@@ -92,7 +92,7 @@ M68K_GESTORE void h_div_l(M68kCorsa &c, uint32_t op) {
 // MULU.L, MULS.L: 32 x 32 into Dl (V when the product does not fit) or
 // into Dh:Dl (high written last).
 template <class P, int M>
-M68K_GESTORE void h_mul_l(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_mul_l(auto &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t s = leggi_modo<P, 4, M>(c, op & 7);
     const uint32_t dl = (ext >> 12) & 7, dh = ext & 7;
@@ -118,7 +118,7 @@ M68K_GESTORE void h_mul_l(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int S>
-M68K_GESTORE void h_cas(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_cas(auto &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t a = indirizzo_ea<P, S>(c, ea);
@@ -133,7 +133,7 @@ M68K_GESTORE void h_cas(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int S>
-M68K_GESTORE void h_cas2(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_cas2(auto &c, uint32_t) {
     const uint32_t e1 = preleva16<P>(c), e2 = preleva16<P>(c);
     const uint32_t a1 = (e1 & 0x8000) ? g_cpu.A[(e1 >> 12) & 7] : g_cpu.D[(e1 >> 12) & 7];
     const uint32_t a2 = (e2 & 0x8000) ? g_cpu.A[(e2 >> 12) & 7] : g_cpu.D[(e2 >> 12) & 7];
@@ -158,7 +158,7 @@ M68K_GESTORE void h_cas2(M68kCorsa &c, uint32_t) {
 // one comparison serves signed and unsigned bounds alike. An is compared
 // whole against sign-extended bounds. N and V keep their values.
 template <class P, int S>
-M68K_GESTORE void h_chk2(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_chk2(auto &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const uint32_t a = indirizzo_ea<P, S>(c, ea);
@@ -177,11 +177,11 @@ M68K_GESTORE void h_chk2(M68kCorsa &c, uint32_t op) {
     if (fuori) sr |= SR_C;
     sr_imposta(sr);
     c.cicli -= k::CHK2 + tempo_ea<S>(ea);
-    if (fuori && (ext & 0x800)) trappola(6);
+    if (fuori && (ext & 0x800)) trappola(c, 6);
 }
 
 template <class P, bool MEM>
-M68K_GESTORE void h_pack(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_pack(auto &c, uint32_t op) {
     const uint32_t adj = preleva16<P>(c);
     const uint32_t x = op & 7, y = (op >> 9) & 7;
     uint32_t src;
@@ -205,7 +205,7 @@ M68K_GESTORE void h_pack(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, bool MEM>
-M68K_GESTORE void h_unpk(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_unpk(auto &c, uint32_t op) {
     const uint32_t adj = preleva16<P>(c);
     const uint32_t x = op & 7, y = (op >> 9) & 7;
     uint32_t b;
@@ -229,7 +229,7 @@ M68K_GESTORE void h_unpk(M68kCorsa &c, uint32_t op) {
 
 // BFTST ... BFINS through the shared bit-field helper.
 template <class P, int OP>
-M68K_GESTORE void h_campo(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_campo(auto &c, uint32_t op) {
     const uint32_t ext = preleva16<P>(c);
     const int32_t offset =
         (ext & 0x800) ? int32_t(g_cpu.D[(ext >> 6) & 7]) : int32_t((ext >> 6) & 31);
@@ -240,7 +240,9 @@ M68K_GESTORE void h_campo(M68kCorsa &c, uint32_t op) {
     if ((ea >> 3) == 0) {
         // The shared helper sets N Z V C in g_cpu.SR itself.
         sr_deposita();
-        r = m68k_bitfield(OP, int(ea & 7), 0, offset, larghezza, g_cpu.D[reg]);
+        r = fuori(c, [=](M68kCorsa &) {
+            return m68k_bitfield(OP, int(ea & 7), 0, offset, larghezza, g_cpu.D[reg]);
+        });
         sr_riprendi();
         c.cicli -= k::BITFIELD_REG;
     } else {
@@ -262,7 +264,9 @@ M68K_GESTORE void h_campo(M68kCorsa &c, uint32_t op) {
             if (!in_ram) return;
         }
         sr_deposita();
-        r = m68k_bitfield(OP, -1, a, offset, larghezza, g_cpu.D[reg]);
+        r = fuori(c, [=](M68kCorsa &) {
+            return m68k_bitfield(OP, -1, a, offset, larghezza, g_cpu.D[reg]);
+        });
         sr_riprendi();
     }
     if constexpr (OP == BF_EXTU || OP == BF_EXTS || OP == BF_FFO) g_cpu.D[reg] = r;

@@ -32,7 +32,7 @@ constexpr int parole_imm() {
 
 // ---- ORI ANDI SUBI ADDI EORI CMPI ----
 template <class P, int OP, int S, int M>
-M68K_GESTORE void h_imm(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_imm(auto &c, uint32_t op) {
     const uint32_t imm = preleva_imm<P, S>(c);
     constexpr bool registro = M == 0;
     if constexpr (OP == 6) {
@@ -68,7 +68,7 @@ M68K_GESTORE void h_imm(M68kCorsa &c, uint32_t op) {
 // port keeps one stack pointer and runs everything at one level; the
 // supervisor bit is left out of the mask (sr_dal_codice).
 template <class P, int OP, int S>
-M68K_GESTORE void h_imm_sr(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_imm_sr(auto &c, uint32_t) {
     uint32_t imm = preleva16<P>(c);
     constexpr uint16_t maschera = S == 1 ? 0x1F : uint16_t(SR_VALIDI & ~SR_S);
     imm &= maschera;
@@ -85,7 +85,7 @@ M68K_GESTORE void h_imm_sr(M68kCorsa &c, uint32_t) {
 
 // ---- BTST BCHG BCLR BSET, dynamic (bit number in Dn) and static ----
 template <class P, int OP, bool STATICO>
-M68K_GESTORE void h_bit(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_bit(auto &c, uint32_t op) {
     const uint32_t numero = STATICO ? preleva16<P>(c) : g_cpu.D[(op >> 9) & 7];
     const uint32_t ea = op & 0x3F;
     if ((ea >> 3) == 0) {
@@ -122,7 +122,7 @@ M68K_GESTORE void h_bit(M68kCorsa &c, uint32_t op) {
 
 // ---- MOVEP: every other byte at d16(Ay) ----
 template <class P, int OPMODE>
-M68K_GESTORE void h_movep(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_movep(auto &c, uint32_t op) {
     const uint32_t a = g_cpu.A[op & 7] + estendi<2>(preleva16<P>(c));
     uint32_t &d = g_cpu.D[(op >> 9) & 7];
     if constexpr (OPMODE == 0) {
@@ -147,7 +147,7 @@ M68K_GESTORE void h_movep(M68kCorsa &c, uint32_t op) {
 // instruction, and with both modes fixed its operands and its cost fold
 // into a few loads and stores.
 template <class P, int S, int MS, int MD>
-M68K_GESTORE void h_move(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_move(auto &c, uint32_t op) {
     const uint32_t v = leggi_modo<P, S, MS>(c, op & 7);
     const uint32_t rd = (op >> 9) & 7;
     c.cicli -=
@@ -195,7 +195,7 @@ void registra_move(std::integer_sequence<int, MS...>) {
 
 // ---- NEGX CLR NEG NOT ----
 template <class P, int OP, int S, int M>
-M68K_GESTORE void h_unaria(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_unaria(auto &c, uint32_t op) {
     const Luogo l = luogo_modo<P, S, M>(c, op & 7);
     uint32_t r;
     if constexpr (OP == 1) {
@@ -221,7 +221,7 @@ M68K_GESTORE void h_unaria(M68kCorsa &c, uint32_t op) {
 
 // MOVE from SR (CCR = false) and from CCR.
 template <class P, bool CCR>
-M68K_GESTORE void h_da_sr(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_da_sr(auto &c, uint32_t op) {
     const Luogo l = luogo<P, 2>(c, op & 0x3F);
     scrivi<P, 2>(c, l, CCR ? (sr_corrente() & 0x1F) : sr_corrente());
     c.cicli -= l.tipo == L_DN ? k::DA_SR_DN : k::DA_SR_MEM + tempo_ea<2>(op & 0x3F);
@@ -229,7 +229,7 @@ M68K_GESTORE void h_da_sr(M68kCorsa &c, uint32_t op) {
 
 // MOVE to CCR and to SR.
 template <class P, bool CCR>
-M68K_GESTORE void h_a_sr(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_a_sr(auto &c, uint32_t op) {
     const uint32_t v = leggi_ea<P, 2>(c, op & 0x3F);
     if (CCR)
         sr_imposta(uint16_t((sr_corrente() & 0xFF00) | (v & 0x1F)));
@@ -239,14 +239,14 @@ M68K_GESTORE void h_a_sr(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P>
-M68K_GESTORE void h_nbcd(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_nbcd(auto &c, uint32_t op) {
     const Luogo l = luogo<P, 1>(c, op & 0x3F);
     scrivi<P, 1>(c, l, bcd_differenza(0, leggi<P, 1>(c, l)));
     c.cicli -= l.tipo == L_DN ? k::NBCD_DN : k::NBCD_MEM + tempo_ea<1>(op & 0x3F);
 }
 
 template <class P>
-M68K_GESTORE void h_swap(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_swap(auto &c, uint32_t op) {
     uint32_t &d = g_cpu.D[op & 7];
     d = (d << 16) | (d >> 16);
     flag_logici<4>(d);
@@ -254,7 +254,7 @@ M68K_GESTORE void h_swap(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int M>
-M68K_GESTORE void h_pea(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_pea(auto &c, uint32_t op) {
     const uint32_t a = indirizzo_modo<P, 4, M>(c, op & 7);
     spingi32<P>(c, a);
     c.cicli -= k::PEA[M];
@@ -262,7 +262,7 @@ M68K_GESTORE void h_pea(M68kCorsa &c, uint32_t op) {
 
 // EXT.W (S = 2), EXT.L (S = 4), EXTB.L (S = 1).
 template <class P, int S>
-M68K_GESTORE void h_ext(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_ext(auto &c, uint32_t op) {
     uint32_t &d = g_cpu.D[op & 7];
     if constexpr (S == 2) {
         d = (d & 0xFFFF0000u) | (estendi<1>(d) & 0xFFFF);
@@ -290,7 +290,7 @@ inline int conta_registri(uint32_t m) {
 // An that is stored is stored as its initial value minus the operand size,
 // as the 68020 does.
 template <class P, int S>
-M68K_GESTORE void h_movem_a_mem(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_movem_a_mem(auto &c, uint32_t op) {
     const uint32_t maschera = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const int n = conta_registri(maschera);
@@ -310,6 +310,24 @@ M68K_GESTORE void h_movem_a_mem(M68kCorsa &c, uint32_t op) {
         const bool diretto =
             amiga_memoria_dettaglio::span_diretto(iniziale - uint32_t(n * S), uint32_t(n * S));
         uint32_t a = iniziale;
+        if (std::is_same_v<P, MemVeloce> && diretto) {
+            // A block that goes straight into memory: the address registers
+            // (bits 0-7, A7 first) and then the data registers (D7 first),
+            // An standing for its initial value minus the size, as below.
+            g_cpu.A[r] = iniziale - S;
+            for (uint32_t m = maschera & 0xFF; m; m &= m - 1) {
+                a -= S;
+                metti(a, g_cpu.A[7 - __builtin_ctz(m)], true);
+            }
+            for (uint32_t m = maschera >> 8; m; m &= m - 1) {
+                a -= S;
+                metti(a, g_cpu.D[7 - __builtin_ctz(m)], true);
+            }
+            g_cpu.A[r] = a;
+            const int i = indice_modo(ea);
+            c.cicli -= k::MOVEM_A_MEM + n * (S == 4 ? 8 : 4) + (i <= 4 ? 0 : k::EA_BW[i] - 4);
+            return;
+        }
         // Only the mask's set bits, lowest first.
         for (uint32_t m = maschera; m; m &= m - 1) {
             const int i = __builtin_ctz(m);
@@ -323,6 +341,19 @@ M68K_GESTORE void h_movem_a_mem(M68kCorsa &c, uint32_t op) {
     } else {
         uint32_t a = indirizzo_ea<P, S>(c, ea);
         const bool diretto = amiga_memoria_dettaglio::span_diretto(a, uint32_t(n * S));
+        if (std::is_same_v<P, MemVeloce> && diretto) {
+            for (uint32_t m = maschera & 0xFF; m; m &= m - 1) {
+                metti(a, g_cpu.D[__builtin_ctz(m)], true);
+                a += S;
+            }
+            for (uint32_t m = maschera >> 8; m; m &= m - 1) {
+                metti(a, g_cpu.A[__builtin_ctz(m)], true);
+                a += S;
+            }
+            const int i = indice_modo(ea);
+            c.cicli -= k::MOVEM_A_MEM + n * (S == 4 ? 8 : 4) + (i <= 4 ? 0 : k::EA_BW[i] - 4);
+            return;
+        }
         for (uint32_t m = maschera; m; m &= m - 1) {
             const int reg = __builtin_ctz(m);
             metti(a, reg < 8 ? g_cpu.D[reg] : g_cpu.A[reg - 8], diretto);
@@ -336,7 +367,7 @@ M68K_GESTORE void h_movem_a_mem(M68kCorsa &c, uint32_t op) {
 // MOVEM memory to registers: words are sign-extended into whole registers;
 // in (An)+ mode An ends as the address after the last one read.
 template <class P, int S>
-M68K_GESTORE void h_movem_da_mem(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_movem_da_mem(auto &c, uint32_t op) {
     const uint32_t maschera = preleva16<P>(c);
     const uint32_t ea = op & 0x3F;
     const bool post = (ea >> 3) == 3;
@@ -344,6 +375,25 @@ M68K_GESTORE void h_movem_da_mem(M68kCorsa &c, uint32_t op) {
     const int n = conta_registri(maschera);
     const bool diretto =
         std::is_same_v<P, MemVeloce> && amiga_memoria_dettaglio::span_in_ram(a, uint32_t(n * S));
+    if (diretto) {
+        // The data registers, then the address registers, lowest first.
+        auto carica = [](uint32_t a) {
+            return estendi<S>(S == 4 ? amiga_memoria_dettaglio::carica32(a)
+                                     : amiga_memoria_dettaglio::carica16(a));
+        };
+        for (uint32_t m = maschera & 0xFF; m; m &= m - 1) {
+            g_cpu.D[__builtin_ctz(m)] = carica(a);
+            a += S;
+        }
+        for (uint32_t m = maschera >> 8; m; m &= m - 1) {
+            g_cpu.A[__builtin_ctz(m)] = carica(a);
+            a += S;
+        }
+        if (post) g_cpu.A[ea & 7] = a;
+        const int i = indice_modo(ea);
+        c.cicli -= k::MOVEM_DA_MEM + n * (S == 4 ? 8 : 4) + (i <= 4 ? 0 : k::EA_BW[i] - 4);
+        return;
+    }
     for (uint32_t m = maschera; m; m &= m - 1) {
         const int reg = __builtin_ctz(m);
         uint32_t v;
@@ -364,13 +414,13 @@ M68K_GESTORE void h_movem_da_mem(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int S, int M>
-M68K_GESTORE void h_tst(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_tst(auto &c, uint32_t op) {
     flag_logici<S>(leggi_modo<P, S, M>(c, op & 7));
     c.cicli -= k::TST + TEMPO_MODO<S, M>;
 }
 
 template <class P>
-M68K_GESTORE void h_tas(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_tas(auto &c, uint32_t op) {
     const Luogo l = luogo<P, 1>(c, op & 0x3F);
     const uint32_t v = leggi<P, 1>(c, l);
     flag_logici<1>(v);
@@ -379,19 +429,19 @@ M68K_GESTORE void h_tas(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P>
-M68K_GESTORE void h_illegal(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_illegal(auto &c, uint32_t) {
     illegale(c);
 }
 
 template <class P>
-M68K_GESTORE void h_trap(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_trap(auto &c, uint32_t op) {
     c.cicli -= k::TRAP;
-    trappola(int(32 + (op & 15)));
+    trappola(c, int(32 + (op & 15)));
 }
 
 // LINK.W (S = 2) and LINK.L (S = 4).
 template <class P, int S>
-M68K_GESTORE void h_link(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_link(auto &c, uint32_t op) {
     const uint32_t spost = S == 2 ? estendi<2>(preleva16<P>(c)) : preleva32<P>(c);
     const uint32_t r = op & 7;
     g_cpu.A[7] -= 4;
@@ -402,7 +452,7 @@ M68K_GESTORE void h_link(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P>
-M68K_GESTORE void h_unlk(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_unlk(auto &c, uint32_t op) {
     const uint32_t r = op & 7;
     const uint32_t a = g_cpu.A[r];
     const uint32_t v = P::r32(c, a);
@@ -413,7 +463,7 @@ M68K_GESTORE void h_unlk(M68kCorsa &c, uint32_t op) {
 
 // MOVE An,USP and MOVE USP,An: there is one stack pointer, so USP is A7.
 template <class P, bool A_USP>
-M68K_GESTORE void h_move_usp(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_move_usp(auto &c, uint32_t op) {
     if (A_USP)
         g_cpu.A[7] = g_cpu.A[op & 7];
     else
@@ -423,11 +473,11 @@ M68K_GESTORE void h_move_usp(M68kCorsa &c, uint32_t op) {
 
 // RESET: no devices answer the reset line here.
 template <class P>
-M68K_GESTORE void h_reset(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_reset(auto &c, uint32_t) {
     c.cicli -= k::RESET;
 }
 template <class P>
-M68K_GESTORE void h_nop(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_nop(auto &c, uint32_t) {
     c.cicli -= k::NOP;
 }
 
@@ -435,16 +485,16 @@ M68K_GESTORE void h_nop(M68kCorsa &c, uint32_t) {
 // the owner of the run decides what comes next (the frame ends, as it does
 // for translated code), and the next slice resumes after the STOP.
 template <class P>
-M68K_GESTORE void h_stop(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_stop(auto &c, uint32_t) {
     sr_imposta(sr_dal_codice(preleva16<P>(c)));
     c.cicli -= k::STOP;
-    m68k_fine_fetta(&c);
+    fine_fetta(c);
 }
 
 // RTE pops SR and PC only: the port's exception entries push no format
 // word.
 template <class P>
-M68K_GESTORE void h_rte(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_rte(auto &c, uint32_t) {
     const uint32_t sr = togli16<P>(c);
     const uint32_t pc = togli32<P>(c);
     sr_imposta(sr_dal_codice(sr));
@@ -453,7 +503,7 @@ M68K_GESTORE void h_rte(M68kCorsa &c, uint32_t) {
 }
 
 template <class P>
-M68K_GESTORE void h_rtd(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_rtd(auto &c, uint32_t) {
     const uint32_t spost = estendi<2>(preleva16<P>(c));
     salta(c, togli32<P>(c));
     g_cpu.A[7] += spost;
@@ -461,22 +511,22 @@ M68K_GESTORE void h_rtd(M68kCorsa &c, uint32_t) {
 }
 
 template <class P>
-M68K_GESTORE void h_rts(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_rts(auto &c, uint32_t) {
     salta(c, togli32<P>(c));
     c.cicli -= k::RTS;
 }
 
 template <class P>
-M68K_GESTORE void h_trapv(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_trapv(auto &c, uint32_t) {
     c.cicli -= k::TRAPV;
     if (g_cc.v) {
         c.cicli -= k::TRAP - k::TRAPV;
-        trappola(7);
+        trappola(c, 7);
     }
 }
 
 template <class P>
-M68K_GESTORE void h_rtr(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_rtr(auto &c, uint32_t) {
     const uint32_t ccr = togli16<P>(c);
     salta(c, togli32<P>(c));
     sr_imposta(uint16_t((sr_corrente() & 0xFF00) | (ccr & 0x1F)));
@@ -485,20 +535,22 @@ M68K_GESTORE void h_rtr(M68kCorsa &c, uint32_t) {
 
 // MOVEC goes to the fault module's control-register stand-ins.
 template <class P, bool A_CONTROLLO>
-M68K_GESTORE void h_movec(M68kCorsa &c, uint32_t) {
+M68K_GESTORE void h_movec(auto &c, uint32_t) {
     const uint32_t ext = preleva16<P>(c);
     uint32_t &r = (ext & 0x8000) ? g_cpu.A[(ext >> 12) & 7] : g_cpu.D[(ext >> 12) & 7];
     sr_deposita();
-    if (A_CONTROLLO)
-        m68k_movec_write(int(ext & 0xFFF), r);
-    else
-        r = m68k_movec_read(int(ext & 0xFFF));
+    fuori(c, [ext, &r](M68kCorsa &) {
+        if (A_CONTROLLO)
+            m68k_movec_write(int(ext & 0xFFF), r);
+        else
+            r = m68k_movec_read(int(ext & 0xFFF));
+    });
     sr_riprendi();
     c.cicli -= k::MOVEC;
 }
 
 template <class P, int M>
-M68K_GESTORE void h_jsr(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_jsr(auto &c, uint32_t op) {
     const uint32_t a = indirizzo_modo<P, 4, M>(c, op & 7);
     spingi32<P>(c, c.pc);
     salta(c, a);
@@ -506,32 +558,32 @@ M68K_GESTORE void h_jsr(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int M>
-M68K_GESTORE void h_jmp(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_jmp(auto &c, uint32_t op) {
     salta(c, indirizzo_modo<P, 4, M>(c, op & 7));
     c.cicli -= k::JMP[M];
 }
 
 // CHK.W (S = 2) and CHK.L (S = 4): vector 6 when Dn < 0 or Dn > bound.
 template <class P, int S>
-M68K_GESTORE void h_chk(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_chk(auto &c, uint32_t op) {
     const int32_t limite = int32_t(estendi<S>(leggi_ea<P, S>(c, op & 0x3F)));
     const int32_t v = int32_t(estendi<S>(g_cpu.D[(op >> 9) & 7]));
     c.cicli -= (S == 4 ? k::CHK_L : k::CHK) + tempo_ea<S>(op & 0x3F);
     if (v < 0 || v > limite) {
         g_cc.n = v < 0 ? -1 : 0;
-        trappola(6);
+        trappola(c, 6);
     }
 }
 
 template <class P, int M>
-M68K_GESTORE void h_lea(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_lea(auto &c, uint32_t op) {
     g_cpu.A[(op >> 9) & 7] = indirizzo_modo<P, 4, M>(c, op & 7);
     c.cicli -= k::LEA[M];
 }
 
 // ---- ADDQ SUBQ: on An the whole register, no flags ----
 template <class P, bool SUB, int S, int M>
-M68K_GESTORE void h_quick(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_quick(auto &c, uint32_t op) {
     const uint32_t n = (((op >> 9) - 1) & 7) + 1; // 0 stands for 8
     if constexpr (M == 1) {
         g_cpu.A[op & 7] += SUB ? uint32_t(-int32_t(n)) : n;
@@ -546,7 +598,7 @@ M68K_GESTORE void h_quick(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int M, int CC>
-M68K_GESTORE void h_scc(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_scc(auto &c, uint32_t op) {
     const bool vero = vale<CC>();
     const Luogo l = luogo_modo<P, 1, M>(c, op & 7);
     scrivi<P, 1>(c, l, vero ? 0xFF : 0);
@@ -554,7 +606,7 @@ M68K_GESTORE void h_scc(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int CC>
-M68K_GESTORE void h_dbcc(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_dbcc(auto &c, uint32_t op) {
     const uint32_t base = c.pc;
     const uint32_t spost = estendi<2>(preleva16<P>(c));
     if (vale<CC>()) {
@@ -574,12 +626,12 @@ M68K_GESTORE void h_dbcc(M68kCorsa &c, uint32_t op) {
 
 // TRAPcc with no operand, a word or a long (the operand is only skipped).
 template <class P, int PAROLE>
-M68K_GESTORE void h_trapcc(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_trapcc(auto &c, uint32_t op) {
     c.pc += 2 * PAROLE;
     c.cicli -= k::TRAPCC;
     if (condizione(op >> 8)) {
         c.cicli -= k::TRAP - k::TRAPCC;
-        trappola(7);
+        trappola(c, 7);
     }
 }
 
@@ -588,7 +640,7 @@ M68K_GESTORE void h_trapcc(M68kCorsa &c, uint32_t op) {
 // One handler per condition and displacement form (0 a byte in the
 // opcode, 1 a word, 2 a long): the condition and the fetch fold away.
 template <class P, int CC, int FORMA>
-M68K_GESTORE void h_bcc(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_bcc(auto &c, uint32_t op) {
     const uint32_t base = c.pc;
     uint32_t spost;
     if constexpr (FORMA == 1)
@@ -628,7 +680,7 @@ void registra_bcc_tutti(std::integer_sequence<int, CC...>) {
 }
 
 template <class P>
-M68K_GESTORE void h_moveq(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_moveq(auto &c, uint32_t op) {
     const uint32_t v = estendi<1>(op & 0xFF);
     g_cpu.D[(op >> 9) & 7] = v;
     flag_logici<4>(v);

@@ -11,6 +11,12 @@ namespace m68k_interno {
 template <class P, bool SEGNO>
 void h_div_w(M68kCorsa &c, uint32_t op);
 
+// Called on the run record, which a chain brings up to date first.
+template <class P, bool SEGNO>
+M68K_GESTORE void h_div_w_da(auto &c, uint32_t op) {
+    fuori(c, [op](M68kCorsa &k) { h_div_w<P, SEGNO>(k, op); });
+}
+
 namespace {
 
 namespace k = m68k_costi;
@@ -51,7 +57,7 @@ inline uint32_t alu(uint32_t d, uint32_t s) {
 // <ea>,Dn
 // One handler per source mode: these are the commonest arithmetic forms.
 template <class P, int OP, int S, int M>
-M68K_GESTORE void h_alu_dn(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_alu_dn(auto &c, uint32_t op) {
     const uint32_t s = leggi_modo<P, S, M>(c, op & 7);
     const uint32_t n = (op >> 9) & 7;
     const uint32_t r = alu<OP, S>(g_cpu.D[n], s);
@@ -79,7 +85,7 @@ void registra_alu_dn(uint32_t base, uint16_t classe, std::integer_sequence<int, 
 
 // Dn,<ea> (EOR also on Dn)
 template <class P, int OP, int S, int M>
-M68K_GESTORE void h_alu_ea(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_alu_ea(auto &c, uint32_t op) {
     const Luogo l = luogo_modo<P, S, M>(c, op & 7);
     const uint32_t r = alu<OP, S>(leggi<P, S>(c, l), g_cpu.D[(op >> 9) & 7]);
     scrivi<P, S>(c, l, r);
@@ -91,7 +97,7 @@ M68K_GESTORE void h_alu_ea(M68kCorsa &c, uint32_t op) {
 
 // ADDA, SUBA, CMPA: the source sign-extended to 32 bits.
 template <class P, int OP, int S, int M>
-M68K_GESTORE void h_alu_an(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_alu_an(auto &c, uint32_t op) {
     const uint32_t s = estendi<S>(leggi_modo<P, S, M>(c, op & 7));
     uint32_t &a = g_cpu.A[(op >> 9) & 7];
     if constexpr (OP == OP_CMP) {
@@ -108,7 +114,7 @@ M68K_GESTORE void h_alu_an(M68kCorsa &c, uint32_t op) {
 
 // ADDX, SUBX, ABCD, SBCD between data registers or -(Ax),-(Ay).
 template <class P, int OP, int S, bool MEM>
-M68K_GESTORE void h_estesa(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_estesa(auto &c, uint32_t op) {
     const uint32_t rx = op & 7, ry = (op >> 9) & 7;
     uint32_t s, d, a = 0;
     if constexpr (MEM) {
@@ -139,7 +145,7 @@ M68K_GESTORE void h_estesa(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int S>
-M68K_GESTORE void h_cmpm(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_cmpm(auto &c, uint32_t op) {
     const uint32_t ry = op & 7, rx = (op >> 9) & 7;
     const uint32_t s = leggi_mem<P, S>(c, g_cpu.A[ry]);
     g_cpu.A[ry] += (S == 1 && ry == 7) ? 2 : S;
@@ -150,7 +156,7 @@ M68K_GESTORE void h_cmpm(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, bool SEGNO>
-M68K_GESTORE void h_mul_w(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_mul_w(auto &c, uint32_t op) {
     const uint32_t ea = op & 0x3F;
     const uint32_t s = leggi_ea<P, 2>(c, ea);
     uint32_t &d = g_cpu.D[(op >> 9) & 7];
@@ -161,7 +167,7 @@ M68K_GESTORE void h_mul_w(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int MODO>
-M68K_GESTORE void h_exg(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_exg(auto &c, uint32_t op) {
     const uint32_t x = (op >> 9) & 7, y = op & 7;
     uint32_t &a = MODO == 1 ? g_cpu.A[x] : g_cpu.D[x];
     uint32_t &b = MODO == 0 ? g_cpu.D[y] : g_cpu.A[y];
@@ -256,7 +262,7 @@ inline uint32_t sposta(uint32_t d, uint32_t n) {
 // N is the count of the immediate forms (1-8), 0 for a count in Dn: with
 // it known the shift folds to a few host instructions.
 template <class P, int TIPO, bool SINISTRA, int S, int N>
-M68K_GESTORE void h_sposta_reg(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_sposta_reg(auto &c, uint32_t op) {
     const uint32_t n = N ? uint32_t(N) : (g_cpu.D[(op >> 9) & 7] & 63);
     const uint32_t r = op & 7;
     scrivi_d<S>(r, sposta<TIPO, SINISTRA, S>(g_cpu.D[r], n));
@@ -264,7 +270,7 @@ M68K_GESTORE void h_sposta_reg(M68kCorsa &c, uint32_t op) {
 }
 
 template <class P, int TIPO, bool SINISTRA>
-M68K_GESTORE void h_sposta_mem(M68kCorsa &c, uint32_t op) {
+M68K_GESTORE void h_sposta_mem(auto &c, uint32_t op) {
     const Luogo l = luogo<P, 2>(c, op & 0x3F);
     scrivi<P, 2>(c, l, sposta<TIPO, SINISTRA, 2>(leggi<P, 2>(c, l), 1));
     c.cicli -= k::SHIFT_MEM + tempo_ea<2>(op & 0x3F);
@@ -349,8 +355,8 @@ void registra_68000_bis() {
     registra_riga<OP_OR, 4, EA_DATI, EA_MEM_ALT>(0x8000);
     for (uint32_t n = 0; n < 8; n++)
         per_ea(EA_DATI, [&](uint32_t ea) {
-            M68K_REGISTRA(0x80C0 | n << 9 | ea, ea_di<2>(), false, h_div_w, false);
-            M68K_REGISTRA(0x81C0 | n << 9 | ea, ea_di<2>(), false, h_div_w, true);
+            M68K_REGISTRA(0x80C0 | n << 9 | ea, ea_di<2>(), false, h_div_w_da, false);
+            M68K_REGISTRA(0x81C0 | n << 9 | ea, ea_di<2>(), false, h_div_w_da, true);
         });
     registra_estesa<3, 1>(0x8100);
 

@@ -4,10 +4,58 @@
 
 #include "runtime/m68k/m68k_interno.h"
 
+#ifdef M68K_PONTE
+// The bridge for the chain's cold calls (ponte, m68k_interno.h): the
+// function in rax, its arguments in r10, r11, r9; every general register
+// but rax comes back as it was. The frame pointer chain stays whole for
+// the tools that walk it.
+asm(R"(
+    .text
+    .p2align 4
+    .globl m68k_ponte_freddo
+    .hidden m68k_ponte_freddo
+    .type m68k_ponte_freddo, @function
+m68k_ponte_freddo:
+    .cfi_startproc
+    push %rbp
+    .cfi_def_cfa_offset 16
+    .cfi_offset %rbp, -16
+    mov %rsp, %rbp
+    .cfi_def_cfa_register %rbp
+    push %rcx
+    push %rdx
+    push %rsi
+    push %rdi
+    push %r8
+    push %r9
+    push %r10
+    push %r11
+    and $-16, %rsp
+    mov %r10, %rdi
+    mov %r11, %rsi
+    mov %r9, %rdx
+    call *%rax
+    lea -64(%rbp), %rsp
+    pop %r11
+    pop %r10
+    pop %r9
+    pop %r8
+    pop %rdi
+    pop %rsi
+    pop %rdx
+    pop %rcx
+    pop %rbp
+    .cfi_def_cfa %rsp, 8
+    ret
+    .cfi_endproc
+    .size m68k_ponte_freddo, .-m68k_ponte_freddo
+)");
+#endif
+
 namespace m68k_interno {
 
 Condizioni g_cc;
-Gestore g_filato[65536];
+TabellaFilata g_filato, g_filato_salto;
 
 namespace {
 
@@ -32,6 +80,12 @@ Decodificatore s_dec;
 template <class P>
 void h_illegale(M68kCorsa &c, uint32_t) {
     illegale(c);
+}
+
+void h_illegale_filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, uint64_t conto,
+                       uint32_t) {
+    Registri r{c, pc + 2, pc, Conto{conto}, tabella};
+    illegale(r);
 }
 
 } // namespace
@@ -83,16 +137,12 @@ void scrivi32_lenta(uint32_t a, uint32_t v) {
     m68k_write32(a, v);
 }
 
-void registra_filato(uint32_t opcode, Gestore filato) {
-    g_filato[opcode & 0xFFFF] = filato;
+void registra_filato(uint32_t opcode, Filato filato, Filato filato_salto) {
+    g_filato.g[opcode & 0xFFFF] = filato;
+    g_filato_salto.g[opcode & 0xFFFF] = filato_salto;
 }
 
 namespace {
-
-// Ending a slice takes this many cycles out of the count, so that the loop
-// tests one thing per instruction; the end of the loop gives them back.
-// A slice is never this long.
-constexpr int32_t RISERVA = 0x40000000;
 
 // The loop comes in copies with and without the per-instruction hook, so
 // that a run without it pays no test per instruction; a run with the
@@ -140,22 +190,22 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
 }
 
 // Hybrid mode without the per-instruction hook: chains of threaded
-// handlers (g_filato), which call the flow-change hook themselves. Each
+// handlers, from g_filato_salto, whose flow opcodes call the flow-change
+// hook, when the run has one as the slice starts, else from g_filato. Each
 // chain gets at most CATENA of the slice's cycles in c.cicli; what it
 // spends comes off the slice, so the slice ends after the same
 // instruction as one loop over the whole count would.
 int esegui_filato(M68kCorsa &c, int cicli) {
     c.fine = 0;
     int32_t resto = cicli;
+    const TabellaFilata *const tabella = c.salto ? &g_filato_salto : &g_filato;
     while (resto > 0) {
         const int32_t parte = resto < CATENA ? resto : CATENA;
-        c.cicli = parte;
         const uint32_t pc = c.pc;
         c.pc_istruzione = pc;
+        c.cicli = parte;
         const uint32_t opcode = m68k_read16(pc);
-        c.pc = pc + 2;
-        c.istruzioni++;
-        g_filato[opcode](c, opcode);
+        tabella->g[opcode](c, tabella, pc, Conto::di(parte, 1), opcode);
         resto -= parte - c.cicli;
     }
     sr_deposita();
@@ -167,13 +217,15 @@ int esegui_filato(M68kCorsa &c, int cicli) {
 
 } // namespace
 
-void prossima_lenta(M68kCorsa &c) {
-    const uint32_t pc = c.pc;
+void prossima_lenta(M68kCorsa &c, uint32_t pc, uint64_t conto, const TabellaFilata *tabella) {
+    // The fetch may reach the hardware, which sees the record up to date.
+    const Conto k{conto};
+    c.pc = pc;
     c.pc_istruzione = pc;
+    c.cicli = k.cicli();
+    c.istruzioni += k.contati();
     const uint32_t opcode = m68k_read16(pc);
-    c.pc = pc + 2;
-    c.istruzioni++;
-    return g_filato[opcode](c, opcode);
+    return tabella->g[opcode](c, tabella, pc, Conto::di(c.cicli, 1), opcode);
 }
 
 namespace {
@@ -220,7 +272,8 @@ void m68k_inizializza() {
         s_dec.verificata[i] = &h_illegale<MemVerificata>;
         s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>>;
         s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>>;
-        g_filato[i] = &h_illegale<MemVeloce>;
+        g_filato.g[i] = &h_illegale_filato;
+        g_filato_salto.g[i] = &h_illegale_filato;
         s_dec.forme[i] = Forma{};
         s_dec.flusso[i] = 1;
     }

@@ -30,43 +30,226 @@ M68K_LENTA void scrivi8_lenta(uint32_t a, uint32_t v);
 M68K_LENTA void scrivi16_lenta(uint32_t a, uint32_t v);
 M68K_LENTA void scrivi32_lenta(uint32_t a, uint32_t v);
 
+// Ending a slice takes this many cycles out of the count, so that the loop
+// tests one thing per instruction; the end of the loop gives them back.
+// A slice is never this long.
+constexpr int32_t RISERVA = 0x40000000;
+
+// A threaded chain (below) keeps the program counter, the address of the
+// instruction under way, the cycles left and the instructions it has run
+// in host registers: they go from handler to handler as arguments, and
+// the handlers, built for this record as well as for M68kCorsa, read and
+// write them here, where the compiler keeps them out of memory. Only what
+// the chain hands to code outside the core needs the run record: the
+// chain writes them back into it first (deposita) and takes back what
+// that code may have changed afterwards (riprendi), so that the hooks,
+// the fault entry points and the accessors' slow cases see the record as
+// the plain loop leaves it.
+// The cycles left and the instructions run and not yet in the record's
+// count, in one register, so that the chain's state takes one register
+// fewer: the low half is the cycles plus 2^31 (a slice's count stays far
+// from either end, so the half never borrows from the count), the high
+// half the instructions. A handler takes its cycles off as from a plain
+// count.
+struct Conto {
+    static constexpr uint32_t ZERO = 0x80000000u;
+    uint64_t v;
+    [[gnu::always_inline]] static uint64_t di(int32_t cicli, uint32_t contati) {
+        return uint64_t(contati) << 32 | (uint32_t(cicli) + ZERO);
+    }
+    [[gnu::always_inline]] int32_t cicli() const { return int32_t(uint32_t(v) - ZERO); }
+    [[gnu::always_inline]] uint32_t contati() const { return uint32_t(v >> 32); }
+    [[gnu::always_inline]] bool finiti() const { return uint32_t(v) <= ZERO; }
+    [[gnu::always_inline]] void operator-=(int32_t k) { v -= uint64_t(int64_t(k)); }
+};
+
+struct TabellaFilata;
+struct Registri {
+    M68kCorsa &corsa;
+    uint32_t pc;
+    uint32_t pc_istruzione;
+    Conto cicli;
+    const TabellaFilata *tabella; // the chain's handlers
+};
+
+[[gnu::always_inline]] inline void deposita(Registri &r) {
+    r.corsa.pc = r.pc;
+    r.corsa.pc_istruzione = r.pc_istruzione;
+    r.corsa.cicli = r.cicli.cicli();
+    r.corsa.istruzioni += r.cicli.contati();
+    r.cicli.v = uint32_t(r.cicli.v);
+}
+// The program counter and the cycles are all that outside code may change
+// (a hook's new address, m68k_fine_fetta); the instruction's address is
+// taken back as well, so that nothing of the chain's has to wait in a
+// register across the call.
+[[gnu::always_inline]] inline void riprendi(Registri &r) {
+    r.pc = r.corsa.pc;
+    r.pc_istruzione = r.corsa.pc_istruzione;
+    r.cicli.v = Conto::di(r.corsa.cicli, 0);
+}
+
+template <class C>
+constexpr bool E_REGISTRI = std::is_same_v<std::remove_cvref_t<C>, Registri>;
+
+// Calls f with the run record brought up to date, and takes back what it
+// changed; a handler working on M68kCorsa itself just calls.
+template <class C, class F>
+[[gnu::always_inline]] inline auto fuori(C &c, F f) {
+    if constexpr (E_REGISTRI<C>) {
+        deposita(c);
+        if constexpr (std::is_void_v<decltype(f(c.corsa))>) {
+            f(c.corsa);
+            riprendi(c);
+        } else {
+            const auto v = f(c.corsa);
+            riprendi(c);
+            return v;
+        }
+    } else {
+        return f(c);
+    }
+}
+
+// The run record up to date, for code that does not come back.
+[[gnu::always_inline]] inline M68kCorsa &corsa_di(M68kCorsa &c) {
+    return c;
+}
+[[gnu::always_inline]] inline M68kCorsa &corsa_di(Registri &r) {
+    deposita(r);
+    return r.corsa;
+}
+
+// A cold call from a chain's handler. Any value the handler keeps across a
+// call must wait in a register the call preserves, and a function that
+// uses those registers saves them on entry and restores them on exit,
+// fast case or not: the handler would pay that frame for a call it almost
+// never makes. On x86-64 the call goes through m68k_ponte_freddo
+// (m68k_core.cpp), which saves and restores every general register but
+// rax itself, so that the handler's values stay where they are, and the
+// handler needs no frame. Its arguments are integers or pointers, handed
+// over in r10, r11 and r9 (the bridge moves them to where the function
+// wants them), so that the registers the chain's state arrives in need not
+// be emptied for it; its result is rax; the vector registers are the
+// call's to clobber. The 128 bytes below the stack pointer, where a handler may
+// keep values without moving it, are stepped over first.
+#if defined(__x86_64__)
+#define M68K_PONTE 1
+#define M68K_PONTE_CHIAMATA                                                                        \
+    "lea -128(%%rsp), %%rsp\n\t"                                                                   \
+    "call m68k_ponte_freddo\n\t"                                                                   \
+    "lea 128(%%rsp), %%rsp"
+#define M68K_PONTE_GUASTI                                                                          \
+    "cc", "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", \
+        "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15"
+// One, two and three arguments: the registers the call does not take stay
+// free for the handler's values.
+[[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a) {
+    uint64_t r = f;
+    register uint64_t x asm("r10") = a;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "r"(x) : M68K_PONTE_GUASTI);
+    return r;
+}
+[[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a, uint64_t b) {
+    uint64_t r = f;
+    register uint64_t x asm("r10") = a;
+    register uint64_t y asm("r11") = b;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "r"(x), "r"(y) : M68K_PONTE_GUASTI);
+    return r;
+}
+[[gnu::always_inline]] inline uint64_t ponte(uintptr_t f, uint64_t a, uint64_t b, uint64_t c) {
+    uint64_t r = f;
+    register uint64_t x asm("r10") = a;
+    register uint64_t y asm("r11") = b;
+    register uint64_t z asm("r9") = c;
+    asm volatile(M68K_PONTE_CHIAMATA : "+a"(r) : "r"(x), "r"(y), "r"(z) : M68K_PONTE_GUASTI);
+    return r;
+}
+#endif
+
+// The accessors' slow cases through the bridge, the record brought up to
+// date around them; on M68kCorsa a plain call.
+template <class C>
+[[gnu::always_inline]] inline uint32_t leggi_lenta(C &c, uint32_t (*f)(uint32_t), uint32_t a) {
+#ifdef M68K_PONTE
+    if constexpr (E_REGISTRI<C>) {
+        deposita(c);
+        const uint32_t v = uint32_t(ponte(reinterpret_cast<uintptr_t>(f), a));
+        riprendi(c);
+        return v;
+    }
+#endif
+    return fuori(c, [f, a](M68kCorsa &) { return f(a); });
+}
+template <class C>
+[[gnu::always_inline]] inline void scrivi_lenta(C &c, void (*f)(uint32_t, uint32_t), uint32_t a,
+                                                uint32_t v) {
+#ifdef M68K_PONTE
+    if constexpr (E_REGISTRI<C>) {
+        deposita(c);
+        ponte(reinterpret_cast<uintptr_t>(f), a, v);
+        riprendi(c);
+        return;
+    }
+#endif
+    fuori(c, [f, a, v](M68kCorsa &) { f(a, v); });
+}
+
+// m68k_fine_fetta on either form.
+[[gnu::always_inline]] inline void fine_fetta(auto &c) {
+    if constexpr (E_REGISTRI<decltype(c)>) {
+        if (c.corsa.fine) return;
+        c.corsa.fine = 1;
+        c.cicli -= RISERVA;
+    } else {
+        m68k_fine_fetta(&c);
+    }
+}
+
 // Their commonest case, the low RAM with the watch off and no observed
 // byte, is spelt out here so that it folds into every handler even where
 // the compiler would call the accessor; everything else takes the
 // accessor, which does the same for that case.
 struct MemVeloce {
-    [[gnu::always_inline]] static uint32_t r8(M68kCorsa &, uint32_t a) {
+    [[gnu::always_inline]] static uint32_t r8(auto &c, uint32_t a) {
         if (a < 0xA00000u) [[likely]]
             return g_amiga_mem[a];
-        return leggi8_lenta(a);
+        return leggi_lenta(c, &leggi8_lenta, a);
     }
-    [[gnu::always_inline]] static uint32_t r16(M68kCorsa &, uint32_t a) {
+    [[gnu::always_inline]] static uint32_t r16(auto &c, uint32_t a) {
         if (a < 0x9FFFFFu) [[likely]]
             return amiga_memoria_dettaglio::carica16(a);
-        return leggi16_lenta(a);
+        return leggi_lenta(c, &leggi16_lenta, a);
     }
-    [[gnu::always_inline]] static uint32_t r32(M68kCorsa &, uint32_t a) {
+    [[gnu::always_inline]] static uint32_t r32(auto &c, uint32_t a) {
         if (a < 0x9FFFFDu) [[likely]]
             return amiga_memoria_dettaglio::carica32(a);
-        return leggi32_lenta(a);
+        return leggi_lenta(c, &leggi32_lenta, a);
     }
-    [[gnu::always_inline]] static void w8(M68kCorsa &, uint32_t a, uint32_t v) {
-        if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0xA00000u - AMIGA_OSSERVATI_LIMITE)
-            [[likely]] g_amiga_mem[a] = uint8_t(v);
+    // Below AMIGA_OSSERVATI_LIMITE a store asks the observed bitmap, a
+    // whole bitmap byte at a time: a byte that shares it with an observed
+    // one goes the slow way, which asks byte by byte.
+    [[gnu::always_inline]] static void w8(auto &c, uint32_t a, uint32_t v) {
+        if (s_guardia < 0 && a < 0xA00000u &&
+            (a >= AMIGA_OSSERVATI_LIMITE || g_debug_osservati[a >> 3] == 0)) [[likely]]
+            g_amiga_mem[a] = uint8_t(v);
         else
-            scrivi8_lenta(a, v);
+            scrivi_lenta(c, &scrivi8_lenta, a, v);
     }
-    [[gnu::always_inline]] static void w16(M68kCorsa &, uint32_t a, uint32_t v) {
-        if (s_guardia < 0 && a - AMIGA_OSSERVATI_LIMITE < 0x9FFFFFu - AMIGA_OSSERVATI_LIMITE)
-            [[likely]] amiga_memoria_dettaglio::salva16(a, v);
+    [[gnu::always_inline]] static void w16(auto &c, uint32_t a, uint32_t v) {
+        if (s_guardia < 0 && a < 0x9FFFFFu &&
+            (a >= AMIGA_OSSERVATI_LIMITE ||
+             (a + 1 < AMIGA_OSSERVATI_LIMITE && g_debug_osservati[a >> 3] == 0 &&
+              g_debug_osservati[(a + 1) >> 3] == 0))) [[likely]]
+            amiga_memoria_dettaglio::salva16(a, v);
         else
-            scrivi16_lenta(a, v);
+            scrivi_lenta(c, &scrivi16_lenta, a, v);
     }
-    [[gnu::always_inline]] static void w32(M68kCorsa &, uint32_t a, uint32_t v) {
+    [[gnu::always_inline]] static void w32(auto &c, uint32_t a, uint32_t v) {
         if (s_guardia < 0 && a < 0x9FFFFDu && amiga_memoria_dettaglio::lunga_non_osservata(a))
             [[likely]] amiga_memoria_dettaglio::salva32(a, v);
         else
-            scrivi32_lenta(a, v);
+            scrivi_lenta(c, &scrivi32_lenta, a, v);
     }
 };
 
@@ -118,7 +301,7 @@ template <int S>
 }
 
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t leggi_mem(M68kCorsa &c, uint32_t a) {
+[[gnu::always_inline]] inline uint32_t leggi_mem(auto &c, uint32_t a) {
     if constexpr (S == 1)
         return P::r8(c, a);
     else if constexpr (S == 2)
@@ -127,7 +310,7 @@ template <class P, int S>
         return P::r32(c, a);
 }
 template <class P, int S>
-[[gnu::always_inline]] inline void scrivi_mem(M68kCorsa &c, uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void scrivi_mem(auto &c, uint32_t a, uint32_t v) {
     if constexpr (S == 1)
         P::w8(c, a, v & 0xFF);
     else if constexpr (S == 2)
@@ -137,19 +320,19 @@ template <class P, int S>
 }
 
 template <class P>
-[[gnu::always_inline]] inline uint32_t preleva16(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva16(auto &c) {
     uint32_t v = P::r16(c, c.pc);
     c.pc += 2;
     return v;
 }
 template <class P>
-[[gnu::always_inline]] inline uint32_t preleva32(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva32(auto &c) {
     uint32_t v = P::r32(c, c.pc);
     c.pc += 4;
     return v;
 }
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t preleva_imm(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t preleva_imm(auto &c) {
     if constexpr (S == 1)
         return preleva16<P>(c) & 0xFF;
     else if constexpr (S == 2)
@@ -244,6 +427,9 @@ inline void MemVerificata::w32(M68kCorsa &c, uint32_t a, uint32_t v) {
 // Each flag is computed from the operands by arithmetic rather than by a
 // test and a branch: the results of the commonest instructions decide
 // nothing about the flow, and the bits fold into a few host instructions.
+// V and C are two stores of their own size: the condition tests and the
+// packing of SR that read them back then take each from its store at once,
+// where one wider store over both makes those narrow reads wait for it.
 template <int S>
 [[gnu::always_inline]] inline void flag_logici(uint32_t r) {
     imposta_nz<S>(r);
@@ -472,7 +658,7 @@ template <class P>
 // The brief format, the one compilers use, folds into the handler; the
 // full format is called.
 template <class P>
-[[gnu::always_inline]] inline uint32_t indicizzato(M68kCorsa &c, uint32_t base) {
+[[gnu::always_inline]] inline uint32_t indicizzato(auto &c, uint32_t base) {
     const uint32_t ext = preleva16<P>(c);
     if (!(ext & 0x100)) [[likely]] {
         const uint32_t xr = (ext >> 12) & 7;
@@ -480,7 +666,16 @@ template <class P>
         if (!(ext & 0x800)) x = estendi<2>(x);
         return base + estendi<1>(ext) + (x << ((ext >> 9) & 3));
     }
-    return indicizzato_pieno<P>(c, base, ext);
+#ifdef M68K_PONTE
+    if constexpr (E_REGISTRI<decltype(c)>) {
+        deposita(c);
+        const uint32_t a = uint32_t(ponte(reinterpret_cast<uintptr_t>(&indicizzato_pieno<P>),
+                                          reinterpret_cast<uintptr_t>(&c.corsa), base, ext));
+        riprendi(c);
+        return a;
+    }
+#endif
+    return fuori(c, [base, ext](M68kCorsa &k) { return indicizzato_pieno<P>(k, base, ext); });
 }
 
 template <class P>
@@ -510,7 +705,7 @@ template <class P>
 
 // The address of a memory operand (modes 2-7 except #imm).
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t indirizzo_ea(M68kCorsa &c, uint32_t ea) {
+[[gnu::always_inline]] inline uint32_t indirizzo_ea(auto &c, uint32_t ea) {
     const uint32_t reg = ea & 7;
     switch ((ea >> 3) & 7) {
     case 2:
@@ -546,7 +741,7 @@ template <class P, int S>
 // The same with the mode index M known when the handler is built (the
 // register still comes from the opcode), for handlers registered per mode.
 template <class P, int S, int M>
-[[gnu::always_inline]] inline uint32_t indirizzo_modo(M68kCorsa &c, uint32_t reg) {
+[[gnu::always_inline]] inline uint32_t indirizzo_modo(auto &c, uint32_t reg) {
     static_assert(M >= 2 && M <= 10, "a memory mode");
     if constexpr (M == 2) {
         return g_cpu.A[reg];
@@ -575,7 +770,7 @@ template <class P, int S, int M>
 
 // A source operand read in one go, its mode index known.
 template <class P, int S, int M>
-[[gnu::always_inline]] inline uint32_t leggi_modo(M68kCorsa &c, uint32_t reg) {
+[[gnu::always_inline]] inline uint32_t leggi_modo(auto &c, uint32_t reg) {
     if constexpr (M == 0)
         return g_cpu.D[reg] & MASCHERA<S>;
     else if constexpr (M == 1)
@@ -599,7 +794,7 @@ struct Luogo {
 };
 
 template <class P, int S>
-[[gnu::always_inline]] inline Luogo luogo(M68kCorsa &c, uint32_t ea) {
+[[gnu::always_inline]] inline Luogo luogo(auto &c, uint32_t ea) {
     const uint32_t modo = (ea >> 3) & 7;
     if (modo == 0) return {L_DN, uint8_t(ea & 7), 0};
     if (modo == 1) return {L_AN, uint8_t(ea & 7), 0};
@@ -610,7 +805,7 @@ template <class P, int S>
 // The same with the mode index known: the kind folds into the handler, and
 // so do the reads and writes that switch on it.
 template <class P, int S, int M>
-[[gnu::always_inline]] inline Luogo luogo_modo(M68kCorsa &c, uint32_t reg) {
+[[gnu::always_inline]] inline Luogo luogo_modo(auto &c, uint32_t reg) {
     if constexpr (M == 0)
         return {L_DN, uint8_t(reg), 0};
     else if constexpr (M == 1)
@@ -622,7 +817,7 @@ template <class P, int S, int M>
 }
 
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t leggi(M68kCorsa &c, const Luogo &l) {
+[[gnu::always_inline]] inline uint32_t leggi(auto &c, const Luogo &l) {
     switch (l.tipo) {
     case L_DN:
         return g_cpu.D[l.reg] & MASCHERA<S>;
@@ -636,7 +831,7 @@ template <class P, int S>
 }
 
 template <class P, int S>
-[[gnu::always_inline]] inline void scrivi(M68kCorsa &c, const Luogo &l, uint32_t v) {
+[[gnu::always_inline]] inline void scrivi(auto &c, const Luogo &l, uint32_t v) {
     if (l.tipo == L_DN)
         scrivi_d<S>(l.reg, v);
     else if (l.tipo == L_MEM)
@@ -647,7 +842,7 @@ template <class P, int S>
 
 // Source operand read in one go.
 template <class P, int S>
-[[gnu::always_inline]] inline uint32_t leggi_ea(M68kCorsa &c, uint32_t ea) {
+[[gnu::always_inline]] inline uint32_t leggi_ea(auto &c, uint32_t ea) {
     const uint32_t modo = (ea >> 3) & 7;
     if (modo == 0) return g_cpu.D[ea & 7] & MASCHERA<S>;
     if (modo == 1) return g_cpu.A[ea & 7] & MASCHERA<S>;
@@ -657,18 +852,18 @@ template <class P, int S>
 
 // Stack.
 template <class P>
-[[gnu::always_inline]] inline void spingi32(M68kCorsa &c, uint32_t v) {
+[[gnu::always_inline]] inline void spingi32(auto &c, uint32_t v) {
     g_cpu.A[7] -= 4;
     P::w32(c, g_cpu.A[7], v);
 }
 template <class P>
-[[gnu::always_inline]] inline uint32_t togli32(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t togli32(auto &c) {
     const uint32_t v = P::r32(c, g_cpu.A[7]);
     g_cpu.A[7] += 4;
     return v;
 }
 template <class P>
-[[gnu::always_inline]] inline uint32_t togli16(M68kCorsa &c) {
+[[gnu::always_inline]] inline uint32_t togli16(auto &c) {
     const uint32_t v = P::r16(c, g_cpu.A[7]);
     g_cpu.A[7] += 2;
     return v;
@@ -710,48 +905,83 @@ void con_salto(M68kCorsa &c, uint32_t op) {
 // to handler: each one ends by fetching the next opcode and jumping to its
 // handler, so that every handler has its own indirect jump (which the host
 // predicts far better than the one call of a loop) and no loop runs around
-// them. The chain returns to the loop when its cycles are spent; the loop
+// them. The program counter, the cycles and the instruction count go along
+// as arguments (Registri), so that no instruction loads or stores them.
+// The chain returns to the loop when its cycles are spent; the loop
 // gives it at most CATENA cycles at a time (at least four a instruction),
 // so that the host stack stays bounded where the compiler makes a call of
-// the jump (unoptimised and sanitiser builds).
+// the jump (unoptimised and sanitiser builds). An optimised build jumps
+// from every handler, so there the chains are long and the loop seldom
+// runs; how long changes nothing of what runs, since the slice ends after
+// the same instruction either way.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define M68K_CATENA_CORTA 1
+#endif
+#endif
+#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
+#define M68K_CATENA_CORTA 1
+#endif
+#ifdef M68K_CATENA_CORTA
 constexpr int32_t CATENA = 256;
-extern Gestore g_filato[65536];
+#else
+constexpr int32_t CATENA = 1 << 16;
+#endif
+// A threaded handler: its table, the opcode's address, the chain's cycles
+// left with the instructions it has run, this one included (Conto), and
+// the opcode. There
+// are two tables: a run with a flow-change hook has one whose flow opcodes
+// call it, and a run without has one where nothing tests for it.
+using Filato = void (*)(M68kCorsa &, const TabellaFilata *tabella, uint32_t pc, uint64_t conto,
+                        uint32_t opcode);
+struct TabellaFilata {
+    Filato g[65536];
+};
+using GestoreRegistri = void (*)(Registri &, uint32_t);
+extern TabellaFilata g_filato, g_filato_salto;
 
 // Code outside the low RAM: the accessors fetch.
-[[gnu::noinline]] void prossima_lenta(M68kCorsa &c);
+[[gnu::noinline]] void prossima_lenta(M68kCorsa &c, uint32_t pc, uint64_t conto,
+                                      const TabellaFilata *tabella);
 
-[[gnu::always_inline]] inline void prossima(M68kCorsa &c) {
-    if (c.cicli <= 0) [[unlikely]]
-        return;
-    const uint32_t pc = c.pc;
+// The end of a chain leaves the record as the plain loop would.
+[[gnu::always_inline]] inline void prossima(Registri &r) {
+    if (r.cicli.finiti()) [[unlikely]]
+        return deposita(r);
+    const uint32_t pc = r.pc;
     if (pc >= 0x9FFFFFu) [[unlikely]]
-        return prossima_lenta(c);
-    c.pc_istruzione = pc;
+        return prossima_lenta(r.corsa, pc, r.cicli.v, r.tabella);
     const uint32_t opcode = amiga_memoria_dettaglio::carica16(pc);
-    c.pc = pc + 2;
-    c.istruzioni++;
-    return g_filato[opcode](c, opcode);
+    return r.tabella->g[opcode](r.corsa, r.tabella, pc, r.cicli.v + (uint64_t(1) << 32), opcode);
 }
 
-// The threaded form of a handler; FLUSSO: it calls the flow-change hook.
-template <Gestore G, bool FLUSSO>
-void filato(M68kCorsa &c, uint32_t op) {
-    G(c, op);
-    if constexpr (FLUSSO) {
-        if (c.salto) c.salto(&c, c.pc);
+// The threaded form of a handler; SALTO: it calls the flow-change hook,
+// which sees the record up to date, this instruction counted.
+template <GestoreRegistri G, bool SALTO>
+void filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, uint64_t conto, uint32_t op) {
+    Registri r{c, pc + 2, pc, Conto{conto}, tabella};
+    G(r, op);
+    if constexpr (SALTO) {
+        if (c.salto) {
+            deposita(r);
+            c.salto(&c, r.pc);
+            riprendi(r);
+        }
     }
-    return prossima(c);
+    return prossima(r);
 }
 
-void registra_filato(uint32_t opcode, Gestore filato);
+void registra_filato(uint32_t opcode, Filato filato, Filato filato_salto);
 
-template <bool FLUSSO, Gestore V, Gestore W>
+// V and W: the handler on the run record in hybrid and verification mode;
+// R: the hybrid one on the chain's registers.
+template <bool FLUSSO, Gestore V, Gestore W, GestoreRegistri R>
 void registra_gestore(uint32_t opcode, Forma forma) {
     if constexpr (FLUSSO)
         registra(opcode, V, W, &con_salto<V>, &con_salto<W>, forma, true);
     else
         registra(opcode, V, W, V, W, forma, false);
-    registra_filato(opcode, &filato<V, FLUSSO>);
+    registra_filato(opcode, &filato<R, false>, &filato<R, FLUSSO>);
 }
 
 // Calls fn(ea) for every effective-address field of the class.
@@ -783,13 +1013,19 @@ inline void per_ea_modo(F fn) {
 
 // The opcode that failed, for the fault entry points.
 [[noreturn]] void illegale(M68kCorsa &c);
+[[noreturn, gnu::always_inline]] inline void illegale(Registri &r) {
+    illegale(corsa_di(r));
+}
 
 // The 68020 raises an address error when it fetches an instruction from an
 // odd address. Fetching on from an even address stays even, so the address
 // is checked only where the flow goes somewhere new: here, in every
 // handler that moves the program counter, and where a slice starts.
 [[noreturn]] void pc_dispari(M68kCorsa &c);
-inline void salta(M68kCorsa &c, uint32_t a) {
+[[noreturn, gnu::always_inline]] inline void pc_dispari(Registri &r) {
+    pc_dispari(corsa_di(r));
+}
+[[gnu::always_inline]] inline void salta(auto &c, uint32_t a) {
     c.pc = a;
     if (a & 1) [[unlikely]]
         pc_dispari(c);
@@ -804,7 +1040,8 @@ inline uint16_t sr_dal_codice(uint32_t nuovo) {
 }
 
 // The fault module's entry points and control registers see SR packed.
-[[noreturn]] inline void trappola(int vettore) {
+[[noreturn, gnu::always_inline]] inline void trappola(auto &c, int vettore) {
+    corsa_di(c);
     sr_deposita();
     m68k_trap_vector(vettore);
 }
@@ -816,10 +1053,12 @@ void registra_020();
 
 } // namespace m68k_interno
 
-// Both instantiations of a handler template (the memory policy is its first
-// parameter), registered at one opcode.
+// The instantiations of a handler template (the memory policy is its first
+// parameter, the run's form the last), registered at one opcode.
 #define M68K_REGISTRA(opcode, forma, flusso, gestore, ...)                                         \
     ::m68k_interno::registra_gestore<(flusso),                                                     \
                                      &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>, \
                                      &gestore<::m68k_interno::MemVerificata __VA_OPT__(, )         \
-                                                  __VA_ARGS__>>((opcode), (forma))
+                                                  __VA_ARGS__>,                                    \
+                                     &gestore<::m68k_interno::MemVeloce __VA_OPT__(, ) __VA_ARGS__>>( \
+        (opcode), (forma))

@@ -2,6 +2,7 @@
 // for the format's corners, and hostile files.
 #include <vector>
 
+#include "os/exec.h"
 #include "runtime/formato_hunk.h"
 #include "tests/common/hunk_prova.h"
 #include "tests/common/ospite.h"
@@ -450,6 +451,37 @@ TEST_F(Hunk, LoadSegOfEveryBlockKind) {
         EXPECT_EQ(in_chip(b[1]), c.risultato == 43);
         chiama(d_unloadseg, seglist);
     }
+}
+
+// A program loaded by LoadSeg where another one ran, after UnLoadSeg, runs
+// as loaded: the interpreter keeps nothing of the code it ran there before.
+TEST_F(Hunk, AProgramLoadedWhereAnotherRanRunsAsLoaded) {
+    // One code hunk: MOVEQ #n,D0; RTS.
+    auto programma = [](uint8_t n) {
+        const std::vector<uint8_t> b =
+            byte_di({0x3F3, 0, 1, 0, 0, 1, 0x3E9, 1, 0x70004E75u | uint32_t(n) << 16, 0x3F2});
+        return std::string(b.begin(), b.end());
+    };
+    file("RAM/uno", programma(5));
+    file("RAM/due", programma(7));
+    // Both names first, so that nothing else takes the first program's
+    // block once it is free.
+    const uint32_t uno = s("RAM:uno"), due = s("RAM:due");
+    const uint32_t primo = chiama(d_loadseg, uno);
+    ASSERT_NE(primo, 0u);
+    const uint32_t codice = primo * 4 + 4;
+    for (int giro = 0; giro < 2; giro++) {
+        g_cpu.D[0] = 0;
+        os_chiama_68k(codice);
+        EXPECT_EQ(g_cpu.D[0], 5u) << "round " << giro;
+    }
+    chiama(d_unloadseg, primo);
+    const uint32_t secondo = chiama(d_loadseg, due);
+    ASSERT_EQ(secondo, primo) << "the second program was meant to land on the first one";
+    g_cpu.D[0] = 0;
+    os_chiama_68k(codice);
+    EXPECT_EQ(g_cpu.D[0], 7u);
+    chiama(d_unloadseg, secondo);
 }
 
 } // namespace
