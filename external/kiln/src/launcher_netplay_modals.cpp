@@ -7,8 +7,6 @@ void draw_netplay_player_modal(LauncherModel *, const LauncherTheme &) {}
 
 void draw_netplay_network_modal(LauncherModel *, const LauncherTheme &) {}
 
-void draw_netplay_host_modal(LauncherModel *, const LauncherTheme &) {}
-
 void draw_netplay_password_modal(LauncherModel *, const LauncherTheme &) {}
 
 void draw_netplay_direct_modal(LauncherModel *, const LauncherTheme &) {}
