@@ -40,8 +40,6 @@ const char *lobby_play_block_reason(const LobbySnapshot &snapshot);
 // The media noun and the game title as the lobby names them.
 const char *lobby_media_noun(const LauncherModel *model);
 const char *lobby_game_title(const LauncherModel *model);
-// Tests: the page's statics back to their start values.
-void launcher_netplay_lobby_reset();
 
 // ---- Lobby settings popup (launcher_netplay_lobby_settings.cpp) -------------
 void draw_lobby_settings_popup(LauncherModel *model, const LauncherTheme &theme,
@@ -83,4 +81,3 @@ void host_apply_lobby_kind(LauncherModel *model, int kind);
 void host_pick_max_players(LauncherModel *model, int players);
 // A local address picked as the advertised one.
 void host_pick_address(LauncherModel *model, int index);
-void launcher_netplay_host_modal_reset();
