@@ -43,11 +43,3 @@ void np_footer_network(LauncherModel *) {}
 void np_footer_automatch(LauncherModel *) {}
 
 void np_footer_automatch_tooltip(LauncherModel *) {}
-
-// Standing in: no shortcode is turned into a glyph; the text is copied as
-// it is (null reads as "").
-const char *emoji_display(const char *text, char *out, size_t size) {
-    if (!out || size == 0) return text ? text : "";
-    copy_str(out, size, text);
-    return out;
-}
