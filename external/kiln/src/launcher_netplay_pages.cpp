@@ -73,9 +73,11 @@ void gap(float height) {
     ImGui::Dummy(ImVec2(0, height));
 }
 
-const char *disc_hint() {
-    // The host description carries no netplay disc hint of its own yet.
-    return "Mount the supported .cue dump before joining.";
+// The host's sentence for a failed game-file check, else the built-in one.
+const char *join_disc_hint(const LauncherModel *model) {
+    return non_empty(model->host.netplay_disc_hint)
+               ? model->host.netplay_disc_hint
+               : ui_text("Mount the supported .cue dump before joining.");
 }
 
 void draw_lobby_table(LauncherModel *model, const LauncherTheme &theme,
@@ -512,7 +514,7 @@ void np_lobby_row_clicked(LauncherModel *model, int index, bool double_click) {
 void np_lobby_join_clicked(LauncherModel *model, int index) {
     if (!model) return;
     if (!launcher_model_netplay_disc_ok(model)) {
-        copy_str(model->netplay_status, sizeof model->netplay_status, ui_text(disc_hint()));
+        copy_str(model->netplay_status, sizeof model->netplay_status, join_disc_hint(model));
         return;
     }
     model->lobby_selected = index;
