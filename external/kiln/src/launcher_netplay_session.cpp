@@ -43,3 +43,10 @@ void np_footer_network(LauncherModel *) {}
 void np_footer_automatch(LauncherModel *) {}
 
 void np_footer_automatch_tooltip(LauncherModel *) {}
+
+// Standing in until the session logic lands: no launch record is read.
+void np_try_launch(LauncherModel *) {}
+
+int np_game_max_players(const LauncherModel *model, bool lan) {
+    return launcher_model_netplay_room_max_players(model, lan ? 1 : 0);
+}
