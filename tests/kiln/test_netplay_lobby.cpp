@@ -24,11 +24,13 @@
 #include "launcher_netplay.h"
 #include "launcher_netplay_lobby.h"
 #include "launcher_netplay_seats.h"
+#include "launcher_netplay_session.h"
 #include "launcher_profile.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 #include "tests/kiln/ui_probe.h"
 #include "tests/kiln/model_fixture.h"
+#include "tests/kiln/netplay_fake.h"
 #include "tests/kiln/ui_headless.h"
 
 namespace {
@@ -701,6 +703,8 @@ class HostLobby : public NetplayLobby {
         snprintf(m->host_lobby_name, sizeof m->host_lobby_name, "%s", "Friday");
         m->host_lobby_open = true;
     }
+    bool create() { return np_host_create(m, status_, sizeof status_); }
+    char status_[160] = {};
 };
 
 TEST_F(HostLobby, CreateEnabledNeedsPortAndAddress) {
@@ -724,7 +728,7 @@ TEST_F(HostLobby, LanHostCreatesWithoutTheServer) {
     ASSERT_GT(port, 0);
     m->host_as_lan = true;
     snprintf(m->host_port, sizeof m->host_port, "%d", port);
-    ASSERT_TRUE(host_create_lobby(m));
+    ASSERT_TRUE(create());
     EXPECT_FALSE(s.was_called("connect"));
     EXPECT_EQ(s.created_lan, 1);
     EXPECT_EQ(s.created_endpoint, "192.168.1.4:" + std::to_string(port));
@@ -745,20 +749,20 @@ TEST_F(HostLobby, BusyPortsAreRefusedInTheirModesWords) {
     ASSERT_GT(busy.port, 0);
     snprintf(m->host_port, sizeof m->host_port, "%d", busy.port);
     m->host_as_lan = true;
-    EXPECT_FALSE(host_create_lobby(m));
-    EXPECT_EQ(std::string(host_create_status_text()),
+    EXPECT_FALSE(create());
+    EXPECT_EQ(std::string(status_),
               "Port " + std::to_string(busy.port) +
                   " is already in use. Choose a different port for this LAN lobby.");
     EXPECT_FALSE(s.was_called("create_lobby"));
     // The module's own port refusal follows the hosting mode too.
     m->host_as_lan = false;
     s.create_answer = -4;
-    EXPECT_FALSE(host_create_lobby(m));
-    EXPECT_EQ(std::string(host_create_status_text()),
+    EXPECT_FALSE(create());
+    EXPECT_EQ(std::string(status_),
               "No free UDP port near " + std::to_string(busy.port) + ". Try again.");
     s.create_answer = 3;
-    EXPECT_FALSE(host_create_lobby(m));
-    EXPECT_STREQ(host_create_status_text(), "Could not create lobby.");
+    EXPECT_FALSE(create());
+    EXPECT_STREQ(status_, "Could not create lobby.");
     EXPECT_TRUE(m->host_lobby_open);
 }
 
@@ -777,7 +781,7 @@ TEST_F(HostLobby, OnlineHostMovesPastABusyPortAndKeepsIt) {
     ASSERT_TRUE(busy);
     snprintf(m->host_port, sizeof m->host_port, "%d", busy->port);
     s.connected = 1;
-    ASSERT_TRUE(host_create_lobby(m));
+    ASSERT_TRUE(create());
     EXPECT_TRUE(s.was_called("connect") || s.was_called("refresh_lobbies"));
     EXPECT_EQ(s.created_endpoint, "192.168.1.4:" + std::to_string(busy->port + 1));
     EXPECT_EQ(std::string(m->host_port), std::to_string(busy->port + 1));
@@ -787,7 +791,7 @@ TEST_F(HostLobby, OnlineHostMovesPastABusyPortAndKeepsIt) {
 TEST_F(HostLobby, RefusedNameAndBadDiscStopBeforeTheModule) {
     s.cb.name_refused = [](void *, const char *name) { return strcmp(name, "Friday") == 0 ? 1 : 0; };
     snprintf(m->host_port, sizeof m->host_port, "%s", "7777");
-    EXPECT_FALSE(host_create_lobby(m));
+    EXPECT_FALSE(create());
     EXPECT_STREQ(m->lobby_name_error, "That lobby name can't be used. Please rename the lobby.");
     EXPECT_FALSE(s.was_called("create_lobby"));
     // A disc console without a checked disc.
@@ -797,8 +801,8 @@ TEST_F(HostLobby, RefusedNameAndBadDiscStopBeforeTheModule) {
     snprintf(m->host_port, sizeof m->host_port, "%s", "7777");
     snprintf(m->host_ip, sizeof m->host_ip, "%s", "192.168.1.4");
     EXPECT_FALSE(host_create_enabled(m));
-    EXPECT_FALSE(host_create_lobby(m));
-    EXPECT_STREQ(host_create_status_text(), "Disc TOC not valid for netplay.");
+    EXPECT_FALSE(create());
+    EXPECT_STREQ(status_, "Disc TOC not valid for netplay.");
     EXPECT_FALSE(s.was_called("create_lobby"));
 }
 
@@ -932,6 +936,114 @@ TEST_F(NetplayLobby, SettingsPopupGreysEverythingForGuests) {
     EXPECT_EQ(m->input_delay, 12);
     ASSERT_TRUE(click_in(body, "Lobby Settings", ui_text("Close")));
     EXPECT_FALSE(m->lobby_settings_open);
+}
+
+// Every part of this file drawn from one module: the page, its footer, the
+// seat tables, the chat column and the three modals, all open.
+void draw_every_part(LauncherModel *model, const LauncherTheme &theme) {
+    draw_everything(model, theme);
+    const RecompLauncherCNetplayCallbacks *cb = np_cb(model);
+    LobbySnapshot snap;
+    np_lobby_snapshot(model, cb, &snap);
+    draw_lobby_seats(model, theme, cb, snap);
+    draw_lobby_chat(model, theme, cb);
+    draw_lobby_game_rom_popup(model, theme, snap);
+    draw_lobby_settings_popup(model, theme, cb, snap);
+}
+
+// A lobby of four players and two spectators with everything offered.
+void fill_lobby(NetplayFake &f) {
+    f.in_lobby = true;
+    f.host = true;
+    f.room_max_players = 4;
+    f.has_spectator_seats = true;
+    f.spectator_seat_count = 2;
+    f.spectator_seat_base = 8;
+    f.link_supported = true;
+    f.lobby_kind = 1;
+    f.host_may_spectate = true;
+    f.swap_state = 1;
+    f.incoming = true;
+    f.incoming_name = "Bob";
+    f.incoming_seat = 9;
+    f.public_answer = true;
+    f.public_text = "203.0.113.9";
+    f.relay_answer = true;
+    f.relay_status = "Relay: eu-west";
+    f.connection_types = {{"Direct", 0}, {"Relay", 1}};
+    RecompLauncherCNetplayMember host = NetplayFake::make_member(0, "Hana");
+    host.host = 1;
+    host.local = 1;
+    RecompLauncherCNetplayMember p2 = NetplayFake::make_member(1, "Gus");
+    p2.supports_cards = 1;
+    p2.has_card = 1;
+    p2.offers_card = 1;
+    RecompLauncherCNetplayMember p3 = NetplayFake::make_member(2, "Ivy");
+    p3.mod_plan_known = 1;
+    p3.missing_files = 1;
+    snprintf(p3.missing_list, sizeof p3.missing_list, "%s", "pack/intro;pack/music");
+    RecompLauncherCNetplayMember watcher = NetplayFake::make_member(8, "Cid");
+    watcher.spectator = 1;
+    f.members = {host, p2, p3, watcher};
+    RecompLauncherCNetplayChatLine line{};
+    snprintf(line.sender, sizeof line.sender, "%s", "Gus");
+    snprintf(line.text, sizeof line.text, "%s", "hi %s %n");
+    line.sequence = 1;
+    f.lobby_chat = {line};
+    f.addresses = {NetplayFake::make_address("192.168.1.4", "eth0"),
+                   NetplayFake::make_address("10.0.0.2", "wlan0"),
+                   NetplayFake::make_address("172.16.0.1")};
+}
+
+TEST_F(NetplayLobby, FullModuleDrawsEveryPart) {
+    NetplayFake f;
+    fill_lobby(f);
+    start_with(&f.table);
+    m->local_address_count = 3;
+    for (int i = 0; i < 3; ++i)
+        m->local_addresses[i] = f.addresses[i];
+    snprintf(m->host_ip, sizeof m->host_ip, "%s", "10.0.0.2");
+    for (int i = 0; i < 4; ++i)
+        draw(draw_every_part);
+    // The seat tables read the module's lobby: a link lobby split by console.
+    EXPECT_TRUE(log_->asked("Console A — Players 1 & 2"));
+    EXPECT_TRUE(log_->asked("Spectators"));
+    EXPECT_TRUE(log_->asked("Waiting for the other player to accept the seat swap…"));
+    EXPECT_TRUE(log_->asked("Settings")); // the host's footer
+    EXPECT_TRUE(log_->asked("(set by lobby type)"));
+    EXPECT_GT(f.count("member_at"), 0);
+    // Guests see Room Info and the host's settings, greyed.
+    f.host = false;
+    f.members[0].local = 0;
+    f.members[1].local = 1;
+    draw(draw_every_part);
+    EXPECT_TRUE(log_->asked("Room Info"));
+    EXPECT_TRUE(log_->asked(" (set by the host)"));
+}
+
+TEST_F(NetplayLobby, HostileModuleCannotBreakTheLobby) {
+    NetplayFake f;
+    fill_lobby(f);
+    f.hostile = true;
+    start_with(&f.table);
+    m->local_address_count = 1000000; // a count the model never trusts
+    for (int i = 0; i < 4; ++i)
+        draw(draw_every_part);
+    // Whatever the module wrote, the launcher's own texts stay terminated
+    // inside their fields.
+    EXPECT_LT(strnlen(m->public_address, sizeof m->public_address), sizeof m->public_address);
+    EXPECT_LT(strnlen(m->relay_description, sizeof m->relay_description),
+              sizeof m->relay_description);
+    EXPECT_LT(strnlen(m->netplay_status, sizeof m->netplay_status), sizeof m->netplay_status);
+    // Entries dropped one by one leave a lobby that still draws.
+    f.hostile = false;
+    for (const char *entry : {"member_count", "is_host", "incoming_swap", "answer_swap",
+                              "lobby_chat_at", "connection_type_at", "swap_state",
+                              "spectator_seat_base", "create_lobby"}) {
+        ASSERT_TRUE(f.drop(entry)) << entry;
+        draw(draw_every_part);
+    }
+    EXPECT_TRUE(log_->asked("This build does not have lobby chat."));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "launcher_profile.h"
+#include "launcher_netplay.h"
 #include "recomp_launcher_c.h"
 
 // The front-end's pages. Views 3, 7, 8 and 9 are the online views.
@@ -184,7 +185,8 @@ struct LauncherModel {
     char preferred_port[16];
     char host_ip[64];
     char preferred_ip[64];
-    int32_t local_address_count;
+    int32_t local_address_count; // 0..8
+    RecompLauncherCNetplayLocalAddress local_addresses[8];
     char lobby_player_name[64];
     char host_lobby_name[96]; // "%s's Lobby" with the player name
     char host_password[64];

@@ -1,6 +1,6 @@
 // "Host Lobby": the modal in which the local player creates a lobby. The
 // checks and the creation (name, disc, a free UDP port, the match timing,
-// the module's create) are host_create_lobby, which the Create Lobby
+// the module's create) are np_host_create, which the Create Lobby
 // button calls; everything else here is drawing over model fields.
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "launcher_netplay.h"
 #include "launcher_netplay_lobby.h"
 #include "launcher_netplay_session.h"
-#include "launcher_netplay_udp.h"
+#include "launcher_udp.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 
@@ -33,17 +33,14 @@ void label_for(const LauncherTheme &theme, const char *english, float width) {
     ImGui::SetNextItemWidth(width);
 }
 
-void set_status(const char *text) {
-    snprintf(host_create_status, sizeof host_create_status, "%s", text ? text : "");
-}
 
 bool has_text(const char *text) {
     return text && text[0];
 }
 
 // The host's words for a disc the netplay check refuses; null: ours.
-const char *media_hint(const LauncherModel *) {
-    return nullptr;
+const char *media_hint(const LauncherModel *m) {
+    return m ? m->host.netplay_disc_hint : nullptr;
 }
 
 const RecompLauncherCNetplayLocalAddress *local_address(const LauncherModel *m, int i) {
@@ -92,8 +89,9 @@ void host_pick_address(LauncherModel *m, int index) {
     np_save_network_settings(m);
 }
 
-bool host_create_lobby(LauncherModel *m) {
-    if (!m) return false;
+bool np_host_create(LauncherModel *m, char *status, size_t status_size) {
+    if (!m || !status || status_size == 0) return false;
+    auto set_status = [&](const char *text) { snprintf(status, status_size, "%s", text); };
     if (np_name_refused(m, m->host_lobby_name)) {
         snprintf(m->lobby_name_error, sizeof m->lobby_name_error, "%s",
                  ui_text("That lobby name can't be used. Please rename the lobby."));
@@ -337,7 +335,7 @@ void draw_netplay_host_modal(LauncherModel *m, const LauncherTheme &theme) {
         const char *hint = media_hint(m);
         compat_tooltip(has_text(hint) ? hint : ui_text("Mount the supported .cue dump for netplay."));
     }
-    if (create && host_create_lobby(m)) {
+    if (create && np_host_create(m, host_create_status, sizeof host_create_status)) {
         ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
         return;

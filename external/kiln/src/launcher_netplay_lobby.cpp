@@ -14,6 +14,7 @@
 #include "launcher_netplay_chat.h"
 #include "launcher_netplay_latency.h"
 #include "launcher_netplay_lobby.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_netplay_seats.h"
 #include "launcher_netplay_session.h"
 #include "launcher_netplay_snapshot.h"
@@ -200,7 +201,7 @@ void draw_lobby(LauncherModel *model, const LauncherTheme &theme) {
     const RecompLauncherCNetplayCallbacks *cb = np_cb(model);
     if (!cb) return;
     void *ctx = cb->context;
-    draw_netplay_view(model, theme);
+    draw_netplay_view(model);
     if (cb->pump) cb->pump(ctx);
     np_ingest_last_error(model, cb);
     if (cb->offer_memory_card) {

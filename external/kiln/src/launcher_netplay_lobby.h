@@ -68,13 +68,11 @@ void lobby_commit_input_prediction(LauncherModel *model,
                                    const RecompLauncherCNetplayCallbacks *cb, int frames);
 
 // ---- Host Lobby modal (launcher_netplay_host_modal.cpp) ---------------------
-// The modal's own status line.
+// The modal's own status line (np_host_create, launcher_netplay_session.h,
+// is its Create Lobby action).
 const char *host_create_status_text();
 // Create Lobby may be pressed: a valid port, a known host IP, the disc.
 bool host_create_enabled(const LauncherModel *model);
-// The Create Lobby action; true when the module created the lobby (the
-// modal then closes).
-bool host_create_lobby(LauncherModel *model);
 // The lobby type combo's answer: 4 players for a link lobby, else 2.
 void host_apply_lobby_kind(LauncherModel *model, int kind);
 // A count picked in "Max Players".

@@ -15,6 +15,7 @@
 #include "launcher_model.h"
 #include "launcher_netplay_chat.h"
 #include "launcher_netplay_lobby.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_netplay_session.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
@@ -77,12 +78,6 @@ void centre_next(float width) {
     if (avail > width) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) * 0.5f);
 }
 
-// Down to the middle of a row of height h for one text line.
-void vcentre_in_row(float row_height, float line_height) {
-    const float off = (row_height - line_height) * 0.5f;
-    if (off > 0) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + off);
-}
-
 bool is_psx(const LauncherModel *model) {
     return model && model->profile && model->profile->id &&
            strcmp(model->profile->id, "psx") == 0;
@@ -98,53 +93,43 @@ int lobby_seat_views(const LobbySnapshot &s, LobbySeatView out[2]) {
     return 2;
 }
 
-void lobby_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
-                     const LobbySeatView &target, int row, const LobbySeatView *views,
-                     int view_count, bool local_is_host, int source_slot) {
-    if (!cb || row < 0 || row >= target.count) return;
-    const int slot = target.first_slot + row;
-    if (source_slot == slot) return;
-    bool src_used = false, src_spectator = false;
-    const RecompLauncherCNetplayMember *src =
-        lobby_seat_lookup(views, view_count, source_slot, &src_used, &src_spectator);
-    if (!src) return;
+void np_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
+                  const NpSeatDrop &d) {
+    if (!cb || d.source_slot == d.target_slot) return;
     void *ctx = cb->context;
-    const RecompLauncherCNetplayMember &here = row_member(target, row);
-    const bool used = row_used(target, row);
-    const bool src_local = src->local != 0;
-    const bool crosses = src_spectator || target.spectator;
-    const bool host_may_spectate = local_is_host && src_local && crosses &&
+    const char *source_name = d.source_name ? d.source_name : "";
+    const char *target_name = d.target_name ? d.target_name : "";
+    const char *prefix = d.prefix ? d.prefix : "";
+    const int number = d.target_row + 1;
+    const bool crosses = d.source_spectator || d.target_spectator;
+    const bool host_may_spectate = d.local_is_host && d.source_local && crosses &&
                                    cb->host_may_spectate && cb->host_may_spectate(ctx) != 0;
-    const char *prefix = prefix_of(target);
-    const int number = row + 1;
 
     auto ask_seat = [&] {
         if (!cb->request_seat) return;
-        if (cb->request_seat(ctx, slot) != 0)
+        if (cb->request_seat(ctx, d.target_slot) != 0)
             set_status_seat(model, "Could not move to %s%d (seat refused by the host).", prefix,
                             number);
     };
     auto ask_swap = [&](bool say_taken) {
         if (cb->request_swap) {
-            if (cb->request_swap(ctx, slot) != 0)
-                set_status(model, "Could not ask %s to swap seats.", here.name, -1);
+            if (cb->request_swap(ctx, d.target_slot) != 0)
+                set_status(model, "Could not ask %s to swap seats.", target_name, -1);
         } else if (say_taken) {
             set_status_seat(model, "%s%d is taken.", prefix, number);
         }
     };
 
-    if (local_is_host && cb->move_member && (!src_local || host_may_spectate)) {
-        if (cb->move_member(ctx, source_slot, slot) != 0) {
-            char text[160];
-            snprintf(text, sizeof text, ui_text("Could not move %s to %s%d."), src->name, prefix,
-                     number);
-            if (model) snprintf(model->netplay_status, sizeof model->netplay_status, "%s", text);
-        }
+    if (d.local_is_host && cb->move_member && (!d.source_local || host_may_spectate)) {
+        if (cb->move_member(ctx, d.source_slot, d.target_slot) != 0 && model)
+            snprintf(model->netplay_status, sizeof model->netplay_status,
+                     ui_text("Could not move %s to %s%d."), source_name, prefix, number);
         return;
     }
-    if (src_local && crosses) {
-        const bool host_to_spectators = (local_is_host && target.spectator) ||
-                                        (!local_is_host && used && here.host && src_spectator);
+    if (d.source_local && crosses) {
+        const bool host_to_spectators =
+            (d.local_is_host && d.target_spectator) ||
+            (!d.local_is_host && d.target_used && d.target_is_host && d.source_spectator);
         if (host_to_spectators && (!cb->host_may_spectate || cb->host_may_spectate(ctx) == 0)) {
             if (model)
                 snprintf(model->netplay_status, sizeof model->netplay_status, "%s",
@@ -152,18 +137,43 @@ void lobby_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks
                                  "spectator table."));
             return;
         }
-        if (!used)
+        if (!d.target_used)
             ask_seat();
         else
             ask_swap(true);
         return;
     }
-    if (src_local) {
-        if (!used)
+    if (d.source_local) {
+        if (!d.target_used)
             ask_seat();
         else
             ask_swap(false);
     }
+}
+
+void lobby_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
+                     const LobbySeatView &target, int row, const LobbySeatView *views,
+                     int view_count, bool local_is_host, int source_slot) {
+    if (!cb || row < 0 || row >= target.count) return;
+    bool src_used = false, src_spectator = false;
+    const RecompLauncherCNetplayMember *src =
+        lobby_seat_lookup(views, view_count, source_slot, &src_used, &src_spectator);
+    if (!src) return;
+    const RecompLauncherCNetplayMember &here = row_member(target, row);
+    NpSeatDrop d{};
+    d.source_slot = source_slot;
+    d.source_name = src->name;
+    d.source_local = src->local != 0;
+    d.source_spectator = src_spectator;
+    d.target_slot = target.first_slot + row;
+    d.target_spectator = target.spectator;
+    d.target_used = row_used(target, row);
+    d.target_name = here.name;
+    d.target_is_host = here.host != 0;
+    d.prefix = prefix_of(target);
+    d.target_row = row;
+    d.local_is_host = local_is_host;
+    np_seat_drop(model, cb, d);
 }
 
 bool lobby_row_draggable(const RecompLauncherCNetplayCallbacks *cb, const LobbySeatView &view,
@@ -434,15 +444,15 @@ void draw_lobby_seat_row(LauncherModel *model, const LauncherTheme &theme,
 
     // Column 1: the seat label.
     ImGui::TableSetColumnIndex(1);
-    vcentre_in_row(h, line_height);
+    table_row_vcenter(h, line_height);
     ImGui::TextUnformatted(label);
 
     // Column 2: the member.
     ImGui::TableSetColumnIndex(2);
-    vcentre_in_row(h, line_height);
+    table_row_vcenter(h, line_height);
     if (used) {
         centre_next(ImGui::CalcTextSize(m.name).x);
-        np_draw_country_flag(m.country);
+        np_draw_country_flag(theme, m.country);
         ImGui::SameLine();
         ImGui::TextUnformatted(m.name);
         if (!m.local) np_player_menu(model, theme, m.account_id, m.name, nullptr);
@@ -457,7 +467,7 @@ void draw_lobby_seat_row(LauncherModel *model, const LauncherTheme &theme,
 
     // Column 3: the status word.
     ImGui::TableSetColumnIndex(3);
-    vcentre_in_row(h, line_height);
+    table_row_vcenter(h, line_height);
     {
         const LobbySeatStatus st = lobby_seat_status(view, row);
         const char *word = ui_text(st.word);
@@ -471,7 +481,7 @@ void draw_lobby_seat_row(LauncherModel *model, const LauncherTheme &theme,
 
     // Column 4: the round-trip time.
     ImGui::TableSetColumnIndex(4);
-    vcentre_in_row(h, line_height);
+    table_row_vcenter(h, line_height);
     if (used && !m.local && m.rtt_ms >= 0) {
         char ms[24];
         snprintf(ms, sizeof ms, "%d ms", static_cast<int>(m.rtt_ms));

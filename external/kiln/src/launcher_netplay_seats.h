@@ -32,8 +32,8 @@ void np_draw_memcard_glyph(ImDrawList *list, ImVec2 min, ImVec2 max, ImU32 strok
 
 // The views of a snapshot: players, then spectators when there are any.
 int lobby_seat_views(const LobbySnapshot &snapshot, LobbySeatView out[2]);
-// A row of slot source_slot dropped on row of target. Refusals go to the
-// model's netplay status line.
+// A row of slot source_slot dropped on row of target: the drop as
+// np_seat_drop (launcher_netplay_session.h) takes it, read from the views.
 void lobby_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
                      const LobbySeatView &target, int row, const LobbySeatView *views,
                      int view_count, bool local_is_host, int source_slot);

@@ -44,10 +44,9 @@ void np_footer_automatch(LauncherModel *) {}
 
 void np_footer_automatch_tooltip(LauncherModel *) {}
 
-// Standing in: no shortcode is turned into a glyph; the text is copied as
-// it is (null reads as "").
-const char *emoji_display(const char *text, char *out, size_t size) {
-    if (!out || size == 0) return text ? text : "";
-    copy_str(out, size, text);
-    return out;
+// Standing in until the session logic lands: no launch record is read.
+void np_try_launch(LauncherModel *) {}
+
+int np_game_max_players(const LauncherModel *model, bool lan) {
+    return launcher_model_netplay_room_max_players(model, lan ? 1 : 0);
 }

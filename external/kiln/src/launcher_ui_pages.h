@@ -285,6 +285,16 @@ bool recomp_emoji_flags_available();
 const char *recomp_emoji_backend_name();
 void emoji_atlas_reserve(ImFontAtlas *atlas, ImFont *font, float size);
 void emoji_atlas_blit(ImFontAtlas *atlas);
+// The first emoji sequence at or after byte start of the len bytes of
+// text: 1 with its offset and length, 0 when there is none.
+extern "C" int recomp_emoji_scan(const char *text, size_t len, size_t start, size_t *out_offset,
+                                 size_t *out_length);
+// Nonzero when the flag sheet has the country of the two letters.
+extern "C" int recomp_emoji_flags_has(int first, int second);
+// The sprite character of an emoji sequence (0: no sprite to show).
+uint32_t emoji_register(const char *utf8, size_t len);
+// text with every sprite character replaced by its emoji, into out.
+void emoji_restore(const char *text, char *out, size_t size);
 
 // ---- Online play (launcher_netplay_*.cpp) ----------------------------------
 void draw_netplay(LauncherModel *model, const LauncherTheme &theme);
@@ -318,7 +328,9 @@ void np_footer_host(LauncherModel *model);
 void np_footer_network(LauncherModel *model);
 void np_footer_automatch(LauncherModel *model);
 void np_footer_automatch_tooltip(LauncherModel *model);
-// Emoji shortcodes in a caption turned into their glyphs.
+// A remote text into out with every emoji sequence replaced by its sprite
+// character, cut to size and always terminated; out ("" for no out).
+// Defined with the chat (launcher_netplay_chat.cpp).
 const char *emoji_display(const char *text, char *out, size_t size);
 
 // ---- Mods page (launcher_mods_page.cpp) ------------------------------------

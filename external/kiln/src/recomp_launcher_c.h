@@ -344,6 +344,9 @@ struct RecompLauncherCConfig {
     const char *status_line;
     const char *translation_language;
     const RecompLauncherCTranslationPair *translation_table;
+    // Shown in the online pages' status line when the game-file check for
+    // online play fails (hosting, joining); a built-in sentence when null.
+    const char *netplay_disc_hint;
 };
 
 // The persisted settings: a plain record of fixed size that the host owns
