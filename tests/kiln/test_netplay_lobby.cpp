@@ -167,6 +167,26 @@ struct Tables {
     }
 };
 
+// A UDP port bound by the test on all addresses; 0 when none could be had.
+struct HeldPort {
+    int fd = -1;
+    int port = 0;
+    explicit HeldPort(int want = 0) {
+        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_port = htons(static_cast<uint16_t>(want));
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) return;
+        socklen_t n = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
+        port = ntohs(a.sin_port);
+    }
+    ~HeldPort() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 class NetplayLobby : public ModelFolder {
   protected:
     void SetUp() override {
@@ -673,26 +693,6 @@ TEST_F(NetplayLobby, PublicAddressIsAskedOnceAndMayBeUnavailable) {
 
 // ---- Host Lobby -----------------------------------------------------------------
 
-// A UDP port bound by the test on all addresses; 0 when none could be had.
-struct HeldPort {
-    int fd = -1;
-    int port = 0;
-    explicit HeldPort(int want = 0) {
-        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
-        a.sin_port = htons(static_cast<uint16_t>(want));
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) return;
-        socklen_t n = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
-        port = ntohs(a.sin_port);
-    }
-    ~HeldPort() {
-        if (fd >= 0) close(fd);
-    }
-};
-
 class HostLobby : public NetplayLobby {
   protected:
     void SetUp() override {
@@ -806,6 +806,18 @@ TEST_F(HostLobby, RefusedNameAndBadDiscStopBeforeTheModule) {
     EXPECT_FALSE(s.was_called("create_lobby"));
 }
 
+TEST_F(HostLobby, PickingAnAddressAlsoSetsThePreferredIp) {
+    m->local_address_count = 3;
+    m->local_addresses[0] = NetplayFake::make_address("192.168.1.4", "eth0");
+    m->local_addresses[1] = NetplayFake::make_address("10.0.0.2", "wlan0");
+    m->local_addresses[2] = NetplayFake::make_address("172.16.0.1");
+    host_pick_address(m, 2);
+    EXPECT_STREQ(m->host_ip, "172.16.0.1");
+    EXPECT_STREQ(m->preferred_ip, "172.16.0.1");
+    host_pick_address(m, 3); // past the list: nothing
+    EXPECT_STREQ(m->host_ip, "172.16.0.1");
+}
+
 TEST_F(HostLobby, PlayerCountChoicesTellTheModule) {
     s.room_max_answer = 0;
     m->rollback = true;
@@ -891,21 +903,37 @@ TEST_F(NetplayLobby, SeatTablesDrawBothTablesAndTheNotes) {
                             "race."));
 }
 
-TEST_F(NetplayLobby, HostLobbyModalDrawsItsRowsAndCancels) {
+TEST_F(NetplayLobby, HostLobbyModalShowsARefusalUntilCancelled) {
     s.hosting();
     s.cb.link_lobbies_supported = [](void *) { return 1; };
     s.cb.lobby_kind = [](void *) { return 1; };
+    s.create_answer = 7;
     start_with(&s.cb);
+    snprintf(m->host_ip, sizeof m->host_ip, "%s", "127.0.0.1");
+    snprintf(m->host_port, sizeof m->host_port, "%s", "0"); // refused by np_valid_port
+    m->host_as_lan = true;
     m->host_lobby_open = true;
     auto body = [&] { draw_netplay_host_modal(m, ui_->theme()); };
     ui_->frame_in_window(body);
     log_->clear();
     ui_->frame_in_window(body);
     EXPECT_TRUE(log_->asked("(set by lobby type)"));
-    EXPECT_EQ(m->host_player_count, 4);
+    EXPECT_EQ(m->host_player_count, 4); // a link lobby seats four
+    // A disabled Create Lobby does nothing when clicked.
+    ASSERT_TRUE(click_in(body, "Host Lobby", ui_text("Create Lobby")));
+    EXPECT_FALSE(s.was_called("create_lobby"));
+    int port = 0;
+    {
+        HeldPort probe;
+        port = probe.port;
+    }
+    snprintf(m->host_port, sizeof m->host_port, "%d", port);
+    ASSERT_TRUE(click_in(body, "Host Lobby", ui_text("Create Lobby")));
+    EXPECT_TRUE(s.was_called("create_lobby"));
+    EXPECT_STREQ(host_create_status_text(), "Could not create lobby.");
+    EXPECT_TRUE(m->host_lobby_open);
     ASSERT_TRUE(click_in(body, "Host Lobby", ui_text("Cancel")));
     EXPECT_FALSE(m->host_lobby_open);
-    ui_->frame_in_window(body);
     EXPECT_STREQ(host_create_status_text(), "");
 }
 
