@@ -737,11 +737,16 @@ TEST_F(HostLobby, LanHostCreatesWithoutTheServer) {
     EXPECT_TRUE(m->lan_lobby); // even with the server reachable
     EXPECT_FALSE(m->host_lobby_open);
     EXPECT_EQ(m->room_size, s.created_count);
-    // The timing goes first, in its order.
-    const std::vector<std::string> head(s.calls.begin(), s.calls.begin() + 3);
-    EXPECT_EQ(head[0].rfind("set_rollback_enabled", 0), 0u);
-    EXPECT_EQ(head[1].rfind("set_prediction_frames", 0), 0u);
-    EXPECT_EQ(head[2].rfind("set_frame_delay", 0), 0u);
+    // The timing goes before the create, in its order.
+    auto at = [&](const char *what) {
+        for (size_t i = 0; i < s.calls.size(); ++i)
+            if (s.calls[i].rfind(what, 0) == 0) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_GE(at("set_rollback_enabled"), 0);
+    EXPECT_LT(at("set_rollback_enabled"), at("set_prediction_frames"));
+    EXPECT_LT(at("set_prediction_frames"), at("set_frame_delay"));
+    EXPECT_LT(at("set_frame_delay"), at("create_lobby"));
 }
 
 TEST_F(HostLobby, BusyPortsAreRefusedInTheirModesWords) {

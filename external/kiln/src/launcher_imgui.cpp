@@ -21,6 +21,7 @@
 #include "launcher_mod_commit.h"
 #include "launcher_model.h"
 #include "launcher_moderation.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_platform.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
@@ -368,6 +369,7 @@ void launcher_frontend_reset() {
     g_emoji_atlas_dirty = false;
     launcher_panels_reset();
     launcher_game_panel_reset();
+    launcher_netplay_pages_reset();
     launcher_ui_fonts_reset();
     compat_reset();
 }

@@ -298,7 +298,10 @@ void launcher_model_set_rom(LauncherModel *m, const char *path);
 char *launcher_model_rom_path(LauncherModel *m);
 const char *launcher_model_effective_rom_path(const LauncherModel *m);
 bool launcher_model_rom_verified(const LauncherModel *m);
-int launcher_model_netplay_room_max_players(const LauncherModel *m, int hint);
+// The player limit (2 when unset), replaced by the netplay module's
+// max_players answer for a LAN (nonzero) or online room when it is 2 or
+// more; always 2..8.
+int launcher_model_netplay_room_max_players(const LauncherModel *m, int lan);
 int launcher_model_pak_ports(const LauncherModel *m);
 void launcher_model_apply_ui_language(LauncherModel *m);
 void launcher_model_apply_renderer_settings(LauncherModel *m);

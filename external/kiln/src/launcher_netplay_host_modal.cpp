@@ -1,7 +1,8 @@
 // "Host Lobby": the modal in which the local player creates a lobby. The
 // checks and the creation (name, disc, a free UDP port, the match timing,
-// the module's create) are np_host_create, which the Create Lobby
-// button calls; everything else here is drawing over model fields.
+// the module's create) are the session's np_host_create, which the Create
+// Lobby button calls with this modal's status line; everything else here
+// is drawing over model fields.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "launcher_netplay.h"
 #include "launcher_netplay_lobby.h"
 #include "launcher_netplay_session.h"
-#include "launcher_udp.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 
@@ -87,82 +87,6 @@ void host_pick_address(LauncherModel *m, int index) {
              a->address);
     snprintf(m->preferred_ip, sizeof m->preferred_ip, "%s", m->host_ip);
     np_save_network_settings(m);
-}
-
-bool np_host_create(LauncherModel *m, char *status, size_t status_size) {
-    if (!m || !status || status_size == 0) return false;
-    auto set_status = [&](const char *text) { snprintf(status, status_size, "%s", text); };
-    if (np_name_refused(m, m->host_lobby_name)) {
-        snprintf(m->lobby_name_error, sizeof m->lobby_name_error, "%s",
-                 ui_text("That lobby name can't be used. Please rename the lobby."));
-        return false;
-    }
-    if (!launcher_model_netplay_disc_ok(m)) {
-        const char *hint = media_hint(m);
-        set_status(has_text(hint) ? hint : ui_text("Disc TOC not valid for netplay."));
-        return false;
-    }
-    const RecompLauncherCNetplayCallbacks *cb = np_cb(m);
-    if (!cb || !cb->create_lobby) return false;
-    const bool lan = m->host_as_lan;
-    if (!lan) np_connect_and_list(m);
-
-    char port_text[16];
-    snprintf(port_text, sizeof port_text, "%s", m->host_port[0] ? m->host_port : "7777");
-    char endpoint[96];
-    snprintf(endpoint, sizeof endpoint, "%s:%s", m->host_ip[0] ? m->host_ip : "127.0.0.1",
-             port_text);
-    const int p = launcher_endpoint_port(endpoint);
-    char text[160];
-    if (!lan) {
-        const int f = launcher_udp_find_free_port(p, 32);
-        if (f < 0 || (f != p && launcher_endpoint_set_port(endpoint, sizeof endpoint, f) != 0)) {
-            snprintf(text, sizeof text, ui_text("No free UDP port near %s. Try again."),
-                     port_text);
-            set_status(text);
-            return false;
-        }
-    } else if (!launcher_udp_port_available(p)) {
-        snprintf(text, sizeof text,
-                 ui_text("Port %s is already in use. Choose a different port for this LAN "
-                         "lobby."),
-                 port_text);
-        set_status(text);
-        return false;
-    }
-
-    const char *name = m->host_lobby_name[0] ? m->host_lobby_name : "Netplay Lobby";
-    const int count = np_clamp_host_max_players(m);
-    void *ctx = cb->context;
-    if (cb->set_rollback_enabled) cb->set_rollback_enabled(ctx, m->rollback ? 1 : 0);
-    if (cb->set_prediction_frames) cb->set_prediction_frames(ctx, m->input_prediction);
-    if (cb->set_frame_delay) cb->set_frame_delay(ctx, m->input_delay);
-
-    const int r = cb->create_lobby(ctx, name, endpoint, m->host_password, &m->settings,
-                                   lan ? 1 : 0, count);
-    if (r == -4) {
-        snprintf(text, sizeof text,
-                 ui_text(lan ? "Port %s is already in use. Choose a different port for this "
-                               "LAN lobby."
-                             : "No free UDP port near %s. Try again."),
-                 port_text);
-        set_status(text);
-        return false;
-    }
-    if (r != 0) {
-        set_status(ui_text("Could not create lobby."));
-        return false;
-    }
-    const char *colon = strrchr(endpoint, ':');
-    snprintf(m->host_port, sizeof m->host_port, "%s", colon ? colon + 1 : "");
-    snprintf(m->lobby_host_address, sizeof m->lobby_host_address, "%s", endpoint);
-    snprintf(m->preferred_ip, sizeof m->preferred_ip, "%s", m->host_ip);
-    np_save_network_settings(m);
-    m->room_size = count;
-    set_status("");
-    m->lan_lobby = lan ? true : !np_connected(m);
-    m->host_lobby_open = false;
-    return true;
 }
 
 void draw_netplay_host_modal(LauncherModel *m, const LauncherTheme &theme) {

@@ -118,8 +118,11 @@ void draw_lobby_table(LauncherModel *model, const LauncherTheme &theme,
             table_row_vcenter(row_h - 2 * px(3), line_h);
             np_draw_country_flag(theme, lobby.country);
             char name[96];
-            snprintf(name, sizeof name, "%s%s", non_empty(lobby.name) ? lobby.name : ui_text("Unnamed lobby"),
-                     np_lobby_suffix(lobby.kind, lobby.password_needed));
+            // Cut to 96 bytes with its suffix, as the list shows it.
+            if (snprintf(name, sizeof name, "%s%s",
+                         non_empty(lobby.name) ? lobby.name : ui_text("Unnamed lobby"),
+                         np_lobby_suffix(lobby.kind, lobby.password_needed)) < 0)
+                name[0] = '\0';
             char shown[96];
             emoji_display(name, shown, sizeof shown);
             ImGui::TextUnformatted(shown);

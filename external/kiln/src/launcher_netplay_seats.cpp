@@ -59,19 +59,6 @@ const char *prefix_of(const LobbySeatView &view) {
     return view.prefix ? view.prefix : "";
 }
 
-void set_status(LauncherModel *model, const char *english, const char *a, int n) {
-    if (!model) return;
-    // The format is ours (translated); the remote name is only an argument.
-    if (n < 0)
-        snprintf(model->netplay_status, sizeof model->netplay_status, ui_text(english), a);
-    else
-        snprintf(model->netplay_status, sizeof model->netplay_status, ui_text(english), a, n);
-}
-
-void set_status_seat(LauncherModel *model, const char *english, const char *prefix, int number) {
-    set_status(model, english, prefix, number);
-}
-
 // Text of width w centred in what is left of the cell.
 void centre_next(float width) {
     const float avail = ImGui::GetContentRegionAvail().x;
@@ -91,64 +78,6 @@ int lobby_seat_views(const LobbySnapshot &s, LobbySeatView out[2]) {
     out[1] = LobbySeatView{s.spectators, s.spectator_used, std::min(s.spectator_count, 4),
                            s.spectator_base, true, "S"};
     return 2;
-}
-
-void np_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
-                  const NpSeatDrop &d) {
-    if (!cb || d.source_slot == d.target_slot) return;
-    void *ctx = cb->context;
-    const char *source_name = d.source_name ? d.source_name : "";
-    const char *target_name = d.target_name ? d.target_name : "";
-    const char *prefix = d.prefix ? d.prefix : "";
-    const int number = d.target_row + 1;
-    const bool crosses = d.source_spectator || d.target_spectator;
-    const bool host_may_spectate = d.local_is_host && d.source_local && crosses &&
-                                   cb->host_may_spectate && cb->host_may_spectate(ctx) != 0;
-
-    auto ask_seat = [&] {
-        if (!cb->request_seat) return;
-        if (cb->request_seat(ctx, d.target_slot) != 0)
-            set_status_seat(model, "Could not move to %s%d (seat refused by the host).", prefix,
-                            number);
-    };
-    auto ask_swap = [&](bool say_taken) {
-        if (cb->request_swap) {
-            if (cb->request_swap(ctx, d.target_slot) != 0)
-                set_status(model, "Could not ask %s to swap seats.", target_name, -1);
-        } else if (say_taken) {
-            set_status_seat(model, "%s%d is taken.", prefix, number);
-        }
-    };
-
-    if (d.local_is_host && cb->move_member && (!d.source_local || host_may_spectate)) {
-        if (cb->move_member(ctx, d.source_slot, d.target_slot) != 0 && model)
-            snprintf(model->netplay_status, sizeof model->netplay_status,
-                     ui_text("Could not move %s to %s%d."), source_name, prefix, number);
-        return;
-    }
-    if (d.source_local && crosses) {
-        const bool host_to_spectators =
-            (d.local_is_host && d.target_spectator) ||
-            (!d.local_is_host && d.target_used && d.target_is_host && d.source_spectator);
-        if (host_to_spectators && (!cb->host_may_spectate || cb->host_may_spectate(ctx) == 0)) {
-            if (model)
-                snprintf(model->netplay_status, sizeof model->netplay_status, "%s",
-                         ui_text("This room cannot run the match with the host in the "
-                                 "spectator table."));
-            return;
-        }
-        if (!d.target_used)
-            ask_seat();
-        else
-            ask_swap(true);
-        return;
-    }
-    if (d.source_local) {
-        if (!d.target_used)
-            ask_seat();
-        else
-            ask_swap(false);
-    }
 }
 
 void lobby_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,

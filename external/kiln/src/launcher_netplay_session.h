@@ -96,6 +96,10 @@ void np_format_local_address(const RecompLauncherCNetplayLocalAddress *entry, ch
                              size_t size);
 bool np_valid_port(const char *text);
 void np_automatch_queue(LauncherModel *model, const char *queue_id);
+// The automatch toggle's tooltip, first that applies: no automatch entry,
+// the server offers none, an offer is open, queued (with or without
+// others waiting), else the invitation to queue.
+const char *np_automatch_tooltip_text(const LauncherModel *model);
 
 // ---- Modal actions -------------------------------------------------------
 
