@@ -1079,4 +1079,82 @@ TEST_F(NetplayLobby, HostileModuleCannotBreakTheLobby) {
     EXPECT_TRUE(log_->asked("This build does not have lobby chat."));
 }
 
+TEST_F(NetplayLobby, PageAsksAboutASwapAndKeepMySeatDeclinesTheNext) {
+    NetplayFake f;
+    fill_lobby(f);
+    start_with(&f.table);
+    auto body = [&] { draw_lobby(m, ui_->theme()); };
+    ui_->frame_in_window(body);
+    log_->clear();
+    ui_->frame_in_window(body);
+    EXPECT_TRUE(log_->asked("%s wants to swap seats with you."));
+    EXPECT_TRUE(log_->asked("They are watching from S%d; you would move there and they would "
+                            "take your seat."));
+    EXPECT_EQ(f.count("answer_swap"), 0);
+    ASSERT_TRUE(click_in(body, "Swap seats?", ui_text("Keep my seat")));
+    const std::vector<std::string> answers = f.calls("answer_swap");
+    ASSERT_FALSE(answers.empty());
+    for (const std::string &a : answers)
+        EXPECT_EQ(a, "answer_swap 0");
+    // The module asks again at once: declined without a popup, and the
+    // seat tables count down.
+    f.clear_log();
+    log_->clear();
+    ui_->frame_in_window(body);
+    EXPECT_EQ(f.calls("answer_swap"), std::vector<std::string>{"answer_swap 0"});
+    EXPECT_FALSE(log_->asked("%s wants to swap seats with you."));
+    EXPECT_TRUE(log_->asked("Declining seat requests for another %d s."));
+}
+
+TEST_F(NetplayLobby, NarrowPageStacksTheChatUnderTheSeats) {
+    NetplayFake f;
+    fill_lobby(f);
+    f.incoming = false;
+    start_with(&f.table);
+    auto body = [&] { draw_lobby(m, ui_->theme()); };
+    struct Case {
+        float width;
+        bool side_by_side;
+    };
+    for (const Case c : {Case{1000, true}, Case{915, false}}) {
+        ui_->set_display(c.width, 900);
+        ui_->frame_in_window(body);
+        ui_->frame_in_window(body);
+        ImGuiWindow *seats = ui_child("lobby_seats");
+        ImGuiWindow *side = ui_child("lobby_side");
+        ASSERT_TRUE(seats && side) << c.width;
+        if (c.side_by_side) {
+            EXPECT_NEAR(side->Size.x, px(380), 1.0f);
+            EXPECT_GT(side->Pos.x, seats->Pos.x + seats->Size.x);
+        } else {
+            EXPECT_NEAR(side->Size.y, px(320), 1.0f);
+            EXPECT_GE(side->Pos.y, seats->Pos.y + seats->Size.y + px(12) - 1.0f);
+        }
+    }
+}
+
+TEST_F(NetplayLobby, FooterPlayWaitsForASecondPlayer) {
+    NetplayFake f;
+    fill_lobby(f);
+    f.incoming = false;
+    f.members.resize(1); // the host alone
+    start_with(&f.table);
+    LobbySnapshot snap;
+    np_lobby_snapshot(m, &f.table, &snap);
+    EXPECT_STREQ(lobby_play_block_reason(snap), "Waiting for another player to join");
+    auto body = [&] {
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        draw_lobby_footer(m, ui_->theme(), p, p.y, px(56), px(900));
+    };
+    ui_->frame_in_window(body);
+    // The disabled PLAY sends nothing when clicked.
+    const ImVec2 at = ImGui::GetMainViewport()->Pos;
+    ui_click(*ui_, body, ImVec2(at.x + px(900) - px(100), at.y + ImGui::GetStyle().WindowPadding.y + px(28)));
+    EXPECT_EQ(f.count("start_match"), 0);
+    // Leave Lobby leaves through the module.
+    ui_click(*ui_, body, ImVec2(at.x + ImGui::GetStyle().WindowPadding.x + px(75),
+                                at.y + ImGui::GetStyle().WindowPadding.y + px(28)));
+    EXPECT_EQ(f.count("leave_lobby"), 1);
+}
+
 } // namespace

@@ -156,7 +156,11 @@ void draw_lobby_game_rom_popup(LauncherModel *model, const LauncherTheme &theme,
     if (!s.local_cannot_launch) {
         s_lobby_rom_dismissed = false;
         if (!ImGui::IsPopupOpen(popup)) return;
-    } else if (!s_lobby_rom_dismissed && !g_picker.open && !ImGui::IsPopupOpen(popup)) {
+    } else if (!s_lobby_rom_dismissed && !g_picker.open &&
+               !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+        // Not over another popup either (the swap question, the settings):
+        // opening one at the same level would close the other, and the two
+        // would take turns every frame. It comes once the other is closed.
         ImGui::OpenPopup(popup);
     }
     if (!ImGui::BeginPopupModal(popup, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
@@ -184,11 +188,10 @@ void draw_lobby_game_rom_popup(LauncherModel *model, const LauncherTheme &theme,
     ImGui::Spacing();
     char select[64];
     snprintf(select, sizeof select, ui_text("Select %s…"), noun);
-    // The noun is the host's own text, but it stays out of the id all the same.
-    ImGui::PushID("lobby_rom_select");
-    const bool pick = ImGui::Button(select, ImVec2(px(180), 0));
-    ImGui::PopID();
-    if (pick) lobby_pick_game_rom(model);
+    // The noun is the host's text: shown, but the id is ours alone ("###").
+    char label[80];
+    snprintf(label, sizeof label, "%s###lobby_rom_select", select);
+    if (ImGui::Button(label, ImVec2(px(180), 0))) lobby_pick_game_rom(model);
     ImGui::SameLine();
     if (ImGui::Button(ui_text("Later"), ImVec2(px(120), 0))) {
         s_lobby_rom_dismissed = true;
