@@ -43,6 +43,12 @@ const char *media_hint(const LauncherModel *m) {
     return m ? m->host.netplay_disc_hint : nullptr;
 }
 
+// The port field takes digits only (the decimal filter would also let
+// signs, dots and operators through).
+int digits_only(ImGuiInputTextCallbackData *data) {
+    return data->EventChar >= '0' && data->EventChar <= '9' ? 0 : 1;
+}
+
 const RecompLauncherCNetplayLocalAddress *local_address(const LauncherModel *m, int i) {
     const int n = std::clamp(m->local_address_count, 0, 8);
     return i >= 0 && i < n ? &m->local_addresses[i] : nullptr;
@@ -229,7 +235,7 @@ void draw_netplay_host_modal(LauncherModel *m, const LauncherTheme &theme) {
         ImGui::TableSetColumnIndex(1);
         ImGui::SetNextItemWidth(-1.0f);
         ImGui::InputText("##host_port", m->host_port, sizeof m->host_port,
-                         ImGuiInputTextFlags_CharsDecimal);
+                         ImGuiInputTextFlags_CallbackCharFilter, digits_only);
         if (ImGui::IsItemDeactivatedAfterEdit()) np_save_network_settings(m);
         ImGui::EndTable();
     }
