@@ -1157,4 +1157,44 @@ TEST_F(NetplayLobby, FooterPlayWaitsForASecondPlayer) {
     EXPECT_EQ(f.count("leave_lobby"), 1);
 }
 
+TEST_F(NetplayLobby, GuestFooterAsksForTheGameInsteadOfPlay) {
+    NetplayFake f;
+    fill_lobby(f);
+    f.incoming = false;
+    f.host = false;
+    start_with(&f.table);
+    ASSERT_FALSE(launcher_model_can_launch(m));
+    auto body = [&] {
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        draw_lobby_footer(m, ui_->theme(), p, p.y, px(56), px(900));
+    };
+    log_->clear();
+    ui_->frame_in_window(body);
+    EXPECT_TRUE(log_->asked("Room Info"));
+    EXPECT_TRUE(log_->asked("Select %s…"));
+    EXPECT_FALSE(log_->asked("PLAY"));
+    EXPECT_FALSE(log_->asked("Waiting for the host to start…"));
+}
+
+TEST_F(NetplayLobby, RollbackOffLocksThePredictionRow) {
+    s.timing();
+    start_with(&s.cb);
+    m->lobby_settings_open = true;
+    LobbySnapshot snap{};
+    snap.is_host = true;
+    s.rollback_answer = 0;
+    auto body = [&] { draw_lobby_settings_popup(m, ui_->theme(), &s.cb, snap); };
+    ui_->frame_in_window(body);
+    ASSERT_FALSE(m->rollback);
+    ASSERT_TRUE(click_in(body, "Lobby Settings", "##manual_input_prediction"));
+    EXPECT_FALSE(m->manual_prediction);
+    // With rollback the same click turns the manual window on.
+    s.rollback_answer = 1;
+    g_lobby_settings_synced = false;
+    ui_->frame_in_window(body);
+    ASSERT_TRUE(m->rollback);
+    ASSERT_TRUE(click_in(body, "Lobby Settings", "##manual_input_prediction"));
+    EXPECT_TRUE(m->manual_prediction);
+}
+
 } // namespace
