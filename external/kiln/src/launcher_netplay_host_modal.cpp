@@ -33,7 +33,6 @@ void label_for(const LauncherTheme &theme, const char *english, float width) {
     ImGui::SetNextItemWidth(width);
 }
 
-
 bool has_text(const char *text) {
     return text && text[0];
 }
@@ -263,7 +262,8 @@ void draw_netplay_host_modal(LauncherModel *m, const LauncherTheme &theme) {
     if (!launcher_model_netplay_disc_ok(m) &&
         ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         const char *hint = media_hint(m);
-        compat_tooltip(has_text(hint) ? hint : ui_text("Mount the supported .cue dump for netplay."));
+        compat_tooltip(has_text(hint) ? hint
+                                      : ui_text("Mount the supported .cue dump for netplay."));
     }
     if (create && np_host_create(m, host_create_status, sizeof host_create_status)) {
         ImGui::CloseCurrentPopup();
