@@ -188,7 +188,7 @@ void draw_lobby_game_rom_popup(LauncherModel *model, const LauncherTheme &theme,
     char select[64];
     snprintf(select, sizeof select, ui_text("Select %s…"), noun);
     // The noun is the host's text: shown, but the id is ours alone ("###").
-    char label[80];
+    char label[96];
     snprintf(label, sizeof label, "%s###lobby_rom_select", select);
     if (ImGui::Button(label, ImVec2(px(180), 0))) lobby_pick_game_rom(model);
     ImGui::SameLine();
