@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr float kTooltipDelay = 0.40f;
-
 const RecompLauncherCNetplayMember kNoMember{};
 
 void coloured(const RurColor &colour, const char *text) {
