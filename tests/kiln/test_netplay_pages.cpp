@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher_binds.h"
 #include "launcher_model.h"
 #include "launcher_moderation.h"
 #include "launcher_netplay.h"
@@ -132,11 +133,13 @@ TEST_F(NetplayPages, EveryPageAndModalDrawsWithNoFullAndHostileModules) {
             if (kind != None) fill_fake();
             fake_.clear_log();
             UiTextLog texts;
+            // Each page and modal in a frame of its own, as the router
+            // draws one page under the modals.
             for (int frame = 0; frame < 3; ++frame) {
-                open_every_modal();
-                ui_->frame_in_window([&] {
-                    for (Draw d : kEveryPageAndModal) d(m, ui_->theme());
-                });
+                for (Draw d : kEveryPageAndModal) {
+                    open_every_modal();
+                    ui_->frame_in_window([&] { d(m, ui_->theme()); });
+                }
             }
             EXPECT_LT(strlen(m->netplay_status), sizeof m->netplay_status);
             EXPECT_LT(strlen(m->name_modal_message), sizeof m->name_modal_message);
@@ -149,7 +152,7 @@ TEST_F(NetplayPages, EveryPageAndModalDrawsWithNoFullAndHostileModules) {
                 EXPECT_FALSE(texts.asked("PLAYERS ONLINE"));
                 EXPECT_FALSE(texts.asked("SERVER CHAT"));
             } else {
-                EXPECT_GE(fake_.count("pump"), 3);
+                EXPECT_GE(fake_.count("pump"), 9);
                 EXPECT_EQ(fake_.calls("set_list_mode").back(),
                           "set_list_mode " + std::to_string(mode));
             }
@@ -277,6 +280,8 @@ TEST_F(NetplayPages, AccountSigninRefusalGoesToTheNameMessage) {
 // frame; the list mode follows LAN or online.
 TEST_F(NetplayPages, NetplayPageFirstFrameAndEveryFrame) {
     start(1);
+    m->settings.player_name[0] = '\0';
+    fake_.local_identity.clear();
     fake_.addresses = {NetplayFake::make_address("192.168.1.5")};
     draw(draw_netplay, 2);
     EXPECT_EQ(fake_.count("pin_host_relay"), 1);
@@ -284,8 +289,10 @@ TEST_F(NetplayPages, NetplayPageFirstFrameAndEveryFrame) {
     EXPECT_LT(fake_.first("pin_host_relay"), fake_.first("pin_relay"));
     EXPECT_LT(fake_.first("pin_relay"), fake_.first("local_address_at"));
     EXPECT_EQ(fake_.count("pump"), 2);
+    // The LAN list asked once, then the mode sent every frame.
+    EXPECT_EQ(fake_.count("refresh_lobbies"), 1);
     EXPECT_EQ(fake_.calls("set_list_mode"),
-              (std::vector<std::string>{"set_list_mode 1", "set_list_mode 1"}));
+              (std::vector<std::string>{"set_list_mode 1", "set_list_mode 1", "set_list_mode 1"}));
     EXPECT_TRUE(m->name_modal_open);
     EXPECT_TRUE(m->name_asked_once);
     // Cancelled with no name known: back to the dashboard, and the page
