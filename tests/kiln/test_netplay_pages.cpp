@@ -733,4 +733,76 @@ TEST_F(NetplayPages, ReportWithAStrayReasonSendsHarassment) {
     EXPECT_NE(sent[0].find("harassment"), std::string::npos);
 }
 
+// A button of an open modal, by its id: hovered by moving the pointer
+// over the modal, then clicked (a disabled button is hovered too, and the
+// click does nothing). False when it is never found.
+class NetplayModalClicks : public NetplayPages {
+  protected:
+    bool click(Draw modal, const char *window_name, ImGuiID id) {
+        auto body = [&] { modal(m, ui_->theme()); };
+        ui_->frame_in_window(body);
+        ui_->frame_in_window(body);
+        ImGuiWindow *w = ImGui::FindWindowByName(window_name);
+        if (!w) return false;
+        const ImRect area(w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y));
+        ImVec2 at;
+        if (!ui_find_item(*ui_, body, id, area, 5, &at)) return false;
+        ui_click(*ui_, body, at);
+        return true;
+    }
+    static ImGuiID button_id(const char *window_name, const char *label) {
+        ImGuiWindow *w = ImGui::FindWindowByName(window_name);
+        return w ? ImHashStr(label, 0, w->ID) : 0;
+    }
+};
+
+TEST_F(NetplayModalClicks, JoinDirectNeedsAnAddressAndAValidPort) {
+    const char *name = "Join Direct###np_join_direct";
+    start(1);
+    m->join_direct_open = true;
+    copy_str(m->direct_ip, sizeof m->direct_ip, "10.0.0.9");
+    struct Case {
+        const char *port;
+        bool enabled;
+    } cases[] = {{"", false}, {"0", false}, {"65536", false}, {"80a", false}, {"7777", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.port);
+        copy_str(m->direct_port, sizeof m->direct_port, c.port);
+        fake_.clear_log();
+        draw(draw_netplay_direct_modal);
+        EXPECT_TRUE(click(draw_netplay_direct_modal, name, button_id(name, "Join Direct")));
+        EXPECT_EQ(fake_.count("join_lobby"), c.enabled ? 1 : 0);
+    }
+    EXPECT_EQ(fake_.calls("join_lobby")[0].rfind("join_lobby lan:10.0.0.9:7777|", 0), 0u);
+    EXPECT_FALSE(m->join_direct_open);
+    EXPECT_TRUE(m->lan_lobby);
+}
+
+// "Remove" takes that one entry off the list; the others stay.
+TEST_F(NetplayModalClicks, ModerationRemoveTakesOneEntryOff) {
+    const char *name = "Ignored & Blocked###np_moderation";
+    start();
+    recomp_moderation_set("a-1", "One", 1);
+    recomp_moderation_set("a-2", "Two", 2);
+    recomp_moderation_set("a-3", "Three", 1);
+    m->ignored_open = true;
+    draw(draw_netplay_moderation_modal, 2);
+    ImGuiWindow *w = ImGui::FindWindowByName(name);
+    ASSERT_NE(w, nullptr);
+    const ImGuiID table = ImHashStr("##mod_list", 0, w->ID);
+    const int row = 1;
+    const ImGuiID row_id = ImHashData(&row, sizeof row, table);
+    ASSERT_TRUE(click(draw_netplay_moderation_modal, name, ImHashStr("Remove", 0, row_id)));
+    EXPECT_EQ(recomp_moderation_count(), 2);
+    EXPECT_EQ(recomp_moderation_level("a-2"), 0);
+    EXPECT_EQ(recomp_moderation_level("a-1"), 1);
+    EXPECT_EQ(recomp_moderation_level("a-3"), 1);
+    EXPECT_TRUE(m->ignored_open);
+    UiTextLog texts;
+    recomp_moderation_set("a-1", "One", 0);
+    recomp_moderation_set("a-3", "Three", 0);
+    draw(draw_netplay_moderation_modal);
+    EXPECT_TRUE(texts.asked("Nobody is ignored or blocked."));
+}
+
 } // namespace
