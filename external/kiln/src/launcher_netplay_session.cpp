@@ -457,7 +457,9 @@ static void note_joined(LauncherModel *model, const char *id, int max_players, c
     const bool lan = has_lan_prefix(id);
     model->lan_lobby = lan;
     copy_str(address, address_size, lan ? id + 4 : "");
-    model->room_size = max_players >= 2 ? max_players : np_game_max_players(model, lan);
+    // Rooms hold 2..8 players, whatever the module's record says.
+    model->room_size = max_players >= 2 ? (max_players > 8 ? 8 : max_players)
+                                        : np_game_max_players(model, lan);
 }
 
 void np_join_selected(LauncherModel *model) {
