@@ -19,10 +19,9 @@
 
 namespace {
 
-// Run only inside the copy (the parent asks for it by name): the game's
-// launcher page with the real frame loop, ended by the frame limit.
-TEST(ModerationAtStart, DISABLED_GamePageReportsTheList) {
-    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+// Inside the copy: the game's launcher page with the real frame loop,
+// ended by the frame limit, and what the list holds afterwards.
+void report_after_the_games_launcher() {
     amiga_impostazioni imp;
     amiga_impostazioni_predefinite(&imp);
     RecompLauncherCSettings current{}, defaults{};
@@ -46,6 +45,10 @@ std::string self_bytes() {
 
 TEST(ModerationAtStart, TheGamesLauncherReadsTheListBesideTheExecutable) {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+    if (getenv("MODERATION_AT_START_COPY")) {
+        report_after_the_games_launcher();
+        return;
+    }
     const std::string program = self_bytes();
     ASSERT_FALSE(program.empty());
     const std::string beside = "# mine\n[ignored]\nfriend-1 = Pal\n[blocked]\ntroll-9 = T\n";
@@ -68,9 +71,9 @@ TEST(ModerationAtStart, TheGamesLauncherReadsTheListBesideTheExecutable) {
 
         prova::Esecuzione run;
         run.eseguibile = exe;
-        run.argomenti = {"--gtest_also_run_disabled_tests",
-                         "--gtest_filter=ModerationAtStart.DISABLED_GamePageReportsTheList"};
-        run.ambiente = {{"RUR_SMOKE_FRAMES", "3"}};
+        run.argomenti = {
+            "--gtest_filter=ModerationAtStart.TheGamesLauncherReadsTheListBesideTheExecutable"};
+        run.ambiente = {{"RUR_SMOKE_FRAMES", "3"}, {"MODERATION_AT_START_COPY", "1"}};
         run.togli = {"RUR_SCRIPT", "KILNUI_PICKER_SELFTEST", "RECOMP_NETPLAY_LAUNCH"};
         run.cartella = work.percorso();
         const prova::Esito done = prova::esegui(run);

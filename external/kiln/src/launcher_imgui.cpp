@@ -364,6 +364,8 @@ void launcher_frontend_reset() {
         *t = LauncherTexture{};
     s_job_polled = false;
     g_lobby_settings_synced = false;
+    launcher_netplay_lobby_reset();
+    launcher_netplay_host_modal_reset();
     g_emoji_atlas_dirty = false;
     launcher_panels_reset();
     launcher_game_panel_reset();

@@ -1,8 +1,6 @@
 #include "launcher_netplay_latency.h"
 
-#include "launcher_netplay_snapshot.h"
-
-void np_try_launch(LauncherModel *model);
+#include "launcher_netplay_session.h"
 
 namespace {
 
@@ -38,8 +36,9 @@ int np_delay_frames_from_rtt_ms(int rtt_ms) {
 }
 
 int np_rb_prediction_frames_from_rtt_ms(int, int delay_frames) {
-    const int window = (delay_frames < 2 ? 2 : delay_frames) + 4;
-    return window > 16 ? 16 : window;
+    // Compared before adding, so that no delay can overflow the sum.
+    if (delay_frames > 12) return 16;
+    return (delay_frames < 2 ? 2 : delay_frames) + 4;
 }
 
 int np_lobby_max_peer_rtt_ms(const LauncherModel *, const RecompLauncherCNetplayCallbacks *cb) {

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-int np_game_max_players(const LauncherModel *model, bool lan);
-
 namespace {
 
 template <size_t N>
@@ -13,14 +11,9 @@ void terminate(char (&text)[N]) {
     text[N - 1] = '\0';
 }
 
-// The module and the provider are built apart from the launcher: every
-// text they fill is cut inside its field before it is read.
-void terminate_needed_file(RecompLauncherCNetplayNeededFile *f) {
-    terminate(f->package_id);
-    terminate(f->package_text);
-    terminate(f->feature_ids);
-}
-
+// The provider is built apart from the launcher: every text it fills is
+// cut inside its field before it is read (the module's records are cut by
+// the np_fetch_ functions).
 void terminate_resource(RecompLauncherCModResource *r) {
     terminate(r->id);
     terminate(r->label);
@@ -83,22 +76,6 @@ void add_unique(std::vector<std::string> &items, const std::string &item) {
 
 } // namespace
 
-bool np_fetch_member(const RecompLauncherCNetplayCallbacks *cb, int index,
-                     RecompLauncherCNetplayMember *out) {
-    memset(out, 0, sizeof *out);
-    if (!cb || !cb->member_at || !cb->member_at(cb->context, index, out)) return false;
-    terminate(out->name);
-    terminate(out->account_id);
-    terminate(out->country);
-    terminate(out->missing_list);
-    return true;
-}
-
-int np_member_count(const RecompLauncherCNetplayCallbacks *cb) {
-    if (!cb || !cb->member_count) return 0;
-    return capped(cb->member_count(cb->context), kLobbyMaxEntries);
-}
-
 void for_each_listed(const char *list, char separator,
                      const std::function<void(const std::string &)> &step) {
     if (!list) return;
@@ -127,9 +104,9 @@ const RecompLauncherCNetplayMember *lobby_seat_lookup(const LobbySeatView *views
     if (spectator) *spectator = false;
     for (int v = 0; views && v < view_count; ++v) {
         const LobbySeatView &view = views[v];
-        if (!view.members || slot < view.first_slot || slot - view.first_slot >= view.count)
-            continue;
-        const int row = slot - view.first_slot;
+        // In 64 bits: the first slot is the module's number and may be huge.
+        const int64_t row = int64_t(slot) - view.first_slot;
+        if (!view.members || row < 0 || row >= view.count) continue;
         if (used) *used = view.used && view.used[row];
         if (spectator) *spectator = view.spectator;
         return &view.members[row];
@@ -166,13 +143,10 @@ std::vector<LobbyMissingFile> lobby_local_missing_files(const LauncherModel *mod
     const RecompLauncherCModProvider *provider = model ? model->mod_provider : nullptr;
     if (!cb || !cb->needed_file_count || !cb->needed_file_at || !provider_has_resources(provider))
         return missing;
-    const int count = capped(cb->needed_file_count(cb->context), kLobbyMaxEntries);
+    const int count = np_needed_file_count(cb);
     for (int i = 0; i < count; ++i) {
         RecompLauncherCNetplayNeededFile entry;
-        memset(&entry, 0, sizeof entry);
-        if (!cb->needed_file_at(cb->context, i, &entry)) continue;
-        terminate_needed_file(&entry);
-        if (!entry.files_needed) continue;
+        if (!np_fetch_needed_file(cb, i, &entry) || !entry.files_needed) continue;
         for_each_listed(entry.feature_ids, ',', [&](const std::string &feature) {
             for_each_resource(
                 provider, entry.package_id, feature.c_str(),

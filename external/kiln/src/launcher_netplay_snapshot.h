@@ -13,14 +13,11 @@
 
 #include "launcher_model.h"
 #include "launcher_netplay.h"
+#include "launcher_netplay_session.h"
 #include "recomp_launcher_mods.h"
 
 constexpr int kLobbySeats = 8;
 constexpr int kLobbySpectatorSeats = 4;
-// The most member and needed-file entries asked of the module per frame:
-// a lobby holds at most 12 members, and a module reporting more is not
-// looped over for ever.
-constexpr int kLobbyMaxEntries = 64;
 // The most resources asked of the mod provider per feature.
 constexpr int kLobbyMaxResources = 64;
 
@@ -87,12 +84,3 @@ std::vector<LobbyMissingFile> lobby_local_missing_files(const LauncherModel *mod
 // order; a null list does nothing.
 void for_each_listed(const char *list, char separator,
                      const std::function<void(const std::string &)> &step);
-
-// Member index of the module's list into *out: zeroed, filled, and every
-// text field terminated inside its array. False when the module lacks
-// member_at or answers 0.
-bool np_fetch_member(const RecompLauncherCNetplayCallbacks *cb, int index,
-                     RecompLauncherCNetplayMember *out);
-// The module's member count, 0 without member_count, at most
-// kLobbyMaxEntries.
-int np_member_count(const RecompLauncherCNetplayCallbacks *cb);

@@ -311,6 +311,10 @@ void draw_netplay_direct_modal(LauncherModel *model, const LauncherTheme &theme)
 void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &theme);
 void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &theme);
 void draw_netplay_report_modal(LauncherModel *model, const LauncherTheme &theme);
+// Tests: the lobby room's and the Host Lobby modal's statics back to their
+// start values (launcher_netplay_lobby.cpp, launcher_netplay_host_modal.cpp).
+void launcher_netplay_lobby_reset();
+void launcher_netplay_host_modal_reset();
 // Session helpers the router and the footer use.
 const struct RecompLauncherCNetplayCallbacks *np_cb(const LauncherModel *model);
 bool np_lobby_seated(const LauncherModel *model);
