@@ -461,6 +461,45 @@ TEST_F(NetplayPages, OnlinePanelLeavesOutBlockedPlayers) {
     EXPECT_TRUE(texts.asked("Nobody else is online for this game."));
 }
 
+TEST_F(NetplayPages, CountryFlagNeedsTwoLetters) {
+    struct Case {
+        const char *code;
+        int kind;
+        const char *shown;
+    } cases[] = {{"it", 1, "[IT]"}, {"De", 1, "[DE]"}, {"I1", 0, ""}, {"i", 0, ""},
+                 {"", 0, ""},      {nullptr, 0, ""},  {"1t", 0, ""}, {"ITA", 1, "[IT]"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code ? c.code : "(null)");
+        char out[32] = "junk";
+        EXPECT_EQ(np_country_flag_text(c.code, out, sizeof out), c.kind);
+        EXPECT_STREQ(out, c.shown);
+    }
+}
+
+// The mode page while the saved sign-in is checked: the online card is
+// disabled for 5 seconds of the UI clock, then the guest hint shows.
+TEST_F(NetplayPages, ModePageWaitsForTheSavedSigninThenOffersGuestPlay) {
+    start();
+    fake_.signin_offered = true;
+    fake_.account_state = 1;
+    UiTextLog texts;
+    draw(draw_netplay_mode_page);
+    EXPECT_TRUE(texts.asked("Checking your saved sign-in…"));
+    EXPECT_FALSE(texts.asked("Still checking your saved sign-in — you can continue as a guest."));
+    draw(draw_netplay_mode_page, 5 * 60 + 5);
+    texts.clear();
+    draw(draw_netplay_mode_page);
+    EXPECT_TRUE(texts.asked("Still checking your saved sign-in — you can continue as a guest."));
+    EXPECT_TRUE(texts.asked("Find players on the lobby server. Sign in with Discord so your name "
+                            "is yours across sessions."));
+    // Signed in: the name under the cards, no check.
+    fake_.account_state = 2;
+    texts.clear();
+    draw(draw_netplay_mode_page);
+    EXPECT_TRUE(texts.asked("Signed in as"));
+    EXPECT_FALSE(texts.asked("Checking your saved sign-in…"));
+}
+
 // ---- Chat ------------------------------------------------------------------
 
 struct SendCase {

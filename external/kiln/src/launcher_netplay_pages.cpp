@@ -237,25 +237,35 @@ bool np_account_signed_in(const LauncherModel *model) {
     return account_state(np_cb(model)) == 2;
 }
 
-void np_draw_country_flag(const LauncherTheme &theme, const char *code) {
-    if (!code || !code[0] || !code[1]) return;
+int np_country_flag_text(const char *code, char *out, size_t size) {
+    if (out && size) out[0] = '\0';
+    if (!out || size == 0 || !code || !code[0] || !code[1]) return 0;
     const char a = char(code[0] >= 'a' && code[0] <= 'z' ? code[0] - 32 : code[0]);
     const char b = char(code[1] >= 'a' && code[1] <= 'z' ? code[1] - 32 : code[1]);
-    if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return;
+    if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return 0;
     const char *backend = recomp_emoji_backend_name();
+    // The DirectWrite renderer draws no country flags; "none" draws nothing.
     const bool colour_backend =
         backend && strcmp(backend, "none") != 0 && strcmp(backend, "directwrite") != 0;
     if (recomp_emoji_flags_has(a, b) || colour_backend) {
         // Two regional indicators, U+1F1E6 + letter: F0 9F 87 A6..BF.
         const char pair[9] = {char(0xF0), char(0x9F), char(0x87), char(0xA6 + (a - 'A')),
                               char(0xF0), char(0x9F), char(0x87), char(0xA6 + (b - 'A')), 0};
-        char shown[32];
-        emoji_display(pair, shown, sizeof shown);
-        ImGui::TextUnformatted(shown);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", a, b);
+        emoji_display(pair, out, size);
+        return 2;
+    }
+    snprintf(out, size, "[%c%c]", a, b);
+    return 1;
+}
+
+void np_draw_country_flag(const LauncherTheme &theme, const char *code) {
+    char text[32];
+    const int kind = np_country_flag_text(code, text, sizeof text);
+    if (kind == 0) return;
+    if (kind == 2) {
+        ImGui::TextUnformatted(text);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", code[0] & ~0x20, code[1] & ~0x20);
     } else {
-        char text[8];
-        snprintf(text, sizeof text, "[%c%c]", a, b);
         coloured(theme.text_dim, text);
     }
     ImGui::SameLine(0, px(6));
