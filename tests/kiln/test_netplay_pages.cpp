@@ -31,8 +31,8 @@ namespace {
 
 using Draw = void (*)(LauncherModel *, const LauncherTheme &);
 
-RecompLauncherCNetplayChatLine chat_line(const char *sender, const char *account,
-                                         const char *text, int sequence, bool local = false) {
+RecompLauncherCNetplayChatLine chat_line(const char *sender, const char *account, const char *text,
+                                         int sequence, bool local = false) {
     RecompLauncherCNetplayChatLine line{};
     snprintf(line.sender, sizeof line.sender, "%s", sender);
     snprintf(line.sender_account_id, sizeof line.sender_account_id, "%s", account);
@@ -93,8 +93,10 @@ class NetplayPages : public ModelFolder {
                          NetplayFake::make_lobby("lan:10.0.0.2:7777", "", 1, true)};
         fake_.lobbies[0].latency_ms = -1;
         fake_.lobbies[1].kind = 1;
-        fake_.players_online = {online("Me", "a-me", true, false), online("Bob", "a-bob", false, true)};
-        fake_.server_chat = {chat_line("Bob", "a-bob", "hi", 1), chat_line("Me", "a-me", "yo", 2, true)};
+        fake_.players_online = {online("Me", "a-me", true, false),
+                                online("Bob", "a-bob", false, true)};
+        fake_.server_chat = {chat_line("Bob", "a-bob", "hi", 1),
+                             chat_line("Me", "a-me", "yo", 2, true)};
         fake_.queues = {NetplayFake::make_queue("q1", "Ranked"), NetplayFake::make_queue("q2", "")};
         fake_.automatch_supported = true;
         fake_.signin_offered = true;
@@ -112,9 +114,9 @@ class NetplayPages : public ModelFolder {
 };
 
 const Draw kEveryPageAndModal[] = {
-    draw_netplay_mode_page,       draw_netplay_signin_page,      draw_netplay,
-    draw_netplay_player_modal,    draw_netplay_network_modal,    draw_netplay_password_modal,
-    draw_netplay_direct_modal,    draw_netplay_automatch_modal,  draw_netplay_moderation_modal,
+    draw_netplay_mode_page,    draw_netplay_signin_page,     draw_netplay,
+    draw_netplay_player_modal, draw_netplay_network_modal,   draw_netplay_password_modal,
+    draw_netplay_direct_modal, draw_netplay_automatch_modal, draw_netplay_moderation_modal,
     draw_netplay_report_modal,
 };
 
@@ -467,7 +469,7 @@ TEST_F(NetplayPages, CountryFlagNeedsTwoLetters) {
         int kind;
         const char *shown;
     } cases[] = {{"it", 1, "[IT]"}, {"De", 1, "[DE]"}, {"I1", 0, ""}, {"i", 0, ""},
-                 {"", 0, ""},      {nullptr, 0, ""},  {"1t", 0, ""}, {"ITA", 1, "[IT]"}};
+                 {"", 0, ""},       {nullptr, 0, ""},  {"1t", 0, ""}, {"ITA", 1, "[IT]"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code ? c.code : "(null)");
         char out[32] = "junk";
@@ -529,9 +531,9 @@ TEST_F(NetplayPages, ChatSendTrimsAndKeepsRefusedText) {
         m->netplay_status[0] = '\0';
         char input[256];
         copy_str(input, sizeof input, c.typed);
-        EXPECT_EQ(chat_send_input(m, io, "Server chat is not available right now.", input,
-                                  sizeof input),
-                  c.sent);
+        EXPECT_EQ(
+            chat_send_input(m, io, "Server chat is not available right now.", input, sizeof input),
+            c.sent);
         if (c.module_got)
             EXPECT_EQ(fake_.calls("send_server_chat"),
                       std::vector<std::string>{std::string("send_server_chat ") + c.module_got});
@@ -543,8 +545,8 @@ TEST_F(NetplayPages, ChatSendTrimsAndKeepsRefusedText) {
     // No send entry: the failure text, the input kept.
     io.send = nullptr;
     char input[16] = "hello";
-    EXPECT_FALSE(chat_send_input(m, io, "Server chat is not available right now.", input,
-                                 sizeof input));
+    EXPECT_FALSE(
+        chat_send_input(m, io, "Server chat is not available right now.", input, sizeof input));
     EXPECT_STREQ(input, "hello");
     EXPECT_STREQ(m->netplay_status, "Server chat is not available right now.");
 }
