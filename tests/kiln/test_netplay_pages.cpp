@@ -31,8 +31,8 @@ namespace {
 
 using Draw = void (*)(LauncherModel *, const LauncherTheme &);
 
-RecompLauncherCNetplayChatLine chat_line(const char *sender, const char *account,
-                                         const char *text, int sequence, bool local = false) {
+RecompLauncherCNetplayChatLine chat_line(const char *sender, const char *account, const char *text,
+                                         int sequence, bool local = false) {
     RecompLauncherCNetplayChatLine line{};
     snprintf(line.sender, sizeof line.sender, "%s", sender);
     snprintf(line.sender_account_id, sizeof line.sender_account_id, "%s", account);
@@ -93,8 +93,10 @@ class NetplayPages : public ModelFolder {
                          NetplayFake::make_lobby("lan:10.0.0.2:7777", "", 1, true)};
         fake_.lobbies[0].latency_ms = -1;
         fake_.lobbies[1].kind = 1;
-        fake_.players_online = {online("Me", "a-me", true, false), online("Bob", "a-bob", false, true)};
-        fake_.server_chat = {chat_line("Bob", "a-bob", "hi", 1), chat_line("Me", "a-me", "yo", 2, true)};
+        fake_.players_online = {online("Me", "a-me", true, false),
+                                online("Bob", "a-bob", false, true)};
+        fake_.server_chat = {chat_line("Bob", "a-bob", "hi", 1),
+                             chat_line("Me", "a-me", "yo", 2, true)};
         fake_.queues = {NetplayFake::make_queue("q1", "Ranked"), NetplayFake::make_queue("q2", "")};
         fake_.automatch_supported = true;
         fake_.signin_offered = true;
@@ -112,9 +114,9 @@ class NetplayPages : public ModelFolder {
 };
 
 const Draw kEveryPageAndModal[] = {
-    draw_netplay_mode_page,       draw_netplay_signin_page,      draw_netplay,
-    draw_netplay_player_modal,    draw_netplay_network_modal,    draw_netplay_password_modal,
-    draw_netplay_direct_modal,    draw_netplay_automatch_modal,  draw_netplay_moderation_modal,
+    draw_netplay_mode_page,    draw_netplay_signin_page,     draw_netplay,
+    draw_netplay_player_modal, draw_netplay_network_modal,   draw_netplay_password_modal,
+    draw_netplay_direct_modal, draw_netplay_automatch_modal, draw_netplay_moderation_modal,
     draw_netplay_report_modal,
 };
 
@@ -461,6 +463,45 @@ TEST_F(NetplayPages, OnlinePanelLeavesOutBlockedPlayers) {
     EXPECT_TRUE(texts.asked("Nobody else is online for this game."));
 }
 
+TEST_F(NetplayPages, CountryFlagNeedsTwoLetters) {
+    struct Case {
+        const char *code;
+        int kind;
+        const char *shown;
+    } cases[] = {{"it", 1, "[IT]"}, {"De", 1, "[DE]"}, {"I1", 0, ""}, {"i", 0, ""},
+                 {"", 0, ""},       {nullptr, 0, ""},  {"1t", 0, ""}, {"ITA", 1, "[IT]"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code ? c.code : "(null)");
+        char out[32] = "junk";
+        EXPECT_EQ(np_country_flag_text(c.code, out, sizeof out), c.kind);
+        EXPECT_STREQ(out, c.shown);
+    }
+}
+
+// The mode page while the saved sign-in is checked: the online card is
+// disabled for 5 seconds of the UI clock, then the guest hint shows.
+TEST_F(NetplayPages, ModePageWaitsForTheSavedSigninThenOffersGuestPlay) {
+    start();
+    fake_.signin_offered = true;
+    fake_.account_state = 1;
+    UiTextLog texts;
+    draw(draw_netplay_mode_page);
+    EXPECT_TRUE(texts.asked("Checking your saved sign-in…"));
+    EXPECT_FALSE(texts.asked("Still checking your saved sign-in — you can continue as a guest."));
+    draw(draw_netplay_mode_page, 5 * 60 + 5);
+    texts.clear();
+    draw(draw_netplay_mode_page);
+    EXPECT_TRUE(texts.asked("Still checking your saved sign-in — you can continue as a guest."));
+    EXPECT_TRUE(texts.asked("Find players on the lobby server. Sign in with Discord so your name "
+                            "is yours across sessions."));
+    // Signed in: the name under the cards, no check.
+    fake_.account_state = 2;
+    texts.clear();
+    draw(draw_netplay_mode_page);
+    EXPECT_TRUE(texts.asked("Signed in as"));
+    EXPECT_FALSE(texts.asked("Checking your saved sign-in…"));
+}
+
 // ---- Chat ------------------------------------------------------------------
 
 struct SendCase {
@@ -490,9 +531,9 @@ TEST_F(NetplayPages, ChatSendTrimsAndKeepsRefusedText) {
         m->netplay_status[0] = '\0';
         char input[256];
         copy_str(input, sizeof input, c.typed);
-        EXPECT_EQ(chat_send_input(m, io, "Server chat is not available right now.", input,
-                                  sizeof input),
-                  c.sent);
+        EXPECT_EQ(
+            chat_send_input(m, io, "Server chat is not available right now.", input, sizeof input),
+            c.sent);
         if (c.module_got)
             EXPECT_EQ(fake_.calls("send_server_chat"),
                       std::vector<std::string>{std::string("send_server_chat ") + c.module_got});
@@ -504,8 +545,8 @@ TEST_F(NetplayPages, ChatSendTrimsAndKeepsRefusedText) {
     // No send entry: the failure text, the input kept.
     io.send = nullptr;
     char input[16] = "hello";
-    EXPECT_FALSE(chat_send_input(m, io, "Server chat is not available right now.", input,
-                                 sizeof input));
+    EXPECT_FALSE(
+        chat_send_input(m, io, "Server chat is not available right now.", input, sizeof input));
     EXPECT_STREQ(input, "hello");
     EXPECT_STREQ(m->netplay_status, "Server chat is not available right now.");
 }
@@ -731,6 +772,78 @@ TEST_F(NetplayPages, ReportWithAStrayReasonSendsHarassment) {
     const std::vector<std::string> sent = fake_.calls("report_message");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("harassment"), std::string::npos);
+}
+
+// A button of an open modal, by its id: hovered by moving the pointer
+// over the modal, then clicked (a disabled button is hovered too, and the
+// click does nothing). False when it is never found.
+class NetplayModalClicks : public NetplayPages {
+  protected:
+    bool click(Draw modal, const char *window_name, ImGuiID id) {
+        auto body = [&] { modal(m, ui_->theme()); };
+        ui_->frame_in_window(body);
+        ui_->frame_in_window(body);
+        ImGuiWindow *w = ImGui::FindWindowByName(window_name);
+        if (!w) return false;
+        const ImRect area(w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y));
+        ImVec2 at;
+        if (!ui_find_item(*ui_, body, id, area, 5, &at)) return false;
+        ui_click(*ui_, body, at);
+        return true;
+    }
+    static ImGuiID button_id(const char *window_name, const char *label) {
+        ImGuiWindow *w = ImGui::FindWindowByName(window_name);
+        return w ? ImHashStr(label, 0, w->ID) : 0;
+    }
+};
+
+TEST_F(NetplayModalClicks, JoinDirectNeedsAnAddressAndAValidPort) {
+    const char *name = "Join Direct###np_join_direct";
+    start(1);
+    m->join_direct_open = true;
+    copy_str(m->direct_ip, sizeof m->direct_ip, "10.0.0.9");
+    struct Case {
+        const char *port;
+        bool enabled;
+    } cases[] = {{"", false}, {"0", false}, {"65536", false}, {"80a", false}, {"7777", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.port);
+        copy_str(m->direct_port, sizeof m->direct_port, c.port);
+        fake_.clear_log();
+        draw(draw_netplay_direct_modal);
+        EXPECT_TRUE(click(draw_netplay_direct_modal, name, button_id(name, "Join Direct")));
+        EXPECT_EQ(fake_.count("join_lobby"), c.enabled ? 1 : 0);
+    }
+    EXPECT_EQ(fake_.calls("join_lobby")[0].rfind("join_lobby lan:10.0.0.9:7777|", 0), 0u);
+    EXPECT_FALSE(m->join_direct_open);
+    EXPECT_TRUE(m->lan_lobby);
+}
+
+// "Remove" takes that one entry off the list; the others stay.
+TEST_F(NetplayModalClicks, ModerationRemoveTakesOneEntryOff) {
+    const char *name = "Ignored & Blocked###np_moderation";
+    start();
+    recomp_moderation_set("a-1", "One", 1);
+    recomp_moderation_set("a-2", "Two", 2);
+    recomp_moderation_set("a-3", "Three", 1);
+    m->ignored_open = true;
+    draw(draw_netplay_moderation_modal, 2);
+    ImGuiWindow *w = ImGui::FindWindowByName(name);
+    ASSERT_NE(w, nullptr);
+    const ImGuiID table = ImHashStr("##mod_list", 0, w->ID);
+    const int row = 1;
+    const ImGuiID row_id = ImHashData(&row, sizeof row, table);
+    ASSERT_TRUE(click(draw_netplay_moderation_modal, name, ImHashStr("Remove", 0, row_id)));
+    EXPECT_EQ(recomp_moderation_count(), 2);
+    EXPECT_EQ(recomp_moderation_level("a-2"), 0);
+    EXPECT_EQ(recomp_moderation_level("a-1"), 1);
+    EXPECT_EQ(recomp_moderation_level("a-3"), 1);
+    EXPECT_TRUE(m->ignored_open);
+    UiTextLog texts;
+    recomp_moderation_set("a-1", "One", 0);
+    recomp_moderation_set("a-3", "Three", 0);
+    draw(draw_netplay_moderation_modal);
+    EXPECT_TRUE(texts.asked("Nobody is ignored or blocked."));
 }
 
 } // namespace

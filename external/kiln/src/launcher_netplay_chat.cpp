@@ -53,7 +53,8 @@ int utf8_put(uint32_t cp, char out[4]) {
 size_t fit_utf8(const char *text, size_t n, size_t room) {
     if (n <= room) return n;
     size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
     return cut;
 }
 
@@ -154,15 +155,18 @@ bool chat_send_input(LauncherModel *model, const ChatPanelIo &io, const char *fa
     if (!input || input_size == 0) return false;
     input[input_size - 1] = '\0';
     size_t end = strlen(input);
-    while (end > 0 && input[end - 1] == ' ') input[--end] = '\0';
+    while (end > 0 && input[end - 1] == ' ')
+        input[--end] = '\0';
     const char *start = input;
-    while (*start == ' ') ++start;
+    while (*start == ' ')
+        ++start;
     if (!*start) return false;
     char text[1024];
     emoji_restore(start, text, sizeof text);
     const int answer = io.send ? io.send(io.context, text) : -1;
     if (answer != 0) {
-        if (model) copy_str(model->netplay_status, sizeof model->netplay_status, ui_text(failure_text));
+        if (model)
+            copy_str(model->netplay_status, sizeof model->netplay_status, ui_text(failure_text));
         return false;
     }
     input[0] = '\0';
@@ -171,8 +175,8 @@ bool chat_send_input(LauncherModel *model, const ChatPanelIo &io, const char *fa
 
 void draw_chat_panel(LauncherModel *model, const LauncherTheme &theme, const ChatPanelIo &io,
                      const char *id, const char *title, const char *empty_text, const char *hint,
-                     const char *failure_text, char *input, size_t input_size,
-                     uint32_t *last_seq, bool *refocus) {
+                     const char *failure_text, char *input, size_t input_size, uint32_t *last_seq,
+                     bool *refocus) {
     if (!model || !input || input_size == 0) return;
     ImGui::PushID(id);
     coloured(theme.accent_alt, ui_text(title));
@@ -223,10 +227,10 @@ void draw_chat_panel(LauncherModel *model, const LauncherTheme &theme, const Cha
         ImGui::SetKeyboardFocusHere();
         *refocus = false;
     }
-    bool send = ImGui::InputTextWithHint(
-        "##chat_edit", ui_text(hint), input, input_size,
-        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit,
-        emoji_input_callback);
+    bool send = ImGui::InputTextWithHint("##chat_edit", ui_text(hint), input, input_size,
+                                         ImGuiInputTextFlags_EnterReturnsTrue |
+                                             ImGuiInputTextFlags_CallbackEdit,
+                                         emoji_input_callback);
     if (send && refocus) *refocus = true;
     ImGui::SameLine(0, px(8));
     if (ImGui::Button(ui_text("Send"), ImVec2(px(72), 0))) send = true;
@@ -242,9 +246,10 @@ void draw_server_chat(LauncherModel *model, const LauncherTheme &theme,
     draw_chat_panel(model, theme, io, "server_chat", "SERVER CHAT",
                     "Everyone online for this game sees this — no history, only what is said "
                     "while you are here.",
-                    "Message everyone playing this game…", "Server chat is not available right now.",
-                    model->server_chat_input, sizeof model->server_chat_input,
-                    &model->server_chat_seq, &model->server_chat_refocus);
+                    "Message everyone playing this game…",
+                    "Server chat is not available right now.", model->server_chat_input,
+                    sizeof model->server_chat_input, &model->server_chat_seq,
+                    &model->server_chat_refocus);
 }
 
 void np_player_toggle_ignore(const char *account_id, const char *name) {

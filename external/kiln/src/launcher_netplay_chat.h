@@ -18,7 +18,7 @@ struct RecompLauncherCNetplayChatLine;
 // context and three of its entries (any may be null: no lines, no send).
 struct ChatPanelIo {
     void *context;
-    int (*send)(void *context, const char *text);  // 0 sent
+    int (*send)(void *context, const char *text); // 0 sent
     int (*count)(void *context);
     int (*line_at)(void *context, int index, RecompLauncherCNetplayChatLine *out); // 0: skip
 };
@@ -30,8 +30,8 @@ constexpr int kChatMaxLines = 512;
 // the sequence number of the last line shown and the refocus flag.
 void draw_chat_panel(LauncherModel *model, const LauncherTheme &theme, const ChatPanelIo &io,
                      const char *id, const char *title, const char *empty_text, const char *hint,
-                     const char *failure_text, char *input, size_t input_size,
-                     uint32_t *last_seq, bool *refocus);
+                     const char *failure_text, char *input, size_t input_size, uint32_t *last_seq,
+                     bool *refocus);
 // The netplay page's server chat over the module's server-chat entries.
 void draw_server_chat(LauncherModel *model, const LauncherTheme &theme,
                       const RecompLauncherCNetplayCallbacks *table);

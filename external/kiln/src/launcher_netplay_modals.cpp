@@ -165,7 +165,8 @@ bool np_player_name_save(LauncherModel *model, bool signed_in) {
     if (!model || !model->name_edit[0]) return false;
     const RecompLauncherCNetplayCallbacks *t = np_cb(model);
     if (np_name_refused(model, model->name_edit)) {
-        copy_str(model->name_modal_message, sizeof model->name_modal_message, ui_text(kNameRefused));
+        copy_str(model->name_modal_message, sizeof model->name_modal_message,
+                 ui_text(kNameRefused));
         return false;
     }
     if (signed_in) {
@@ -238,7 +239,8 @@ void draw_netplay_player_modal(LauncherModel *model, const LauncherTheme &theme)
     const bool enter = ImGui::InputText("##player_name", model->name_edit, sizeof model->name_edit,
                                         ImGuiInputTextFlags_EnterReturnsTrue);
     if (ImGui::IsItemEdited()) model->name_modal_message[0] = '\0';
-    if (model->name_modal_message[0]) coloured_wrapped(theme.warn, model->name_modal_message, px(320));
+    if (model->name_modal_message[0])
+        coloured_wrapped(theme.warn, model->name_modal_message, px(320));
     ImGui::Spacing();
     if (ImGui::Button(ui_text("Cancel"), ImVec2(px(120), 0))) {
         np_player_name_cancel(model);
@@ -258,9 +260,9 @@ void draw_netplay_network_modal(LauncherModel *model, const LauncherTheme &theme
     if (!begin_modal("Network Settings", "np_network", &model->network_settings_open, true)) return;
     label_above(theme, "Lobby server URL");
     ImGui::SetNextItemWidth(px(440));
-    const bool enter = ImGui::InputText("##lobby_server_url", model->lobby_url,
-                                        sizeof model->lobby_url,
-                                        ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool enter =
+        ImGui::InputText("##lobby_server_url", model->lobby_url, sizeof model->lobby_url,
+                         ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::Spacing();
     if (ImGui::Button(ui_text("Cancel"), ImVec2(px(120), 0))) {
         np_network_cancel(model);
@@ -299,14 +301,15 @@ void draw_netplay_password_modal(LauncherModel *model, const LauncherTheme &them
 void draw_netplay_direct_modal(LauncherModel *model, const LauncherTheme &theme) {
     if (!model) return;
     if (!begin_modal("Join Direct", "np_join_direct", &model->join_direct_open, false)) return;
-    coloured_wrapped(theme.text,
-                     ui_text("Join a LAN/Direct IP lobby by IP (or pick a LAN row from the lobby "
-                             "list after Refresh — hosts announce via UDP broadcast). The host must "
-                             "create with LAN/Direct IP Only checked and keep the waiting room open. "
-                             "Use their LAN IP on the same network, or their Public IP with UDP "
-                             "port-forwarded to the host PC. Online (Quorrel) lobbies: join from the "
-                             "server list instead."),
-                     px(460));
+    coloured_wrapped(
+        theme.text,
+        ui_text("Join a LAN/Direct IP lobby by IP (or pick a LAN row from the lobby "
+                "list after Refresh — hosts announce via UDP broadcast). The host must "
+                "create with LAN/Direct IP Only checked and keep the waiting room open. "
+                "Use their LAN IP on the same network, or their Public IP with UDP "
+                "port-forwarded to the host PC. Online (Quorrel) lobbies: join from the "
+                "server list instead."),
+        px(460));
     ImGui::Spacing();
     label_above(theme, "Host IP");
     ImGui::SetNextItemWidth(px(280));
@@ -358,7 +361,8 @@ void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &the
                 ImGui::CloseCurrentPopup();
                 chosen = true;
             }
-            if (non_empty(queue.description)) coloured_wrapped(theme.text_dim, queue.description, px(420));
+            if (non_empty(queue.description))
+                coloured_wrapped(theme.text_dim, queue.description, px(420));
             if (non_empty(queue.release)) {
                 char release[96];
                 snprintf(release, sizeof release, "Release %s", queue.release);

@@ -83,8 +83,8 @@ const char *join_disc_hint(const LauncherModel *model) {
 void draw_lobby_table(LauncherModel *model, const LauncherTheme &theme,
                       const RecompLauncherCNetplayCallbacks *table, int count) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(14), px(3)));
-    const ImGuiTableFlags flags = ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg |
-                                  ImGuiTableFlags_BordersInnerH;
+    const ImGuiTableFlags flags =
+        ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH;
     if (ImGui::BeginTable("netplay_lobby_table", 5, flags)) {
         ImGui::TableSetupColumn(ui_text("Lobby"), ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableSetupColumn(ui_text("Players"), ImGuiTableColumnFlags_WidthFixed, px(64));
@@ -99,7 +99,8 @@ void draw_lobby_table(LauncherModel *model, const LauncherTheme &theme,
             ImGui::TableSetColumnIndex(0);
             table_row_vcenter(row_h, line_h);
             ImGui::TextUnformatted(ui_text("No lobbies yet - host one."));
-            for (int c = 1; c < 5; ++c) ImGui::TableSetColumnIndex(c);
+            for (int c = 1; c < 5; ++c)
+                ImGui::TableSetColumnIndex(c);
         }
         for (int i = 0; i < count; ++i) {
             RecompLauncherCNetplayLobby lobby;
@@ -135,7 +136,8 @@ void draw_lobby_table(LauncherModel *model, const LauncherTheme &theme,
             ImGui::TableSetColumnIndex(2);
             table_row_vcenter(row_h - 2 * px(3), line_h);
             if (lobby.spectators_allowed && lobby.spectator_seats > 0) {
-                snprintf(cell, sizeof cell, "%d/%d", lobby.spectators_present, lobby.spectator_seats);
+                snprintf(cell, sizeof cell, "%d/%d", lobby.spectators_present,
+                         lobby.spectator_seats);
                 ImGui::TextUnformatted(cell);
             } else {
                 coloured(theme.text_dim, ui_text("No"));
@@ -153,11 +155,12 @@ void draw_lobby_table(LauncherModel *model, const LauncherTheme &theme,
             ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (cell_w - px(64)) * 0.5f));
             table_row_vcenter(row_h - 2 * px(3), px(24));
             const bool disc_ok = launcher_model_netplay_disc_ok(model);
-            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                                ImVec2(ImGui::GetStyle().FramePadding.x,
-                                       std::max(0.0f, (px(24) - line_h) * 0.5f)));
+            ImGui::PushStyleVar(
+                ImGuiStyleVar_FramePadding,
+                ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (px(24) - line_h) * 0.5f)));
             ImGui::BeginDisabled(!disc_ok);
-            if (ImGui::Button(ui_text("Join"), ImVec2(px(64), px(24)))) np_lobby_join_clicked(model, i);
+            if (ImGui::Button(ui_text("Join"), ImVec2(px(64), px(24))))
+                np_lobby_join_clicked(model, i);
             ImGui::EndDisabled();
             ImGui::PopStyleVar();
             ImGui::PopID();
@@ -186,14 +189,16 @@ void draw_netplay_view(LauncherModel *model) {
     if (ImGui::BeginCombo(ui_text("Your display##netplay_view"), preview)) {
         for (int i = 0; i < n; ++i) {
             ImGui::PushID(i);
-            if (caption_selectable("##view", module_text(model->host.netplay_views[i]), i == chosen))
+            if (caption_selectable("##view", module_text(model->host.netplay_views[i]),
+                                   i == chosen))
                 chosen = i;
             ImGui::PopID();
         }
         ImGui::EndCombo();
     }
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", ui_text("Only changes your view. Other players can use a different size."));
+        ImGui::SetTooltip(
+            "%s", ui_text("Only changes your view. Other players can use a different size."));
     ImGui::Spacing();
 }
 
@@ -237,25 +242,36 @@ bool np_account_signed_in(const LauncherModel *model) {
     return account_state(np_cb(model)) == 2;
 }
 
-void np_draw_country_flag(const LauncherTheme &theme, const char *code) {
-    if (!code || !code[0] || !code[1]) return;
+int np_country_flag_text(const char *code, char *out, size_t size) {
+    if (out && size) out[0] = '\0';
+    if (!out || size == 0 || !code || !code[0] || !code[1]) return 0;
     const char a = char(code[0] >= 'a' && code[0] <= 'z' ? code[0] - 32 : code[0]);
     const char b = char(code[1] >= 'a' && code[1] <= 'z' ? code[1] - 32 : code[1]);
-    if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return;
+    if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return 0;
     const char *backend = recomp_emoji_backend_name();
+    // The DirectWrite renderer draws no country flags; "none" draws nothing.
     const bool colour_backend =
         backend && strcmp(backend, "none") != 0 && strcmp(backend, "directwrite") != 0;
     if (recomp_emoji_flags_has(a, b) || colour_backend) {
         // Two regional indicators, U+1F1E6 + letter: F0 9F 87 A6..BF.
         const char pair[9] = {char(0xF0), char(0x9F), char(0x87), char(0xA6 + (a - 'A')),
-                              char(0xF0), char(0x9F), char(0x87), char(0xA6 + (b - 'A')), 0};
-        char shown[32];
-        emoji_display(pair, shown, sizeof shown);
-        ImGui::TextUnformatted(shown);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", a, b);
+                              char(0xF0), char(0x9F), char(0x87), char(0xA6 + (b - 'A')),
+                              0};
+        emoji_display(pair, out, size);
+        return 2;
+    }
+    snprintf(out, size, "[%c%c]", a, b);
+    return 1;
+}
+
+void np_draw_country_flag(const LauncherTheme &theme, const char *code) {
+    char text[32];
+    const int kind = np_country_flag_text(code, text, sizeof text);
+    if (kind == 0) return;
+    if (kind == 2) {
+        ImGui::TextUnformatted(text);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", code[0] & ~0x20, code[1] & ~0x20);
     } else {
-        char text[8];
-        snprintf(text, sizeof text, "[%c%c]", a, b);
         coloured(theme.text_dim, text);
     }
     ImGui::SameLine(0, px(6));
@@ -372,8 +388,8 @@ void draw_netplay_mode_page(LauncherModel *model, const LauncherTheme &theme) {
     const NpSigninCheck check = np_quiet_signin_check(model, ImGui::GetTime());
     const bool disabled = check.running && !check.timed_out;
     const char *body =
-        !offered ? "Find players on the lobby server. This server does not offer sign-in, so you "
-                   "will play as a guest."
+        !offered   ? "Find players on the lobby server. This server does not offer sign-in, so you "
+                     "will play as a guest."
         : disabled ? "Checking your saved sign-in…"
                    : "Find players on the lobby server. Sign in with Discord so your name is yours "
                      "across sessions.";
@@ -478,8 +494,7 @@ void np_update_connect_status(LauncherModel *model, const RecompLauncherCNetplay
     const char *connecting_text = ui_text("Connecting to lobby server…");
     const bool says_connecting =
         strncmp(model->netplay_status, "Connecting", 10) == 0 ||
-        (non_empty(connecting_text) &&
-         strcmp(model->netplay_status, connecting_text) == 0);
+        (non_empty(connecting_text) && strcmp(model->netplay_status, connecting_text) == 0);
     if (connected && says_connecting)
         model->netplay_status[0] = '\0';
     else if (!connected && !connecting && model->lobby_list_requested && says_connecting)

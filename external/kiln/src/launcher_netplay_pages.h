@@ -5,6 +5,8 @@
 // thread only.
 #pragma once
 
+#include <cstddef>
+
 #include <imgui.h>
 
 struct LauncherModel;
@@ -22,6 +24,9 @@ bool np_account_offered(const LauncherModel *model);
 bool np_account_signed_in(const LauncherModel *model);
 // A two-letter country code as a flag (or "[XX]"), the next item after it.
 void np_draw_country_flag(const LauncherTheme &theme, const char *code);
+// What the flag shows, into out: 0 nothing (no two letters), 1 the
+// capitals in brackets, 2 the flag's emoji (sprite) text.
+int np_country_flag_text(const char *code, char *out, size_t size);
 // Moves the cursor down so a line of text_height sits mid-row.
 void table_row_vcenter(float row_height, float text_height);
 // The Player Name modal's account block; true when signed in.
