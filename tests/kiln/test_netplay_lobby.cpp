@@ -1200,4 +1200,31 @@ TEST_F(NetplayLobby, RollbackOffLocksThePredictionRow) {
     EXPECT_TRUE(m->manual_prediction);
 }
 
+TEST_F(NetplayLobby, PlayStationLobbyShowsTheCardAndBiosNotes) {
+    NetplayFake f;
+    fill_lobby(f);
+    f.incoming = false;
+    f.lobby_kind = 0;
+    f.link_supported = false;
+    launcher_profile_apply("psx", &config_);
+    start_with(&f.table);
+    ASSERT_GE(np_local_memcard_has_card(m), 0);
+    draw(draw_every_part);
+    draw(draw_every_part);
+    EXPECT_TRUE(log_->asked("P2 (%s) brings their memory card — it is slot 2 for everyone this "
+                            "match."));
+    EXPECT_TRUE(log_->asked("Host has selected OpenBIOS for this session.\nNote: Save states are "
+                            "not cross compatible with SCPH1001 and OpenBIOS sessions"));
+    // The lobby told the module of the local card, leaving the offer as it is.
+    bool offered = false;
+    for (const std::string &c : f.calls("offer_memory_card"))
+        offered = offered || c.find("|-1") != std::string::npos;
+    EXPECT_TRUE(offered);
+    // Guest cards turned off: the note goes.
+    f.guest_cards_allowed = false;
+    draw(draw_every_part);
+    EXPECT_FALSE(log_->asked("P2 (%s) brings their memory card — it is slot 2 for everyone this "
+                             "match."));
+}
+
 } // namespace
