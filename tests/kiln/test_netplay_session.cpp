@@ -23,10 +23,13 @@
 #include "launcher_netplay_latency.h"
 #include "launcher_netplay_session.h"
 #include "launcher_udp.h"
+#include "launcher_ui.h"
+#include "launcher_ui_pages.h"
 #include "recomp_launcher_mods.h"
 #include "tests/kiln/model_fixture.h"
 #include "tests/kiln/netplay_c_host.h"
 #include "tests/kiln/netplay_fake.h"
+#include "tests/kiln/ui_headless.h"
 
 namespace {
 
@@ -1221,6 +1224,63 @@ TEST_F(NetplayModule, AutomatchTooltipTexts) {
     }
     fake_.drop("automatch_state");
     EXPECT_EQ(np_automatch_state(m), 0);
+}
+
+// ---- The netplay footer in windowless frames ----------------------------
+
+std::vector<std::string> g_texts;
+void note_text(const char *english, const char *) {
+    g_texts.push_back(english ? english : "");
+}
+
+TEST_F(NetplayModule, FooterRowDrawsWithFullEmptyAndHostileModules) {
+    launcher_frontend_reset();
+    ui_text_set_recorder(note_text);
+    UiHeadless ui(1280, 800);
+    auto footer_frame = [&] {
+        ui.frame_in_window([&] {
+            ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 100.0f);
+            draw_footer(m, ui.theme(), 92.0f);
+        });
+    };
+    auto seen = [&](const char *text) {
+        for (const std::string &t : g_texts)
+            if (t == text) return true;
+        return false;
+    };
+    enum Kind { full, empty, hostile };
+    for (Kind kind : {full, empty, hostile}) {
+        fake_.restore();
+        fake_.hostile = kind == hostile;
+        if (kind == empty) fake_.drop_all();
+        fake_.automatch_supported = true;
+        fake_.automatch_state = 1;
+        fake_.queued_seconds = 75;
+        fake_.queue_waiting = 3;
+        start("P");
+        launcher_model_set_view(m, LAUNCHER_VIEW_NETPLAY);
+        m->netplay_mode = 2;
+        g_texts.clear();
+        for (int i = 0; i < 3; ++i)
+            footer_frame();
+        EXPECT_TRUE(seen("Host Lobby")) << kind;
+        // A hostile state of about a billion is no queue.
+        EXPECT_TRUE(seen(kind == full ? "Queued" : "Automatch")) << kind;
+        EXPECT_EQ(m->exit_request, LAUNCHER_ACTION_NONE) << kind;
+        // The tooltip draws its sentence inside a frame.
+        g_texts.clear();
+        ui.frame([&] {
+            ImGui::Begin("##tip");
+            np_footer_automatch_tooltip(m);
+            ImGui::End();
+        });
+        const char *tip[] = {"Others are waiting in this queue - click to leave",
+                             "This build has no automatch support yet",
+                             "Queue for a match against anyone else waiting"};
+        EXPECT_TRUE(seen(tip[kind])) << kind;
+    }
+    ui_text_set_recorder(nullptr);
+    launcher_frontend_reset();
 }
 
 // ---- A module without entries, and a hostile one -------------------------
