@@ -669,6 +669,55 @@ TEST_F(NetplayPages, PlayerMenuOpensOnlyOnline) {
     }
 }
 
+// The menu's items through the UI: Ignore is disabled for a blocked
+// player (a click changes nothing), Block unblocks, Report opens the
+// report with the line's message id.
+TEST_F(NetplayPages, PlayerMenuItemsThroughTheMenu) {
+    start();
+    auto body = [this] {
+        ImGui::SetCursorScreenPos(ImVec2(100, 100));
+        ImGui::TextUnformatted("Bob");
+        np_player_menu(m, ui_->theme(), "a-bob", "Bob", "m7");
+    };
+    // Opens the menu and clicks the item; false when the item is not found.
+    auto choose = [&](const char *item) {
+        ImGuiIO &io = ImGui::GetIO();
+        io.MousePos = ImVec2(105, 105);
+        ui_->frame_in_window(body);
+        io.MouseDown[1] = true;
+        ui_->frame_in_window(body);
+        io.MouseDown[1] = false;
+        ui_->frame_in_window(body);
+        ui_->frame_in_window(body);
+        if (GImGui->OpenPopupStack.Size != 1) return false;
+        ImGuiWindow *menu = GImGui->OpenPopupStack[0].Window;
+        if (!menu) return false;
+        const ImRect area(menu->Pos,
+                          ImVec2(menu->Pos.x + menu->Size.x, menu->Pos.y + menu->Size.y));
+        ImVec2 at;
+        if (!ui_find_item(*ui_, body, ImHashStr(item, 0, menu->ID), area, 3, &at)) return false;
+        ui_click(*ui_, body, at);
+        GImGui->OpenPopupStack.clear();
+        return true;
+    };
+    recomp_moderation_set("a-bob", "Bob", 2);
+    ASSERT_TRUE(choose("Ignore Player"));
+    EXPECT_EQ(recomp_moderation_level("a-bob"), 2);
+    ASSERT_TRUE(choose("Block Player"));
+    EXPECT_EQ(recomp_moderation_level("a-bob"), 0);
+    ASSERT_TRUE(choose("Ignore Player"));
+    EXPECT_EQ(recomp_moderation_level("a-bob"), 1);
+    ASSERT_TRUE(choose("Report Message..."));
+    EXPECT_TRUE(m->report_open);
+    EXPECT_STREQ(m->report_message_id, "m7");
+    EXPECT_STREQ(m->report_player_name, "Bob");
+    ASSERT_TRUE(choose("Moderation list..."));
+    EXPECT_TRUE(m->ignored_open);
+    // Without the module's report entry there is no Report item.
+    fake_.drop("report_message");
+    EXPECT_FALSE(choose("Report Message..."));
+}
+
 // ---- Modals ------------------------------------------------------------------
 
 TEST_F(NetplayPages, PlayerNameSaveRenamesTheDefaultLobbyOnly) {
