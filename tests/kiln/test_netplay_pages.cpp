@@ -463,18 +463,42 @@ TEST_F(NetplayPages, OnlinePanelLeavesOutBlockedPlayers) {
     EXPECT_TRUE(texts.asked("Nobody else is online for this game."));
 }
 
+// The flag is the two regional indicators (as sprites when the atlas has
+// them) where the flag sheet or a colour renderer can draw it, else the
+// two capitals in brackets; anything but two letters shows nothing.
 TEST_F(NetplayPages, CountryFlagNeedsTwoLetters) {
     struct Case {
         const char *code;
-        int kind;
-        const char *shown;
-    } cases[] = {{"it", 1, "[IT]"}, {"De", 1, "[DE]"}, {"I1", 0, ""}, {"i", 0, ""},
-                 {"", 0, ""},       {nullptr, 0, ""},  {"1t", 0, ""}, {"ITA", 1, "[IT]"}};
+        const char *bracketed; // null: nothing shown
+        const char *indicators;
+    } cases[] = {{"it", "[IT]", "\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9"},
+                 {"De", "[DE]", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
+                 {"ITA", "[IT]", "\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9"},
+                 {"I1", nullptr, nullptr},
+                 {"i", nullptr, nullptr},
+                 {"", nullptr, nullptr},
+                 {nullptr, nullptr, nullptr},
+                 {"1t", nullptr, nullptr}};
+    const std::string backend = recomp_emoji_backend_name();
+    const bool colour = backend != "none" && backend != "directwrite";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code ? c.code : "(null)");
         char out[32] = "junk";
-        EXPECT_EQ(np_country_flag_text(c.code, out, sizeof out), c.kind);
-        EXPECT_STREQ(out, c.shown);
+        const int kind = np_country_flag_text(c.code, out, sizeof out);
+        if (!c.bracketed) {
+            EXPECT_EQ(kind, 0);
+            EXPECT_STREQ(out, "");
+            continue;
+        }
+        const bool emoji = colour || recomp_emoji_flags_has(c.code[0], c.code[1]);
+        EXPECT_EQ(kind, emoji ? 2 : 1);
+        if (emoji) {
+            char restored[32];
+            emoji_restore(out, restored, sizeof restored);
+            EXPECT_STREQ(restored, c.indicators);
+        } else {
+            EXPECT_STREQ(out, c.bracketed);
+        }
     }
 }
 
