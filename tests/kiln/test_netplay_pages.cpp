@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -621,6 +622,65 @@ TEST_F(NetplayPages, EmojiDisplayCutsWholeCharacters) {
     EXPECT_STREQ(emoji_display("x", out, 0), "");
     char one[1] = {'z'};
     EXPECT_STREQ(emoji_display("abc", one, 1), "");
+}
+
+// With sprites (a renderer that always draws, fonts built at 16 px): an
+// emoji in a remote text shows as its sprite character, typing one turns
+// it into the sprite at once with the cursor after it, and sending puts
+// the emoji's own bytes back.
+class NetplayEmoji : public NetplayPages {
+  protected:
+    static int always(const char *, size_t, int px, RecompEmojiBitmap *out) {
+        out->width = out->height = px;
+        out->pixels = static_cast<uint8_t *>(calloc(size_t(px) * px, 4));
+        return 1;
+    }
+    void SetUp() override {
+        NetplayPages::SetUp();
+        emoji_sprites_reset();
+        emoji_set_renderer(always);
+        emoji_atlas_reserve(nullptr, nullptr, 16.0f);
+    }
+    void TearDown() override {
+        emoji_set_renderer(nullptr);
+        emoji_sprites_reset();
+        NetplayPages::TearDown();
+    }
+};
+
+#define GRIN "\xF0\x9F\x98\x80"
+#define SPRITE0 "\xEE\x80\x80"
+
+TEST_F(NetplayEmoji, EmojiBecomeSpritesAndGoOutAsEmoji) {
+    char out[32];
+    EXPECT_STREQ(emoji_display("hi " GRIN " there", out, sizeof out), "hi " SPRITE0 " there");
+    // A sprite that does not fit whole stops the text before it.
+    EXPECT_STREQ(emoji_display("ab" GRIN "cd", out, 5), "ab");
+    EXPECT_STREQ(emoji_display("ab" GRIN "cd", out, 6), "ab" SPRITE0);
+
+    char buffer[64] = "a" GRIN "b";
+    ImGuiInputTextCallbackData data;
+    data.EventFlag = ImGuiInputTextFlags_CallbackEdit;
+    data.Buf = buffer;
+    data.BufSize = sizeof buffer;
+    data.BufTextLen = int(strlen(buffer));
+    data.CursorPos = 5; // after the emoji
+    EXPECT_EQ(emoji_input_callback(&data), 0);
+    EXPECT_STREQ(buffer, "a" SPRITE0 "b");
+    EXPECT_EQ(data.CursorPos, 4);
+    EXPECT_EQ(data.SelectionStart, 4);
+    EXPECT_EQ(data.SelectionEnd, 4);
+    // Already in sprite form: nothing changes.
+    data.CursorPos = 1;
+    EXPECT_EQ(emoji_input_callback(&data), 0);
+    EXPECT_EQ(data.CursorPos, 1);
+
+    start();
+    ChatPanelIo io{fake_.table.context, fake_.table.send_server_chat, fake_.table.server_chat_count,
+                   fake_.table.server_chat_at};
+    EXPECT_TRUE(chat_send_input(m, io, "failed", buffer, sizeof buffer));
+    EXPECT_EQ(fake_.calls("send_server_chat"),
+              std::vector<std::string>{"send_server_chat a" GRIN "b"});
 }
 
 // ---- Player menu -------------------------------------------------------------
