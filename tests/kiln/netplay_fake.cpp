@@ -7,9 +7,13 @@
 
 namespace {
 
-NetplayFake &of(void *context) { return *static_cast<NetplayFake *>(context); }
+NetplayFake &of(void *context) {
+    return *static_cast<NetplayFake *>(context);
+}
 
-std::string text_arg(const char *s) { return s ? std::string(s) : std::string("<null>"); }
+std::string text_arg(const char *s) {
+    return s ? std::string(s) : std::string("<null>");
+}
 
 std::string join(std::initializer_list<std::string> parts) {
     std::string out;
@@ -28,14 +32,18 @@ constexpr int kHostileCount = 0x40000000;
 const char *hostile_text() {
     static std::string text;
     if (text.empty()) {
-        while (text.size() < 70000) text += "%s%n%x%%%99999d";
+        while (text.size() < 70000)
+            text += "%s%n%x%%%99999d";
     }
     return text.c_str();
 }
 
 // A record filled to its last byte: no text field holds a terminator and
 // every int reads 0x41414141.
-template <typename T> void hostile_fill(T *out) { memset(static_cast<void *>(out), 0x41, sizeof *out); }
+template <typename T>
+void hostile_fill(T *out) {
+    memset(static_cast<void *>(out), 0x41, sizeof *out);
+}
 
 // A caller's buffer filled to the size it gave, with no terminator.
 void hostile_buffer(char *buffer, int size) {
@@ -49,8 +57,9 @@ void put(char *buffer, int size, const std::string &text) {
     buffer[n] = '\0';
 }
 
-template <typename T> int at(NetplayFake &f, const char *entry, int index, T *out,
-                             const std::vector<T> &list, const std::set<int> &gaps) {
+template <typename T>
+int at(NetplayFake &f, const char *entry, int index, T *out, const std::vector<T> &list,
+       const std::set<int> &gaps) {
     f.note(entry, std::to_string(index));
     if (f.hostile) {
         if (out) hostile_fill(out);
@@ -100,15 +109,25 @@ void e_connect(void *c) {
     f.note("connect");
     if (f.connect_connects) f.connected = true;
 }
-int e_is_connected(void *c) { return hflag(of(c), "is_connected", of(c).connected); }
-void e_pump(void *c) { of(c).note("pump"); }
+int e_is_connected(void *c) {
+    return hflag(of(c), "is_connected", of(c).connected);
+}
+void e_pump(void *c) {
+    of(c).note("pump");
+}
 void e_set_player_name(void *c, const char *name) {
     of(c).note("set_player_name", text_arg(name));
     of(c).player_name = text_arg(name);
 }
-const char *e_local_identity(void *c) { return htext(of(c), "local_identity", of(c).local_identity); }
-void e_refresh_lobbies(void *c) { of(c).note("refresh_lobbies"); }
-int e_lobby_count(void *c) { return hcount(of(c), "lobby_count", of(c).lobbies.size()); }
+const char *e_local_identity(void *c) {
+    return htext(of(c), "local_identity", of(c).local_identity);
+}
+void e_refresh_lobbies(void *c) {
+    of(c).note("refresh_lobbies");
+}
+int e_lobby_count(void *c) {
+    return hcount(of(c), "lobby_count", of(c).lobbies.size());
+}
 int e_lobby_at(void *c, int index, RecompLauncherCNetplayLobby *out) {
     NetplayFake &f = of(c);
     return at(f, "lobby_at", index, out, f.lobbies, f.lobby_gaps);
@@ -160,9 +179,15 @@ void e_leave_lobby(void *c) {
     of(c).note("leave_lobby");
     of(c).in_lobby = false;
 }
-int e_in_lobby(void *c) { return hflag(of(c), "in_lobby", of(c).in_lobby); }
-int e_is_host(void *c) { return hflag(of(c), "is_host", of(c).host); }
-int e_member_count(void *c) { return hcount(of(c), "member_count", of(c).members.size()); }
+int e_in_lobby(void *c) {
+    return hflag(of(c), "in_lobby", of(c).in_lobby);
+}
+int e_is_host(void *c) {
+    return hflag(of(c), "is_host", of(c).host);
+}
+int e_member_count(void *c) {
+    return hcount(of(c), "member_count", of(c).members.size());
+}
 int e_member_at(void *c, int index, RecompLauncherCNetplayMember *out) {
     NetplayFake &f = of(c);
     return at(f, "member_at", index, out, f.members, f.member_gaps);
@@ -180,7 +205,9 @@ int e_start_match(void *c, RecompLauncherCSettings *settings) {
     of(c).start_settings = settings;
     return of(c).start_result;
 }
-int e_match_ready(void *c) { return hflag(of(c), "match_ready", of(c).match_ready); }
+int e_match_ready(void *c) {
+    return hflag(of(c), "match_ready", of(c).match_ready);
+}
 void e_ack_launch(void *c) {
     of(c).note("ack_launch");
     ++of(c).acks;
@@ -200,7 +227,9 @@ int e_local_address_at(void *c, int index, RecompLauncherCNetplayLocalAddress *o
     NetplayFake &f = of(c);
     return at(f, "local_address_at", index, out, f.addresses, f.address_gaps);
 }
-void e_kick_member(void *c, int slot) { of(c).note("kick_member", std::to_string(slot)); }
+void e_kick_member(void *c, int slot) {
+    of(c).note("kick_member", std::to_string(slot));
+}
 const char *e_last_error(void *c) {
     NetplayFake &f = of(c);
     if (f.last_error_null && !f.hostile) {
@@ -213,36 +242,52 @@ void e_clear_last_error(void *c) {
     of(c).note("clear_last_error");
     of(c).last_error.clear();
 }
-int e_frame_delay(void *c) { return hint(of(c), "frame_delay", of(c).frame_delay); }
+int e_frame_delay(void *c) {
+    return hint(of(c), "frame_delay", of(c).frame_delay);
+}
 void e_set_frame_delay(void *c, int frames) {
     of(c).note("set_frame_delay", std::to_string(frames));
     of(c).frame_delay = frames;
 }
-int e_manual_delay(void *c) { return hflag(of(c), "manual_delay", of(c).manual_delay); }
-int e_room_max_players(void *c) { return hint(of(c), "room_max_players", of(c).room_max_players); }
+int e_manual_delay(void *c) {
+    return hflag(of(c), "manual_delay", of(c).manual_delay);
+}
+int e_room_max_players(void *c) {
+    return hint(of(c), "room_max_players", of(c).room_max_players);
+}
 int e_manual_prediction(void *c) {
     return hflag(of(c), "manual_prediction", of(c).manual_prediction);
 }
-int e_rollback_enabled(void *c) { return hflag(of(c), "rollback_enabled", of(c).rollback); }
+int e_rollback_enabled(void *c) {
+    return hflag(of(c), "rollback_enabled", of(c).rollback);
+}
 void e_set_rollback_enabled(void *c, int on) {
     of(c).note("set_rollback_enabled", std::to_string(on));
     of(c).rollback = on != 0;
 }
-int e_prediction_frames(void *c) { return hint(of(c), "prediction_frames", of(c).prediction); }
+int e_prediction_frames(void *c) {
+    return hint(of(c), "prediction_frames", of(c).prediction);
+}
 void e_set_prediction_frames(void *c, int frames) {
     of(c).note("set_prediction_frames", std::to_string(frames));
     of(c).prediction = frames;
 }
-int e_multitap_analog(void *c) { return hflag(of(c), "multitap_analog", of(c).multitap); }
+int e_multitap_analog(void *c) {
+    return hflag(of(c), "multitap_analog", of(c).multitap);
+}
 void e_set_multitap_analog(void *c, int on) {
     of(c).note("set_multitap_analog", std::to_string(on));
     of(c).multitap = on != 0;
 }
-int e_is_connecting(void *c) { return hflag(of(c), "is_connecting", of(c).connecting); }
+int e_is_connecting(void *c) {
+    return hflag(of(c), "is_connecting", of(c).connecting);
+}
 int e_link_lobbies_supported(void *c) {
     return hflag(of(c), "link_lobbies_supported", of(c).link_supported);
 }
-int e_lobby_kind(void *c) { return hint(of(c), "lobby_kind", of(c).lobby_kind); }
+int e_lobby_kind(void *c) {
+    return hint(of(c), "lobby_kind", of(c).lobby_kind);
+}
 void e_set_lobby_kind(void *c, int kind) {
     of(c).note("set_lobby_kind", std::to_string(kind));
     of(c).lobby_kind = kind;
@@ -279,8 +324,12 @@ int e_incoming_swap(void *c, char *name, int size, int *seat) {
     if (seat) *seat = f.incoming_seat;
     return 1;
 }
-void e_answer_swap(void *c, int accept) { of(c).note("answer_swap", std::to_string(accept)); }
-int e_swap_state(void *c) { return hint(of(c), "swap_state", of(c).swap_state); }
+void e_answer_swap(void *c, int accept) {
+    of(c).note("answer_swap", std::to_string(accept));
+}
+int e_swap_state(void *c) {
+    return hint(of(c), "swap_state", of(c).swap_state);
+}
 void e_clear_swap_state(void *c) {
     of(c).note("clear_swap_state");
     of(c).swap_state = 0;
@@ -316,7 +365,9 @@ int e_send_lobby_chat(void *c, const char *text) {
     of(c).note("send_lobby_chat", text_arg(text));
     return of(c).send_lobby_chat_result;
 }
-int e_lobby_chat_count(void *c) { return hcount(of(c), "lobby_chat_count", of(c).lobby_chat.size()); }
+int e_lobby_chat_count(void *c) {
+    return hcount(of(c), "lobby_chat_count", of(c).lobby_chat.size());
+}
 int e_lobby_chat_at(void *c, int index, RecompLauncherCNetplayChatLine *out) {
     NetplayFake &f = of(c);
     static const std::set<int> none;
@@ -351,17 +402,25 @@ int e_name_refused(void *c, const char *name) {
     if (f.hostile) return 1;
     return name && f.refused_names.count(name) ? 1 : 0;
 }
-int e_signin_offered(void *c) { return hflag(of(c), "signin_offered", of(c).signin_offered); }
+int e_signin_offered(void *c) {
+    return hflag(of(c), "signin_offered", of(c).signin_offered);
+}
 int e_begin_signin(void *c) {
     of(c).note("begin_signin");
     return of(c).begin_signin_result;
 }
-int e_account_state(void *c) { return hint(of(c), "account_state", of(c).account_state); }
-const char *e_account_name(void *c) { return htext(of(c), "account_name", of(c).account_name); }
+int e_account_state(void *c) {
+    return hint(of(c), "account_state", of(c).account_state);
+}
+const char *e_account_name(void *c) {
+    return htext(of(c), "account_name", of(c).account_name);
+}
 const char *e_account_handle(void *c) {
     return htext(of(c), "account_handle", of(c).account_handle);
 }
-const char *e_signin_text(void *c) { return htext(of(c), "signin_text", of(c).signin_text); }
+const char *e_signin_text(void *c) {
+    return htext(of(c), "signin_text", of(c).signin_text);
+}
 void e_sign_out(void *c) {
     of(c).note("sign_out");
     of(c).account_state = 0;
@@ -386,7 +445,9 @@ void e_set_list_mode(void *c, int mode) {
 int e_automatch_supported(void *c) {
     return hflag(of(c), "automatch_supported", of(c).automatch_supported);
 }
-int e_queue_count(void *c) { return hcount(of(c), "queue_count", of(c).queues.size()); }
+int e_queue_count(void *c) {
+    return hcount(of(c), "queue_count", of(c).queues.size());
+}
 int e_queue_at(void *c, int index, RecompLauncherCNetplayQueue *out) {
     NetplayFake &f = of(c);
     static const std::set<int> none;
@@ -401,9 +462,15 @@ void e_leave_queue(void *c) {
     of(c).note("leave_queue");
     of(c).automatch_state = 0;
 }
-int e_automatch_state(void *c) { return hint(of(c), "automatch_state", of(c).automatch_state); }
-int e_queued_seconds(void *c) { return hint(of(c), "queued_seconds", of(c).queued_seconds); }
-int e_queue_waiting(void *c) { return hint(of(c), "queue_waiting", of(c).queue_waiting); }
+int e_automatch_state(void *c) {
+    return hint(of(c), "automatch_state", of(c).automatch_state);
+}
+int e_queued_seconds(void *c) {
+    return hint(of(c), "queued_seconds", of(c).queued_seconds);
+}
+int e_queue_waiting(void *c) {
+    return hint(of(c), "queue_waiting", of(c).queue_waiting);
+}
 int e_match_offer(void *c, RecompLauncherCNetplayMatchOffer *out) {
     NetplayFake &f = of(c);
     f.note("match_offer");
@@ -435,7 +502,9 @@ const char *e_connection_type_at(void *c, int index, int *id) {
     if (id) *id = f.connection_types[size_t(index)].second;
     return f.connection_types[size_t(index)].first.c_str();
 }
-int e_connection_type(void *c) { return hint(of(c), "connection_type", of(c).connection_type); }
+int e_connection_type(void *c) {
+    return hint(of(c), "connection_type", of(c).connection_type);
+}
 void e_set_connection_type(void *c, int id) {
     of(c).note("set_connection_type", std::to_string(id));
     of(c).connection_type = id;
@@ -463,7 +532,9 @@ int e_apply_launch_record(void *c, const char *record, char *error, int size) {
     if (f.apply_result) put(error, size, f.apply_error);
     return f.apply_result;
 }
-void e_pin_relay(void *c, int one) { of(c).note("pin_relay", std::to_string(one)); }
+void e_pin_relay(void *c, int one) {
+    of(c).note("pin_relay", std::to_string(one));
+}
 int e_relay_text(void *c, char *buffer, int size) {
     NetplayFake &f = of(c);
     f.note("relay_text", std::to_string(size));
@@ -479,51 +550,126 @@ void e_set_launch_ready(void *c, int ready) {
     of(c).note("set_launch_ready", std::to_string(ready));
     of(c).launch_ready = ready;
 }
-int e_relay_forced(void *c) { return hflag(of(c), "relay_forced", of(c).relay_forced); }
-void e_pin_host_relay(void *c, int one) { of(c).note("pin_host_relay", std::to_string(one)); }
+int e_relay_forced(void *c) {
+    return hflag(of(c), "relay_forced", of(c).relay_forced);
+}
+void e_pin_host_relay(void *c, int one) {
+    of(c).note("pin_host_relay", std::to_string(one));
+}
 
 // Entry names and their places in the table, for drop().
 struct EntryName {
     const char *name;
     size_t offset;
 };
-#define NP_ENTRY(n) {#n, offsetof(RecompLauncherCNetplayCallbacks, n)}
+#define NP_ENTRY(n)                                                                                \
+    { #n, offsetof(RecompLauncherCNetplayCallbacks, n) }
 const EntryName kEntries[] = {
-    NP_ENTRY(current_lobby_url), NP_ENTRY(set_lobby_url), NP_ENTRY(connect),
-    NP_ENTRY(is_connected), NP_ENTRY(pump), NP_ENTRY(set_player_name), NP_ENTRY(local_identity),
-    NP_ENTRY(refresh_lobbies), NP_ENTRY(lobby_count), NP_ENTRY(lobby_at),
-    NP_ENTRY(fallback_address), NP_ENTRY(public_address), NP_ENTRY(create_lobby),
-    NP_ENTRY(join_lobby), NP_ENTRY(leave_lobby), NP_ENTRY(in_lobby), NP_ENTRY(is_host),
-    NP_ENTRY(member_count), NP_ENTRY(member_at), NP_ENTRY(move_member),
-    NP_ENTRY(set_start_option), NP_ENTRY(start_match), NP_ENTRY(match_ready),
-    NP_ENTRY(ack_launch), NP_ENTRY(launch_record), NP_ENTRY(local_address_at),
-    NP_ENTRY(kick_member), NP_ENTRY(last_error), NP_ENTRY(clear_last_error),
-    NP_ENTRY(frame_delay), NP_ENTRY(set_frame_delay), NP_ENTRY(manual_delay),
-    NP_ENTRY(room_max_players), NP_ENTRY(manual_prediction), NP_ENTRY(rollback_enabled),
-    NP_ENTRY(set_rollback_enabled), NP_ENTRY(prediction_frames),
-    NP_ENTRY(set_prediction_frames), NP_ENTRY(multitap_analog), NP_ENTRY(set_multitap_analog),
-    NP_ENTRY(is_connecting), NP_ENTRY(link_lobbies_supported), NP_ENTRY(lobby_kind),
-    NP_ENTRY(set_lobby_kind), NP_ENTRY(needed_file_count), NP_ENTRY(needed_file_at),
-    NP_ENTRY(start_option_source), NP_ENTRY(request_seat), NP_ENTRY(request_swap),
-    NP_ENTRY(incoming_swap), NP_ENTRY(answer_swap), NP_ENTRY(swap_state),
-    NP_ENTRY(clear_swap_state), NP_ENTRY(spectators_allowed), NP_ENTRY(set_spectators_allowed),
-    NP_ENTRY(has_spectator_seats), NP_ENTRY(spectator_seat_count),
-    NP_ENTRY(spectator_seat_base), NP_ENTRY(offer_memory_card), NP_ENTRY(guest_cards_allowed),
-    NP_ENTRY(set_guest_cards_allowed), NP_ENTRY(send_lobby_chat), NP_ENTRY(lobby_chat_count),
-    NP_ENTRY(lobby_chat_at), NP_ENTRY(host_may_spectate), NP_ENTRY(players_online_count),
-    NP_ENTRY(player_online_at), NP_ENTRY(send_server_chat), NP_ENTRY(server_chat_count),
-    NP_ENTRY(server_chat_at), NP_ENTRY(name_refused), NP_ENTRY(signin_offered),
-    NP_ENTRY(begin_signin), NP_ENTRY(account_state), NP_ENTRY(account_name),
-    NP_ENTRY(account_handle), NP_ENTRY(signin_text), NP_ENTRY(sign_out),
-    NP_ENTRY(set_display_name), NP_ENTRY(report_message), NP_ENTRY(push_block_list),
-    NP_ENTRY(set_list_mode), NP_ENTRY(automatch_supported), NP_ENTRY(queue_count),
-    NP_ENTRY(queue_at), NP_ENTRY(join_queue), NP_ENTRY(leave_queue), NP_ENTRY(automatch_state),
-    NP_ENTRY(queued_seconds), NP_ENTRY(queue_waiting), NP_ENTRY(match_offer),
-    NP_ENTRY(answer_match_offer), NP_ENTRY(matchmaking_error), NP_ENTRY(connection_type_count),
-    NP_ENTRY(connection_type_at), NP_ENTRY(connection_type), NP_ENTRY(set_connection_type),
-    NP_ENTRY(max_players), NP_ENTRY(set_room_max_players), NP_ENTRY(apply_launch_record),
-    NP_ENTRY(pin_relay), NP_ENTRY(relay_text), NP_ENTRY(set_launch_ready),
-    NP_ENTRY(relay_forced), NP_ENTRY(pin_host_relay),
+    NP_ENTRY(current_lobby_url),
+    NP_ENTRY(set_lobby_url),
+    NP_ENTRY(connect),
+    NP_ENTRY(is_connected),
+    NP_ENTRY(pump),
+    NP_ENTRY(set_player_name),
+    NP_ENTRY(local_identity),
+    NP_ENTRY(refresh_lobbies),
+    NP_ENTRY(lobby_count),
+    NP_ENTRY(lobby_at),
+    NP_ENTRY(fallback_address),
+    NP_ENTRY(public_address),
+    NP_ENTRY(create_lobby),
+    NP_ENTRY(join_lobby),
+    NP_ENTRY(leave_lobby),
+    NP_ENTRY(in_lobby),
+    NP_ENTRY(is_host),
+    NP_ENTRY(member_count),
+    NP_ENTRY(member_at),
+    NP_ENTRY(move_member),
+    NP_ENTRY(set_start_option),
+    NP_ENTRY(start_match),
+    NP_ENTRY(match_ready),
+    NP_ENTRY(ack_launch),
+    NP_ENTRY(launch_record),
+    NP_ENTRY(local_address_at),
+    NP_ENTRY(kick_member),
+    NP_ENTRY(last_error),
+    NP_ENTRY(clear_last_error),
+    NP_ENTRY(frame_delay),
+    NP_ENTRY(set_frame_delay),
+    NP_ENTRY(manual_delay),
+    NP_ENTRY(room_max_players),
+    NP_ENTRY(manual_prediction),
+    NP_ENTRY(rollback_enabled),
+    NP_ENTRY(set_rollback_enabled),
+    NP_ENTRY(prediction_frames),
+    NP_ENTRY(set_prediction_frames),
+    NP_ENTRY(multitap_analog),
+    NP_ENTRY(set_multitap_analog),
+    NP_ENTRY(is_connecting),
+    NP_ENTRY(link_lobbies_supported),
+    NP_ENTRY(lobby_kind),
+    NP_ENTRY(set_lobby_kind),
+    NP_ENTRY(needed_file_count),
+    NP_ENTRY(needed_file_at),
+    NP_ENTRY(start_option_source),
+    NP_ENTRY(request_seat),
+    NP_ENTRY(request_swap),
+    NP_ENTRY(incoming_swap),
+    NP_ENTRY(answer_swap),
+    NP_ENTRY(swap_state),
+    NP_ENTRY(clear_swap_state),
+    NP_ENTRY(spectators_allowed),
+    NP_ENTRY(set_spectators_allowed),
+    NP_ENTRY(has_spectator_seats),
+    NP_ENTRY(spectator_seat_count),
+    NP_ENTRY(spectator_seat_base),
+    NP_ENTRY(offer_memory_card),
+    NP_ENTRY(guest_cards_allowed),
+    NP_ENTRY(set_guest_cards_allowed),
+    NP_ENTRY(send_lobby_chat),
+    NP_ENTRY(lobby_chat_count),
+    NP_ENTRY(lobby_chat_at),
+    NP_ENTRY(host_may_spectate),
+    NP_ENTRY(players_online_count),
+    NP_ENTRY(player_online_at),
+    NP_ENTRY(send_server_chat),
+    NP_ENTRY(server_chat_count),
+    NP_ENTRY(server_chat_at),
+    NP_ENTRY(name_refused),
+    NP_ENTRY(signin_offered),
+    NP_ENTRY(begin_signin),
+    NP_ENTRY(account_state),
+    NP_ENTRY(account_name),
+    NP_ENTRY(account_handle),
+    NP_ENTRY(signin_text),
+    NP_ENTRY(sign_out),
+    NP_ENTRY(set_display_name),
+    NP_ENTRY(report_message),
+    NP_ENTRY(push_block_list),
+    NP_ENTRY(set_list_mode),
+    NP_ENTRY(automatch_supported),
+    NP_ENTRY(queue_count),
+    NP_ENTRY(queue_at),
+    NP_ENTRY(join_queue),
+    NP_ENTRY(leave_queue),
+    NP_ENTRY(automatch_state),
+    NP_ENTRY(queued_seconds),
+    NP_ENTRY(queue_waiting),
+    NP_ENTRY(match_offer),
+    NP_ENTRY(answer_match_offer),
+    NP_ENTRY(matchmaking_error),
+    NP_ENTRY(connection_type_count),
+    NP_ENTRY(connection_type_at),
+    NP_ENTRY(connection_type),
+    NP_ENTRY(set_connection_type),
+    NP_ENTRY(max_players),
+    NP_ENTRY(set_room_max_players),
+    NP_ENTRY(apply_launch_record),
+    NP_ENTRY(pin_relay),
+    NP_ENTRY(relay_text),
+    NP_ENTRY(set_launch_ready),
+    NP_ENTRY(relay_forced),
+    NP_ENTRY(pin_host_relay),
 };
 #undef NP_ENTRY
 
@@ -654,20 +800,26 @@ bool NetplayFake::drop(const char *entry) {
 }
 
 void NetplayFake::drop_all() {
-    for (const EntryName &e : kEntries) drop(e.name);
+    for (const EntryName &e : kEntries)
+        drop(e.name);
 }
 
-void NetplayFake::restore() { table = full_; }
+void NetplayFake::restore() {
+    table = full_;
+}
 
 void NetplayFake::note(const char *entry, const std::string &args) {
     log.push_back(args.empty() ? std::string(entry) : std::string(entry) + " " + args);
 }
 
-static std::string name_of(const std::string &line) { return line.substr(0, line.find(' ')); }
+static std::string name_of(const std::string &line) {
+    return line.substr(0, line.find(' '));
+}
 
 int NetplayFake::count(const std::string &entry) const {
     int n = 0;
-    for (const std::string &line : log) n += name_of(line) == entry;
+    for (const std::string &line : log)
+        n += name_of(line) == entry;
     return n;
 }
 
@@ -692,7 +844,8 @@ std::vector<std::string> NetplayFake::calls(const std::string &entry) const {
 
 std::vector<std::string> NetplayFake::names() const {
     std::vector<std::string> out;
-    for (const std::string &line : log) out.push_back(name_of(line));
+    for (const std::string &line : log)
+        out.push_back(name_of(line));
     return out;
 }
 

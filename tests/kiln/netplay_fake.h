@@ -166,8 +166,8 @@ struct NetplayFake {
     bool relay_forced = false;
 
     // Record builders for the scripted lists.
-    static RecompLauncherCNetplayLobby make_lobby(const char *id, const char *name,
-                                                  int max_players, bool password = false);
+    static RecompLauncherCNetplayLobby make_lobby(const char *id, const char *name, int max_players,
+                                                  bool password = false);
     static RecompLauncherCNetplayMember make_member(int slot, const char *name);
     static RecompLauncherCNetplayLocalAddress make_address(const char *address,
                                                            const char *label = "");
@@ -175,6 +175,6 @@ struct NetplayFake {
 
     void note(const char *entry, const std::string &args = std::string());
 
-private:
+  private:
     RecompLauncherCNetplayCallbacks full_{};
 };

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,9 +23,13 @@
 #include "launcher_netplay_latency.h"
 #include "launcher_netplay_session.h"
 #include "launcher_udp.h"
+#include "launcher_ui.h"
+#include "launcher_ui_pages.h"
 #include "recomp_launcher_mods.h"
 #include "tests/kiln/model_fixture.h"
+#include "tests/kiln/netplay_c_host.h"
 #include "tests/kiln/netplay_fake.h"
+#include "tests/kiln/ui_headless.h"
 
 namespace {
 
@@ -48,13 +53,37 @@ TEST(NetplayFake, EntriesDropByNameAndLogCalls) {
     EXPECT_EQ(f.lobby_url, "ws://x");
 }
 
+// A module built in C sees the same table and records: its lobby entries
+// land in the launcher's fields, its entries at their places.
+TEST(NetplayCHost, TableAndRecordsFromC) {
+    const RecompLauncherCNetplayCallbacks *t = c_netplay_host();
+    ASSERT_EQ(np_lobby_count(t), 2);
+    RecompLauncherCNetplayLobby lobby;
+    ASSERT_TRUE(np_fetch_lobby(t, 1, &lobby));
+    EXPECT_STREQ(lobby.id, "c-room-1");
+    EXPECT_STREQ(lobby.name, "Room 2 from C");
+    EXPECT_EQ(lobby.max_players, 4);
+    EXPECT_EQ(lobby.latency_ms, 21);
+    EXPECT_STREQ(lobby.country, "IT");
+    EXPECT_EQ(lobby.spectators_present, 7);
+    EXPECT_FALSE(np_fetch_lobby(t, 2, &lobby));
+    EXPECT_EQ(np_member_count(t), 0); // null in C
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, nullptr, nullptr);
+    np_ingest_last_error(model.get(), t);
+    EXPECT_STREQ(model->netplay_status, "Need two players before starting.");
+    EXPECT_EQ(c_netplay_host_clears(), 1);
+}
+
 // ---- A model whose host offers the fake module ---------------------------
 
 std::set<int> g_busy_ports;
-int probe(int port) { return port >= 1 && port <= 65535 && !g_busy_ports.count(port) ? 1 : 0; }
+int probe(int port) {
+    return port >= 1 && port <= 65535 && !g_busy_ports.count(port) ? 1 : 0;
+}
 
 class NetplayModule : public ModelFolder {
-protected:
+  protected:
     void SetUp() override {
         ModelFolder::SetUp();
         g_busy_ports.clear();
@@ -100,9 +129,9 @@ TEST_F(NetplayModule, ModelReadsTheModuleAtStartInOrder) {
     // rollback_enabled is read after the hint, and wins.
     EXPECT_TRUE(m->rollback);
     EXPECT_EQ(m->input_delay, 9);
-    const std::vector<std::string> order = {"local_identity", "current_lobby_url",
+    const std::vector<std::string> order = {"local_identity",       "current_lobby_url",
                                             "set_room_max_players", "in_lobby",
-                                            "rollback_enabled", "frame_delay"};
+                                            "rollback_enabled",     "frame_delay"};
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(fake_.first(order[i - 1]), fake_.first(order[i])) << order[i];
     EXPECT_EQ(launcher_model_netplay_room_max_players(m, 0), 4);
@@ -146,7 +175,9 @@ TEST_F(NetplayModule, SeatedAndEffectiveName) {
         int state;
         const char *account;
         const char *shown;
-    } cases[] = {{2, "Account Name", "Account Name"}, {2, "", "Pietro"}, {1, "Account", "Pietro"},
+    } cases[] = {{2, "Account Name", "Account Name"},
+                 {2, "", "Pietro"},
+                 {1, "Account", "Pietro"},
                  {3, "Account", "Pietro"}};
     for (const Case &c : cases) {
         fake_.account_state = c.state;
@@ -281,8 +312,12 @@ TEST_F(NetplayModule, RefusedNamesOpenTheirModals) {
 
 // ---- Launch, start and leave -----------------------------------------------
 
-int refuse_netplay(void *, const char *) { return 0; }
-const char *refusal_text(void *) { return "mods not cleared"; }
+int refuse_netplay(void *, const char *) {
+    return 0;
+}
+const char *refusal_text(void *) {
+    return "mods not cleared";
+}
 
 TEST_F(NetplayModule, ReadyMatchLaunchesOrIsRefused) {
     start("P");
@@ -350,11 +385,11 @@ TEST_F(NetplayModule, LobbyStartCallsInOrderThenLaunches) {
     fake_.launch.valid = 1;
     m->rollback = true;
     np_lobby_start(m, cb());
-    const std::vector<std::string> order = {"set_rollback_enabled", "set_frame_delay",
-                                            "set_prediction_frames", "set_start_option",
-                                            "start_match", "match_ready", "launch_record",
-                                            "ack_launch"};
-    for (size_t i = 0; i < order.size(); ++i) ASSERT_GE(fake_.first(order[i]), 0) << order[i];
+    const std::vector<std::string> order = {
+        "set_rollback_enabled", "set_frame_delay", "set_prediction_frames", "set_start_option",
+        "start_match",          "match_ready",     "launch_record",         "ack_launch"};
+    for (size_t i = 0; i < order.size(); ++i)
+        ASSERT_GE(fake_.first(order[i]), 0) << order[i];
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(fake_.first(order[i - 1]), fake_.first(order[i])) << order[i];
     // The local player's own time is left out: 95 ms gives 7 frames.
@@ -447,7 +482,8 @@ TEST_F(NetplayModule, BlockListGoesOutOncePerConnectionAndOnChange) {
     EXPECT_EQ(fake_.pushed_lists[2], "a;bcd;e");
 
     // Unblocking everybody sends the empty list.
-    for (const char *id : {"a", "bcd", "e"}) recomp_moderation_set(id, "", 0);
+    for (const char *id : {"a", "bcd", "e"})
+        recomp_moderation_set(id, "", 0);
     np_push_blocks(m);
     ASSERT_EQ(fake_.pushed_lists.size(), 4u);
     EXPECT_EQ(fake_.pushed_lists[3], "");
@@ -495,9 +531,10 @@ TEST_F(NetplayModule, SettingsFileIsReadKeyByKey) {
                                        "LOBBY_URL=wss://capitals\n"
                                        "no equals sign\n"
                                        "# lobby_url=wss://comment\n" +
-                                           overlong + "\n"
-                                                      "preferred_ip=192.168.1.20\r\n"
-                                                      "extra=1\n");
+                                           overlong +
+                                           "\n"
+                                           "preferred_ip=192.168.1.20\r\n"
+                                           "extra=1\n");
     np_load_network_settings(m);
     EXPECT_STREQ(m->lobby_url, "wss://before");
     EXPECT_STREQ(m->host_ip, "192.168.1.20");
@@ -634,11 +671,20 @@ TEST(NetplayPort, ValidPorts) {
     struct Case {
         const char *text;
         bool valid;
-    } cases[] = {{"65535", true}, {"007", true}, {"1", true},      {"65536", false},
-                 {"0", false},    {"", false},   {"80a", false},   {"-1", false},
-                 {" 80", false},  {nullptr, false}, {"99999999999999999999", false},
+    } cases[] = {{"65535", true},
+                 {"007", true},
+                 {"1", true},
+                 {"65536", false},
+                 {"0", false},
+                 {"", false},
+                 {"80a", false},
+                 {"-1", false},
+                 {" 80", false},
+                 {nullptr, false},
+                 {"99999999999999999999", false},
                  {"0000000000000000000000080", true}};
-    for (const Case &c : cases) EXPECT_EQ(np_valid_port(c.text), c.valid) << (c.text ? c.text : "null");
+    for (const Case &c : cases)
+        EXPECT_EQ(np_valid_port(c.text), c.valid) << (c.text ? c.text : "null");
 }
 
 // ---- Lobby list and joins --------------------------------------------------
@@ -704,6 +750,7 @@ TEST_F(NetplayModule, JoiningTheSelectedLobby) {
     EXPECT_EQ(fake_.join_bind, "0.0.0.0:7778");
     EXPECT_TRUE(m->lan_lobby);
     EXPECT_STREQ(m->lan_lobby_address, "192.168.1.9:7777");
+    EXPECT_STREQ(m->lobby_host_address, "192.168.1.9:7777");
     EXPECT_EQ(m->room_size, 6); // max players 1: the module's LAN room size
 
     m->lobby_selected = 0;
@@ -712,6 +759,7 @@ TEST_F(NetplayModule, JoiningTheSelectedLobby) {
     EXPECT_EQ(fake_.join_bind, "0.0.0.0:7780");
     EXPECT_FALSE(m->lan_lobby);
     EXPECT_STREQ(m->lan_lobby_address, "");
+    EXPECT_STREQ(m->lobby_host_address, "");
     EXPECT_EQ(m->room_size, 4);
 
     // A password: the modal, emptied, and no join yet.
@@ -739,7 +787,8 @@ TEST_F(NetplayModule, JoiningTheSelectedLobby) {
 
     // No free guest port: the message, and no join.
     fake_.clear_log();
-    for (int p = 7778; p < 7778 + 32; ++p) g_busy_ports.insert(p);
+    for (int p = 7778; p < 7778 + 32; ++p)
+        g_busy_ports.insert(p);
     np_join_selected(m);
     EXPECT_STREQ(m->netplay_status, "No free UDP port near 7778. Try again.");
     EXPECT_EQ(fake_.count("join_lobby"), 0);
@@ -880,7 +929,8 @@ TEST_F(NetplayModule, HostCreateOnlineFindsAFreePort) {
     // 32 busy ports in a row: refused, nothing created.
     fake_.clear_log();
     m->host_lobby_open = true;
-    for (int p = 7778; p < 7778 + 32; ++p) g_busy_ports.insert(p);
+    for (int p = 7778; p < 7778 + 32; ++p)
+        g_busy_ports.insert(p);
     EXPECT_FALSE(np_host_create(m, status, sizeof status));
     EXPECT_STREQ(status, "No free UDP port near 7778. Try again.");
     EXPECT_EQ(fake_.count("create_lobby"), 0);
@@ -969,12 +1019,14 @@ TEST_F(NetplayModule, HostCreateNeedsAVerifiedDisc) {
 // target's table decides the seat prefix ("S" spectators, "P" players).
 NpSeatDrop seat_drop(int source_slot, const char *source_name, bool source_local,
                      bool source_spectator, int target_slot, bool target_spectator,
-                     bool target_used, const char *target_name, bool target_is_host,
-                     int target_row, bool local_is_host) {
-    return NpSeatDrop{source_slot,      source_name, source_local,   source_spectator,
-                      target_slot,      target_spectator, target_used, target_name,
-                      target_is_host,   target_spectator ? "S" : "P", target_row,
-                      local_is_host};
+                     bool target_used, const char *target_name, bool target_is_host, int target_row,
+                     bool local_is_host) {
+    return NpSeatDrop{source_slot,    source_name,
+                      source_local,   source_spectator,
+                      target_slot,    target_spectator,
+                      target_used,    target_name,
+                      target_is_host, target_spectator ? "S" : "P",
+                      target_row,     local_is_host};
 }
 
 TEST_F(NetplayModule, SeatDropsMoveAskOrRefuse) {
@@ -989,39 +1041,44 @@ TEST_F(NetplayModule, SeatDropsMoveAskOrRefuse) {
         const char *call; // the module call expected, "" for none
         const char *status;
     } cases[] = {
-        {"host moves a guest", seat_drop(3, "Guest", false, false, 1, false, true, "X", false, 1, true),
-         false, true, 0, 0, 0, "move_member 3|1", ""},
-        {"host move refused", seat_drop(3, "Guest", false, false, 1, false, true, "X", false, 1, true),
-         false, true, 1, 0, 0, "move_member 3|1", "Could not move Guest to P2."},
+        {"host moves a guest",
+         seat_drop(3, "Guest", false, false, 1, false, true, "X", false, 1, true), false, true, 0,
+         0, 0, "move_member 3|1", ""},
+        {"host move refused",
+         seat_drop(3, "Guest", false, false, 1, false, true, "X", false, 1, true), false, true, 1,
+         0, 0, "move_member 3|1", "Could not move Guest to P2."},
         {"host to the spectator table, allowed",
          seat_drop(0, "Host", true, false, 8, true, false, "", false, 0, true), true, true, 0, 0, 0,
          "move_member 0|8", ""},
         {"host to the spectator table, denied",
-         seat_drop(0, "Host", true, false, 8, true, false, "", false, 0, true), false, true, 0, 0, 0,
-         "", host_watch},
+         seat_drop(0, "Host", true, false, 8, true, false, "", false, 0, true), false, true, 0, 0,
+         0, "", host_watch},
         {"spectator guest onto the host's seat, denied",
-         seat_drop(8, "Me", true, true, 0, false, true, "Host", true, 0, false), false, true, 0, 0, 0,
-         "", host_watch},
+         seat_drop(8, "Me", true, true, 0, false, true, "Host", true, 0, false), false, true, 0, 0,
+         0, "", host_watch},
         {"spectator guest onto the host's seat, allowed: a swap is asked",
-         seat_drop(8, "Me", true, true, 0, false, true, "Host", true, 0, false), true, true, 0, 0, 0,
-         "request_swap 0", ""},
-        {"guest to an empty seat", seat_drop(1, "Me", true, false, 2, false, false, "", false, 2, false),
-         false, true, 0, 0, 0, "request_seat 2", ""},
-        {"guest seat refused", seat_drop(1, "Me", true, false, 2, false, false, "", false, 2, false),
-         false, true, 0, 4, 0, "request_seat 2", "Could not move to P3 (seat refused by the host)."},
-        {"guest asks to swap", seat_drop(1, "Me", true, false, 2, false, true, "Other", false, 2, false),
-         false, true, 0, 0, 1, "request_swap 2", "Could not ask Other to swap seats."},
+         seat_drop(8, "Me", true, true, 0, false, true, "Host", true, 0, false), true, true, 0, 0,
+         0, "request_swap 0", ""},
+        {"guest to an empty seat",
+         seat_drop(1, "Me", true, false, 2, false, false, "", false, 2, false), false, true, 0, 0,
+         0, "request_seat 2", ""},
+        {"guest seat refused",
+         seat_drop(1, "Me", true, false, 2, false, false, "", false, 2, false), false, true, 0, 4,
+         0, "request_seat 2", "Could not move to P3 (seat refused by the host)."},
+        {"guest asks to swap",
+         seat_drop(1, "Me", true, false, 2, false, true, "Other", false, 2, false), false, true, 0,
+         0, 1, "request_swap 2", "Could not ask Other to swap seats."},
         {"no swap entry, across the tables",
-         seat_drop(8, "Me", true, true, 2, false, true, "Other", false, 2, false), false, false, 0, 0,
-         0, "", "P3 is taken."},
+         seat_drop(8, "Me", true, true, 2, false, true, "Other", false, 2, false), false, false, 0,
+         0, 0, "", "P3 is taken."},
         {"no swap entry, within one table",
-         seat_drop(1, "Me", true, false, 2, false, true, "Other", false, 2, false), false, false, 0, 0,
-         0, "", ""},
+         seat_drop(1, "Me", true, false, 2, false, true, "Other", false, 2, false), false, false, 0,
+         0, 0, "", ""},
         {"a guest's drop of another's row",
-         seat_drop(2, "Other", false, false, 3, false, false, "", false, 3, false), false, true, 0, 0,
-         0, "", ""},
-        {"onto itself", seat_drop(2, "Me", true, false, 2, false, true, "Me", false, 2, false), false,
-         true, 0, 0, 0, "", ""},
+         seat_drop(2, "Other", false, false, 3, false, false, "", false, 3, false), false, true, 0,
+         0, 0, "", ""},
+        {"onto itself", seat_drop(2, "Me", true, false, 2, false, true, "Me", false, 2, false),
+         false, true, 0, 0, 0, "", ""},
     };
     for (const Case &c : cases) {
         fake_.restore();
@@ -1167,6 +1224,63 @@ TEST_F(NetplayModule, AutomatchTooltipTexts) {
     }
     fake_.drop("automatch_state");
     EXPECT_EQ(np_automatch_state(m), 0);
+}
+
+// ---- The netplay footer in windowless frames ----------------------------
+
+std::vector<std::string> g_texts;
+void note_text(const char *english, const char *) {
+    g_texts.push_back(english ? english : "");
+}
+
+TEST_F(NetplayModule, FooterRowDrawsWithFullEmptyAndHostileModules) {
+    launcher_frontend_reset();
+    ui_text_set_recorder(note_text);
+    UiHeadless ui(1280, 800);
+    auto footer_frame = [&] {
+        ui.frame_in_window([&] {
+            ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 100.0f);
+            draw_footer(m, ui.theme(), 92.0f);
+        });
+    };
+    auto seen = [&](const char *text) {
+        for (const std::string &t : g_texts)
+            if (t == text) return true;
+        return false;
+    };
+    enum Kind { full, empty, hostile };
+    for (Kind kind : {full, empty, hostile}) {
+        fake_.restore();
+        fake_.hostile = kind == hostile;
+        if (kind == empty) fake_.drop_all();
+        fake_.automatch_supported = true;
+        fake_.automatch_state = 1;
+        fake_.queued_seconds = 75;
+        fake_.queue_waiting = 3;
+        start("P");
+        launcher_model_set_view(m, LAUNCHER_VIEW_NETPLAY);
+        m->netplay_mode = 2;
+        g_texts.clear();
+        for (int i = 0; i < 3; ++i)
+            footer_frame();
+        EXPECT_TRUE(seen("Host Lobby")) << kind;
+        // A hostile state of about a billion is no queue.
+        EXPECT_TRUE(seen(kind == full ? "Queued" : "Automatch")) << kind;
+        EXPECT_EQ(m->exit_request, LAUNCHER_ACTION_NONE) << kind;
+        // The tooltip draws its sentence inside a frame.
+        g_texts.clear();
+        ui.frame([&] {
+            ImGui::Begin("##tip");
+            np_footer_automatch_tooltip(m);
+            ImGui::End();
+        });
+        const char *tip[] = {"Others are waiting in this queue - click to leave",
+                             "This build has no automatch support yet",
+                             "Queue for a match against anyone else waiting"};
+        EXPECT_TRUE(seen(tip[kind])) << kind;
+    }
+    ui_text_set_recorder(nullptr);
+    launcher_frontend_reset();
 }
 
 // ---- A module without entries, and a hostile one -------------------------

@@ -23,9 +23,12 @@
 const char kNpNetworkSettingsPath[] = "saves/netplay/network settings";
 
 const NpReportReason kReasons[7] = {
-    {"harassment", "Harassment"},     {"hate_speech", "Hate speech"},
-    {"threats", "Threats"},           {"sexual_content", "Sexual content"},
-    {"spam", "Spam"},                 {"cheating_claim", "Cheating claim"},
+    {"harassment", "Harassment"},
+    {"hate_speech", "Hate speech"},
+    {"threats", "Threats"},
+    {"sexual_content", "Sexual content"},
+    {"spam", "Spam"},
+    {"cheating_claim", "Cheating claim"},
     {"other", "Something else"},
 };
 
@@ -44,7 +47,10 @@ BlockPushState g_block_push;
 // np_effective_name's answer.
 char g_account_name[64];
 
-template <size_t N> void terminate(char (&field)[N]) { field[N - 1] = '\0'; }
+template <size_t N>
+void terminate(char (&field)[N]) {
+    field[N - 1] = '\0';
+}
 
 void terminate_record(RecompLauncherCNetplayLobby &r) {
     terminate(r.id);
@@ -92,8 +98,8 @@ void terminate_record(RecompLauncherCNetplayNeededFile &r) {
 }
 
 template <typename Record>
-bool fetch(const RecompLauncherCNetplayCallbacks *cb,
-           int (*entry)(void *, int, Record *), int index, Record *out) {
+bool fetch(const RecompLauncherCNetplayCallbacks *cb, int (*entry)(void *, int, Record *),
+           int index, Record *out) {
     if (!out) return false;
     memset(static_cast<void *>(out), 0, sizeof *out);
     if (!cb || !entry || index < 0) return false;
@@ -116,7 +122,9 @@ void set_status(LauncherModel *m, const char *text) {
     copy_str(m->netplay_status, sizeof m->netplay_status, text);
 }
 
-bool has_lan_prefix(const char *id) { return id && strncmp(id, "lan:", 4) == 0; }
+bool has_lan_prefix(const char *id) {
+    return id && strncmp(id, "lan:", 4) == 0;
+}
 
 const char *or_default(const char *text, const char *fallback) {
     return text && text[0] ? text : fallback;
@@ -195,7 +203,9 @@ int np_needed_file_count(const RecompLauncherCNetplayCallbacks *cb) {
     return capped(cb, cb ? cb->needed_file_count : nullptr);
 }
 
-void np_copy_module_text(char *out, size_t size, const char *text) { copy_str(out, size, text); }
+void np_copy_module_text(char *out, size_t size, const char *text) {
+    copy_str(out, size, text);
+}
 
 // ---- Finding the module, names -------------------------------------------
 
@@ -227,7 +237,9 @@ void np_open_name_modal(LauncherModel *model) {
     model->name_modal_open = true;
 }
 
-bool np_lobby_mods_summary(const LauncherModel *, char *, size_t) { return false; }
+bool np_lobby_mods_summary(const LauncherModel *, char *, size_t) {
+    return false;
+}
 
 int np_guess_local_seat(const LauncherModel *model) {
     const RecompLauncherCNetplayCallbacks *cb = np_cb(model);
@@ -242,7 +254,8 @@ int np_guess_local_seat(const LauncherModel *model) {
     }
     char name[64];
     copy_str(name, sizeof name, model->settings.player_name);
-    if (!name[0] && cb->local_identity) copy_str(name, sizeof name, cb->local_identity(cb->context));
+    if (!name[0] && cb->local_identity)
+        copy_str(name, sizeof name, cb->local_identity(cb->context));
     if (!name[0] || !cb->member_at) return 0;
     const int n = np_member_count(cb);
     for (int i = 0; i < n; ++i) {
@@ -458,8 +471,8 @@ static void note_joined(LauncherModel *model, const char *id, int max_players, c
     model->lan_lobby = lan;
     copy_str(address, address_size, lan ? id + 4 : "");
     // Rooms hold 2..8 players, whatever the module's record says.
-    model->room_size = max_players >= 2 ? (max_players > 8 ? 8 : max_players)
-                                        : np_game_max_players(model, lan);
+    model->room_size =
+        max_players >= 2 ? (max_players > 8 ? 8 : max_players) : np_game_max_players(model, lan);
 }
 
 void np_join_selected(LauncherModel *model) {
@@ -488,6 +501,10 @@ void np_join_selected(LauncherModel *model) {
     if (r == 0) {
         note_joined(model, entry.id, entry.max_players, model->lan_lobby_address,
                     sizeof model->lan_lobby_address);
+        // The lobby pages show the host's address from the joins' common
+        // field: a LAN row joined from the list must fill it too.
+        copy_str(model->lobby_host_address, sizeof model->lobby_host_address,
+                 model->lan_lobby_address);
     } else if (r == -3) {
         set_status(model, "No LAN/Direct IP lobby at that address. If the host is online, join "
                           "from the server list.");
@@ -856,8 +873,8 @@ bool np_host_create(LauncherModel *model, char *status, size_t status_size) {
     const int p = launcher_endpoint_port(endpoint);
     if (!lan) {
         const int free_port = launcher_udp_find_free_port(p, 32);
-        if (free_port < 0 ||
-            (free_port != p && launcher_endpoint_set_port(endpoint, sizeof endpoint, free_port) != 0)) {
+        if (free_port < 0 || (free_port != p && launcher_endpoint_set_port(
+                                                    endpoint, sizeof endpoint, free_port) != 0)) {
             snprintf(status, status_size, "No free UDP port near %s. Try again.", port_text);
             return false;
         }
