@@ -239,13 +239,13 @@ class NetplayLobby : public ModelFolder {
 TEST_F(NetplayLobby, DropsFollowWhoDragsWhatWhere) {
     struct Case {
         const char *what;
-        bool host;               // the local player hosts
-        bool no_swap;            // the module lacks request_swap
-        int may_spectate;        // host_may_spectate's answer
-        int target_view, row;    // where the row is dropped
-        int source_slot;         // the dragged row
-        const char *call;        // the module call expected, or "" for none
-        const char *status;      // the status line afterwards
+        bool host;            // the local player hosts
+        bool no_swap;         // the module lacks request_swap
+        int may_spectate;     // host_may_spectate's answer
+        int target_view, row; // where the row is dropped
+        int source_slot;      // the dragged row
+        const char *call;     // the module call expected, or "" for none
+        const char *status;   // the status line afterwards
     };
     // P1 host (remote in guest cases), P2 local guest, P3 Bob, P4 empty,
     // S1 Cid, S2 empty. In host cases P1 is the local host.
@@ -370,8 +370,8 @@ TEST_F(NetplayLobby, StatusWordsAndTheirTooltips) {
          "Has not selected their copy of the game yet."},
         {"ready, retail BIOS", false, true, 0, 1, 0, 0, 0, 1, 0, 1, "Connected", kLobbyToneOk,
          "BIOS: SCPH-1001"},
-        {"ready, OpenBIOS, no dump", false, true, 0, 1, 0, 0, 0, 1, 1, 0, "Connected",
-         kLobbyToneOk, "BIOS: OpenBIOS (no SCPH dump)"},
+        {"ready, OpenBIOS, no dump", false, true, 0, 1, 0, 0, 0, 1, 1, 0, "Connected", kLobbyToneOk,
+         "BIOS: OpenBIOS (no SCPH dump)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -653,8 +653,7 @@ TEST_F(NetplayLobby, MatchSettingsAreClampedAndSent) {
     EXPECT_EQ(m->input_delay, 20);
     lobby_commit_input_prediction(m, &s.cb, 1);
     EXPECT_EQ(m->input_prediction, 2);
-    EXPECT_EQ(s.calls,
-              (std::vector<std::string>{"set_frame_delay 20", "set_prediction_frames 2"}));
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"set_frame_delay 20", "set_prediction_frames 2"}));
     // The host reads the module once per opening, then edits locally.
     s.frame_delay_answer = 9;
     lobby_sync_match_settings(m, &s.cb, true);
@@ -794,7 +793,9 @@ TEST_F(HostLobby, OnlineHostMovesPastABusyPortAndKeepsIt) {
 }
 
 TEST_F(HostLobby, RefusedNameAndBadDiscStopBeforeTheModule) {
-    s.cb.name_refused = [](void *, const char *name) { return strcmp(name, "Friday") == 0 ? 1 : 0; };
+    s.cb.name_refused = [](void *, const char *name) {
+        return strcmp(name, "Friday") == 0 ? 1 : 0;
+    };
     snprintf(m->host_port, sizeof m->host_port, "%s", "7777");
     EXPECT_FALSE(create());
     EXPECT_STREQ(m->lobby_name_error, "That lobby name can't be used. Please rename the lobby.");
@@ -1070,9 +1071,9 @@ TEST_F(NetplayLobby, HostileModuleCannotBreakTheLobby) {
     EXPECT_LT(strnlen(m->netplay_status, sizeof m->netplay_status), sizeof m->netplay_status);
     // Entries dropped one by one leave a lobby that still draws.
     f.hostile = false;
-    for (const char *entry : {"member_count", "is_host", "incoming_swap", "answer_swap",
-                              "lobby_chat_at", "connection_type_at", "swap_state",
-                              "spectator_seat_base", "create_lobby"}) {
+    for (const char *entry :
+         {"member_count", "is_host", "incoming_swap", "answer_swap", "lobby_chat_at",
+          "connection_type_at", "swap_state", "spectator_seat_base", "create_lobby"}) {
         ASSERT_TRUE(f.drop(entry)) << entry;
         draw(draw_every_part);
     }
@@ -1149,12 +1150,54 @@ TEST_F(NetplayLobby, FooterPlayWaitsForASecondPlayer) {
     ui_->frame_in_window(body);
     // The disabled PLAY sends nothing when clicked.
     const ImVec2 at = ImGui::GetMainViewport()->Pos;
-    ui_click(*ui_, body, ImVec2(at.x + px(900) - px(100), at.y + ImGui::GetStyle().WindowPadding.y + px(28)));
+    ui_click(*ui_, body,
+             ImVec2(at.x + px(900) - px(100), at.y + ImGui::GetStyle().WindowPadding.y + px(28)));
     EXPECT_EQ(f.count("start_match"), 0);
     // Leave Lobby leaves through the module.
-    ui_click(*ui_, body, ImVec2(at.x + ImGui::GetStyle().WindowPadding.x + px(75),
-                                at.y + ImGui::GetStyle().WindowPadding.y + px(28)));
+    ui_click(*ui_, body,
+             ImVec2(at.x + ImGui::GetStyle().WindowPadding.x + px(75),
+                    at.y + ImGui::GetStyle().WindowPadding.y + px(28)));
     EXPECT_EQ(f.count("leave_lobby"), 1);
+}
+
+TEST_F(NetplayLobby, GuestFooterAsksForTheGameInsteadOfPlay) {
+    NetplayFake f;
+    fill_lobby(f);
+    f.incoming = false;
+    f.host = false;
+    start_with(&f.table);
+    ASSERT_FALSE(launcher_model_can_launch(m));
+    auto body = [&] {
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        draw_lobby_footer(m, ui_->theme(), p, p.y, px(56), px(900));
+    };
+    log_->clear();
+    ui_->frame_in_window(body);
+    EXPECT_TRUE(log_->asked("Room Info"));
+    EXPECT_TRUE(log_->asked("Select %s…"));
+    EXPECT_FALSE(log_->asked("PLAY"));
+    EXPECT_FALSE(log_->asked("Waiting for the host to start…"));
+}
+
+TEST_F(NetplayLobby, RollbackOffLocksThePredictionRow) {
+    s.timing();
+    start_with(&s.cb);
+    m->lobby_settings_open = true;
+    LobbySnapshot snap{};
+    snap.is_host = true;
+    s.rollback_answer = 0;
+    auto body = [&] { draw_lobby_settings_popup(m, ui_->theme(), &s.cb, snap); };
+    ui_->frame_in_window(body);
+    ASSERT_FALSE(m->rollback);
+    ASSERT_TRUE(click_in(body, "Lobby Settings", "##manual_input_prediction"));
+    EXPECT_FALSE(m->manual_prediction);
+    // With rollback the same click turns the manual window on.
+    s.rollback_answer = 1;
+    g_lobby_settings_synced = false;
+    ui_->frame_in_window(body);
+    ASSERT_TRUE(m->rollback);
+    ASSERT_TRUE(click_in(body, "Lobby Settings", "##manual_input_prediction"));
+    EXPECT_TRUE(m->manual_prediction);
 }
 
 } // namespace

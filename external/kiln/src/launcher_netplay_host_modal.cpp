@@ -33,7 +33,6 @@ void label_for(const LauncherTheme &theme, const char *english, float width) {
     ImGui::SetNextItemWidth(width);
 }
 
-
 bool has_text(const char *text) {
     return text && text[0];
 }
@@ -41,6 +40,12 @@ bool has_text(const char *text) {
 // The host's words for a disc the netplay check refuses; null: ours.
 const char *media_hint(const LauncherModel *m) {
     return m ? m->host.netplay_disc_hint : nullptr;
+}
+
+// The port field takes digits only (the decimal filter would also let
+// signs, dots and operators through).
+int digits_only(ImGuiInputTextCallbackData *data) {
+    return data->EventChar >= '0' && data->EventChar <= '9' ? 0 : 1;
 }
 
 const RecompLauncherCNetplayLocalAddress *local_address(const LauncherModel *m, int i) {
@@ -229,7 +234,7 @@ void draw_netplay_host_modal(LauncherModel *m, const LauncherTheme &theme) {
         ImGui::TableSetColumnIndex(1);
         ImGui::SetNextItemWidth(-1.0f);
         ImGui::InputText("##host_port", m->host_port, sizeof m->host_port,
-                         ImGuiInputTextFlags_CharsDecimal);
+                         ImGuiInputTextFlags_CallbackCharFilter, digits_only);
         if (ImGui::IsItemDeactivatedAfterEdit()) np_save_network_settings(m);
         ImGui::EndTable();
     }
@@ -257,7 +262,8 @@ void draw_netplay_host_modal(LauncherModel *m, const LauncherTheme &theme) {
     if (!launcher_model_netplay_disc_ok(m) &&
         ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         const char *hint = media_hint(m);
-        compat_tooltip(has_text(hint) ? hint : ui_text("Mount the supported .cue dump for netplay."));
+        compat_tooltip(has_text(hint) ? hint
+                                      : ui_text("Mount the supported .cue dump for netplay."));
     }
     if (create && np_host_create(m, host_create_status, sizeof host_create_status)) {
         ImGui::CloseCurrentPopup();

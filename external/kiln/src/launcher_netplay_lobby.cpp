@@ -128,8 +128,7 @@ void lobby_pick_game_rom(LauncherModel *model) {
     snprintf(title, sizeof title, ui_text("Select %s"), lobby_media_noun(model));
     const LauncherRomFilter filter = active_rom_filter(model, model->profile);
     if (filter.patterns && filter.count > 0)
-        request_rom_picker(model, title, filter.patterns, filter.count, filter.description,
-                           false);
+        request_rom_picker(model, title, filter.patterns, filter.count, filter.description, false);
     else
         request_rom_picker(model, title, nullptr, 0, filter.description, false);
 }
@@ -138,11 +137,10 @@ void draw_lobby_chat(LauncherModel *model, const LauncherTheme &theme,
                      const RecompLauncherCNetplayCallbacks *cb) {
     if (cb && cb->send_lobby_chat && cb->lobby_chat_count && cb->lobby_chat_at) {
         ChatPanelIo io{cb->context, cb->send_lobby_chat, cb->lobby_chat_count, cb->lobby_chat_at};
-        draw_chat_panel(model, theme, io, "lobby_chat", "CHAT",
-                        "Say hello — everyone in the room sees this.", "Message the lobby…",
-                        "Chat is not available in this room.", model->lobby_chat_input,
-                        sizeof model->lobby_chat_input, &model->lobby_chat_seen,
-                        &model->lobby_chat_scroll);
+        draw_chat_panel(
+            model, theme, io, "lobby_chat", "CHAT", "Say hello — everyone in the room sees this.",
+            "Message the lobby…", "Chat is not available in this room.", model->lobby_chat_input,
+            sizeof model->lobby_chat_input, &model->lobby_chat_seen, &model->lobby_chat_scroll);
         return;
     }
     coloured(theme.accent_alt, ui_text("CHAT"));
@@ -157,7 +155,8 @@ void draw_lobby_game_rom_popup(LauncherModel *model, const LauncherTheme &theme,
         s_lobby_rom_dismissed = false;
         if (!ImGui::IsPopupOpen(popup)) return;
     } else if (!s_lobby_rom_dismissed && !g_picker.open &&
-               !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+               !ImGui::IsPopupOpen("",
+                                   ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
         // Not over another popup either (the swap question, the settings):
         // opening one at the same level would close the other, and the two
         // would take turns every frame. It comes once the other is closed.
@@ -181,15 +180,15 @@ void draw_lobby_game_rom_popup(LauncherModel *model, const LauncherTheme &theme,
     ImGui::PopTextWrapPos();
     if (model && model->rom_selected && model->rom_label[0]) {
         ImGui::Spacing();
-        snprintf(text, sizeof text, ui_text("%s is not a recognized copy of %s."),
-                 model->rom_label, title);
+        snprintf(text, sizeof text, ui_text("%s is not a recognized copy of %s."), model->rom_label,
+                 title);
         coloured(theme.warn, text);
     }
     ImGui::Spacing();
     char select[64];
     snprintf(select, sizeof select, ui_text("Select %s…"), noun);
     // The noun is the host's text: shown, but the id is ours alone ("###").
-    char label[80];
+    char label[96];
     snprintf(label, sizeof label, "%s###lobby_rom_select", select);
     if (ImGui::Button(label, ImVec2(px(180), 0))) lobby_pick_game_rom(model);
     ImGui::SameLine();
@@ -250,8 +249,7 @@ void draw_lobby(LauncherModel *model, const LauncherTheme &theme) {
             s_swap_seat = seat;
             s_swap_base = snapshot.spectator_base;
             if (!ImGui::IsPopupOpen("Swap seats?")) ImGui::OpenPopup("Swap seats?");
-            if (ImGui::BeginPopupModal("Swap seats?", nullptr,
-                                       ImGuiWindowFlags_AlwaysAutoResize)) {
+            if (ImGui::BeginPopupModal("Swap seats?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
                 char text[160];
                 snprintf(text, sizeof text, ui_text("%s wants to swap seats with you."),
                          s_swap_name[0] ? s_swap_name : ui_text("Another player"));

@@ -64,8 +64,8 @@ void lobby_sync_match_settings(LauncherModel *model, const RecompLauncherCNetpla
 // sent to the module.
 void lobby_commit_input_delay(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
                               int frames);
-void lobby_commit_input_prediction(LauncherModel *model,
-                                   const RecompLauncherCNetplayCallbacks *cb, int frames);
+void lobby_commit_input_prediction(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
+                                   int frames);
 
 // ---- Host Lobby modal (launcher_netplay_host_modal.cpp) ---------------------
 // The modal's own status line (np_host_create, launcher_netplay_session.h,

@@ -91,7 +91,8 @@ void draw_lobby_room_panel(LauncherModel *model, const LauncherTheme &theme,
     ImGui::Spacing();
     if (!model->lan_lobby) {
         char server[256] = {};
-        const char *url = cb && cb->current_lobby_url ? cb->current_lobby_url(cb->context) : nullptr;
+        const char *url =
+            cb && cb->current_lobby_url ? cb->current_lobby_url(cb->context) : nullptr;
         if (url && url[0])
             snprintf(server, sizeof server, "%s", url);
         else if (model->lobby_url[0])
@@ -118,8 +119,7 @@ void draw_lobby_room_panel(LauncherModel *model, const LauncherTheme &theme,
         return;
     }
     char address[64], port[16];
-    lobby_split_host_address(model->lobby_host_address, address, sizeof address, port,
-                             sizeof port);
+    lobby_split_host_address(model->lobby_host_address, address, sizeof address, port, sizeof port);
     np_ensure_public_ip(model);
     const float w = ImGui::GetContentRegionAvail().x;
     const float port_w = px(96), gap = px(8);
@@ -171,8 +171,8 @@ void lobby_commit_input_delay(LauncherModel *model, const RecompLauncherCNetplay
     if (cb && cb->set_frame_delay) cb->set_frame_delay(cb->context, model->input_delay);
 }
 
-void lobby_commit_input_prediction(LauncherModel *model,
-                                   const RecompLauncherCNetplayCallbacks *cb, int frames) {
+void lobby_commit_input_prediction(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
+                                   int frames) {
     if (!model) return;
     model->input_prediction = clamp_prediction(frames);
     if (cb && cb->set_prediction_frames)
@@ -236,8 +236,10 @@ void draw_lobby_match_settings(LauncherModel *model, const LauncherTheme &theme,
     // A copy: the typed value is clamped and sent on every change, and the
     // model's value once more when the field is left.
     int delay = model->input_delay;
-    if (ImGui::InputInt("##lobby_input_delay", &delay, 1)) lobby_commit_input_delay(model, cb, delay);
-    if (ImGui::IsItemDeactivatedAfterEdit()) lobby_commit_input_delay(model, cb, model->input_delay);
+    if (ImGui::InputInt("##lobby_input_delay", &delay, 1))
+        lobby_commit_input_delay(model, cb, delay);
+    if (ImGui::IsItemDeactivatedAfterEdit())
+        lobby_commit_input_delay(model, cb, model->input_delay);
     ImGui::EndDisabled();
     ImGui::SameLine();
     const float fh = ImGui::GetFrameHeight();

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr float kTooltipDelay = 0.40f;
-
 const RecompLauncherCNetplayMember kNoMember{};
 
 void coloured(const RurColor &colour, const char *text) {
@@ -66,8 +64,7 @@ void centre_next(float width) {
 }
 
 bool is_psx(const LauncherModel *model) {
-    return model && model->profile && model->profile->id &&
-           strcmp(model->profile->id, "psx") == 0;
+    return model && model->profile && model->profile->id && strcmp(model->profile->id, "psx") == 0;
 }
 
 } // namespace
@@ -75,8 +72,9 @@ bool is_psx(const LauncherModel *model) {
 int lobby_seat_views(const LobbySnapshot &s, LobbySeatView out[2]) {
     out[0] = LobbySeatView{s.seats, s.seat_used, std::clamp(s.room_size, 0, 8), 0, false, "P"};
     if (s.spectator_count <= 0) return 1;
-    out[1] = LobbySeatView{s.spectators, s.spectator_used, std::min(s.spectator_count, 4),
-                           s.spectator_base, true, "S"};
+    out[1] = LobbySeatView{
+        s.spectators, s.spectator_used, std::min(s.spectator_count, 4), s.spectator_base, true,
+        "S"};
     return 2;
 }
 
@@ -131,14 +129,14 @@ std::string lobby_seat_status_tooltip(const LauncherModel *model, const LobbySea
     if (!m.host && player_table && !m.ready &&
         (!m.mod_plan_known || (m.missing_mods == 0 && m.missing_files == 0)))
         return ui_text("Has not selected their copy of the game yet.");
-    if (!m.host && player_table && m.mod_plan_known && m.missing_mods == 0 &&
-        m.missing_files > 0) {
+    if (!m.host && player_table && m.mod_plan_known && m.missing_mods == 0 && m.missing_files > 0) {
         const std::string labels = lobby_files_labels(model, m.missing_list);
         char text[512];
         snprintf(text, sizeof text, ui_text("Has to select: %s"), labels.c_str());
         return text;
     }
-    if (view.spectator) return ui_text("Runs the match in sync. Its controllers do not reach the game.");
+    if (view.spectator)
+        return ui_text("Runs the match in sync. Its controllers do not reach the game.");
     if (m.bios_info) {
         char text[160];
         snprintf(text, sizeof text, ui_text("BIOS: %s%s"), m.openbios ? "OpenBIOS" : "SCPH-1001",
@@ -148,8 +146,8 @@ std::string lobby_seat_status_tooltip(const LauncherModel *model, const LobbySea
     return {};
 }
 
-const char *lobby_kick_refusal(const RecompLauncherCNetplayCallbacks *cb,
-                               const LobbySeatView &view, int row, bool local_is_host) {
+const char *lobby_kick_refusal(const RecompLauncherCNetplayCallbacks *cb, const LobbySeatView &view,
+                               int row, bool local_is_host) {
     const bool used = row_used(view, row);
     const RecompLauncherCNetplayMember &m = row_member(view, row);
     if (local_is_host && used && !m.host && cb && cb->kick_member) return nullptr;
@@ -186,8 +184,8 @@ void lobby_memcard_click(const LauncherModel *model, const RecompLauncherCNetpla
     if (cb->set_guest_cards_allowed) cb->set_guest_cards_allowed(cb->context, s.in ? 0 : 1);
 }
 
-std::string lobby_memcard_tooltip(const RecompLauncherCNetplayMember &m,
-                                  const LobbyMemcardState &s, bool local_is_host) {
+std::string lobby_memcard_tooltip(const RecompLauncherCNetplayMember &m, const LobbyMemcardState &s,
+                                  bool local_is_host) {
     char text[512];
     if (s.in) {
         snprintf(text, sizeof text,
@@ -366,7 +364,9 @@ void draw_lobby_seat_row(LauncherModel *model, const LauncherTheme &theme,
             ImGui::SameLine(0.0f, px(28));
             ImGui::TextUnformatted(m.name);
             ImGui::SameLine(0.0f, px(28));
-            coloured(theme.ok, ui_text(m.host ? "Host" : view.spectator ? "Watching" : "Connected"));
+            coloured(theme.ok, ui_text(m.host           ? "Host"
+                                       : view.spectator ? "Watching"
+                                                        : "Connected"));
             ImGui::EndDragDropSource();
         }
     }

@@ -51,8 +51,8 @@ std::string lobby_seat_status_tooltip(const LauncherModel *model, const LobbySea
                                       int row);
 // The kick cell: null when the row has a kick button, else the English
 // tooltip of the dim one.
-const char *lobby_kick_refusal(const RecompLauncherCNetplayCallbacks *cb,
-                               const LobbySeatView &view, int row, bool local_is_host);
+const char *lobby_kick_refusal(const RecompLauncherCNetplayCallbacks *cb, const LobbySeatView &view,
+                               int row, bool local_is_host);
 
 // The P2 memory-card toggle's reading of a member.
 struct LobbyMemcardState {
@@ -69,8 +69,7 @@ std::string lobby_memcard_tooltip(const RecompLauncherCNetplayMember &member,
 bool lobby_p2_card_note(const LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb,
                         const LobbySnapshot &snapshot);
 // The BIOS note of a PlayStation lobby: English text or null, and its tone.
-const char *lobby_bios_note(const LauncherModel *model, const LobbySnapshot &snapshot,
-                            int *tone);
+const char *lobby_bios_note(const LauncherModel *model, const LobbySnapshot &snapshot, int *tone);
 // Whole seconds shown in "Declining seat requests for another %d s.";
 // 0 when the window is over.
 int lobby_decline_seconds_shown(double now, double until);
