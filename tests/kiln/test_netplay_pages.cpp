@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -463,18 +464,42 @@ TEST_F(NetplayPages, OnlinePanelLeavesOutBlockedPlayers) {
     EXPECT_TRUE(texts.asked("Nobody else is online for this game."));
 }
 
+// The flag is the two regional indicators (as sprites when the atlas has
+// them) where the flag sheet or a colour renderer can draw it, else the
+// two capitals in brackets; anything but two letters shows nothing.
 TEST_F(NetplayPages, CountryFlagNeedsTwoLetters) {
     struct Case {
         const char *code;
-        int kind;
-        const char *shown;
-    } cases[] = {{"it", 1, "[IT]"}, {"De", 1, "[DE]"}, {"I1", 0, ""}, {"i", 0, ""},
-                 {"", 0, ""},       {nullptr, 0, ""},  {"1t", 0, ""}, {"ITA", 1, "[IT]"}};
+        const char *bracketed; // null: nothing shown
+        const char *indicators;
+    } cases[] = {{"it", "[IT]", "\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9"},
+                 {"De", "[DE]", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
+                 {"ITA", "[IT]", "\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9"},
+                 {"I1", nullptr, nullptr},
+                 {"i", nullptr, nullptr},
+                 {"", nullptr, nullptr},
+                 {nullptr, nullptr, nullptr},
+                 {"1t", nullptr, nullptr}};
+    const std::string backend = recomp_emoji_backend_name();
+    const bool colour = backend != "none" && backend != "directwrite";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code ? c.code : "(null)");
         char out[32] = "junk";
-        EXPECT_EQ(np_country_flag_text(c.code, out, sizeof out), c.kind);
-        EXPECT_STREQ(out, c.shown);
+        const int kind = np_country_flag_text(c.code, out, sizeof out);
+        if (!c.bracketed) {
+            EXPECT_EQ(kind, 0);
+            EXPECT_STREQ(out, "");
+            continue;
+        }
+        const bool emoji = colour || recomp_emoji_flags_has(c.code[0], c.code[1]);
+        EXPECT_EQ(kind, emoji ? 2 : 1);
+        if (emoji) {
+            char restored[32];
+            emoji_restore(out, restored, sizeof restored);
+            EXPECT_STREQ(restored, c.indicators);
+        } else {
+            EXPECT_STREQ(out, c.bracketed);
+        }
     }
 }
 
@@ -599,6 +624,65 @@ TEST_F(NetplayPages, EmojiDisplayCutsWholeCharacters) {
     EXPECT_STREQ(emoji_display("abc", one, 1), "");
 }
 
+// With sprites (a renderer that always draws, fonts built at 16 px): an
+// emoji in a remote text shows as its sprite character, typing one turns
+// it into the sprite at once with the cursor after it, and sending puts
+// the emoji's own bytes back.
+class NetplayEmoji : public NetplayPages {
+  protected:
+    static int always(const char *, size_t, int px, RecompEmojiBitmap *out) {
+        out->width = out->height = px;
+        out->pixels = static_cast<uint8_t *>(calloc(size_t(px) * px, 4));
+        return 1;
+    }
+    void SetUp() override {
+        NetplayPages::SetUp();
+        emoji_sprites_reset();
+        emoji_set_renderer(always);
+        emoji_atlas_reserve(nullptr, nullptr, 16.0f);
+    }
+    void TearDown() override {
+        emoji_set_renderer(nullptr);
+        emoji_sprites_reset();
+        NetplayPages::TearDown();
+    }
+};
+
+#define GRIN "\xF0\x9F\x98\x80"
+#define SPRITE0 "\xEE\x80\x80"
+
+TEST_F(NetplayEmoji, EmojiBecomeSpritesAndGoOutAsEmoji) {
+    char out[32];
+    EXPECT_STREQ(emoji_display("hi " GRIN " there", out, sizeof out), "hi " SPRITE0 " there");
+    // A sprite that does not fit whole stops the text before it.
+    EXPECT_STREQ(emoji_display("ab" GRIN "cd", out, 5), "ab");
+    EXPECT_STREQ(emoji_display("ab" GRIN "cd", out, 6), "ab" SPRITE0);
+
+    char buffer[64] = "a" GRIN "b";
+    ImGuiInputTextCallbackData data;
+    data.EventFlag = ImGuiInputTextFlags_CallbackEdit;
+    data.Buf = buffer;
+    data.BufSize = sizeof buffer;
+    data.BufTextLen = int(strlen(buffer));
+    data.CursorPos = 5; // after the emoji
+    EXPECT_EQ(emoji_input_callback(&data), 0);
+    EXPECT_STREQ(buffer, "a" SPRITE0 "b");
+    EXPECT_EQ(data.CursorPos, 4);
+    EXPECT_EQ(data.SelectionStart, 4);
+    EXPECT_EQ(data.SelectionEnd, 4);
+    // Already in sprite form: nothing changes.
+    data.CursorPos = 1;
+    EXPECT_EQ(emoji_input_callback(&data), 0);
+    EXPECT_EQ(data.CursorPos, 1);
+
+    start();
+    ChatPanelIo io{fake_.table.context, fake_.table.send_server_chat, fake_.table.server_chat_count,
+                   fake_.table.server_chat_at};
+    EXPECT_TRUE(chat_send_input(m, io, "failed", buffer, sizeof buffer));
+    EXPECT_EQ(fake_.calls("send_server_chat"),
+              std::vector<std::string>{"send_server_chat a" GRIN "b"});
+}
+
 // ---- Player menu -------------------------------------------------------------
 
 TEST_F(NetplayPages, PlayerMenuActionsChangeTheModerationList) {
@@ -667,6 +751,55 @@ TEST_F(NetplayPages, PlayerMenuOpensOnlyOnline) {
         ImGui::GetIO().MousePos = ImVec2(-1000, -1000);
         GImGui->OpenPopupStack.clear();
     }
+}
+
+// The menu's items through the UI: Ignore is disabled for a blocked
+// player (a click changes nothing), Block unblocks, Report opens the
+// report with the line's message id.
+TEST_F(NetplayPages, PlayerMenuItemsThroughTheMenu) {
+    start();
+    auto body = [this] {
+        ImGui::SetCursorScreenPos(ImVec2(100, 100));
+        ImGui::TextUnformatted("Bob");
+        np_player_menu(m, ui_->theme(), "a-bob", "Bob", "m7");
+    };
+    // Opens the menu and clicks the item; false when the item is not found.
+    auto choose = [&](const char *item) {
+        ImGuiIO &io = ImGui::GetIO();
+        io.MousePos = ImVec2(105, 105);
+        ui_->frame_in_window(body);
+        io.MouseDown[1] = true;
+        ui_->frame_in_window(body);
+        io.MouseDown[1] = false;
+        ui_->frame_in_window(body);
+        ui_->frame_in_window(body);
+        if (GImGui->OpenPopupStack.Size != 1) return false;
+        ImGuiWindow *menu = GImGui->OpenPopupStack[0].Window;
+        if (!menu) return false;
+        const ImRect area(menu->Pos,
+                          ImVec2(menu->Pos.x + menu->Size.x, menu->Pos.y + menu->Size.y));
+        ImVec2 at;
+        if (!ui_find_item(*ui_, body, ImHashStr(item, 0, menu->ID), area, 3, &at)) return false;
+        ui_click(*ui_, body, at);
+        GImGui->OpenPopupStack.clear();
+        return true;
+    };
+    recomp_moderation_set("a-bob", "Bob", 2);
+    ASSERT_TRUE(choose("Ignore Player"));
+    EXPECT_EQ(recomp_moderation_level("a-bob"), 2);
+    ASSERT_TRUE(choose("Block Player"));
+    EXPECT_EQ(recomp_moderation_level("a-bob"), 0);
+    ASSERT_TRUE(choose("Ignore Player"));
+    EXPECT_EQ(recomp_moderation_level("a-bob"), 1);
+    ASSERT_TRUE(choose("Report Message..."));
+    EXPECT_TRUE(m->report_open);
+    EXPECT_STREQ(m->report_message_id, "m7");
+    EXPECT_STREQ(m->report_player_name, "Bob");
+    ASSERT_TRUE(choose("Moderation list..."));
+    EXPECT_TRUE(m->ignored_open);
+    // Without the module's report entry there is no Report item.
+    fake_.drop("report_message");
+    EXPECT_FALSE(choose("Report Message..."));
 }
 
 // ---- Modals ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -207,6 +208,9 @@ TEST_F(Fonts, BackendLineOncePerProcess) {
     apply_scale(ui.theme(), 2.0f, kMissing, "", "", "");
     apply_scale(ui.theme(), 1.0f, kMissing, "", "", "");
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "[kkt] color emoji backend: none; flags: provider\n");
+    // The back-end is FreeType when Debian's colour emoji font is there.
+    const bool noto = access("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", R_OK) == 0;
+    EXPECT_EQ(err, std::string("[kkt] color emoji backend: ") + (noto ? "freetype" : "none") +
+                       "; flags: provider\n");
     EXPECT_FALSE(g_emoji_atlas_dirty);
 }
