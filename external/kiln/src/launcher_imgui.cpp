@@ -22,6 +22,7 @@
 #include "launcher_model.h"
 #include "launcher_moderation.h"
 #include "launcher_mods_ui.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_platform.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
@@ -364,10 +365,13 @@ void launcher_frontend_reset() {
         *t = LauncherTexture{};
     s_job_polled = false;
     g_lobby_settings_synced = false;
+    launcher_netplay_lobby_reset();
+    launcher_netplay_host_modal_reset();
     g_emoji_atlas_dirty = false;
     launcher_panels_reset();
     launcher_game_panel_reset();
     launcher_mods_reset();
+    launcher_netplay_pages_reset();
     launcher_ui_fonts_reset();
     compat_reset();
 }

@@ -958,11 +958,3 @@ void np_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *c
         snprintf(model->netplay_status, sizeof model->netplay_status, "%s%d is taken.", prefix,
                  d.target_row + 1);
 }
-
-// Standing in: no shortcode is turned into a glyph; the text is copied as
-// it is (null reads as "").
-const char *emoji_display(const char *text, char *out, size_t size) {
-    if (!out || size == 0) return text ? text : "";
-    copy_str(out, size, text);
-    return out;
-}

@@ -346,6 +346,10 @@ void draw_netplay_direct_modal(LauncherModel *model, const LauncherTheme &theme)
 void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &theme);
 void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &theme);
 void draw_netplay_report_modal(LauncherModel *model, const LauncherTheme &theme);
+// Tests: the lobby room's and the Host Lobby modal's statics back to their
+// start values (launcher_netplay_lobby.cpp, launcher_netplay_host_modal.cpp).
+void launcher_netplay_lobby_reset();
+void launcher_netplay_host_modal_reset();
 // Session helpers the router and the footer use.
 const struct RecompLauncherCNetplayCallbacks *np_cb(const LauncherModel *model);
 bool np_lobby_seated(const LauncherModel *model);
@@ -359,7 +363,9 @@ void np_footer_host(LauncherModel *model);
 void np_footer_network(LauncherModel *model);
 void np_footer_automatch(LauncherModel *model);
 void np_footer_automatch_tooltip(LauncherModel *model);
-// Emoji shortcodes in a caption turned into their glyphs.
+// A remote text into out with every emoji sequence replaced by its sprite
+// character, cut to size and always terminated; out ("" for no out).
+// Defined with the chat (launcher_netplay_chat.cpp).
 const char *emoji_display(const char *text, char *out, size_t size);
 
 // ---- Mods page (launcher_mods_page.cpp) ------------------------------------
