@@ -922,7 +922,13 @@ void np_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *c
     const char *prefix = d.prefix ? d.prefix : "";
     const char *source_name = d.source_name ? d.source_name : "";
     const char *target_name = d.target_name ? d.target_name : "";
-    const bool host_may_spectate = flag(cb, cb->host_may_spectate);
+    // A drop crosses when either row sits in the spectator table (a move
+    // inside it counts too). The host moves himself with move_member only
+    // across, and only when the module lets the host spectate; inside one
+    // table he asks for the seat or the swap like anybody else.
+    const bool crosses = d.source_spectator || d.target_spectator;
+    const bool host_may_spectate = d.local_is_host && d.source_local && crosses &&
+                                   flag(cb, cb->host_may_spectate);
     if (d.local_is_host && cb->move_member && (!d.source_local || host_may_spectate)) {
         if (cb->move_member(cb->context, d.source_slot, d.target_slot) != 0)
             snprintf(model->netplay_status, sizeof model->netplay_status,
@@ -930,12 +936,11 @@ void np_seat_drop(LauncherModel *model, const RecompLauncherCNetplayCallbacks *c
         return;
     }
     if (!d.source_local) return;
-    const bool crosses = d.source_spectator != d.target_spectator;
     if (crosses) {
         const bool host_watching =
             (d.local_is_host && d.target_spectator) ||
             (!d.local_is_host && d.target_used && d.target_is_host && d.source_spectator);
-        if (host_watching && !host_may_spectate) {
+        if (host_watching && !flag(cb, cb->host_may_spectate)) {
             set_status(model, "This room cannot run the match with the host in the spectator "
                               "table.");
             return;
