@@ -401,11 +401,16 @@ void compat_tooltip(const char *text) {
 // it sits in a line of words; pressed like a button.
 bool compat_text_link(const char *label) {
     if (!label) label = "";
+    return compat_caption_link(label, label, ImGui::FindRenderedTextEnd(label));
+}
+
+bool compat_caption_link(const char *id_text, const char *caption, const char *caption_end) {
+    if (!caption) caption = "";
+    if (!caption_end) caption_end = caption + strlen(caption);
     ImGuiWindow *window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
-    const ImGuiID id = window->GetID(label);
-    const char *end = ImGui::FindRenderedTextEnd(label);
-    ImVec2 size = ImGui::CalcTextSize(label, end, false);
+    const ImGuiID id = window->GetID(id_text ? id_text : "##link");
+    ImVec2 size = ImGui::CalcTextSize(caption, caption_end, false);
     size.x = ImMax(size.x, 1.0f);
     size.y = ImMax(size.y, ImGui::GetTextLineHeight());
     const ImVec2 at(window->DC.CursorPos.x,
@@ -417,7 +422,7 @@ bool compat_text_link(const char *label) {
     const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     ImGui::RenderNavHighlight(bb, id, ImGuiNavHighlightFlags_TypeThin);
     const ImU32 colour = ImGui::ColorConvertFloat4ToU32(s.link_colour);
-    window->DrawList->AddText(at, colour, label, end);
+    window->DrawList->AddText(at, colour, caption, caption_end);
     if (hovered) {
         const float y = bb.Max.y - 1.0f;
         window->DrawList->AddLine(ImVec2(bb.Min.x, y), ImVec2(bb.Max.x, y), colour, 1.0f);

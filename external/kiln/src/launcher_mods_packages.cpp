@@ -67,32 +67,6 @@ bool caption_row(const char *caption, bool selected, float height) {
     return pressed;
 }
 
-// A text link whose caption is drawn as given (never read as an ID): the
-// link colour, underlined while hovered.
-bool caption_link(const char *caption) {
-    ImGuiWindow *window = ImGui::GetCurrentWindow();
-    if (window->SkipItems) return false;
-    const ImGuiID id = window->GetID("##link");
-    const char *end = caption + std::strlen(caption);
-    ImVec2 size = ImGui::CalcTextSize(caption, end, false);
-    size.x = ImMax(size.x, 1.0f);
-    size.y = ImMax(size.y, ImGui::GetTextLineHeight());
-    const ImVec2 at(window->DC.CursorPos.x,
-                    window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
-    const ImRect bb(at, ImVec2(at.x + size.x, at.y + size.y));
-    ImGui::ItemSize(size, 0.0f);
-    if (!ImGui::ItemAdd(bb, id)) return false;
-    bool hovered = false, held = false;
-    const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
-    const ImU32 colour = ImGui::ColorConvertFloat4ToU32(compat_link_colour());
-    window->DrawList->AddText(at, colour, caption, end);
-    if (hovered) {
-        window->DrawList->AddLine(ImVec2(bb.Min.x, bb.Max.y - 1), ImVec2(bb.Max.x, bb.Max.y - 1),
-                                  colour, 1.0f);
-        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    }
-    return pressed;
-}
 
 // The label of an option row, then the pen at the editor's column.
 void option_label(const RecompLauncherCModOption &option) {
@@ -347,7 +321,7 @@ void draw_mod_link(int id, const char *caption, const char *url, const LauncherT
     if (!caption) caption = "";
     ImGui::PushID(id);
     if (mod_link_openable(url)) {
-        if (caption_link(caption)) mod_open_url(url);
+        if (compat_caption_link("##link", caption, nullptr)) mod_open_url(url);
     } else {
         // Not a web address: shown for the player to read, never handed to
         // the system (a "file:" or an application's scheme could run or

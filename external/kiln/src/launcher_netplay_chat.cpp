@@ -24,29 +24,6 @@ bool non_empty(const char *s) {
     return s && *s;
 }
 
-// Writes the UTF-8 form of a code point; its length.
-int utf8_put(uint32_t cp, char out[4]) {
-    if (cp < 0x80) {
-        out[0] = char(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = char(0xC0 | (cp >> 6));
-        out[1] = char(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = char(0xE0 | (cp >> 12));
-        out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = char(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (cp >> 18));
-    out[1] = char(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = char(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = char(0x80 | (cp & 0x3F));
-    return 4;
-}
 
 // n bytes of text cut to room, never inside a UTF-8 sequence: a cut that
 // would leave half a character leaves it out whole.
@@ -66,11 +43,6 @@ void normalise(const char *text, char *out, size_t size) {
     emoji_display(restored, out, size);
 }
 
-void coloured(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
 // A line of the module with every text terminated inside its field (the
 // module is built apart and may leave a field full).
@@ -110,7 +82,7 @@ const char *emoji_display(const char *text, char *out, size_t size) {
         const uint32_t cp = emoji_register(text + offset, length);
         if (cp) {
             char bytes[4];
-            const int n = utf8_put(cp, bytes);
+            const int n = utf8_encode(cp, bytes);
             if (written + size_t(n) >= size) break;
             memcpy(out + written, bytes, size_t(n));
             written += size_t(n);
@@ -179,7 +151,7 @@ void draw_chat_panel(LauncherModel *model, const LauncherTheme &theme, const Cha
                      bool *refocus) {
     if (!model || !input || input_size == 0) return;
     ImGui::PushID(id);
-    coloured(theme.accent_alt, ui_text(title));
+    text_coloured(theme.accent_alt, ui_text(title));
     ImGui::Spacing();
 
     const float input_row = ImGui::GetFrameHeight() + px(10);
@@ -188,7 +160,7 @@ void draw_chat_panel(LauncherModel *model, const LauncherTheme &theme, const Cha
         ImGui::PushTextWrapPos(0.0f);
         int count = io.count ? io.count(io.context) : 0;
         count = std::clamp(count, 0, kChatMaxLines);
-        if (count == 0) coloured(theme.text_dim, ui_text(empty_text));
+        if (count == 0) text_coloured(theme.text_dim, ui_text(empty_text));
         uint32_t latest = last_seq ? *last_seq : 0;
         for (int i = 0; i < count; ++i) {
             if (!io.line_at) break;
@@ -200,14 +172,14 @@ void draw_chat_panel(LauncherModel *model, const LauncherTheme &theme, const Cha
             char text[640];
             emoji_display(line.text, text, sizeof text);
             if (line.system) {
-                coloured(theme.text_dim, text);
+                text_coloured(theme.text_dim, text);
                 continue;
             }
             if (!line.local && recomp_moderation_is_ignored(line.sender_account_id)) continue;
             char name[128];
             emoji_display(non_empty(line.sender) ? line.sender : "?", name, sizeof name);
             ImGui::PushID(i);
-            coloured(line.local ? theme.ok : theme.accent, name);
+            text_coloured(line.local ? theme.ok : theme.accent, name);
             if (!line.local)
                 np_player_menu(model, theme, line.sender_account_id, line.sender, line.message_id);
             ImGui::SameLine(0, px(6));
@@ -282,7 +254,7 @@ void np_player_menu(LauncherModel *model, const LauncherTheme &theme, const char
     if (!ImGui::BeginPopupContextItem("##player_menu")) return;
     char shown[96];
     emoji_display(non_empty(name) ? name : "Player", shown, sizeof shown);
-    coloured(theme.text_dim, shown);
+    text_coloured(theme.text_dim, shown);
     ImGui::Separator();
     if (non_empty(account_id)) {
         const int level = recomp_moderation_level(account_id);
@@ -306,8 +278,8 @@ void np_player_menu(LauncherModel *model, const LauncherTheme &theme, const char
         ImGui::Separator();
         if (ImGui::MenuItem(ui_text("Moderation list..."))) model->ignored_open = true;
     } else {
-        coloured(theme.text_dim, ui_text("Signed-out players cannot be ignored:"));
-        coloured(theme.text_dim, ui_text("there is no account to remember."));
+        text_coloured(theme.text_dim, ui_text("Signed-out players cannot be ignored:"));
+        text_coloured(theme.text_dim, ui_text("there is no account to remember."));
     }
     ImGui::EndPopup();
 }

@@ -30,19 +30,7 @@ constexpr float kTooltipDelay = 0.40f;
 // How long "Keep my seat" declines further requests by itself.
 constexpr double kSwapDeclineSeconds = 30.0;
 
-void coloured(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopStyleColor();
-}
 
-void coloured_wrapped(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
 
 // The request being asked about in "Swap seats?".
 char s_swap_name[64];
@@ -143,9 +131,9 @@ void draw_lobby_chat(LauncherModel *model, const LauncherTheme &theme,
             sizeof model->lobby_chat_input, &model->lobby_chat_seen, &model->lobby_chat_scroll);
         return;
     }
-    coloured(theme.accent_alt, ui_text("CHAT"));
+    text_coloured(theme.accent_alt, ui_text("CHAT"));
     ImGui::Spacing();
-    coloured_wrapped(theme.text_dim, ui_text("This build does not have lobby chat."));
+    text_coloured_wrapped(theme.text_dim, ui_text("This build does not have lobby chat."));
 }
 
 void draw_lobby_game_rom_popup(LauncherModel *model, const LauncherTheme &theme,
@@ -182,7 +170,7 @@ void draw_lobby_game_rom_popup(LauncherModel *model, const LauncherTheme &theme,
         ImGui::Spacing();
         snprintf(text, sizeof text, ui_text("%s is not a recognized copy of %s."), model->rom_label,
                  title);
-        coloured(theme.warn, text);
+        text_coloured(theme.warn, text);
     }
     ImGui::Spacing();
     char select[64];
@@ -213,7 +201,7 @@ void draw_lobby(LauncherModel *model, const LauncherTheme &theme) {
     if (cb->set_launch_ready) cb->set_launch_ready(ctx, launcher_model_can_launch(model) ? 1 : 0);
     if (cb->match_ready && cb->match_ready(ctx)) np_try_launch(model);
     if (!np_lobby_seated(model)) {
-        coloured(theme.text_dim, ui_text("Leaving lobby…"));
+        text_coloured(theme.text_dim, ui_text("Leaving lobby…"));
         return;
     }
 
@@ -255,7 +243,7 @@ void draw_lobby(LauncherModel *model, const LauncherTheme &theme) {
                          s_swap_name[0] ? s_swap_name : ui_text("Another player"));
                 ImGui::TextUnformatted(text);
                 const std::string where = lobby_swap_seat_sentence(s_swap_seat, s_swap_base);
-                if (!where.empty()) coloured(theme.text_dim, where.c_str());
+                if (!where.empty()) text_coloured(theme.text_dim, where.c_str());
                 ImGui::Spacing();
                 if (ImGui::Button(ui_text("Swap"), ImVec2(px(120), 0))) {
                     lobby_answer_swap(cb, true, ImGui::GetTime());
@@ -325,6 +313,6 @@ void draw_lobby_footer(LauncherModel *model, const LauncherTheme &theme, ImVec2 
     } else {
         ImGui::SetCursorScreenPos(
             ImVec2(right.x, top + (height - ImGui::GetTextLineHeight()) * 0.5f));
-        coloured(theme.text_dim, ui_text("Waiting for the host to start…"));
+        text_coloured(theme.text_dim, ui_text("Waiting for the host to start…"));
     }
 }

@@ -20,11 +20,6 @@ namespace {
 
 constexpr float kTooltipDelay = 0.40f;
 
-void coloured(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopStyleColor();
-}
 
 void wrapped_tooltip_after_delay(const char *text, bool allow_disabled) {
     if (!compat_item_hovered_delayed(kTooltipDelay, allow_disabled)) return;
@@ -87,7 +82,7 @@ void np_ensure_public_ip(LauncherModel *model) {
 
 void draw_lobby_room_panel(LauncherModel *model, const LauncherTheme &theme,
                            const RecompLauncherCNetplayCallbacks *cb) {
-    coloured(theme.accent_alt, ui_text("ROOM"));
+    text_coloured(theme.accent_alt, ui_text("ROOM"));
     ImGui::Spacing();
     if (!model->lan_lobby) {
         char server[256] = {};
@@ -100,7 +95,7 @@ void draw_lobby_room_panel(LauncherModel *model, const LauncherTheme &theme,
                      model->lobby_url);
         else
             snprintf(server, sizeof server, "%s", "lobby server");
-        coloured(theme.text_dim, ui_text("Lobby Server"));
+        text_coloured(theme.text_dim, ui_text("Lobby Server"));
         ImGui::SetNextItemWidth(-1.0f);
         np_copyable_readonly_input("##lobby_server", server, sizeof server, theme);
         if (cb && cb->relay_text) {
@@ -110,7 +105,7 @@ void draw_lobby_room_panel(LauncherModel *model, const LauncherTheme &theme,
             relay[size - 1] = '\0';
             if (answer && relay[0]) {
                 ImGui::Spacing();
-                coloured(theme.text_dim, ui_text("Match Relay"));
+                text_coloured(theme.text_dim, ui_text("Match Relay"));
                 ImGui::PushTextWrapPos(0.0f);
                 ImGui::TextUnformatted(relay);
                 ImGui::PopTextWrapPos();
@@ -124,16 +119,16 @@ void draw_lobby_room_panel(LauncherModel *model, const LauncherTheme &theme,
     const float w = ImGui::GetContentRegionAvail().x;
     const float port_w = px(96), gap = px(8);
     const float x0 = ImGui::GetCursorPosX();
-    coloured(theme.text_dim, ui_text("LAN IP Address"));
+    text_coloured(theme.text_dim, ui_text("LAN IP Address"));
     ImGui::SameLine(x0 + w - port_w);
-    coloured(theme.text_dim, ui_text("Port"));
+    text_coloured(theme.text_dim, ui_text("Port"));
     ImGui::SetNextItemWidth(w - port_w - gap);
     np_copyable_readonly_input("##lobby_ip", address, sizeof address, theme);
     ImGui::SameLine(0.0f, gap);
     ImGui::SetNextItemWidth(port_w);
     np_copyable_readonly_input("##lobby_port", port, sizeof port, theme);
     ImGui::Spacing();
-    coloured(theme.text_dim, ui_text("Public IP Address"));
+    text_coloured(theme.text_dim, ui_text("Public IP Address"));
     const float fh = ImGui::GetFrameHeight();
     ImGui::SetNextItemWidth(w - fh - gap);
     np_copyable_readonly_input("##lobby_public_ip", model->public_address,
@@ -181,10 +176,10 @@ void lobby_commit_input_prediction(LauncherModel *model, const RecompLauncherCNe
 
 void draw_lobby_match_settings(LauncherModel *model, const LauncherTheme &theme,
                                const RecompLauncherCNetplayCallbacks *cb, bool local_is_host) {
-    coloured(theme.accent_alt, ui_text("MATCH SETTINGS"));
+    text_coloured(theme.accent_alt, ui_text("MATCH SETTINGS"));
     if (!local_is_host) {
         ImGui::SameLine();
-        coloured(theme.text_dim, ui_text(" (set by the host)"));
+        text_coloured(theme.text_dim, ui_text(" (set by the host)"));
     }
     ImGui::Spacing();
     lobby_sync_match_settings(model, cb, local_is_host);
@@ -223,7 +218,7 @@ void draw_lobby_match_settings(LauncherModel *model, const LauncherTheme &theme,
 
     ImGui::TextUnformatted(ui_text("Manual Input Delay"));
     ImGui::SameLine();
-    coloured(theme.text_dim, ui_text("(frames)"));
+    text_coloured(theme.text_dim, ui_text("(frames)"));
     ImGui::Checkbox("##manual_input_delay", &model->manual_delay);
     wrapped_tooltip_after_delay(
         ui_text("Off (default): at match start the host sets input delay from the highest peer "
@@ -258,7 +253,7 @@ void draw_lobby_match_settings(LauncherModel *model, const LauncherTheme &theme,
     ImGui::BeginDisabled(!model->rollback);
     ImGui::TextUnformatted(ui_text("Manual Input Prediction"));
     ImGui::SameLine();
-    coloured(theme.text_dim, ui_text("(frames)"));
+    text_coloured(theme.text_dim, ui_text("(frames)"));
     ImGui::Checkbox("##manual_input_prediction", &model->manual_prediction);
     wrapped_tooltip_after_delay(
         ui_text("Rollback invent runway P. Off (default): host sets P from peer RTT at match "

@@ -27,17 +27,7 @@ bool non_empty(const char *s) {
     return s && *s;
 }
 
-void coloured(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
-void coloured_wrapped(const RurColor &colour, const char *text, float wrap_width) {
-    ImGui::PushTextWrapPos(wrap_width > 0 ? ImGui::GetCursorPosX() + wrap_width : 0.0f);
-    coloured(colour, text);
-    ImGui::PopTextWrapPos();
-}
 
 const char *kNameRefused = "That name can't be used. Please pick another one.";
 
@@ -71,7 +61,7 @@ bool cancel_button(bool *open_flag) {
 }
 
 void label_above(const LauncherTheme &theme, const char *english) {
-    coloured(theme.text_dim, ui_text(english));
+    text_coloured(theme.text_dim, ui_text(english));
 }
 
 void draw_match_found(LauncherModel *model, const LauncherTheme &theme,
@@ -100,18 +90,18 @@ void draw_match_found(LauncherModel *model, const LauncherTheme &theme,
         ImGui::TextUnformatted(name);
         if (non_empty(offer.opponent_handle)) {
             snprintf(line, sizeof line, "@%s", offer.opponent_handle);
-            coloured(theme.text_dim, line);
+            text_coloured(theme.text_dim, line);
         }
         ImGui::Spacing();
         if (non_empty(offer.queue_label)) {
             snprintf(line, sizeof line, "Queue: %s", offer.queue_label);
-            coloured(theme.text_dim, line);
+            text_coloured(theme.text_dim, line);
         }
         if (offer.latency_ms < 0)
-            coloured(theme.text_dim, ui_text("Estimated latency: unknown"));
+            text_coloured(theme.text_dim, ui_text("Estimated latency: unknown"));
         else {
             snprintf(line, sizeof line, "Estimated latency: ~%d ms", offer.latency_ms);
-            coloured(theme.text_dim, line);
+            text_coloured(theme.text_dim, line);
         }
     } else {
         ImGui::TextUnformatted(ui_text("An opponent is ready."));
@@ -123,14 +113,14 @@ void draw_match_found(LauncherModel *model, const LauncherTheme &theme,
                                                                : ui_text("the other player"),
                       name, sizeof name);
         snprintf(line, sizeof line, "Waiting for %s to accept...", name);
-        coloured(theme.accent_alt, line);
+        text_coloured(theme.accent_alt, line);
         ImGui::Spacing();
-        coloured(theme.text_dim,
+        text_coloured(theme.text_dim,
                  ui_text("If they decline you go back to the front of the queue, not the back."));
     } else {
         if (filled) {
             snprintf(line, sizeof line, "Auto-declines in %ds", offer.seconds_left);
-            coloured(offer.seconds_left > 5 ? theme.text : theme.warn, line);
+            text_coloured(offer.seconds_left > 5 ? theme.text : theme.warn, line);
         }
         ImGui::Spacing();
         if (ImGui::Button(ui_text("Accept"), ImVec2(px(140), 0)) && t->answer_match_offer)
@@ -138,7 +128,7 @@ void draw_match_found(LauncherModel *model, const LauncherTheme &theme,
         ImGui::SameLine();
         if (ImGui::Button(ui_text("Decline"), ImVec2(px(140), 0)) && t->answer_match_offer)
             t->answer_match_offer(t->context, 0);
-        coloured(theme.text_dim,
+        text_coloured(theme.text_dim,
                  ui_text("Declining or letting this lapse puts you on a short queue cooldown."));
     }
     ImGui::EndPopup();
@@ -240,7 +230,7 @@ void draw_netplay_player_modal(LauncherModel *model, const LauncherTheme &theme)
                                         ImGuiInputTextFlags_EnterReturnsTrue);
     if (ImGui::IsItemEdited()) model->name_modal_message[0] = '\0';
     if (model->name_modal_message[0])
-        coloured_wrapped(theme.warn, model->name_modal_message, px(320));
+        text_coloured_wrapped(theme.warn, model->name_modal_message, px(320));
     ImGui::Spacing();
     if (ImGui::Button(ui_text("Cancel"), ImVec2(px(120), 0))) {
         np_player_name_cancel(model);
@@ -286,7 +276,7 @@ void draw_netplay_password_modal(LauncherModel *model, const LauncherTheme &them
     ImGui::SetNextItemWidth(px(320));
     ImGui::InputText("##join_password", model->password_edit, sizeof model->password_edit,
                      ImGuiInputTextFlags_Password);
-    if (model->netplay_status[0]) coloured_wrapped(theme.warn, model->netplay_status, px(320));
+    if (model->netplay_status[0]) text_coloured_wrapped(theme.warn, model->netplay_status, px(320));
     ImGui::Spacing();
     if (!cancel_button(&model->join_lobby_open)) {
         ImGui::SameLine();
@@ -301,7 +291,7 @@ void draw_netplay_password_modal(LauncherModel *model, const LauncherTheme &them
 void draw_netplay_direct_modal(LauncherModel *model, const LauncherTheme &theme) {
     if (!model) return;
     if (!begin_modal("Join Direct", "np_join_direct", &model->join_direct_open, false)) return;
-    coloured_wrapped(
+    text_coloured_wrapped(
         theme.text,
         ui_text("Join a LAN/Direct IP lobby by IP (or pick a LAN row from the lobby "
                 "list after Refresh — hosts announce via UDP broadcast). The host must "
@@ -323,7 +313,7 @@ void draw_netplay_direct_modal(LauncherModel *model, const LauncherTheme &theme)
     ImGui::InputText("##direct_password", model->direct_password, sizeof model->direct_password,
                      ImGuiInputTextFlags_Password);
     ImGui::Spacing();
-    if (model->netplay_status[0]) coloured_wrapped(theme.warn, model->netplay_status, px(460));
+    if (model->netplay_status[0]) text_coloured_wrapped(theme.warn, model->netplay_status, px(460));
     if (!cancel_button(&model->join_direct_open)) {
         ImGui::SameLine();
         ImGui::BeginDisabled(!model->direct_ip[0] || !np_valid_port(model->direct_port));
@@ -341,7 +331,7 @@ void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &the
     const RecompLauncherCNetplayCallbacks *t = np_cb(model);
     if (!t) return;
     if (begin_modal("Automatch", "np_automatch", &model->automatch_open, false)) {
-        coloured_wrapped(theme.text,
+        text_coloured_wrapped(theme.text,
                          ui_text("Pick a queue. The server owns these settings for the whole match "
                                  "-- both players agreed to them by queueing here, so neither side "
                                  "can change them once a pair is found."),
@@ -362,16 +352,16 @@ void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &the
                 chosen = true;
             }
             if (non_empty(queue.description))
-                coloured_wrapped(theme.text_dim, queue.description, px(420));
+                text_coloured_wrapped(theme.text_dim, queue.description, px(420));
             if (non_empty(queue.release)) {
                 char release[96];
                 snprintf(release, sizeof release, "Release %s", queue.release);
-                coloured(theme.text_dim, release);
+                text_coloured(theme.text_dim, release);
             }
             ImGui::Spacing();
             ImGui::PopID();
         }
-        if (n == 0) coloured(theme.warn, ui_text("This server has no automatch queues."));
+        if (n == 0) text_coloured(theme.warn, ui_text("This server has no automatch queues."));
         if (!chosen) cancel_button(&model->automatch_open);
         ImGui::EndPopup();
     }
@@ -383,7 +373,7 @@ void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &th
     if (!begin_modal("Ignored & Blocked", "np_moderation", &model->ignored_open, true)) return;
     const int n = recomp_moderation_count();
     if (n > 0) {
-        coloured_wrapped(theme.text_dim,
+        text_coloured_wrapped(theme.text_dim,
                          ui_text("Names are only labels -- the list follows the account, so "
                                  "renaming does not escape it."),
                          px(480));
@@ -406,9 +396,9 @@ void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &th
                 ImGui::TextUnformatted(shown);
                 ImGui::TableSetColumnIndex(1);
                 if (level == 2)
-                    coloured(theme.warn, ui_text("Blocked"));
+                    text_coloured(theme.warn, ui_text("Blocked"));
                 else
-                    coloured(theme.text_dim, ui_text("Ignored"));
+                    text_coloured(theme.text_dim, ui_text("Ignored"));
                 ImGui::TableSetColumnIndex(2);
                 const bool remove = ImGui::Button(ui_text("Remove"), ImVec2(px(84), 0));
                 ImGui::PopID();
@@ -422,8 +412,8 @@ void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &th
             ImGui::EndTable();
         }
     } else {
-        coloured(theme.text_dim, ui_text("Nobody is ignored or blocked."));
-        coloured(theme.text_dim, ui_text("Right-click a player's name to add one."));
+        text_coloured(theme.text_dim, ui_text("Nobody is ignored or blocked."));
+        text_coloured(theme.text_dim, ui_text("Right-click a player's name to add one."));
     }
     ImGui::Spacing();
     if (ImGui::Button(ui_text("Close"), ImVec2(px(120), 0))) {
@@ -436,7 +426,7 @@ void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &th
 void draw_netplay_report_modal(LauncherModel *model, const LauncherTheme &theme) {
     if (!model) return;
     if (!begin_modal("Report Message", "np_report", &model->report_open, true)) return;
-    coloured(theme.text_dim, ui_text("Reporting a message from"));
+    text_coloured(theme.text_dim, ui_text("Reporting a message from"));
     ImGui::SameLine(0, px(5));
     char sender[96];
     emoji_display(model->report_player_name, sender, sizeof sender);
@@ -461,14 +451,14 @@ void draw_netplay_report_modal(LauncherModel *model, const LauncherTheme &theme)
     ImGui::InputTextWithHint("##report_note", ui_text("What happened, in a sentence"),
                              model->report_note, sizeof model->report_note);
     ImGui::Spacing();
-    coloured_wrapped(theme.text_dim,
+    text_coloured_wrapped(theme.text_dim,
                      ui_text("The server already has the message and records its own copy, along "
                              "with a little of the conversation around it. Nothing is sent from "
                              "here except the reason and your note."),
                      px(460));
     if (model->report_error[0]) {
         ImGui::Spacing();
-        coloured_wrapped(theme.warn, model->report_error, px(460));
+        text_coloured_wrapped(theme.warn, model->report_error, px(460));
     }
     if (!cancel_button(&model->report_open)) {
         ImGui::SameLine();

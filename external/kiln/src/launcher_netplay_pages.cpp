@@ -36,17 +36,7 @@ bool non_empty(const char *s) {
     return s && *s;
 }
 
-void coloured(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
-void coloured_wrapped(const RurColor &colour, const char *text, float wrap_width) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap_width);
-    coloured(colour, text);
-    ImGui::PopTextWrapPos();
-}
 
 // A text the module returned: borrowed, may be null.
 const char *module_text(const char *text) {
@@ -140,12 +130,12 @@ void draw_lobby_table(LauncherModel *model, const LauncherTheme &theme,
                          lobby.spectator_seats);
                 ImGui::TextUnformatted(cell);
             } else {
-                coloured(theme.text_dim, ui_text("No"));
+                text_coloured(theme.text_dim, ui_text("No"));
             }
             ImGui::TableSetColumnIndex(3);
             table_row_vcenter(row_h - 2 * px(3), line_h);
             if (lobby.latency_ms < 0) {
-                coloured(theme.text_dim, "—");
+                text_coloured(theme.text_dim, "—");
             } else {
                 snprintf(cell, sizeof cell, "%d ms", lobby.latency_ms);
                 ImGui::TextUnformatted(cell);
@@ -272,7 +262,7 @@ void np_draw_country_flag(const LauncherTheme &theme, const char *code) {
         ImGui::TextUnformatted(text);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", code[0] & ~0x20, code[1] & ~0x20);
     } else {
-        coloured(theme.text_dim, text);
+        text_coloured(theme.text_dim, text);
     }
     ImGui::SameLine(0, px(6));
 }
@@ -300,38 +290,38 @@ bool draw_account_section(LauncherModel *model, const LauncherTheme &theme) {
         return false;
     const int state = t->account_state(t->context);
     if (state == 2) {
-        coloured(theme.text_dim, ui_text("Signed in as"));
+        text_coloured(theme.text_dim, ui_text("Signed in as"));
         ImGui::SameLine(0, px(6));
         const char *name = t->account_name ? module_text(t->account_name(t->context)) : "";
         char shown[128];
         emoji_display(non_empty(name) ? name : ui_text("Signed in"), shown, sizeof shown);
-        coloured(theme.ok, shown);
+        text_coloured(theme.ok, shown);
         const char *handle = t->account_handle ? module_text(t->account_handle(t->context)) : "";
         if (non_empty(handle)) {
             ImGui::SameLine(0, px(6));
             char at[80];
             snprintf(at, sizeof at, "@%s", handle);
-            coloured(theme.text_dim, at);
+            text_coloured(theme.text_dim, at);
         }
         if (ImGui::Button(ui_text("Sign out"), ImVec2(px(120), 0))) {
             if (t->sign_out) t->sign_out(t->context);
             model->name_modal_message[0] = '\0';
         }
     } else if (state == 1) {
-        coloured(theme.accent_alt, ui_text("Waiting for Discord…"));
-        coloured_wrapped(theme.text_dim,
+        text_coloured(theme.accent_alt, ui_text("Waiting for Discord…"));
+        text_coloured_wrapped(theme.text_dim,
                          ui_text("Finish signing in on the page that opened in your browser, then "
                                  "come back here."),
                          px(360));
     } else {
-        coloured_wrapped(theme.text_dim,
+        text_coloured_wrapped(theme.text_dim,
                          ui_text("Sign in with Discord so your name is yours across sessions. "
                                  "Optional — you can play as a guest."),
                          px(360));
         if (ImGui::Button(ui_text("Sign in with Discord"), ImVec2(px(200), 0)))
             np_account_begin_signin(model);
         const char *why = signin_text(t);
-        if (state == 3 && non_empty(why)) coloured_wrapped(theme.warn, why, px(360));
+        if (state == 3 && non_empty(why)) text_coloured_wrapped(theme.warn, why, px(360));
     }
     ImGui::Spacing();
     ImGui::Separator();
@@ -368,9 +358,9 @@ void draw_netplay_mode_page(LauncherModel *model, const LauncherTheme &theme) {
     pump(t);
     const float avail = ImGui::GetContentRegionAvail().x;
     const float card_w = avail > px(900) ? px(420) : (avail - px(30)) * 0.5f;
-    coloured(theme.accent_alt, ui_text("NETPLAY"));
+    text_coloured(theme.accent_alt, ui_text("NETPLAY"));
     ImGui::Spacing();
-    coloured_wrapped(theme.text_dim,
+    text_coloured_wrapped(theme.text_dim,
                      ui_text("How do you want to play? You can change this any time by coming back "
                              "here."),
                      std::min(avail, px(760)));
@@ -401,14 +391,14 @@ void draw_netplay_mode_page(LauncherModel *model, const LauncherTheme &theme) {
 
     ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + px(190)));
     if (offered && state == 2) {
-        coloured(theme.text_dim, ui_text("Signed in as"));
+        text_coloured(theme.text_dim, ui_text("Signed in as"));
         ImGui::SameLine(0, px(6));
         char shown[128];
         emoji_display(t->account_name ? module_text(t->account_name(t->context)) : "", shown,
                       sizeof shown);
-        coloured(theme.ok, shown);
+        text_coloured(theme.ok, shown);
     } else if (check.running) {
-        coloured(theme.text_dim,
+        text_coloured(theme.text_dim,
                  ui_text(check.timed_out
                              ? "Still checking your saved sign-in — you can continue as a guest."
                              : "Checking your saved sign-in…"));
@@ -416,7 +406,7 @@ void draw_netplay_mode_page(LauncherModel *model, const LauncherTheme &theme) {
         const char *why = signin_text(t);
         char line[320];
         snprintf(line, sizeof line, "Not signed in%s%s", non_empty(why) ? " — " : "", why);
-        coloured_wrapped(theme.warn, line, px(760));
+        text_coloured_wrapped(theme.warn, line, px(760));
     }
 }
 
@@ -442,14 +432,14 @@ void draw_netplay_signin_page(LauncherModel *model, const LauncherTheme &theme) 
         return;
     }
     const float width = px(640);
-    coloured(theme.accent_alt, ui_text("SIGN IN"));
+    text_coloured(theme.accent_alt, ui_text("SIGN IN"));
     ImGui::Spacing();
-    coloured_wrapped(theme.text,
+    text_coloured_wrapped(theme.text,
                      ui_text("Signing in with Discord gives you a name that is yours across "
                              "sessions and devices, on this server and any other that uses it."),
                      width);
     ImGui::Spacing();
-    coloured_wrapped(theme.text_dim,
+    text_coloured_wrapped(theme.text_dim,
                      ui_text("Online play on this server needs an account. LAN and Direct IP do "
                              "not — go back and pick those to play without signing in."),
                      width);
@@ -457,13 +447,13 @@ void draw_netplay_signin_page(LauncherModel *model, const LauncherTheme &theme) 
     const double now = ImGui::GetTime();
     const bool stale = np_signin_wait_stale(model, state, now);
     if (state == 1) {
-        coloured(theme.accent_alt, ui_text("Waiting for Discord…"));
-        coloured_wrapped(theme.text_dim,
+        text_coloured(theme.accent_alt, ui_text("Waiting for Discord…"));
+        text_coloured_wrapped(theme.text_dim,
                          ui_text("Finish signing in on the page that opened in your browser. This "
                                  "screen will move on by itself."),
                          width);
         if (stale) {
-            coloured_wrapped(theme.text_dim,
+            text_coloured_wrapped(theme.text_dim,
                              ui_text("Still waiting. If the browser never opened, or you closed "
                                      "the page, start again:"),
                              width);
@@ -478,7 +468,7 @@ void draw_netplay_signin_page(LauncherModel *model, const LauncherTheme &theme) 
             t->begin_signin)
             t->begin_signin(t->context);
         const char *why = signin_text(t);
-        if (state == 3 && non_empty(why)) coloured_wrapped(theme.warn, why, width);
+        if (state == 3 && non_empty(why)) text_coloured_wrapped(theme.warn, why, width);
     }
     gap(px(20));
     if (ImGui::Button(ui_text("Back"), ImVec2(px(120), px(34))))
@@ -544,15 +534,15 @@ void draw_netplay_online_panel(LauncherModel *model, const LauncherTheme &theme,
                                const RecompLauncherCNetplayCallbacks *table) {
     if (!model || !table || !table->players_online_count) return;
     const int n = np_players_online_count(table);
-    coloured(theme.accent_alt, ui_text("PLAYERS ONLINE"));
+    text_coloured(theme.accent_alt, ui_text("PLAYERS ONLINE"));
     ImGui::SameLine();
     char count[16];
     snprintf(count, sizeof count, "%d", std::max(n, 0));
-    coloured(theme.text_dim, count);
+    text_coloured(theme.text_dim, count);
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", ui_text("Players on the lobby server for this game."));
     if (n <= 0) {
-        coloured(theme.text_dim, ui_text("Nobody else is online for this game."));
+        text_coloured(theme.text_dim, ui_text("Nobody else is online for this game."));
         return;
     }
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(8), px(3)));
@@ -574,31 +564,31 @@ void draw_netplay_online_panel(LauncherModel *model, const LauncherTheme &theme,
             char name[96];
             emoji_display(non_empty(p.name) ? p.name : ui_text("Player"), name, sizeof name);
             if (p.local) {
-                coloured(theme.accent_alt, name);
+                text_coloured(theme.accent_alt, name);
                 ImGui::SameLine();
-                coloured(theme.text_dim, ui_text("(you)"));
+                text_coloured(theme.text_dim, ui_text("(you)"));
             } else {
                 ImGui::TextUnformatted(name);
                 np_player_menu(model, theme, p.account_id, p.name, nullptr);
                 if (recomp_moderation_is_ignored(p.account_id)) {
                     ImGui::SameLine();
-                    coloured(theme.text_dim, ui_text("(ignored)"));
+                    text_coloured(theme.text_dim, ui_text("(ignored)"));
                 }
             }
             ImGui::TableSetColumnIndex(1);
             table_row_vcenter(row_h - 2 * px(3), line_h);
             if (p.in_lobby) {
                 if (p.hosting)
-                    coloured(theme.ok, ui_text("Hosting"));
+                    text_coloured(theme.ok, ui_text("Hosting"));
                 else
-                    coloured(theme.text, ui_text("In lobby"));
+                    text_coloured(theme.text, ui_text("In lobby"));
                 if (non_empty(p.lobby_name) && ImGui::IsItemHovered()) {
                     char lobby[96];
                     emoji_display(p.lobby_name, lobby, sizeof lobby);
                     ImGui::SetTooltip("%s", lobby);
                 }
             } else {
-                coloured(theme.text_dim, ui_text("Browsing"));
+                text_coloured(theme.text_dim, ui_text("Browsing"));
             }
             ImGui::PopID();
         }
@@ -630,8 +620,8 @@ void draw_netplay(LauncherModel *model, const LauncherTheme &theme) {
 
     const NpNetplayLayout layout = np_netplay_layout(model, t, ImGui::GetContentRegionAvail());
     if (begin_container("netplay_lobbies", ImVec2(layout.lobby_width, layout.lobby_height), 0, 0)) {
-        coloured(theme.accent_alt, ui_text("LOBBIES"));
-        if (non_empty(model->netplay_status)) coloured(theme.warn, model->netplay_status);
+        text_coloured(theme.accent_alt, ui_text("LOBBIES"));
+        if (non_empty(model->netplay_status)) text_coloured(theme.warn, model->netplay_status);
         ImGui::Spacing();
         np_push_blocks(model);
         if (t->set_list_mode) t->set_list_mode(t->context, model->netplay_mode == 1 ? 1 : 2);

@@ -24,19 +24,7 @@ namespace {
 
 const RecompLauncherCNetplayMember kNoMember{};
 
-void coloured(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopStyleColor();
-}
 
-void coloured_wrapped(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
 
 const RurColor &tone_colour(const LauncherTheme &theme, int tone) {
     if (tone == kLobbyToneOk) return theme.ok;
@@ -364,7 +352,7 @@ void draw_lobby_seat_row(LauncherModel *model, const LauncherTheme &theme,
             ImGui::SameLine(0.0f, px(28));
             ImGui::TextUnformatted(m.name);
             ImGui::SameLine(0.0f, px(28));
-            coloured(theme.ok, ui_text(m.host           ? "Host"
+            text_coloured(theme.ok, ui_text(m.host           ? "Host"
                                        : view.spectator ? "Watching"
                                                         : "Connected"));
             ImGui::EndDragDropSource();
@@ -391,7 +379,7 @@ void draw_lobby_seat_row(LauncherModel *model, const LauncherTheme &theme,
     } else {
         const char *open = ui_text(view.spectator ? "Open seat" : "Open slot");
         centre_next(ImGui::CalcTextSize(open).x);
-        coloured(theme.text_dim, open);
+        text_coloured(theme.text_dim, open);
     }
 
     // Column 3: the status word.
@@ -401,7 +389,7 @@ void draw_lobby_seat_row(LauncherModel *model, const LauncherTheme &theme,
         const LobbySeatStatus st = lobby_seat_status(view, row);
         const char *word = ui_text(st.word);
         centre_next(ImGui::CalcTextSize(word).x);
-        coloured(tone_colour(theme, st.tone), word);
+        text_coloured(tone_colour(theme, st.tone), word);
         if (ImGui::IsItemHovered()) {
             const std::string tip = lobby_seat_status_tooltip(model, view, row);
             if (!tip.empty()) compat_tooltip(tip.c_str());
@@ -418,7 +406,7 @@ void draw_lobby_seat_row(LauncherModel *model, const LauncherTheme &theme,
         ImGui::TextUnformatted(ms);
     } else {
         centre_next(ImGui::CalcTextSize("—").x);
-        coloured(theme.text_dim, "—");
+        text_coloured(theme.text_dim, "—");
     }
 
     // Column 5: the kick button.
@@ -456,21 +444,21 @@ void draw_lobby_seats(LauncherModel *model, const LauncherTheme &theme,
     const bool host = s.is_host;
     const int room = std::clamp(s.room_size, 0, 8);
 
-    coloured(theme.accent_alt, ui_text("PLAYERS"));
+    text_coloured(theme.accent_alt, ui_text("PLAYERS"));
     ImGui::SameLine();
     {
         char seated[64];
         snprintf(seated, sizeof seated, ui_text("  %d / %d seated"), s.seated, room);
-        coloured(theme.text_dim, seated);
+        text_coloured(theme.text_dim, seated);
     }
-    if (model && model->netplay_status[0]) coloured_wrapped(theme.warn, model->netplay_status);
+    if (model && model->netplay_status[0]) text_coloured_wrapped(theme.warn, model->netplay_status);
     ImGui::Spacing();
 
     LobbySeatView views[2];
     const int view_count = lobby_seat_views(s, views);
 
     auto table = [&](const char *id, const char *title, int view_index, int first, int end) {
-        if (title) coloured(theme.text_dim, title);
+        if (title) text_coloured(theme.text_dim, title);
         const LobbySeatView &view = views[view_index];
         end = std::min(end, view.count);
         const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH |
@@ -490,9 +478,9 @@ void draw_lobby_seats(LauncherModel *model, const LauncherTheme &theme,
     };
 
     if (s.console_link) {
-        coloured(theme.accent, ui_text("VIV-Adod lobby"));
+        text_coloured(theme.accent, ui_text("VIV-Adod lobby"));
         ImGui::SameLine();
-        coloured(theme.text_dim, ui_text(" — two linked consoles, 2 players each"));
+        text_coloured(theme.text_dim, ui_text(" — two linked consoles, 2 players each"));
         table("lobby_players_a", ui_text("Console A — Players 1 & 2"), 0, 0, 2);
         ImGui::Spacing();
         const int end_b = std::min(room, 4);
@@ -501,7 +489,7 @@ void draw_lobby_seats(LauncherModel *model, const LauncherTheme &theme,
         for (int i = 2; i < end_b; ++i)
             any = any || s.seat_used[i];
         if (!any)
-            coloured(theme.text_dim, ui_text("Console B is empty — the match will start as a "
+            text_coloured(theme.text_dim, ui_text("Console B is empty — the match will start as a "
                                              "standard 2-player race."));
     } else {
         table("lobby_players", s.spectator_count >= 1 ? ui_text("Players") : nullptr, 0, 0, room);
@@ -513,7 +501,7 @@ void draw_lobby_seats(LauncherModel *model, const LauncherTheme &theme,
                  ui_text("P2 (%s) brings their memory card — it is slot 2 for everyone this "
                          "match."),
                  s.seats[1].name);
-        coloured(theme.text_dim, note);
+        text_coloured(theme.text_dim, note);
     }
 
     if (view_count > 1) {
@@ -523,7 +511,7 @@ void draw_lobby_seats(LauncherModel *model, const LauncherTheme &theme,
         for (int i = 0; i < views[1].count; ++i)
             host_watching = host_watching || (s.spectator_used[i] && s.spectators[i].host);
         if (host_watching)
-            coloured_wrapped(theme.text_dim,
+            text_coloured_wrapped(theme.text_dim,
                              host ? ui_text("You are hosting from the spectator table: you keep "
                                             "save states and the host controls; your controller "
                                             "is not in the game.")
@@ -533,16 +521,16 @@ void draw_lobby_seats(LauncherModel *model, const LauncherTheme &theme,
     int tone = kLobbyToneOk;
     if (const char *bios = lobby_bios_note(model, s, &tone)) {
         ImGui::Spacing();
-        coloured_wrapped(tone_colour(theme, tone), ui_text(bios));
+        text_coloured_wrapped(tone_colour(theme, tone), ui_text(bios));
     }
 
     if (cb && cb->swap_state) {
         const int state = cb->swap_state(cb->context);
         if (state == 1) {
-            coloured(theme.text_dim, ui_text("Waiting for the other player to accept the seat "
+            text_coloured(theme.text_dim, ui_text("Waiting for the other player to accept the seat "
                                              "swap…"));
         } else if (state == -1) {
-            coloured(theme.warn, ui_text("That player kept their seat."));
+            text_coloured(theme.warn, ui_text("That player kept their seat."));
             ImGui::SameLine();
             if (ImGui::SmallButton("OK##swapres") && cb->clear_swap_state)
                 cb->clear_swap_state(cb->context);
@@ -554,12 +542,12 @@ void draw_lobby_seats(LauncherModel *model, const LauncherTheme &theme,
     if (const int left = lobby_decline_seconds_shown(ImGui::GetTime(), s_swap_decline_until)) {
         char text[96];
         snprintf(text, sizeof text, ui_text("Declining seat requests for another %d s."), left);
-        coloured(theme.text_dim, text);
+        text_coloured(theme.text_dim, text);
     }
 
     if (host && cb && (cb->move_member || cb->kick_member)) {
         ImGui::Spacing();
-        coloured_wrapped(theme.text_dim,
+        text_coloured_wrapped(theme.text_dim,
                          s.spectator_count > 0
                              ? ui_text("Drag a row to move a player; drag between the tables to "
                                        "move somebody in or out of play.")

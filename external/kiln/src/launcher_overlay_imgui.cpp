@@ -237,12 +237,6 @@ void draw_toast(const RecompRuntimeUi *menu, const LauncherTheme &t) {
     ImGui::PopStyleVar(3);
 }
 
-// Text in a colour, unformatted.
-void text_coloured(const RurColor &c, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(c, 1.0f));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
 } // namespace
 

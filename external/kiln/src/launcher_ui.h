@@ -68,6 +68,11 @@ const char *ui_text(const char *english);
 // answered (null ends the recording).
 void ui_text_set_recorder(void (*recorder)(const char *english, const char *shown));
 const char *kkt_basename(const char *path);
+// Text in one of the theme's colours, drawn as given (never formatted; null
+// draws nothing). The wrapped form wraps wrap_width after the cursor, or at
+// the window's edge when wrap_width is not positive.
+void text_coloured(const RurColor &colour, const char *text);
+void text_coloured_wrapped(const RurColor &colour, const char *text, float wrap_width = 0.0f);
 char *elide_left(const char *text, float max_width, char *out, size_t out_size);
 
 void kv_row(const char *key, const char *value, const LauncherTheme &theme, bool show_mark,
@@ -170,6 +175,10 @@ bool compat_item_hovered_delayed(float delay_seconds, bool allow_disabled);
 void compat_tooltip(const char *text);
 // A text link: accent colour, underlined while hovered; true when clicked.
 bool compat_text_link(const char *label);
+// The same link with its caption drawn as given under an id of its own
+// (id_text null: "##link"), for captions that are outside text; a null end
+// means the caption's terminator.
+bool compat_caption_link(const char *id_text, const char *caption, const char *caption_end);
 // The colour links take (the style of 1.86 has no entry for it).
 void compat_set_link_colour(const ImVec4 &colour);
 ImVec4 compat_link_colour();

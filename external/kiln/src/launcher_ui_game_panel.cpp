@@ -49,11 +49,6 @@ void filter_args(const LauncherRomFilter &f, const char *const **patterns, int *
     *count = any ? f.count : 0;
 }
 
-void text_coloured(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
 // Completion of the built-in fallback: a chosen path becomes the game file.
 void builtin_pick_done(LauncherModel *m, const char *path) {

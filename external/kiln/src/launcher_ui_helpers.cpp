@@ -85,6 +85,18 @@ void ui_text_set_recorder(void (*recorder)(const char *english, const char *show
     s_ui_text_recorder = recorder;
 }
 
+void text_coloured(const RurColor &colour, const char *text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
+    ImGui::TextUnformatted(text ? text : "");
+    ImGui::PopStyleColor();
+}
+
+void text_coloured_wrapped(const RurColor &colour, const char *text, float wrap_width) {
+    ImGui::PushTextWrapPos(wrap_width > 0 ? ImGui::GetCursorPosX() + wrap_width : 0.0f);
+    text_coloured(colour, text);
+    ImGui::PopTextWrapPos();
+}
+
 const char *kkt_basename(const char *path) {
     if (!path) return path;
     const char *base = path;
