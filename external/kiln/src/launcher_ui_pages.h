@@ -203,6 +203,35 @@ std::string lower_ascii(const std::string &text);
 
 // ---- First-run setup wizard (launcher_ui_wizard.cpp) -----------------------
 void draw_setup_wizard_modal(LauncherModel *model, const LauncherTheme &theme);
+// 1 PlayStation, 2 Game Boy Advance, 3 Super Nintendo, 0 any other console,
+// from the console's display name (first match wins, letters in any case).
+int setup_platform_kind(const char *name);
+// needle occurs in haystack, A-Z compared as a-z; false for a null argument
+// or an empty needle.
+bool setup_plat_contains_ci(const char *haystack, const char *needle);
+// Why the BIOS questions' generate button is disabled.
+const char *generate_disabled_reason(const LauncherModel *model);
+// A text link that opens url when clicked, showing url while hovered.
+void setup_url_link(const char *label, const char *url);
+// Tests only: the function links open their address with in place of
+// SDL_OpenURL (null puts it back).
+void setup_set_url_opener(int (*opener)(const char *url));
+
+// ---- Setup progress and disc set (launcher_ui_setup_progress.cpp) ----------
+void draw_setup_progress_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_setup_disc_frame(LauncherModel *model, const LauncherTheme &theme,
+                           const char *const *patterns, int count, const char *description,
+                           const char *help);
+void request_disc_slot_picker(LauncherModel *model, int slot, const char *title,
+                              const char *const *patterns, int count, const char *description,
+                              bool inside_setup);
+void setup_help_marker(const LauncherTheme &theme, const char *text);
+// A status line read as a warning: it starts with "WARNING" or holds
+// "Do not close" or "DO NOT".
+bool setup_status_is_warning(const char *text);
+// The text cut to what fits in two lines wrapped at width, with "…" after
+// a cut (never inside a UTF-8 sequence); in the current font.
+void setup_status_two_lines(const char *text, float width, char *out, size_t size);
 
 // ---- Video settings (launcher_ui_video.cpp) --------------------------------
 void draw_display_controls(LauncherModel *model, const LauncherTheme &theme);
@@ -257,6 +286,10 @@ void draw_input_controls(LauncherModel *model, const LauncherTheme &theme);
 void draw_system_controls(LauncherModel *model, const LauncherTheme &theme);
 void draw_solar_controls(LauncherModel *model, const LauncherTheme &theme);
 void draw_hotkeys_controls(LauncherModel *model, const LauncherTheme &theme);
+// A file picker for a BIOS image; its answer goes to
+// launcher_model_request_bios_path. Inside setup the built-in browser is
+// drawn by the setup wizard.
+void request_bios_picker(LauncherModel *model, const char *title, bool inside_setup);
 
 // ---- System-file and optimisation modals (launcher_ui_system_modals.cpp) ---
 void draw_bios_confirm_modal(LauncherModel *model, const LauncherTheme &theme);
