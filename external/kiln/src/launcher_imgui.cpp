@@ -366,6 +366,9 @@ void launcher_frontend_reset() {
     g_emoji_atlas_dirty = false;
     launcher_panels_reset();
     launcher_game_panel_reset();
+    launcher_ui_system_reset();
+    launcher_ui_players_reset();
+    launcher_ui_controller_reset();
     launcher_ui_fonts_reset();
     compat_reset();
 }
