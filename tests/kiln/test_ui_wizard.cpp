@@ -5,6 +5,7 @@
 // file dialog is a fake layer (never a real zenity); links never open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -473,6 +474,7 @@ TEST_F(WizardTest, PlayStationBiosAndDiscSteps) {
     EXPECT_TRUE(has(text, "OpenBIOS"));
     EXPECT_TRUE(has(text, "2. Disc image"));
     EXPECT_TRUE(has(text, "Continue to launcher"));
+    EXPECT_TRUE(hover_shows(ui, body, "First-run setup", "OpenBIOS is already selected."));
     EXPECT_FALSE(has(text, "Generate from disc")); // no disc-prepare hook
     EXPECT_TRUE(hover_shows(ui, body, "First-run setup", "Select a Disc first"));
 
@@ -843,6 +845,25 @@ TEST_F(WizardTest, ProgressWindowColoursItsStatusAndKeepsTwoLines) {
         if (height < 0) height = w->Size.y;
         EXPECT_FLOAT_EQ(w->Size.y, height) << c.status;
     }
+    // The bar: the job's own fraction when it reports one, else the pulse.
+    auto filled = [&] {
+        ui.frame_in_window(body);
+        ImGuiWindow *w = window_named("Setup progress");
+        const ImU32 fill = ImGui::GetColorU32(ImGuiCol_PlotHistogram);
+        const ImU32 back = ImGui::GetColorU32(ImGuiCol_FrameBg);
+        float fill_lo = 1e9f, fill_hi = -1e9f, back_lo = 1e9f, back_hi = -1e9f;
+        for (const ImDrawVert &v : w->DrawList->VtxBuffer) {
+            if (v.col == fill) fill_lo = std::min(fill_lo, v.pos.x), fill_hi = std::max(fill_hi, v.pos.x);
+            if (v.col == back) back_lo = std::min(back_lo, v.pos.x), back_hi = std::max(back_hi, v.pos.x);
+        }
+        return fill_hi > fill_lo ? (fill_hi - fill_lo) / (back_hi - back_lo) : 0.0f;
+    };
+    m->job_progress = 0.5f;
+    m->job_phase = 0.25f;
+    EXPECT_NEAR(filled(), 0.5f, 0.05f);
+    m->job_progress = -1.0f;
+    EXPECT_NEAR(filled(), 0.25f, 0.05f);
+
     safe_copy(m->job_status, sizeof m->job_status, "");
     safe_copy(m->job_error, sizeof m->job_error, "Earlier step failed.");
     safe_copy(m->job_title, sizeof m->job_title, "Updating build tools…");
