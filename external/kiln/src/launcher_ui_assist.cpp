@@ -8,3 +8,10 @@ void draw_assist_tools(LauncherModel *model, const LauncherTheme &theme) {
     (void)model;
     (void)theme;
 }
+
+// Stand-in: the compact shortcut table of the controller page is not
+// drawn yet.
+void draw_controller_assist_shortcuts(LauncherModel *model, const LauncherTheme &theme) {
+    (void)model;
+    (void)theme;
+}

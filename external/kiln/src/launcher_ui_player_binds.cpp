@@ -7,3 +7,10 @@
 bool automap_in_progress() {
     return false;
 }
+
+// Stand-in: the binding tables are not drawn yet; the controller page's
+// panel stays empty.
+void draw_player_binding_tables(LauncherModel *model, const LauncherTheme &theme) {
+    (void)model;
+    (void)theme;
+}
