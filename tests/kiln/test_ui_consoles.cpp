@@ -26,9 +26,11 @@ struct FakePick {
     int calls = 0;
 } g_pick;
 
-bool pick_available() { return true; }
-int pick_answer(const char *title, const char *const *patterns, int count, const char *,
-                char *out, size_t size) {
+bool pick_available() {
+    return true;
+}
+int pick_answer(const char *title, const char *const *patterns, int count, const char *, char *out,
+                size_t size) {
     ++g_pick.calls;
     g_pick.title = title ? title : "";
     g_pick.patterns.assign(patterns, patterns + count);
@@ -36,7 +38,9 @@ int pick_answer(const char *title, const char *const *patterns, int count, const
     snprintf(out, size, "%s", g_pick.answer.c_str());
     return 1;
 }
-int pick_folder(const char *, char *, size_t) { return 0; }
+int pick_folder(const char *, char *, size_t) {
+    return 0;
+}
 
 // Each card drawn inside a child "card", so its items can be found.
 template <void (*Body)(LauncherModel *, const LauncherTheme &)>
@@ -45,7 +49,9 @@ void in_card(LauncherModel *m, const LauncherTheme &t) {
     end_panel();
 }
 
-void memcard_slot0(LauncherModel *m, const LauncherTheme &t) { draw_memcard_slot(m, t, 0); }
+void memcard_slot0(LauncherModel *m, const LauncherTheme &t) {
+    draw_memcard_slot(m, t, 0);
+}
 
 class ConsoleCards : public CardTest {
   protected:
@@ -92,7 +98,8 @@ class ConsoleCards : public CardTest {
     // Three frames: auto-fitting children take the size their content had
     // a frame before, so a panel inside a container settles in the third.
     void draw(void (*body)(LauncherModel *, const LauncherTheme &)) {
-        for (int i = 0; i < 3; ++i) CardTest::draw(body);
+        for (int i = 0; i < 3; ++i)
+            CardTest::draw(body);
     }
 };
 
@@ -183,9 +190,7 @@ TEST_F(ConsoleCards, BiosPickerRequests) {
 TEST_F(ConsoleCards, FmvOptimiseNeedsAGameAndNoJob) {
     console("psx");
     config_.pgo_optimize = [](const char *, char *, int, char *, int, RecompLauncherCProgressFn,
-                              void *) {
-        return 1;
-    };
+                              void *) { return 1; };
     start();
     draw(in_card<draw_system_controls>);
     ASSERT_TRUE(log_->asked("Optimize FMV Playback"));
@@ -285,7 +290,8 @@ TEST_F(ConsoleCards, HotkeyMaskAndColumns) {
         float width;
         int columns;
     } cases[] = {{200, 1}, {279, 1}, {600, 2}, {839, 2}, {1000, 3}, {3000, 3}};
-    for (const auto &c : cases) EXPECT_EQ(hotkeys_columns(c.width), c.columns) << c.width;
+    for (const auto &c : cases)
+        EXPECT_EQ(hotkeys_columns(c.width), c.columns) << c.width;
 }
 
 TEST_F(ConsoleCards, HotkeyButtonStartsItsCapture) {
@@ -326,7 +332,8 @@ TEST_F(ConsoleCards, MemcardCountsAndNames) {
         uint16_t mask;
         int used;
     } counts[] = {{0, 0}, {37, 3}, {0x7FFF, 15}, {0x8025, 3}, {0xFFFF, 15}};
-    for (const auto &c : counts) EXPECT_EQ(memcard_used_blocks(c.mask), c.used) << c.mask;
+    for (const auto &c : counts)
+        EXPECT_EQ(memcard_used_blocks(c.mask), c.used) << c.mask;
 
     // The fallback name is translated: asked inside a frame.
     const struct {
@@ -495,7 +502,8 @@ TEST_F(ConsoleCards, PlayerTabsAndTabReset) {
     start();
     draw(draw_controllers_row);
     int players = 0;
-    for (const RowText &t : log_->texts) players += t.english == "PLAYER";
+    for (const RowText &t : log_->texts)
+        players += t.english == "PLAYER";
     EXPECT_EQ(players, 1);
     // Configure opens the controller view for that player.
     console("snes");
@@ -602,15 +610,14 @@ TEST_F(ConsoleCards, HostWithPaksOnTheirOwnPanelDrawsNoRow) {
 // ---- Controller page --------------------------------------------------------------
 
 TEST_F(ConsoleCards, DeadzoneRangeAndGyroArithmetic) {
-    const struct {
-        int stored, top;
-    } zones[] = {{0, 50}, {50, 50}, {51, 100}, {100, 100}};
-    for (const auto &z : zones) EXPECT_EQ(deadzone_slider_max(z.stored), z.top) << z.stored;
+    const struct { int stored, top; } zones[] = {{0, 50}, {50, 50}, {51, 100}, {100, 100}};
+    for (const auto &z : zones)
+        EXPECT_EQ(deadzone_slider_max(z.stored), z.top) << z.stored;
 
     const struct {
         float rate, sensitivity, output;
-    } gyro[] = {{0.5f, 4.0f, -256.0f},  {-0.5f, 4.0f, 256.0f}, {0, 2, 0},
-                {20.0f, 4.0f, -1536.0f}, {-20.0f, 1, 1536.0f}, {1.0f, 1.0f, -128.0f}};
+    } gyro[] = {{0.5f, 4.0f, -256.0f},   {-0.5f, 4.0f, 256.0f}, {0, 2, 0},
+                {20.0f, 4.0f, -1536.0f}, {-20.0f, 1, 1536.0f},  {1.0f, 1.0f, -128.0f}};
     for (const auto &g : gyro)
         EXPECT_FLOAT_EQ(gyro_meter_output(g.rate, g.sensitivity), g.output) << g.rate;
     EXPECT_FLOAT_EQ(gyro_meter_output(0.5f, 4.0f) / kGyroOutputMax, -1.0f / 6.0f);
@@ -712,6 +719,51 @@ TEST_F(ConsoleCards, EveryConsoleDrawsItsCards) {
         draw(in_card<draw_system_controls>);
         EXPECT_TRUE(log_->asked("SYSTEM")) << alias;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConsoleCards, GyroNeedleColourFollowsTheSensor) {
+    console("snes");
+    config_.offers_gyro = 1;
+    start();
+    m->config_player = 0;
+    launcher_model_set_source(m, 0, 1, 0, nullptr, nullptr);
+    draw(draw_controller_config_view);
+    const ImU32 warn = imcol(ui_->theme().warn, 1.0f), ok = imcol(ui_->theme().ok, 1.0f);
+    EXPECT_GT(vertices_in("cfg_motion", warn), 0);
+    EXPECT_EQ(vertices_in("cfg_motion", ok), 0);
+
+    set_pad(0, 9, "Motion Pad", "guid-m", true, 0.5f);
+    g_pad_count = 1;
+    launcher_model_set_source(m, 0, 2, 9, "Motion Pad", "guid-m");
+    draw(draw_controller_config_view);
+    EXPECT_GT(vertices_in("cfg_motion", ok), 0);
+    EXPECT_EQ(vertices_in("cfg_motion", warn), 0);
+}
+
+TEST_F(ConsoleCards, SourceComboChoosesAPad) {
+    console("n64");
+    start();
+    set_pad(0, 21, "Gamepad", "guid-live");
+    g_pad_count = 1;
+    launcher_model_set_source(m, 0, 0, 0, nullptr, nullptr);
+    draw(draw_controllers_row);
+    // The combo's preview is the translated source label.
+    const RowText *preview =
+        first(launcher_model_player_src_label(m, 0)); // the pak combo also shows "None"
+    ASSERT_NE(preview, nullptr);
+    click(draw_controllers_row, ImVec2(preview->at.x + 40, preview->at.y + 8));
+    draw(draw_controllers_row);
+    ASSERT_TRUE(log_->asked("Keyboard")); // the list is open
+    // None, Keyboard, then the pad.
+    click(draw_controllers_row, combo_item(2));
+    EXPECT_EQ(m->settings.input_source[0], 2);
+    EXPECT_STREQ(m->settings.pad_guid[0], "guid-live");
+    EXPECT_EQ(m->pad_instance[0], 21);
+    EXPECT_STREQ(m->pad_name[0], "Controller");
 }
 
 } // namespace
