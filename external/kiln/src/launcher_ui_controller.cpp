@@ -51,14 +51,14 @@ void tooltip_when_enabled(bool enabled, const char *text) {
     if (enabled && ImGui::IsItemHovered()) compat_tooltip(text);
 }
 
-// A "Delete" button of width 130 at the right edge of the content region
-// when the pen is left of that point, else right after.
+// A "Delete" button of width 130 on the same line: at the right edge of
+// the content region when the pen is left of that point (always there when
+// asked), else right after.
 bool right_button(const char *label, bool always_right) {
     const float w = px(130);
     ImGui::SameLine();
     const float edge = ImGui::GetWindowContentRegionMax().x - w;
-    if (always_right || ImGui::GetCursorPosX() < edge)
-        ImGui::SetCursorPosX(std::max(edge, always_right ? 0.0f : ImGui::GetCursorPosX()));
+    if (always_right || ImGui::GetCursorPosX() < edge) ImGui::SetCursorPosX(edge);
     return ImGui::Button(label, ImVec2(w, 0));
 }
 

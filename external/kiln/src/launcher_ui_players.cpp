@@ -163,7 +163,10 @@ void pak_body_transfer(LauncherModel *model, const LauncherTheme &theme, int por
         }
     }
     ImGui::SetCursorPos(ImVec2(x0, y0 + px(112 + 10)));
-    if (!inserted) return;
+    if (!inserted) {
+        ImGui::Dummy(ImVec2(w, 0)); // the card ends under the picture
+        return;
+    }
     ImGui::TextColored(col(theme.text_dim), "%s", ui_text("Battery save"));
     const char *save = model->settings.tpak_save_path[port];
     char save_cut[160];

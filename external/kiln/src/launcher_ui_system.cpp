@@ -253,10 +253,9 @@ namespace {
 // One edited text row of the live source: the stored value or the editor.
 void solar_text_row(LauncherModel *model, const LauncherTheme &theme, const char *label,
                     bool &editing, char *buf, size_t buf_size, const char *stored,
-                    const char *empty_text, bool empty_muted_only, const char *input_id,
-                    float input_min, const char *edit_id, const char *save_id,
-                    const char *cancel_id, void (*store)(LauncherModel *, const char *)) {
-    (void)empty_muted_only;
+                    const char *empty_text, const char *input_id, float input_min,
+                    const char *edit_id, const char *save_id, const char *cancel_id,
+                    void (*store)(LauncherModel *, const char *)) {
     const float button_w = px(78);
     const float gap = px(theme.pad_y);
     row_label(label, theme, 0);
@@ -329,11 +328,11 @@ void draw_solar_controls(LauncherModel *model, const LauncherTheme &theme) {
         return;
     }
     solar_text_row(model, theme, "Postal code", s.zip_editing, s.zip_buf, sizeof s.zip_buf,
-                   st.solar_postal_code, "(not set — sensor stays dark)", true, "##solarzip", 80,
-                   "", "", "", launcher_model_set_solar_zip);
+                   st.solar_postal_code, "(not set — sensor stays dark)", "##solarzip", 80, "", "",
+                   "", launcher_model_set_solar_zip);
     ImGui::Dummy(ImVec2(0, px(4)));
     solar_text_row(model, theme, "Country", s.cc_editing, s.cc_buf, sizeof s.cc_buf,
-                   st.solar_country, "us", true, "##solarcc", 60, "##cc", "##cc", "##cc",
+                   st.solar_country, "us", "##solarcc", 60, "##cc", "##cc", "##cc",
                    launcher_model_set_solar_country);
     ImGui::Dummy(ImVec2(0, px(4)));
     row_label("Full sun", theme, 0);
