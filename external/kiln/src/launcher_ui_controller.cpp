@@ -27,12 +27,21 @@ struct ControllerPage {
 ControllerPage s;
 
 const char *const kMouseRows[3] = {"Left click", "Right click", "Middle click"};
-const char *const kActionLabels[12] = {"Look up",   "Look down",      "Look left",
-                                       "Look right", "Roll left",     "Roll right",
-                                       "Zoom in",    "Zoom out",      "Sprites smaller",
-                                       "Sprites larger", "Reset view", "Toggle Voxel 3D"};
-const char *const kPadDefaults[12] = {"Right stick up", "Right stick down", "Right stick left",
-                                      "Right stick right", "-", "-", "-", "-", "-", "-", "-", "-"};
+const char *const kActionLabels[12] = {
+    "Look up", "Look down", "Look left",       "Look right",     "Roll left",  "Roll right",
+    "Zoom in", "Zoom out",  "Sprites smaller", "Sprites larger", "Reset view", "Toggle Voxel 3D"};
+const char *const kPadDefaults[12] = {"Right stick up",
+                                      "Right stick down",
+                                      "Right stick left",
+                                      "Right stick right",
+                                      "-",
+                                      "-",
+                                      "-",
+                                      "-",
+                                      "-",
+                                      "-",
+                                      "-",
+                                      "-"};
 
 bool profile_is(const LauncherModel *m, const char *id) {
     return m->profile && m->profile->id && strcmp(m->profile->id, id) == 0;
@@ -42,20 +51,20 @@ void tooltip_when_enabled(bool enabled, const char *text) {
     if (enabled && ImGui::IsItemHovered()) compat_tooltip(text);
 }
 
-// A "Delete" button of width 130 at the right edge of the content region
-// when the pen is left of that point, else right after.
+// A "Delete" button of width 130 on the same line: at the right edge of
+// the content region when the pen is left of that point (always there when
+// asked), else right after.
 bool right_button(const char *label, bool always_right) {
     const float w = px(130);
     ImGui::SameLine();
     const float edge = ImGui::GetWindowContentRegionMax().x - w;
-    if (always_right || ImGui::GetCursorPosX() < edge)
-        ImGui::SetCursorPosX(std::max(edge, always_right ? 0.0f : ImGui::GetCursorPosX()));
+    if (always_right || ImGui::GetCursorPosX() < edge) ImGui::SetCursorPosX(edge);
     return ImGui::Button(label, ImVec2(w, 0));
 }
 
 // One rename modal: true when a non-empty name was confirmed (into buf).
-bool rename_modal(const char *title, const char *prompt, const char *input_id,
-                  const char *cancel, bool &open, char *buf, size_t size) {
+bool rename_modal(const char *title, const char *prompt, const char *input_id, const char *cancel,
+                  bool &open, char *buf, size_t size) {
     if (open && !ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
     const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
     ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
@@ -80,8 +89,7 @@ bool rename_modal(const char *title, const char *prompt, const char *input_id,
     return done;
 }
 
-void panel_source(LauncherModel *m, const LauncherTheme &t, int p, bool psx, bool snes,
-                  bool n64) {
+void panel_source(LauncherModel *m, const LauncherTheme &t, int p, bool psx, bool snes, bool n64) {
     ImGui::PushStyleColor(ImGuiCol_Text, col(t.accent_alt));
     ImGui::Text("%s %d", ui_text("CONTROLLER - PLAYER"), p + 1);
     ImGui::PopStyleColor();
@@ -107,9 +115,9 @@ void panel_source(LauncherModel *m, const LauncherTheme &t, int p, bool psx, boo
         tooltip_when_enabled(profile, "Forget this controller's saved profile. The mapping in use "
                                       "is not changed.");
         ImGui::EndDisabled();
-        if (rename_modal("Rename Controller", "Display name for this controller:",
-                         "##snes_rename_pad", "Cancel", s.snes_rename_open, s.snes_rename_buf,
-                         sizeof s.snes_rename_buf))
+        if (rename_modal("Rename Controller",
+                         "Display name for this controller:", "##snes_rename_pad", "Cancel",
+                         s.snes_rename_open, s.snes_rename_buf, sizeof s.snes_rename_buf))
             launcher_binds_rename_snes_gamepad(m, p + 1, s.snes_rename_buf);
     } else if (n64) {
         ImGui::SameLine();
@@ -132,8 +140,8 @@ void panel_source(LauncherModel *m, const LauncherTheme &t, int p, bool psx, boo
         if (ImGui::GetTime() < s.n64_saved_until)
             ImGui::TextColored(col(t.accent_alt), "%s", "Input Profile Saved!");
         if (rename_modal(ui_text("Rename Gamepad"), ui_text("Display name for this gamepad:"),
-                         "##n64_rename_pad", ui_text("Cancel"), s.n64_rename_open,
-                         s.n64_rename_buf, sizeof s.n64_rename_buf))
+                         "##n64_rename_pad", ui_text("Cancel"), s.n64_rename_open, s.n64_rename_buf,
+                         sizeof s.n64_rename_buf))
             launcher_binds_rename_n64_gamepad(m, p + 1, s.n64_rename_buf);
     } else if (psx) {
         ImGui::SameLine();
@@ -286,9 +294,13 @@ void panel_zapper(LauncherModel *m, const LauncherTheme &t) {
 
 } // namespace
 
-void launcher_ui_controller_reset() { s = ControllerPage{}; }
+void launcher_ui_controller_reset() {
+    s = ControllerPage{};
+}
 
-int deadzone_slider_max(int stored) { return stored > 50 ? 100 : 50; }
+int deadzone_slider_max(int stored) {
+    return stored > 50 ? 100 : 50;
+}
 
 float gyro_meter_output(float rate, float sensitivity) {
     return std::clamp(-rate * 128.0f * sensitivity, -kGyroOutputMax, kGyroOutputMax);

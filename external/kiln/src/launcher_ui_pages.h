@@ -349,6 +349,9 @@ void pak_section_heading(int port, const char *label);
 void pak_section_heading_text(int port, const char *label, char *out, size_t size);
 void pak_body_transfer(LauncherModel *model, const LauncherTheme &theme, int port);
 void draw_tpak_cart(int colour, bool inserted, float size);
+// The Transfer Pak card's title and second line for the port.
+void tpak_title_lines(const LauncherModel *model, int port, std::string &title,
+                      std::string &second);
 void pad_mode_selector(LauncherModel *model, const LauncherTheme &theme, int player, float width);
 // The items of an input source combo (inside an open combo).
 void draw_source_selectables(LauncherModel *model, int player);

@@ -17,19 +17,29 @@ namespace {
 
 int s_player_tab = 0;
 
-bool has_text(const char *text) { return text && text[0]; }
+bool has_text(const char *text) {
+    return text && text[0];
+}
 
 bool profile_is(const LauncherModel *m, const char *id) {
     return m && m->profile && m->profile->id && strcmp(m->profile->id, id) == 0;
 }
 
-int player_index(int player) { return std::clamp(player, 0, 7); }
+int player_index(int player) {
+    return std::clamp(player, 0, 7);
+}
 
 } // namespace
 
-void launcher_ui_players_reset() { s_player_tab = 0; }
-int players_row_tab() { return s_player_tab; }
-void players_row_set_tab(int tab) { s_player_tab = tab; }
+void launcher_ui_players_reset() {
+    s_player_tab = 0;
+}
+int players_row_tab() {
+    return s_player_tab;
+}
+void players_row_set_tab(int tab) {
+    s_player_tab = tab;
+}
 
 // ---- Pak kinds ---------------------------------------------------------------
 
@@ -153,7 +163,10 @@ void pak_body_transfer(LauncherModel *model, const LauncherTheme &theme, int por
         }
     }
     ImGui::SetCursorPos(ImVec2(x0, y0 + px(112 + 10)));
-    if (!inserted) return;
+    if (!inserted) {
+        ImGui::Dummy(ImVec2(w, 0)); // the card ends under the picture
+        return;
+    }
     ImGui::TextColored(col(theme.text_dim), "%s", ui_text("Battery save"));
     const char *save = model->settings.tpak_save_path[port];
     char save_cut[160];
@@ -168,7 +181,8 @@ void pak_body_transfer(LauncherModel *model, const LauncherTheme &theme, int por
                          if (path) launcher_model_set_tpak_save(model, port, path);
                      });
     ImGui::SameLine(0, gap);
-    if (ImGui::Button(ui_text("Use default"), button)) launcher_model_set_tpak_save(model, port, "");
+    if (ImGui::Button(ui_text("Use default"), button))
+        launcher_model_set_tpak_save(model, port, "");
 }
 
 void draw_pak_card(LauncherModel *model, const LauncherTheme &theme, int port, float width) {
@@ -201,8 +215,7 @@ bool source_choice_listed(const SourceChoice *list, int count, const char *guid)
 
 void add_source_choice(SourceChoice *list, int &count, const char *guid, const char *name,
                        int32_t id, bool connected) {
-    if (!has_text(guid) || source_choice_listed(list, count, guid) ||
-        count >= kSourceChoiceMax)
+    if (!has_text(guid) || source_choice_listed(list, count, guid) || count >= kSourceChoiceMax)
         return;
     SourceChoice &c = list[count++];
     snprintf(c.guid, sizeof c.guid, "%s", guid);
@@ -286,8 +299,9 @@ void draw_source_selectables(LauncherModel *model, int player) {
         for (int i = 0; i < g_pad_count && i < kLauncherInputSlots; ++i) {
             const LauncherInputPad &pad = g_pads[i];
             const bool selected =
-                source == 2 && (remembered != 0 ? remembered == pad.instance_id + 1
-                                                : strcmp(model->settings.pad_guid[p], pad.guid) == 0);
+                source == 2 &&
+                (remembered != 0 ? remembered == pad.instance_id + 1
+                                 : strcmp(model->settings.pad_guid[p], pad.guid) == 0);
             ImGui::PushID(i);
             if (caption_selectable("##pad", pad.name, selected))
                 launcher_model_set_source(model, p, 2, pad.instance_id, pad.name, pad.guid);
@@ -354,7 +368,8 @@ void pad_mode_selector(LauncherModel *model, const LauncherTheme &theme, int pla
     static const SystemProfilePadMode kDefaultModes[2] = {{1, "Analog", 0}, {2, "D-Pad", 0}};
     const SystemProfilePadMode *modes = kDefaultModes;
     int count = 2;
-    const bool own = model->profile && model->profile->pad_modes && model->profile->pad_mode_count > 0;
+    const bool own =
+        model->profile && model->profile->pad_modes && model->profile->pad_mode_count > 0;
     if (own) {
         modes = model->profile->pad_modes;
         count = std::min(model->profile->pad_mode_count, 8);
@@ -389,8 +404,8 @@ void pad_mode_selector(LauncherModel *model, const LauncherTheme &theme, int pla
 
 void draw_player_tabs(LauncherModel *model, const LauncherTheme &theme, int count) {
     const float spacing = px(4);
-    const float w =
-        std::min(px(120), (ImGui::GetContentRegionAvail().x - spacing * float(count - 1)) / float(count));
+    const float w = std::min(
+        px(120), (ImGui::GetContentRegionAvail().x - spacing * float(count - 1)) / float(count));
     for (int i = 0; i < count; ++i) {
         if (i > 0) ImGui::SameLine(0, spacing);
         const bool selected = i == s_player_tab;
@@ -398,9 +413,9 @@ void draw_player_tabs(LauncherModel *model, const LauncherTheme &theme, int coun
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
                               col(selected ? theme.accent : theme.control_hover));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, col(theme.accent));
-        const RurColor &text = selected                                  ? theme.on_accent
+        const RurColor &text = selected                               ? theme.on_accent
                                : model->settings.input_source[i] != 0 ? theme.text
-                                                                         : theme.text_dim;
+                                                                      : theme.text_dim;
         ImGui::PushStyleColor(ImGuiCol_Text, col(text));
         char label[64];
         snprintf(label, sizeof label, "%s %d###ptab%d", ui_text("PLAYER"), i + 1, i);
@@ -452,8 +467,7 @@ void draw_player_panel(LauncherModel *model, const LauncherTheme &theme, int pla
         const char *status = ui_text(connected ? "connected" : "not assigned");
         const float status_w = px(10) + px(8) + ImGui::CalcTextSize(status).x;
         const float x = ImGui::GetCursorPosX() + std::max(0.0f, (half - status_w) / 2.0f);
-        ImGui::SetCursorPos(
-            ImVec2(x, row_y + (px(32) - ImGui::GetTextLineHeight()) / 2.0f));
+        ImGui::SetCursorPos(ImVec2(x, row_y + (px(32) - ImGui::GetTextLineHeight()) / 2.0f));
         draw_dot(connected, theme.ok, theme.text_dim);
         ImGui::TextColored(col(connected ? theme.ok : theme.text_dim), "%s", status);
         ImGui::SetCursorPosY(row_y + px(32) + ImGui::GetStyle().ItemSpacing.y);

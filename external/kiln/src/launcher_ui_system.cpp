@@ -25,7 +25,9 @@ SolarEdit s;
 
 char s_picker_title[160];
 
-bool has_text(const char *text) { return text && text[0]; }
+bool has_text(const char *text) {
+    return text && text[0];
+}
 
 void wrapped_tooltip(const char *text) {
     if (!compat_item_hovered_delayed(kTooltipDelay, false)) return;
@@ -67,7 +69,9 @@ bool check_row(const char *label, bool on) {
 
 } // namespace
 
-void launcher_ui_system_reset() { s = SolarEdit{}; }
+void launcher_ui_system_reset() {
+    s = SolarEdit{};
+}
 
 // ---- Input -----------------------------------------------------------------
 
@@ -115,8 +119,8 @@ PickRequest bios_pick_request(LauncherModel *model, const char *title, bool insi
     if (h.bios_patterns && h.bios_pattern_count > 0) {
         for (int i = 0; i < h.bios_pattern_count; ++i)
             if (h.bios_patterns[i]) request.patterns.push_back(h.bios_patterns[i]);
-        request.filter_description = has_text(h.bios_pattern_hint) ? h.bios_pattern_hint
-                                                                   : "BIOS image";
+        request.filter_description =
+            has_text(h.bios_pattern_hint) ? h.bios_pattern_hint : "BIOS image";
     } else {
         request.patterns = {"*.bin", "*.rom"};
         request.filter_description = "BIOS image (.bin .rom)";
@@ -139,9 +143,9 @@ void draw_named_system_file(LauncherModel *model, const LauncherTheme &theme) {
     const bool set = model->settings.bios_path[0] != 0;
     const float button_w = px(120);
     row_label("BIOS", theme, 0);
-    const char *shown = set ? model->settings.bios_path
-                            : ui_text(model->bios_found_automatically ? "Found automatically"
-                                                                      : "Not selected");
+    const char *shown =
+        set ? model->settings.bios_path
+            : ui_text(model->bios_found_automatically ? "Found automatically" : "Not selected");
     path_text(theme, shown, set, button_w);
     right_edge(button_w);
     if (ImGui::Button(ui_text("Select BIOS..."), ImVec2(button_w, px(34))))
@@ -193,9 +197,8 @@ void draw_system_controls(LauncherModel *model, const LauncherTheme &theme) {
     path_text(theme, shown, set, browse_w);
     right_edge(browse_w);
     if (ImGui::Button("Browse", ImVec2(browse_w, px(34))))
-        request_bios_picker(model,
-                            gba ? "Select Game Boy Advance BIOS (gba_bios.bin)" : "Select BIOS file",
-                            false);
+        request_bios_picker(
+            model, gba ? "Select Game Boy Advance BIOS (gba_bios.bin)" : "Select BIOS file", false);
 
     if (psx || set) {
         ImGui::SetCursorPosX(label_x + indent);
@@ -225,8 +228,8 @@ void draw_system_controls(LauncherModel *model, const LauncherTheme &theme) {
                                  "independently.");
         ImGui::PopStyleColor();
         ImGui::Dummy(ImVec2(0, px(8)));
-        const bool has_game = model->rom_selected && model->rom_path[0] &&
-                              strcmp(model->size_label, "--") != 0;
+        const bool has_game =
+            model->rom_selected && model->rom_path[0] && strcmp(model->size_label, "--") != 0;
         const bool enabled = has_game && !model->job_running;
         ImGui::BeginDisabled(!enabled);
         if (ImGui::Button(ui_text("Optimize FMV Playback"), ImVec2(0, px(34))))
@@ -250,10 +253,9 @@ namespace {
 // One edited text row of the live source: the stored value or the editor.
 void solar_text_row(LauncherModel *model, const LauncherTheme &theme, const char *label,
                     bool &editing, char *buf, size_t buf_size, const char *stored,
-                    const char *empty_text, bool empty_muted_only, const char *input_id,
-                    float input_min, const char *edit_id, const char *save_id,
-                    const char *cancel_id, void (*store)(LauncherModel *, const char *)) {
-    (void)empty_muted_only;
+                    const char *empty_text, const char *input_id, float input_min,
+                    const char *edit_id, const char *save_id, const char *cancel_id,
+                    void (*store)(LauncherModel *, const char *)) {
     const float button_w = px(78);
     const float gap = px(theme.pad_y);
     row_label(label, theme, 0);
@@ -272,11 +274,11 @@ void solar_text_row(LauncherModel *model, const LauncherTheme &theme, const char
         }
         return;
     }
-    const float width = std::max(ImGui::GetContentRegionAvail().x - 2 * button_w - 2 * gap,
-                                 px(input_min));
+    const float width =
+        std::max(ImGui::GetContentRegionAvail().x - 2 * button_w - 2 * gap, px(input_min));
     ImGui::SetNextItemWidth(width);
-    const bool entered = ImGui::InputText(input_id, buf, buf_size,
-                                          ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered =
+        ImGui::InputText(input_id, buf, buf_size, ImGuiInputTextFlags_EnterReturnsTrue);
     bool save = entered;
     if (!entered) {
         ImGui::SameLine(0, gap);
@@ -326,11 +328,11 @@ void draw_solar_controls(LauncherModel *model, const LauncherTheme &theme) {
         return;
     }
     solar_text_row(model, theme, "Postal code", s.zip_editing, s.zip_buf, sizeof s.zip_buf,
-                   st.solar_postal_code, "(not set — sensor stays dark)", true, "##solarzip", 80,
-                   "", "", "", launcher_model_set_solar_zip);
+                   st.solar_postal_code, "(not set — sensor stays dark)", "##solarzip", 80, "", "",
+                   "", launcher_model_set_solar_zip);
     ImGui::Dummy(ImVec2(0, px(4)));
     solar_text_row(model, theme, "Country", s.cc_editing, s.cc_buf, sizeof s.cc_buf,
-                   st.solar_country, "us", true, "##solarcc", 60, "##cc", "##cc", "##cc",
+                   st.solar_country, "us", "##solarcc", 60, "##cc", "##cc", "##cc",
                    launcher_model_set_solar_country);
     ImGui::Dummy(ImVec2(0, px(4)));
     row_label("Full sun", theme, 0);
@@ -379,7 +381,7 @@ void draw_hotkeys_controls(LauncherModel *model, const LauncherTheme &theme) {
         ImGui::SetCursorPosX(x + name_w);
         const bool capturing = model->hk_capturing && model->hk_index == i;
         const char *label = model->hotkey_labels[i];
-        const char *caption = capturing ? ui_text("[ press... ]")
+        const char *caption = capturing  ? ui_text("[ press... ]")
                               : label[0] ? label
                                          : ui_text("(unbound)");
         if (capturing) ImGui::PushStyleColor(ImGuiCol_Button, col(theme.accent));
