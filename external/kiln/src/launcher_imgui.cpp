@@ -368,6 +368,7 @@ void launcher_frontend_reset() {
     launcher_panels_reset();
     launcher_game_panel_reset();
     launcher_mods_reset();
+    launcher_player_binds_reset();
     launcher_ui_fonts_reset();
     compat_reset();
 }
