@@ -584,3 +584,99 @@ TEST_F(DrawnBindings, PlayStationShortcutsNeedPlayerOnesPad) {
 }
 
 } // namespace
+
+namespace {
+
+// A pad SDL itself pretends to have plugged in, so that the held buttons
+// the capture reads are a real pad's state.
+class VirtualPad {
+  public:
+    VirtualPad() {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Virtual Pad";
+        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        if (index_ < 0) return;
+        joystick_ = SDL_JoystickOpen(index_);
+        // The raw trigger axes rest at their low end (0 would read as half
+        // pulled through the controller mapping).
+        if (joystick_) {
+            SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+            SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+            SDL_GameControllerUpdate();
+        }
+        g_pad_count = launcher_input_poll(g_pads, kLauncherInputSlots, false);
+    }
+    ~VirtualPad() {
+        launcher_input_shutdown();
+        if (joystick_) SDL_JoystickClose(joystick_);
+        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        g_pad_count = 0;
+    }
+    bool ok() const { return joystick_ && g_pad_count == 1; }
+    int32_t id() const { return g_pads[0].instance_id; }
+    const char *guid() const { return g_pads[0].guid; }
+    void hold(int button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+        SDL_GameControllerUpdate();
+    }
+
+  private:
+    int index_ = -1;
+    SDL_Joystick *joystick_ = nullptr;
+};
+
+TEST_F(Bindings, HeldButtonsMakeAChordAndARestingPadOpensTheGate) {
+    extra_ = [](RecompLauncherCConfig *c) {
+        c->offers_assist_shortcuts = 1;
+        c->shortcut_labels = kFive;
+        c->shortcut_count = 5;
+    };
+    start(launcher_profile_apply_psx);
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    // The first pad of a run may have id 0, the model's "no pad": the
+    // capture then finds it by its GUID.
+    gamepad_player(pad.id(), pad.guid());
+
+    pad.hold(SDL_CONTROLLER_BUTTON_START, true);
+    ASSERT_EQ(launcher_input_gamepad_button_mask(pad.id()), 1u << SDL_CONTROLLER_BUTTON_START);
+    launcher_model_begin_assist_capture(m, 0, true);
+    EXPECT_TRUE(try_capture(m, pad_button(pad.id(), SDL_CONTROLLER_BUTTON_A)));
+    EXPECT_FALSE(m->capture_active);
+    EXPECT_EQ(m->settings.shortcut_pads[0],
+              1000 + (1 << SDL_CONTROLLER_BUTTON_START) + (1 << SDL_CONTROLLER_BUTTON_A));
+    // Select held with another button is a chord too, not an ignored Select.
+    pad.hold(SDL_CONTROLLER_BUTTON_START, false);
+    pad.hold(SDL_CONTROLLER_BUTTON_BACK, true);
+    launcher_model_begin_assist_capture(m, 1, true);
+    EXPECT_TRUE(try_capture(m, pad_button(pad.id(), SDL_CONTROLLER_BUTTON_X)));
+    EXPECT_EQ(m->settings.shortcut_pads[1],
+              1000 + (1 << SDL_CONTROLLER_BUTTON_BACK) + (1 << SDL_CONTROLLER_BUTTON_X));
+
+    // A sweep step waits for the pad to come to rest: presses while held
+    // bind nothing; a release of a resting pad opens the gate.
+    launcher_model_begin_pad_capture(m, 4);
+    m->capture_waiting_release = true;
+    EXPECT_TRUE(try_capture(m, pad_button(pad.id(), SDL_CONTROLLER_BUTTON_Y)));
+    EXPECT_TRUE(m->capture_active);
+    EXPECT_TRUE(m->capture_waiting_release) << "Select is still held";
+    SDL_Event up = pad_button(pad.id(), SDL_CONTROLLER_BUTTON_BACK);
+    up.type = SDL_CONTROLLERBUTTONUP;
+    pad.hold(SDL_CONTROLLER_BUTTON_BACK, false);
+    EXPECT_TRUE(try_capture(m, up));
+    EXPECT_FALSE(m->capture_waiting_release);
+    const std::string before = m->pad_labels[0][4];
+    EXPECT_TRUE(try_capture(m, pad_button(pad.id(), SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)));
+    EXPECT_FALSE(m->capture_active);
+    reread();
+    EXPECT_NE(std::string(m->pad_labels[0][4]), before);
+    EXPECT_STRNE(m->pad_labels[0][4], "(unbound)");
+}
+
+} // namespace

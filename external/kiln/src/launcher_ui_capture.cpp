@@ -49,7 +49,8 @@ struct CaptureEvent {
     const SDL_Event &e;
     int player; // 0-based
     bool psx, n64, two_keys;
-    int32_t pad_id; // the player's resolved pad, 0 when none
+    bool pad_resolved;
+    int32_t pad_id; // the player's pad when resolved
 
     bool key_down() const { return e.type == SDL_KEYDOWN; }
     bool key_down_of(SDL_Keycode key) const { return key_down() && e.key.keysym.sym == key; }
@@ -57,22 +58,27 @@ struct CaptureEvent {
 };
 
 // The pad a player binding listens to: the one the player holds, else
-// the listed pad carrying the player's stored GUID.
-int32_t resolve_player_pad(const LauncherModel *m, int player) {
-    const int32_t id = m->pad_instance[player];
-    if (id != 0) return id;
+// the listed pad carrying the player's stored GUID. The model keeps 0 for
+// "no pad", but SDL numbers the first pad of a run 0 too: a pad found by
+// its GUID counts as resolved whatever its id.
+bool resolve_player_pad(const LauncherModel *m, int player, int32_t *id) {
+    *id = m->pad_instance[player];
+    if (*id != 0) return true;
     const char *guid = m->settings.pad_guid[player];
-    if (m->settings.input_source[player] != 2 || !guid[0]) return 0;
+    if (m->settings.input_source[player] != 2 || !guid[0]) return false;
     for (int i = 0; i < g_pad_count && i < kLauncherInputSlots; ++i)
-        if (strcmp(g_pads[i].guid, guid) == 0) return g_pads[i].instance_id;
-    return 0;
+        if (strcmp(g_pads[i].guid, guid) == 0) {
+            *id = g_pads[i].instance_id;
+            return true;
+        }
+    return false;
 }
 
 // With a resolved pad only its events count; without one any pad's do,
 // except on the profiles whose bindings are stored per pad (the binding
 // would land under a GUID that is not the pad pressed).
 bool capture_pad_accepted(const CaptureEvent &c, int32_t which) {
-    if (c.pad_id != 0) return which == c.pad_id;
+    if (c.pad_resolved) return which == c.pad_id;
     return !c.psx && !c.n64;
 }
 
@@ -298,13 +304,16 @@ bool try_capture(LauncherModel *model, const SDL_Event &event) {
     if (!model->capture_active && !model->hk_capturing && !model->camera_capturing) return false;
     const int player = clampi(model->config_player, 0, 7);
     const SystemProfile *p = model->profile;
+    int32_t pad_id = 0;
+    const bool pad_resolved = resolve_player_pad(model, player, &pad_id);
     const CaptureEvent c{model,
                          event,
                          player,
                          is_psx_profile(p),
                          is_n64_profile(p),
                          p && p->binds_per_button >= 2,
-                         resolve_player_pad(model, player)};
+                         pad_resolved,
+                         pad_id};
     for (const CaptureRule &rule : kCaptureRules) {
         if (!rule.applies(c)) continue;
         rule.apply(c);
