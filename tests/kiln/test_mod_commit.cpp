@@ -875,9 +875,10 @@ TEST_F(NetplaySession, EmojiDisplayCopiesTheTextWithinItsBuffer) {
     EXPECT_EQ(emoji_display("ok", out, sizeof out), out);
     EXPECT_STREQ(out, "ok");
     EXPECT_STREQ(emoji_display(nullptr, out, sizeof out), "");
+    // No mods summary: false, and the buffer is left as it was.
     char summary[16] = "junk";
     EXPECT_FALSE(np_lobby_mods_summary(nullptr, summary, sizeof summary));
-    EXPECT_STREQ(summary, "");
+    EXPECT_STREQ(summary, "junk");
 }
 
 } // namespace

@@ -369,6 +369,9 @@ void launcher_frontend_reset() {
     launcher_game_panel_reset();
     launcher_mods_reset();
     launcher_player_binds_reset();
+    launcher_ui_system_reset();
+    launcher_ui_players_reset();
+    launcher_ui_controller_reset();
     launcher_ui_fonts_reset();
     compat_reset();
 }

@@ -47,14 +47,34 @@ const char *file_part(const char *path) {
     return p;
 }
 
-// The netplay module's table is laid out with the online pages; until they
-// arrive the model reads none of its entries, which is what a host without
-// a module (this program) gets anyway.
-const char *np_local_identity(const LauncherModel *) { return nullptr; }
-const char *np_current_lobby_url(const LauncherModel *) { return nullptr; }
-int np_room_max_players(const LauncherModel *, int) { return -1; }
-int np_room_rollback(const LauncherModel *, int) { return -1; }
-bool np_in_lobby(const LauncherModel *) { return false; }
+// The netplay module's entries the model reads at start. The table is the
+// host's and every entry may be null; texts are borrowed and copied by the
+// callers at once.
+const RecompLauncherCNetplayCallbacks *np_table(const LauncherModel *m) {
+    return m && m->netplay_on ? m->host.netplay : nullptr;
+}
+const char *np_local_identity(const LauncherModel *m) {
+    const RecompLauncherCNetplayCallbacks *cb = np_table(m);
+    return cb && cb->local_identity ? cb->local_identity(cb->context) : nullptr;
+}
+const char *np_current_lobby_url(const LauncherModel *m) {
+    const RecompLauncherCNetplayCallbacks *cb = np_table(m);
+    return cb && cb->current_lobby_url ? cb->current_lobby_url(cb->context) : nullptr;
+}
+// The module's most players for a room (LAN or online), -1 without it.
+int np_room_max_players(const LauncherModel *m, int lan) {
+    const RecompLauncherCNetplayCallbacks *cb = np_table(m);
+    return cb && cb->max_players ? cb->max_players(cb->context, lan ? 1 : 0) : -1;
+}
+// Tells the module the room size; its rollback hint (below 0: none).
+int np_room_rollback(const LauncherModel *m, int players) {
+    const RecompLauncherCNetplayCallbacks *cb = np_table(m);
+    return cb && cb->set_room_max_players ? cb->set_room_max_players(cb->context, players) : -1;
+}
+bool np_in_lobby(const LauncherModel *m) {
+    const RecompLauncherCNetplayCallbacks *cb = np_table(m);
+    return cb && cb->in_lobby && cb->in_lobby(cb->context) != 0;
+}
 
 } // namespace
 
@@ -465,11 +485,11 @@ void launcher_model_open_config(LauncherModel *m, int player) {
     m->view = LAUNCHER_VIEW_CONTROLLER;
 }
 
-int launcher_model_netplay_room_max_players(const LauncherModel *m, int hint) {
+int launcher_model_netplay_room_max_players(const LauncherModel *m, int lan) {
     if (!m) return 2;
     int n = m->host.max_players < 1 ? 2 : m->host.max_players;
     if (m->netplay_on) {
-        int answer = np_room_max_players(m, hint);
+        int answer = np_room_max_players(m, lan);
         if (answer > 1) n = answer;
     }
     return clampi(n, 2, 8);
@@ -723,10 +743,17 @@ void launcher_model_init(LauncherModel *m, const RecompLauncherCSettings *settin
     for (int i = 0; i < 2; ++i) s.memcard_enabled[i] = s.memcard_enabled[i] >= 0 ? 1 : 0;
     m->profile = launcher_system_infer(config);
     if (m->profile->max_players > 0) h.max_players = clampi(h.max_players, 1, m->profile->max_players);
-    int room = launcher_model_netplay_room_max_players(m, 0);
+    // The module learns the host's room size first; its answer hints at
+    // rollback. A launcher started inside a lobby then takes the lobby's
+    // own rollback switch and input delay.
+    bool in_lobby = false;
     if (m->netplay_on) {
-        int answer = np_room_rollback(m, room);
+        int answer = np_room_rollback(m, clampi(h.max_players, 2, 8));
         if (answer >= 0) m->rollback = answer != 0;
+        in_lobby = np_in_lobby(m);
+        const RecompLauncherCNetplayCallbacks *cb = np_table(m);
+        if (cb && cb->rollback_enabled) m->rollback = cb->rollback_enabled(cb->context) != 0;
+        if (cb && cb->frame_delay) m->input_delay = clampi(cb->frame_delay(cb->context), 2, 20);
     }
     m->player_limit = h.max_players;
     if (h.offers_pad_modes) {
@@ -825,7 +852,7 @@ void launcher_model_init(LauncherModel *m, const RecompLauncherCSettings *settin
     if (h.start_in_netplay && m->netplay_on) {
         launcher_model_set_view(m, LAUNCHER_VIEW_NETPLAY);
         m->netplay_auto_start = true;
-        if (np_in_lobby(m) && h.start_lobby_name && h.start_lobby_name[0])
+        if (in_lobby && h.start_lobby_name && h.start_lobby_name[0])
             safe_copy(m->host_lobby_name, sizeof m->host_lobby_name, h.start_lobby_name);
     }
     if (h.setup_wizard) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "launcher_profile.h"
+#include "launcher_netplay.h"
 #include "recomp_launcher_c.h"
 
 // The front-end's pages. Views 3, 7, 8 and 9 are the online views.
@@ -184,7 +185,8 @@ struct LauncherModel {
     char preferred_port[16];
     char host_ip[64];
     char preferred_ip[64];
-    int32_t local_address_count;
+    int32_t local_address_count; // 0..8
+    RecompLauncherCNetplayLocalAddress local_addresses[8];
     char lobby_player_name[64];
     char host_lobby_name[96]; // "%s's Lobby" with the player name
     char host_password[64];
@@ -296,7 +298,10 @@ void launcher_model_set_rom(LauncherModel *m, const char *path);
 char *launcher_model_rom_path(LauncherModel *m);
 const char *launcher_model_effective_rom_path(const LauncherModel *m);
 bool launcher_model_rom_verified(const LauncherModel *m);
-int launcher_model_netplay_room_max_players(const LauncherModel *m, int hint);
+// The player limit (2 when unset), replaced by the netplay module's
+// max_players answer for a LAN (nonzero) or online room when it is 2 or
+// more; always 2..8.
+int launcher_model_netplay_room_max_players(const LauncherModel *m, int lan);
 int launcher_model_pak_ports(const LauncherModel *m);
 void launcher_model_apply_ui_language(LauncherModel *m);
 void launcher_model_apply_renderer_settings(LauncherModel *m);

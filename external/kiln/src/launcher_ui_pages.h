@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "launcher_input.h"
 #include "launcher_ui.h"
 #include "recomp_emoji.h"
 
@@ -257,6 +258,19 @@ void draw_input_controls(LauncherModel *model, const LauncherTheme &theme);
 void draw_system_controls(LauncherModel *model, const LauncherTheme &theme);
 void draw_solar_controls(LauncherModel *model, const LauncherTheme &theme);
 void draw_hotkeys_controls(LauncherModel *model, const LauncherTheme &theme);
+void draw_named_system_file(LauncherModel *model, const LauncherTheme &theme);
+// Opens a file picker for a BIOS image; a chosen path goes to
+// launcher_model_request_bios_path. The setup wizard passes inside_setup.
+void request_bios_picker(LauncherModel *model, const char *title, bool inside_setup);
+// The request request_bios_picker hands to ui_pick.
+PickRequest bios_pick_request(LauncherModel *model, const char *title, bool inside_setup);
+// "Select <the host's system file>" in a buffer of its own; null without one.
+const char *named_bios_picker_title(const LauncherModel *model);
+// The hotkeys the card lists (bit n: hotkey n) and its column count.
+int hotkeys_shown_mask(const LauncherModel *model);
+int hotkeys_columns(float available_width);
+// Tests: the solar card's edit fields back to showing.
+void launcher_ui_system_reset();
 
 // ---- System-file and optimisation modals (launcher_ui_system_modals.cpp) ---
 void draw_bios_confirm_modal(LauncherModel *model, const LauncherTheme &theme);
@@ -267,6 +281,18 @@ void draw_fmv_timing_confirm_modal(LauncherModel *model, const LauncherTheme &th
 // ---- Controller view, capture, players, cards, assist, binding tables ------
 // launcher_ui_controller.cpp
 void draw_controller_config_view(LauncherModel *model, const LauncherTheme &theme);
+// A mod provider lists an enabled feature that adds 3D camera controls.
+bool enabled_camera_controls(const LauncherModel *model);
+// The dead-zone slider's upper end for a stored value: 50, or 100 above 50.
+int deadzone_slider_max(int stored);
+// The motion meter's output for a gyro rate (rad/s) and sensitivity:
+// -rate x 128 x sensitivity, held to +-kGyroOutputMax.
+constexpr float kGyroOutputMax = 1536.0f;
+float gyro_meter_output(float rate, float sensitivity);
+// The pad of the front-end's list the player uses, null when none.
+const LauncherInputPad *controller_view_pad(const LauncherModel *model, int player);
+// Tests: rename modals closed, the saved mark gone.
+void launcher_ui_controller_reset();
 // launcher_ui_capture.cpp: true when a binding capture took the event.
 bool try_capture(LauncherModel *model, const SDL_Event &event);
 // The eight modifier scancodes (left and right Ctrl, Shift, Alt, GUI).
@@ -281,8 +307,57 @@ void draw_controllers_row(LauncherModel *model, const LauncherTheme &theme);
 void draw_pak_card(LauncherModel *model, const LauncherTheme &theme, int port, float width);
 // Whether the port's pak kind draws a card body.
 bool pak_kind_has_card(const LauncherModel *model, int port);
+void draw_player_tabs(LauncherModel *model, const LauncherTheme &theme, int count);
+void draw_player_panel(LauncherModel *model, const LauncherTheme &theme, int player, float width);
+// A controller pak kind: its id, English label and card body (null: none).
+struct PakKind {
+    int id;
+    const char *label;
+    void (*body)(LauncherModel *model, const LauncherTheme &theme, int port);
+};
+constexpr int kPakKindCount = 2;
+extern const PakKind kPakKinds[kPakKindCount];
+int pak_kind_of(const LauncherModel *model, int port);
+// The row with that id; the "None" row for any other id.
+const PakKind &pak_kind_def(int id);
+void pak_set_kind(LauncherModel *model, int port, int id);
+void pak_kind_picker(LauncherModel *model, int port, float width);
+void pak_section_heading(int port, const char *label);
+// The heading's text: "PLAYER %d - <label>", ASCII letters upper-cased.
+void pak_section_heading_text(int port, const char *label, char *out, size_t size);
+void pak_body_transfer(LauncherModel *model, const LauncherTheme &theme, int port);
+void draw_tpak_cart(int colour, bool inserted, float size);
+// The Transfer Pak card's title and second line for the port.
+void tpak_title_lines(const LauncherModel *model, int port, std::string &title,
+                      std::string &second);
+void pad_mode_selector(LauncherModel *model, const LauncherTheme &theme, int player, float width);
+// The items of an input source combo (inside an open combo).
+void draw_source_selectables(LauncherModel *model, int player);
+void draw_dot(bool on, const RurColor &on_colour, const RurColor &off_colour);
+// One pad an input source list offers.
+struct SourceChoice {
+    char guid[40];
+    char name[64];
+    int32_t instance_id;
+    bool connected;
+};
+constexpr int kSourceChoiceMax = 32;
+// The pads the source list of every profile but NES offers, in order:
+// PlayStation known pad profiles and the player's own pad, then the live
+// pads; each GUID once, at most 32. Answers the count.
+int source_choices(const LauncherModel *model, int player, SourceChoice out[kSourceChoiceMax]);
+// Another visible player uses the pad with that GUID.
+bool source_choice_taken(const LauncherModel *model, int player, const char *guid);
+// The row's selected player tab (tests), and its reset.
+int players_row_tab();
+void players_row_set_tab(int tab);
+void launcher_ui_players_reset();
 // launcher_ui_memcard.cpp
 void draw_memcard_slot(LauncherModel *model, const LauncherTheme &theme, int slot);
+// Used blocks of a card's mask: bits 0..14 only.
+int memcard_used_blocks(uint16_t mask);
+// The card's file name after its last separator, else "Memory Card <n>".
+void memcard_display_name(const char *path, int slot, char *out, size_t size);
 // launcher_ui_assist.cpp
 void draw_assist_tools(LauncherModel *model, const LauncherTheme &theme);
 // The full shortcut editor; a row limit outside 1..count-1 shows them all.

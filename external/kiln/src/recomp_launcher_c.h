@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "launcher_netplay.h"
+
 // Owned by other parts of the launcher; only pointers to them travel here.
 struct LauncherModel;
 struct LauncherPlatform;
@@ -30,20 +32,8 @@ enum LauncherAction : int32_t {
     LAUNCHER_ACTION_RELAUNCH = 3, // a finished rebuild asks for a restart
 };
 
-// The launch record of a negotiated online match, 248 bytes. The host's
-// netplay module fills it; the launcher reads the three words below and
-// carries the rest unread into the settings for the game run.
-struct RecompLauncherCNetplayLaunch {
-    int32_t valid;      // nonzero: a match is set
-    int32_t local_seat; // the local player's slot
-    uint8_t module_a[132];
-    uint32_t session_id; // the session number
-    uint8_t module_b[104];
-};
-static_assert(sizeof(RecompLauncherCNetplayLaunch) == 248);
-static_assert(offsetof(RecompLauncherCNetplayLaunch, valid) == 0);
-static_assert(offsetof(RecompLauncherCNetplayLaunch, local_seat) == 4);
-static_assert(offsetof(RecompLauncherCNetplayLaunch, session_id) == 140);
+// The launch record of an online match (RecompLauncherCNetplayLaunch) is
+// the netplay module's, in launcher_netplay.h.
 
 // BIOS answer, 176 bytes, zeroed by the launcher before each check.
 struct RecompLauncherCBiosInfo {
@@ -344,6 +334,9 @@ struct RecompLauncherCConfig {
     const char *status_line;
     const char *translation_language;
     const RecompLauncherCTranslationPair *translation_table;
+    // Shown in the online pages' status line when the game-file check for
+    // online play fails (hosting, joining); a built-in sentence when null.
+    const char *netplay_disc_hint;
 };
 
 // The persisted settings: a plain record of fixed size that the host owns
