@@ -680,3 +680,50 @@ TEST_F(Bindings, HeldButtonsMakeAChordAndARestingPadOpensTheGate) {
 }
 
 } // namespace
+
+namespace {
+
+// The rows of the "binds" table as the text log writes them ("| a | b |").
+std::vector<std::string> table_rows(const std::string &text) {
+    std::vector<std::string> rows;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("| ", 0) == 0) rows.push_back(line);
+        at = end + 1;
+    }
+    return rows;
+}
+
+TEST_F(DrawnBindings, CellsFollowTheGridColumnByColumn) {
+    const struct {
+        const char *name;
+        void (*preset)(RecompLauncherCConfig *);
+        std::vector<int> first_row; // slots, left to right
+    } rows[] = {
+        {"snes 3 x 4", launcher_profile_apply_snes, {0, 4, 8}},
+        {"n64 3 x 6: entries 1, 7 and 13 of the order", launcher_profile_apply_n64, {0, 14, 10}},
+        {"genesis without a grid: at most 4 columns", launcher_profile_apply_genesis,
+         {0, 1, 2, 3}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        ui_->set_display(1800, 1000);
+        start(r.preset);
+        launcher_model_set_source(m, 0, 1, 0, nullptr, nullptr);
+        const std::vector<std::string> lines = table_rows(rendered(*ui_, tables()));
+        ASSERT_FALSE(lines.empty());
+        std::string expect = "|";
+        for (int slot : r.first_row)
+            expect += std::string(" ") + m->profile->pad_buttons[slot].label + " [ " +
+                      m->key_labels[0][slot] + " ] |";
+        EXPECT_EQ(lines[0], expect);
+        TearDown();
+    }
+    SetUp();
+}
+
+} // namespace
