@@ -591,7 +591,8 @@ namespace {
 // the capture reads are a real pad's state.
 class VirtualPad {
   public:
-    VirtualPad() {
+    // The pad becomes entry `slot` of the front-end's list.
+    explicit VirtualPad(int slot = 0) : slot_(slot) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -618,15 +619,16 @@ class VirtualPad {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         g_pad_count = 0;
     }
-    bool ok() const { return joystick_ && g_pad_count == 1; }
-    int32_t id() const { return g_pads[0].instance_id; }
-    const char *guid() const { return g_pads[0].guid; }
+    bool ok() const { return joystick_ && g_pad_count == slot_ + 1; }
+    int32_t id() const { return g_pads[slot_].instance_id; }
+    const char *guid() const { return g_pads[slot_].guid; }
     void hold(int button, bool down) {
         SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
         SDL_GameControllerUpdate();
     }
 
   private:
+    int slot_;
     int index_ = -1;
     SDL_Joystick *joystick_ = nullptr;
 };
@@ -724,6 +726,42 @@ TEST_F(DrawnBindings, CellsFollowTheGridColumnByColumn) {
         TearDown();
     }
     SetUp();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawnBindings, AutoMapWaitsForTheControllerToRest) {
+    start(launcher_profile_apply_snes);
+    VirtualPad first;
+    VirtualPad second(1); // an id other than 0, the model's "no pad"
+    ASSERT_TRUE(second.ok()) << SDL_GetError();
+    ASSERT_NE(second.id(), 0);
+    launcher_model_set_source(m, 0, 2, second.id(), "Pad", second.guid());
+    auto body = tables();
+    rendered(*ui_, body); // the panel measures itself first
+    ASSERT_TRUE(ui_click_item(*ui_, body, "cfg_binds", "Auto Map All"));
+    rendered(*ui_, body);
+    ASSERT_TRUE(m->capture_active);
+    ASSERT_TRUE(m->capture_pad);
+    EXPECT_EQ(m->capture_slot, 0);
+    second.hold(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(try_capture(m, pad_button(first.id(), SDL_CONTROLLER_BUTTON_B)));
+    EXPECT_TRUE(m->capture_active) << "another pad's press binds nothing";
+    EXPECT_TRUE(try_capture(m, pad_button(second.id(), SDL_CONTROLLER_BUTTON_A)));
+    EXPECT_FALSE(m->capture_active);
+    std::string text = rendered(*ui_, body);
+    EXPECT_NE(text.find("Auto Map - release the controller to continue"), std::string::npos)
+        << text;
+    EXPECT_FALSE(m->capture_active) << "the next slot waits for the pad";
+    second.hold(SDL_CONTROLLER_BUTTON_A, false);
+    text = rendered(*ui_, body);
+    EXPECT_TRUE(m->capture_active);
+    EXPECT_EQ(m->capture_slot, m->profile->map_all_order[1]);
+    EXPECT_NE(text.find("Auto Map 2/12 - press Down on the controller"), std::string::npos)
+        << text;
+    EXPECT_STRNE(m->pad_labels[0][0], "(unbound)");
 }
 
 } // namespace
