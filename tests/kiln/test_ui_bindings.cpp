@@ -765,3 +765,33 @@ TEST_F(DrawnBindings, AutoMapWaitsForTheControllerToRest) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawnBindings, HostKeptBindingsAreCapturedIntoTheSettings) {
+    extra_ = [](RecompLauncherCConfig *c) { c->offers_assist_shortcuts = 1; };
+    start(launcher_profile_apply_nes);
+    launcher_model_set_source(m, 0, 1, 0, nullptr, nullptr);
+    const std::string file = read_text("keybinds.ini");
+    launcher_model_begin_capture(m, 2);
+    EXPECT_TRUE(try_capture(m, key_down(SDL_SCANCODE_F7, SDLK_F7)));
+    EXPECT_EQ(m->settings.keys[0][2], SDL_SCANCODE_F7);
+    EXPECT_EQ(read_text("keybinds.ini"), file) << "no key file is written for such a host";
+    std::string text = rendered(*ui_, tables());
+    EXPECT_NE(text.find("[ F7 ]"), std::string::npos) << text;
+
+    launcher_model_set_source(m, 0, 2, 4, "Pad", "guid-x");
+    launcher_model_begin_pad_capture(m, 3);
+    EXPECT_TRUE(try_capture(m, pad_axis(4, SDL_CONTROLLER_AXIS_RIGHTX, 30000)));
+    EXPECT_EQ(m->settings.pad_buttons[0][3], 100 + 2 * SDL_CONTROLLER_AXIS_RIGHTX + 1);
+    text = rendered(*ui_, tables());
+    EXPECT_NE(text.find(std::string("[ ") +
+                        SDL_GameControllerGetStringForAxis(SDL_CONTROLLER_AXIS_RIGHTX) + "+ ]"),
+              std::string::npos)
+        << text;
+    launcher_model_begin_pad_capture(m, 3);
+    EXPECT_TRUE(try_capture(m, key_down(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)));
+    EXPECT_EQ(m->settings.pad_buttons[0][3], 0);
+}
+
+} // namespace

@@ -49,6 +49,9 @@ struct CaptureEvent {
     const SDL_Event &e;
     int player; // 0-based
     bool psx, n64, two_keys;
+    // The host keeps the players' codes in its settings block (not on the
+    // PlayStation, whose bindings are always its own files).
+    bool host_kept;
     bool pad_resolved;
     int32_t pad_id; // the player's pad when resolved
 
@@ -104,8 +107,24 @@ void finish_step(LauncherModel *m) {
         launcher_model_cancel_capture(m);
 }
 
+// A pad binding kept by the host is one code in the shortcut form: 0
+// unbound, button + 1, 100 + 2 x axis (+1 for the plus direction).
+int32_t host_pad_code(int kind, int index, int direction) {
+    if (kind == 1) return index + 1;
+    if (kind == 2) return 100 + 2 * index + (direction > 0 ? 1 : 0);
+    return 0;
+}
+
+void store_player_pad(const CaptureEvent &c, int kind, int index, int direction) {
+    if (c.host_kept)
+        launcher_model_set_captured_pad(c.m, host_pad_code(kind, index, direction));
+    else
+        launcher_binds_set_pad_button(c.m, c.player + 1, c.m->capture_slot, kind, index,
+                                      direction);
+}
+
 void capture_store_pad_binding(const CaptureEvent &c, int kind, int index, int direction) {
-    launcher_binds_set_pad_button(c.m, c.player + 1, c.m->capture_slot, kind, index, direction);
+    store_player_pad(c, kind, index, direction);
     finish_step(c.m);
 }
 
@@ -113,7 +132,11 @@ void capture_store_pad_binding(const CaptureEvent &c, int kind, int index, int d
 // profile keeps keys in.
 void store_player_key(const CaptureEvent &c, int32_t code) {
     LauncherModel *m = c.m;
-    if (c.n64 && c.two_keys)
+    if (c.host_kept)
+        // The table of such a host shows the settings' codes: the capture
+        // must land there, not in a key file nobody reads.
+        launcher_model_set_captured_key(m, code);
+    else if (c.n64 && c.two_keys)
         // Kind 1 is a key; an unbound field is kind 0 with value -1.
         launcher_binds_set_field(m, c.player + 1, m->capture_slot, m->capture_binding,
                                  code ? 1 : 0, code ? code : -1);
@@ -155,7 +178,7 @@ void backspace_apply(const CaptureEvent &c) {
         if (m->capture_assist)
             launcher_model_set_captured_pad(m, 0);
         else
-            launcher_binds_set_pad_button(m, c.player + 1, m->capture_slot, 0, 0, 0);
+            store_player_pad(c, 0, 0, 0);
     } else {
         if (m->capture_assist)
             launcher_model_set_captured_key(m, 0);
@@ -312,6 +335,7 @@ bool try_capture(LauncherModel *model, const SDL_Event &event) {
                          is_psx_profile(p),
                          is_n64_profile(p),
                          p && p->binds_per_button >= 2,
+                         model->host.offers_assist_shortcuts != 0 && !is_psx_profile(p),
                          pad_resolved,
                          pad_id};
     for (const CaptureRule &rule : kCaptureRules) {
