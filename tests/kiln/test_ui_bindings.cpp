@@ -795,3 +795,50 @@ TEST_F(DrawnBindings, HostKeptBindingsAreCapturedIntoTheSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// The id of key button b of a slot in the PlayStation keyboard grid.
+ImGuiID psx_key_button_id(const ImGuiWindow *panel, int slot, int b) {
+    const ImGuiID table = ImHashStr("psx_key_binds", 0, panel->ID);
+    const ImGuiID cell = ImHashData(&slot, sizeof slot, table);
+    const ImGuiID binding = ImHashData(&b, sizeof b, cell);
+    return ImHashStr("###key", 0, binding);
+}
+
+TEST_F(DrawnBindings, PlayStationRightClickClearsABoundKey) {
+    start(launcher_profile_apply_psx);
+    launcher_model_set_source(m, 0, 1, 0, nullptr, nullptr);
+    launcher_binds_set_button_slot(m, 1, 6, 0, SDL_SCANCODE_J);  // Cross
+    launcher_binds_set_button_slot(m, 1, 14, 1, SDL_SCANCODE_J); // Start, alternate
+    launcher_binds_set_button_slot(m, 1, 7, 1, 0);               // Square: no alternate
+    auto body = tables();
+    rendered(*ui_, body);
+    ImGuiWindow *panel = ui_child("cfg_binds");
+    ASSERT_NE(panel, nullptr);
+    ImVec2 cross;
+    ASSERT_TRUE(ui_find_item(*ui_, body, psx_key_button_id(panel, 6, 0), panel->Rect(), 8, &cross));
+    // A right click over an unbound alternate does nothing; over a bound
+    // key it clears that key in the file.
+    auto right_click = [&](ImVec2 at) {
+        ImGui::GetIO().MousePos = at;
+        ImGui::GetIO().MouseDown[1] = true;
+        ui_->frame_in_window(body);
+        ImGui::GetIO().MouseDown[1] = false;
+        ui_->frame_in_window(body);
+    };
+    ImVec2 square_alt;
+    ASSERT_TRUE(
+        ui_find_item(*ui_, body, psx_key_button_id(panel, 7, 1), panel->Rect(), 8, &square_alt));
+    const int32_t square = psx_slot(7, 0);
+    right_click(square_alt);
+    right_click(cross);
+    EXPECT_FALSE(m->capture_active);
+    reread();
+    EXPECT_EQ(psx_slot(6, 0), 0);
+    EXPECT_EQ(psx_slot(14, 1), SDL_SCANCODE_J);
+    EXPECT_EQ(psx_slot(7, 0), square);
+    EXPECT_EQ(psx_slot(7, 1), 0);
+}
+
+} // namespace
