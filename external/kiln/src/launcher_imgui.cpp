@@ -372,6 +372,7 @@ void launcher_frontend_reset() {
     launcher_game_panel_reset();
     launcher_mods_reset();
     launcher_netplay_pages_reset();
+    launcher_player_binds_reset();
     launcher_ui_system_reset();
     launcher_ui_players_reset();
     launcher_ui_controller_reset();

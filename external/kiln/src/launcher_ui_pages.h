@@ -324,6 +324,13 @@ const LauncherInputPad *controller_view_pad(const LauncherModel *model, int play
 void launcher_ui_controller_reset();
 // launcher_ui_capture.cpp: true when a binding capture took the event.
 bool try_capture(LauncherModel *model, const SDL_Event &event);
+// The eight modifier scancodes (left and right Ctrl, Shift, Alt, GUI).
+bool is_modifier_scancode(int scancode);
+int button_mask_count(uint32_t mask);
+// The Back button, which the pages call "select".
+bool settings_pad_button_is_select(int button);
+// The SDL D-pad button of PlayStation slots 0..3, else -1.
+int psx_dpad_button_for_slot(int slot);
 // launcher_ui_players.cpp
 void draw_controllers_row(LauncherModel *model, const LauncherTheme &theme);
 void draw_pak_card(LauncherModel *model, const LauncherTheme &theme, int port, float width);
@@ -382,13 +389,33 @@ int memcard_used_blocks(uint16_t mask);
 void memcard_display_name(const char *path, int slot, char *out, size_t size);
 // launcher_ui_assist.cpp
 void draw_assist_tools(LauncherModel *model, const LauncherTheme &theme);
-// The controller page's compact table of the host's assist shortcuts.
+// The full shortcut editor; a row limit outside 1..count-1 shows them all.
+void draw_assist_binding_editor(LauncherModel *model, const LauncherTheme &theme,
+                                const char *table_id, int row_limit, bool show_reset);
+// The compact shortcut table of the controller page.
 void draw_controller_assist_shortcuts(LauncherModel *model, const LauncherTheme &theme);
+bool assist_pad_column_available(const LauncherModel *model);
+bool assist_pad_bind_implies_select(const LauncherModel *model, int code);
+void assist_pad_label(const LauncherModel *model, int code, char *out, size_t size);
+void draw_assist_pad_chord_hint(const LauncherModel *model, const LauncherTheme &theme);
+void draw_assist_pad_unavailable_hint(const LauncherModel *model, const LauncherTheme &theme);
 // launcher_ui_player_binds.cpp: the automatic mapping sequence is running.
 bool automap_in_progress();
-// The controller page's "cfg_binds" body: the current player's binding
-// tables (generic or PlayStation layout).
+// The current player's binding tables (the controller page's "cfg_binds").
 void draw_player_binding_tables(LauncherModel *model, const LauncherTheme &theme);
+// Texts of binding codes: a scancode, an SDL game-controller button, and a
+// pad code in the shortcut form (button + 1, 100 + 2 x axis (+1 for plus),
+// 1000 + button mask).
+const char *settings_key_label(int code);
+const char *settings_pad_button_label(int button);
+void settings_pad_label(int code, char *out, size_t size);
+// The slot label, then the next item at max(gap, width - text width).
+void bind_row_label(const char *text, const ImVec4 &colour, float width, float gap);
+// How many of the current player's primary and alternate key labels equal
+// label (0 for a null, empty or unbound one).
+int bind_label_use_count(const LauncherModel *model, const char *label);
+// Tests: the automatic mapping back to idle.
+void launcher_player_binds_reset();
 
 // ---- Colour emoji, flag sheet, sprites (launcher_ui_emoji.cpp) -------------
 // Scanning, rendering and the flag sheet are the C interface of
