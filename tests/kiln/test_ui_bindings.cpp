@@ -265,7 +265,9 @@ TEST_F(Bindings, PlayStationSlotRules) {
         launcher_model_cancel_capture(m);
         reread();
         EXPECT_EQ(std::string(m->pad_labels[0][r.slot]), after_store) << "kept in the file";
-        if (!r.binds) EXPECT_EQ(after_store, before);
+        if (!r.binds) {
+            EXPECT_EQ(after_store, before);
+        }
     }
     // The bindings made are distinct and each is in the file.
     EXPECT_STRNE(m->pad_labels[0][8], m->pad_labels[0][16]);
@@ -482,8 +484,9 @@ TEST_F(DrawnBindings, GridLabelsPerProfile) {
             EXPECT_EQ(text.find(s), std::string::npos) << s;
         // Every slot's own key label is on its button.
         for (int s = 0; s < launcher_model_active_button_count(m, 0); ++s)
-            if (r.source == 1 && m->key_labels[0][s][0])
+            if (r.source == 1 && m->key_labels[0][s][0]) {
                 EXPECT_NE(text.find(m->key_labels[0][s]), std::string::npos) << s;
+            }
         TearDown();
     }
     SetUp();
