@@ -334,7 +334,7 @@ TEST_F(FrontendCommit, ClosingOverARunningGameCommitsAndResumes) {
     EXPECT_EQ(g_latch.commits, 1);
 }
 
-// The mend: the wizard is closed and never opens, yet the job the model
+// The wizard is closed and never opens, yet the job the model
 // started (as a BIOS preparation from the play prompt would be) ends and
 // lets PLAY go again.
 int g_prepare_calls = 0;

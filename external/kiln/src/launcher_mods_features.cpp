@@ -25,19 +25,7 @@ bool has(const char *text) {
     return text && text[0];
 }
 
-void text_in(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopStyleColor();
-}
 
-void wrapped_in(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-}
 
 void wrapped(const char *text) {
     ImGui::PushTextWrapPos(0.0f);
@@ -108,12 +96,12 @@ void draw_feature_row(LauncherModel *model, const LauncherTheme &theme,
     }
     ImGui::SameLine();
     if (f.warning) {
-        text_in(theme.warn, "!");
+        text_coloured(theme.warn, "!");
         if (ImGui::IsItemHovered() && has(f.status)) compat_tooltip(f.status);
         ImGui::SameLine();
     }
     if (const char *tag = mod_channel_tag_short(f.channel)) {
-        text_in(mod_channel_color(f.channel, theme), tag);
+        text_coloured(mod_channel_color(f.channel, theme), tag);
         if (ImGui::IsItemHovered()) {
             char tip[320];
             std::snprintf(tip, sizeof tip, "%s\n%s", mod_channel_tag(f.channel),
@@ -147,12 +135,12 @@ void draw_resource(LauncherModel *model, const LauncherTheme &theme,
     const RurColor &status = r.valid                     ? theme.accent_alt
                              : (r.required || with_path) ? theme.warn
                                                          : theme.text_dim;
-    text_in(status, has(r.status) ? r.status : ui_text("Not selected"));
+    text_coloured(status, has(r.status) ? r.status : ui_text("Not selected"));
     if (with_path) {
         const char *name = r.path;
         for (const char *c = r.path; *c; ++c)
             if (*c == '/' || *c == '\\') name = c + 1;
-        text_in(theme.text_dim, name);
+        text_coloured(theme.text_dim, name);
         if (ImGui::IsItemHovered()) compat_tooltip(r.path);
     }
     const char *pick = with_path ? (folder ? "Change folder" : "Change file")
@@ -191,29 +179,29 @@ void draw_feature_details(LauncherModel *model, const LauncherTheme &theme,
                           const RecompLauncherCModProvider *p, const RecompLauncherCModFeature &f) {
     const char *tag = mod_channel_tag(f.channel);
     const RurColor channel = mod_channel_color(f.channel, theme);
-    text_in(theme.accent_alt, f.name);
+    text_coloured(theme.accent_alt, f.name);
     if (tag) {
         ImGui::SameLine();
-        text_in(channel, tag);
+        text_coloured(channel, tag);
     }
     if (has(f.group)) {
         ImGui::SameLine();
-        text_in(theme.text_dim, f.group);
+        text_coloured(theme.text_dim, f.group);
     }
     char from[320];
     std::snprintf(from, sizeof from, "%s %s%s%s", ui_text("From"),
                   has(f.package_name) ? f.package_name : f.package_id,
                   has(f.package_version) ? " " : "", f.package_version);
-    text_in(theme.text_dim, from);
+    text_coloured(theme.text_dim, from);
     if (has(f.author)) draw_linkified_mod_author(f.author, f.links, f.link_count, theme);
     if (has(f.source_url)) {
-        text_in(theme.text_dim, ui_text("Source: "));
+        text_coloured(theme.text_dim, ui_text("Source: "));
         ImGui::SameLine(0, 0);
         draw_mod_link(100, has(f.source_label) ? f.source_label : ui_text("Project page"),
                       f.source_url, theme);
     }
     if (const char *blurb = mod_channel_blurb(f.channel)) {
-        wrapped_in(channel, blurb);
+        text_coloured_wrapped(channel, blurb);
         ImGui::Spacing();
     }
     if (has(f.description)) wrapped(f.description);
@@ -221,7 +209,7 @@ void draw_feature_details(LauncherModel *model, const LauncherTheme &theme,
     if (f.camera_controls) {
         ImGui::Separator();
         ImGui::Spacing();
-        text_in(theme.accent, ui_text("3D camera controls"));
+        text_coloured(theme.accent, ui_text("3D camera controls"));
         if (f.enabled) {
             wrapped(ui_text("This mod adds live camera input. Review the current right-stick and "
                             "keyboard bindings before playing."));
@@ -239,7 +227,7 @@ void draw_feature_details(LauncherModel *model, const LauncherTheme &theme,
             ImGui::Spacing();
             ImGui::Separator();
             ImGui::Spacing();
-            text_in(theme.accent, ui_text("Files"));
+            text_coloured(theme.accent, ui_text("Files"));
             for (int k = 0; k < r; ++k) {
                 RecompLauncherCModResource resource{};
                 if (p->get_resource(p->context, f.package_id, f.id, k, &resource))
@@ -259,7 +247,7 @@ void draw_feature_details(LauncherModel *model, const LauncherTheme &theme,
         if (std::strcmp(option.group, group) != 0) {
             std::snprintf(group, sizeof group, "%s", option.group);
             ImGui::Spacing();
-            text_in(theme.accent, group[0] ? group : ui_text("Configuration"));
+            text_coloured(theme.accent, group[0] ? group : ui_text("Configuration"));
             ImGui::Separator();
         }
         draw_mod_feature_option(model, f, option);
@@ -457,29 +445,29 @@ void draw_mod_feature_diagnostics(LauncherModel *model, const LauncherTheme &the
                                   const RecompLauncherCModFeature &f) {
     if (has(f.status)) {
         ImGui::Spacing();
-        text_in(f.warning ? theme.warn : theme.text_dim, f.status);
+        text_coloured(f.warning ? theme.warn : theme.text_dim, f.status);
     }
     const RecompLauncherCModProvider *p = model ? model->mod_provider : nullptr;
     if (!p || !p->feature_diagnostic_count || !p->get_feature_diagnostic) return;
     const int n = p->feature_diagnostic_count(p->context, f.package_id, f.id);
     if (n < 1) return;
     ImGui::Spacing();
-    text_in(theme.accent, ui_text("Validation"));
+    text_coloured(theme.accent, ui_text("Validation"));
     ImGui::Separator();
     for (int i = 0; i < n; ++i) {
         RecompLauncherCModDiagnostic d{};
         if (!p->get_feature_diagnostic(p->context, f.package_id, f.id, i, &d)) continue;
         ImGui::PushID(i);
-        text_in(d.severity == 2 ? theme.warn : theme.text_dim, d.message);
+        text_coloured(d.severity == 2 ? theme.warn : theme.text_dim, d.message);
         char line[320];
         if (has(d.resource)) {
             std::snprintf(line, sizeof line, "Resource: %s", d.resource);
-            text_in(theme.text_dim, line);
+            text_coloured(theme.text_dim, line);
         }
         if (has(d.related_b)) {
             std::snprintf(line, sizeof line, "Also involved: %s%s%s", d.related_a,
                           has(d.related_a) ? " / " : "", d.related_b);
-            text_in(theme.text_dim, line);
+            text_coloured(theme.text_dim, line);
         }
         ImGui::PopID();
     }
@@ -585,7 +573,7 @@ void draw_mod_features(LauncherModel *model, const LauncherTheme &theme) {
             start = end;
         }
         if (items.empty())
-            text_in(theme.text_dim,
+            text_coloured(theme.text_dim,
                     ui_text(listed > 0 ? "No matching features." : "No mod features installed."));
     }
     compat_end_child();
@@ -597,7 +585,7 @@ void draw_mod_features(LauncherModel *model, const LauncherTheme &theme) {
             launcher_mod_feature_listed(p, &f))
             draw_feature_details(model, theme, p, f);
         else
-            text_in(theme.text_dim, ui_text("Install or select a feature to configure it."));
+            text_coloured(theme.text_dim, ui_text("Install or select a feature to configure it."));
     }
     compat_end_child();
 }

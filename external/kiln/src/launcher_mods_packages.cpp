@@ -45,11 +45,6 @@ bool has(const char *text) {
     return text && text[0];
 }
 
-void text_in(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopStyleColor();
-}
 
 void wrapped(const char *text) {
     ImGui::PushTextWrapPos(0.0f);
@@ -135,14 +130,14 @@ void draw_package_option(LauncherModel *model, const RecompLauncherCModProvider 
 void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
                           const RecompLauncherCModProvider *p,
                           const RecompLauncherCModPackage &package, bool features_surface) {
-    text_in(theme.accent_alt, package.name);
+    text_coloured(theme.accent_alt, package.name);
     ImGui::SameLine();
-    text_in(theme.text_dim, package.version);
+    text_coloured(theme.text_dim, package.version);
     if (has(package.author))
         draw_linkified_mod_author(package.author, package.links, package.link_count, theme);
     if (has(package.description)) wrapped(package.description);
     if (has(package.source_url)) {
-        text_in(theme.text_dim, ui_text("Source: "));
+        text_coloured(theme.text_dim, ui_text("Source: "));
         ImGui::SameLine(0, 0);
         draw_mod_link(100,
                       has(package.source_label) ? package.source_label : ui_text("Project page"),
@@ -151,7 +146,7 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
     if (has(package.licence)) {
         char line[96];
         std::snprintf(line, sizeof line, "License: %s", package.licence);
-        text_in(theme.text_dim, line);
+        text_coloured(theme.text_dim, line);
     }
     ImGui::Spacing();
     if (!features_surface) {
@@ -224,7 +219,7 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
         if (std::strcmp(option.group, group) != 0) {
             std::snprintf(group, sizeof group, "%s", option.group);
             ImGui::Spacing();
-            text_in(theme.accent, group[0] ? group : ui_text("General"));
+            text_coloured(theme.accent, group[0] ? group : ui_text("General"));
             ImGui::Separator();
         }
         draw_package_option(model, p, package, option, i);
@@ -306,12 +301,12 @@ mod_author_pieces(const char *author, const RecompLauncherCModAuthorLink *links,
 void draw_linkified_mod_author(const char *author, const RecompLauncherCModAuthorLink *links,
                                int link_count, const LauncherTheme &theme) {
     if (!has(author)) return;
-    text_in(theme.text_dim, ui_text("by: "));
+    text_coloured(theme.text_dim, ui_text("by: "));
     const std::vector<ModAuthorPiece> pieces = mod_author_pieces(author, links, link_count);
     for (size_t i = 0; i < pieces.size(); ++i) {
         ImGui::SameLine(0, 0);
         if (pieces[i].link < 0)
-            text_in(theme.text_dim, pieces[i].text.c_str());
+            text_coloured(theme.text_dim, pieces[i].text.c_str());
         else
             draw_mod_link(int(i), pieces[i].text.c_str(), links[pieces[i].link].url, theme);
     }
@@ -326,7 +321,7 @@ void draw_mod_link(int id, const char *caption, const char *url, const LauncherT
         // Not a web address: shown for the player to read, never handed to
         // the system (a "file:" or an application's scheme could run or
         // open anything).
-        text_in(theme.text_dim, caption);
+        text_coloured(theme.text_dim, caption);
         if (ImGui::IsItemHovered() && has(url)) compat_tooltip(url);
     }
     ImGui::PopID();
@@ -429,7 +424,7 @@ void draw_mod_packages(LauncherModel *model, const LauncherTheme &theme) {
                              model->mods_search, sizeof model->mods_search);
     if (model->mods_message[0]) {
         ImGui::SameLine();
-        text_in(theme.warn, model->mods_message);
+        text_coloured(theme.warn, model->mods_message);
     }
     ImGui::Spacing();
 
@@ -455,10 +450,10 @@ void draw_mod_packages(LauncherModel *model, const LauncherTheme &theme) {
                               package.enabled ? "[enabled]" : "[disabled]");
             if (caption_row(label, i == model->mod_package_index, px(52)))
                 model->mod_package_index = i;
-            if (package.problem) text_in(theme.warn, package.status);
+            if (package.problem) text_coloured(theme.warn, package.status);
             ImGui::PopID();
         }
-        if (shown == 0) text_in(theme.text_dim, ui_text("No matching packages."));
+        if (shown == 0) text_coloured(theme.text_dim, ui_text("No matching packages."));
         if (!selected_seen && first_listed >= 0) model->mod_package_index = first_listed;
     }
     compat_end_child();
@@ -470,7 +465,7 @@ void draw_mod_packages(LauncherModel *model, const LauncherTheme &theme) {
             launcher_mod_package_listed(p, package.id))
             draw_package_details(model, theme, p, package, features_surface);
         else
-            text_in(theme.text_dim, ui_text("Install or select a package to configure it."));
+            text_coloured(theme.text_dim, ui_text("Install or select a package to configure it."));
     }
     compat_end_child();
 }

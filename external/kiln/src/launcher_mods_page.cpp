@@ -21,11 +21,6 @@ void reset_packages();
 
 namespace {
 
-void text_in(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopStyleColor();
-}
 
 // A translated sentence with its count put in at "%d" by hand: a
 // translation is never used as a format string.
@@ -68,7 +63,7 @@ void draw_rom_patch(LauncherModel *model, const LauncherTheme &theme) {
         char shown[384];
         elide_left(empty ? ui_text("No patch selected") : model->settings.rom_patch_path,
                    ImGui::GetContentRegionAvail().x, shown, sizeof shown);
-        text_in(theme.text_dim, shown);
+        text_coloured(theme.text_dim, shown);
         if (!empty && ImGui::IsItemHovered()) compat_tooltip(model->settings.rom_patch_path);
         const char *note = model->host.rom_patch_note;
         if (note && note[0]) {
@@ -76,7 +71,7 @@ void draw_rom_patch(LauncherModel *model, const LauncherTheme &theme) {
             ImGui::TextUnformatted(note);
             ImGui::PopTextWrapPos();
         }
-        if (model->patch_message[0]) text_in(theme.accent, model->patch_message);
+        if (model->patch_message[0]) text_coloured(theme.accent, model->patch_message);
     }
     ImGui::EndChild();
 }
@@ -94,13 +89,13 @@ void draw_mod_catalog_diagnostics(LauncherModel *model, const LauncherTheme &the
     const bool open = ImGui::CollapsingHeader((header + "###mod_catalog").c_str(),
                                               ImGuiTreeNodeFlags_DefaultOpen);
     if (open) {
-        text_in(theme.text_dim, ui_text("These are not installed. Fix the manifest and restart, or "
+        text_coloured(theme.text_dim, ui_text("These are not installed. Fix the manifest and restart, or "
                                         "run: quipkg validate <path>"));
         for (int i = 0; i < n; ++i) {
             RecompLauncherCModDiagnostic d{};
             if (!p->get_catalog_diagnostic(p->context, i, &d)) continue;
             ImGui::PushID(i);
-            text_in(theme.warn, d.message);
+            text_coloured(theme.warn, d.message);
             if (d.resource[0]) {
                 ImGui::PushTextWrapPos(0.0f);
                 ImGui::TextUnformatted(d.resource);

@@ -50,11 +50,6 @@ fs::path working_folder() {
     return ec ? fs::path() : p;
 }
 
-void text_in(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
 // Confirmed: the popup (when there is one) goes first, then the answer.
 void finish_with(const std::string &path, bool in_popup) {
@@ -217,12 +212,12 @@ void draw_builtin_rom_picker_contents(LauncherModel *model, const LauncherTheme 
     (void)model;
     BuiltinPickerState &g = g_picker;
 
-    text_in(theme.accent, g.title);
-    text_in(theme.text_dim, "Built-in browser (no desktop file-picker service required)");
+    text_coloured(theme.accent, g.title);
+    text_coloured(theme.text_dim, "Built-in browser (no desktop file-picker service required)");
     if (!g.filter_description.empty()) {
         char showing[320];
         snprintf(showing, sizeof showing, "Showing: %s", g.filter_description.c_str());
-        text_in(theme.text_dim, showing);
+        text_coloured(theme.text_dim, showing);
     }
     ImGui::Dummy(ImVec2(0, px(6)));
 
@@ -298,7 +293,7 @@ void draw_builtin_rom_picker_contents(LauncherModel *model, const LauncherTheme 
             g.overwrite_armed = false;
     }
 
-    if (g.message[0]) text_in(theme.warn, g.message);
+    if (g.message[0]) text_coloured(theme.warn, g.message);
     ImGui::Dummy(ImVec2(0, px(6)));
 
     if (ImGui::Button(confirm_label(), ImVec2(px(180), px(34))) && confirm(in_popup))

@@ -16,15 +16,10 @@ namespace {
 const char kProgPopup[] = "Setup progress";
 const char kEllipsis[] = "\xE2\x80\xA6";
 
-void text_in(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
 void wrapped_in(const RurColor &colour, const char *text, float wrap) {
     ImGui::PushTextWrapPos(wrap);
-    text_in(colour, text);
+    text_coloured(colour, text);
     ImGui::PopTextWrapPos();
 }
 
@@ -72,7 +67,7 @@ void setup_status_two_lines(const char *text, float width, char *out, size_t siz
 }
 
 void setup_help_marker(const LauncherTheme &theme, const char *text) {
-    text_in(theme.text_dim, "(?)");
+    text_coloured(theme.text_dim, "(?)");
     if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();
         ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32.0f);
@@ -98,7 +93,7 @@ void draw_setup_progress_modal(LauncherModel *model, const LauncherTheme &theme)
     const char *heading = model->job_title[0]                   ? model->job_title
                           : prepare_label && prepare_label[0] ? prepare_label
                                                                 : "Setup";
-    text_in(theme.accent, heading);
+    text_coloured(theme.accent, heading);
     const char *game = model->host.title && model->host.title[0] ? model->host.title : "this game";
     char note[320];
     snprintf(note, sizeof note, "Please wait \xE2\x80\x94 %s is working. Do not close this window.",
@@ -148,9 +143,9 @@ void draw_setup_disc_frame(LauncherModel *model, const LauncherTheme &theme,
     ImGui::AlignTextToFramePadding();
     char located[48];
     snprintf(located, sizeof located, "%d of %d located", ready, discs);
-    text_in(ready >= discs ? theme.ok : theme.warn, located);
+    text_coloured(ready >= discs ? theme.ok : theme.warn, located);
     ImGui::SameLine();
-    text_in(theme.text_dim, "- all discs are required.");
+    text_coloured(theme.text_dim, "- all discs are required.");
     ImGui::SameLine();
     setup_help_marker(theme, help);
 
@@ -160,23 +155,23 @@ void draw_setup_disc_frame(LauncherModel *model, const LauncherTheme &theme,
     for (int i = 0; i < discs; ++i) {
         ImGui::PushID(i);
         ImGui::AlignTextToFramePadding();
-        text_in(theme.text, launcher_model_disc_label(model, i));
+        text_coloured(theme.text, launcher_model_disc_label(model, i));
         ImGui::SameLine(px(72));
         const float room = ImGui::GetContentRegionAvail().x - px(88) - px(12);
         char shown[260];
         if (launcher_model_disc_ready(model, i)) {
             const char *path = launcher_model_disc_path(model, i);
-            text_in(theme.text, elide_left(path, room, shown, sizeof shown));
+            text_coloured(theme.text, elide_left(path, room, shown, sizeof shown));
             if (ImGui::IsItemHovered()) compat_tooltip(path);
         } else if (const char *name = launcher_model_disc_suggested_name(model, i); name[0]) {
-            text_in(theme.text_dim, elide_left(name, room, shown, sizeof shown));
+            text_coloured(theme.text_dim, elide_left(name, room, shown, sizeof shown));
             if (ImGui::IsItemHovered()) {
                 char tip[320];
                 snprintf(tip, sizeof tip, "Look for a file named:\n%s", name);
                 compat_tooltip(tip);
             }
         } else {
-            text_in(theme.text_dim, "(not selected)");
+            text_coloured(theme.text_dim, "(not selected)");
         }
         ImGui::SameLine();
         const float left = ImGui::GetContentRegionAvail().x;

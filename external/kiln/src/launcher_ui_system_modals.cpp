@@ -11,11 +11,6 @@
 
 namespace {
 
-void text_in(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
 void wrapped(const char *text, float wrap) {
     ImGui::PushTextWrapPos(wrap);
@@ -25,7 +20,7 @@ void wrapped(const char *text, float wrap) {
 
 void wrapped_in(const RurColor &colour, const char *text, float wrap) {
     ImGui::PushTextWrapPos(wrap);
-    text_in(colour, text);
+    text_coloured(colour, text);
     ImGui::PopTextWrapPos();
 }
 
@@ -72,12 +67,12 @@ void bios_body(const LauncherModel *m, const LauncherTheme &theme, float wrap,
             wrap);
     space(8);
     if (path && path[0]) {
-        text_in(theme.text_dim, label);
+        text_coloured(theme.text_dim, label);
         wrapped(path, wrap);
     } else {
         char openbios[64];
         snprintf(openbios, sizeof openbios, "%s OpenBIOS", label);
-        text_in(theme.text_dim, openbios);
+        text_coloured(theme.text_dim, openbios);
     }
     if (m->bios_status[0]) {
         space(6);

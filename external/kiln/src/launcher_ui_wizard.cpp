@@ -29,15 +29,10 @@ const char kRedumperUrl[] = "https://github.com/superg/redumper";
 
 int (*s_url_opener)(const char *url) = nullptr;
 
-void text_in(const RurColor &colour, const char *text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-}
 
 void wrapped_in(const RurColor &colour, const char *text, float wrap) {
     ImGui::PushTextWrapPos(wrap);
-    text_in(colour, text);
+    text_coloured(colour, text);
     ImGui::PopTextWrapPos();
 }
 
@@ -91,7 +86,7 @@ bool toolchain_screen(LauncherModel *model, const LauncherTheme &theme, float wr
                       const char *game) {
     const bool update = model->toolchain_present && model->toolchain_update_available &&
                         !model->toolchain_update_skipped;
-    text_in(theme.accent, update ? "Toolchain update" : "Build tools");
+    text_coloured(theme.accent, update ? "Toolchain update" : "Build tools");
     char note[512];
     snprintf(note, sizeof note,
              update ? "%s found a newer portable cmake/clang pack. Update now (recommended), keep "
@@ -114,10 +109,10 @@ bool toolchain_screen(LauncherModel *model, const LauncherTheme &theme, float wr
         snprintf(versions, sizeof versions, "Installed: %s   Latest: %s",
                  model->toolchain_name[0] ? model->toolchain_name : "\xE2\x80\x94",
                  model->toolchain_version[0] ? model->toolchain_version : "\xE2\x80\x94");
-        text_in(update ? theme.warn : theme.ok, versions);
+        text_coloured(update ? theme.warn : theme.ok, versions);
     }
     ImGui::Dummy(ImVec2(0, px(4)));
-    text_in(theme.text_dim, "Source / manual download:");
+    text_coloured(theme.text_dim, "Source / manual download:");
     ImGui::SameLine();
     setup_url_link("kelbrin/kelbrin-toolchains", kKelbrinToolchainsUrl);
 
@@ -138,12 +133,12 @@ bool toolchain_screen(LauncherModel *model, const LauncherTheme &theme, float wr
         ImGui::Dummy(ImVec2(0, px(4)));
         const bool chosen = model->toolchain_zip_path[0] != '\0';
         ImGui::AlignTextToFramePadding();
-        text_in(chosen ? theme.ok : theme.warn, chosen ? "OK" : "Needed");
+        text_coloured(chosen ? theme.ok : theme.warn, chosen ? "OK" : "Needed");
         ImGui::SameLine();
         char shown[220];
         elide_left(chosen ? model->toolchain_zip_path : "(none selected)", px(320), shown,
                    sizeof shown);
-        text_in(chosen ? theme.text : theme.text_dim, shown);
+        text_coloured(chosen ? theme.text : theme.text_dim, shown);
         ImGui::SameLine();
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(px(12), px(6)));
         if (ImGui::Button("Browse zip\xE2\x80\xA6##tc_zip", ImVec2(px(128), px(32)))) {
@@ -238,7 +233,7 @@ void setup_intro(LauncherModel *model, const LauncherTheme &theme, float wrap, i
                      "must legally own this dump).";
         snprintf(intro, sizeof intro, format, game, noun);
     }
-    text_in(theme.accent, heading);
+    text_coloured(theme.accent, heading);
     wrapped_in(theme.text_dim, intro, wrap);
     ImGui::Dummy(ImVec2(0, px(10)));
 }
@@ -257,12 +252,12 @@ void bios_step(LauncherModel *model, const LauncherTheme &theme, float wrap, int
                            : "Browse for a BIOS image required by this console.",
                wrap);
     ImGui::AlignTextToFramePadding();
-    text_in(model->bios_usable ? theme.ok : theme.warn, model->bios_usable ? "OK" : "Needed");
+    text_coloured(model->bios_usable ? theme.ok : theme.warn, model->bios_usable ? "OK" : "Needed");
     ImGui::SameLine();
     char shown[300];
     elide_left(has_bios ? model->settings.bios_path : kind == 1 ? "OpenBIOS" : "(none selected)",
                px(300), shown, sizeof shown);
-    text_in(has_bios ? theme.text : theme.text_dim, shown);
+    text_coloured(has_bios ? theme.text : theme.text_dim, shown);
     ImGui::SameLine();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(px(12), px(6)));
     if (ImGui::Button("Browse BIOS##setup", ImVec2(px(120), px(32))))
@@ -324,12 +319,12 @@ void game_file_step(LauncherModel *model, const LauncherTheme &theme, float wrap
                     !(disc_based(model) && (model->disc_info.verdict == 0 ||
                                             model->disc_info.verdict == 3));
     ImGui::AlignTextToFramePadding();
-    text_in(ok ? theme.ok : theme.warn, ok ? "OK" : "Needed");
+    text_coloured(ok ? theme.ok : theme.warn, ok ? "OK" : "Needed");
     ImGui::SameLine();
     char shown[360];
     elide_left(model->rom_selected && model->rom_path[0] ? model->rom_path : "(none selected)",
                px(360), shown, sizeof shown);
-    text_in(theme.text, shown);
+    text_coloured(theme.text, shown);
     ImGui::SameLine();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(px(12), px(6)));
     char browse[48];
