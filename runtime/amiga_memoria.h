@@ -88,6 +88,12 @@ inline bool lunga_non_osservata(uint32_t a) {
     if (a + 4 > AMIGA_OSSERVATI_LIMITE) return false;
     return g_debug_osservati[a >> 3] == 0 && g_debug_osservati[(a + 3) >> 3] == 0;
 }
+// The n bytes from a are RAM of one zone: they read the same straight from
+// g_amiga_mem as through m68k_read8.
+inline bool span_in_ram(uint32_t a, uint32_t n) {
+    const uint64_t fine = uint64_t(a) + n;
+    return fine <= 0xA00000u || (a >= 0x8000000u && fine <= 0x10000000u);
+}
 // The n bytes from a are RAM of one zone, none of them is
 // observed and none is watched: native code may write them straight into
 // g_amiga_mem, with exactly the effect of writing them one by one through
@@ -98,8 +104,8 @@ inline bool span_diretto(uint32_t a, uint32_t n) {
     // An empty span (MOVEM with no register) goes the plain way, which
     // touches nothing.
     if (n == 0) return false;
+    if (!span_in_ram(a, n)) return false;
     const uint64_t fine = uint64_t(a) + n;
-    if (!(fine <= 0xA00000u || (a >= 0x8000000u && fine <= 0x10000000u))) return false;
     if (s_guardia >= 0 && int64_t(a) < s_guardia + 4 && int64_t(fine) > s_guardia) return false;
     if (a < AMIGA_OSSERVATI_LIMITE) {
         const uint32_t ultimo = uint32_t(fine < AMIGA_OSSERVATI_LIMITE ? fine : AMIGA_OSSERVATI_LIMITE) - 1;
@@ -108,24 +114,16 @@ inline bool span_diretto(uint32_t a, uint32_t n) {
     }
     return true;
 }
-// The n bytes from a are RAM of one zone: they read the same straight from
-// g_amiga_mem as through m68k_read8.
-inline bool span_in_ram(uint32_t a, uint32_t n) {
-    const uint64_t fine = uint64_t(a) + n;
-    return fine <= 0xA00000u || (a >= 0x8000000u && fine <= 0x10000000u);
-}
 
 // Big-endian loads and stores of RAM the caller has checked.
-inline uint32_t carica16(uint32_t a) {
-    uint16_t v;
-    memcpy(&v, g_amiga_mem + a, 2);
-    return __builtin_bswap16(v);
-}
-// The same from a base the caller keeps (g_amiga_mem in a register).
+// The word from a base the caller keeps (g_amiga_mem in a register).
 inline uint32_t carica16_da(const uint8_t *mem, uint32_t a) {
     uint16_t v;
     memcpy(&v, mem + a, 2);
     return __builtin_bswap16(v);
+}
+inline uint32_t carica16(uint32_t a) {
+    return carica16_da(g_amiga_mem, a);
 }
 inline uint32_t carica32(uint32_t a) {
     uint32_t v;

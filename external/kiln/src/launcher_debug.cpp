@@ -178,9 +178,6 @@ const ViewName kViewNames[] = {
     {"manual", LAUNCHER_VIEW_MANUAL},
 };
 
-int clamp_int(int v, int lo, int hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
 
 // Applies one of the model's commands through the model's operations.
 void apply_model_command(LauncherModel *model, const char *cmd) {
@@ -196,7 +193,7 @@ void apply_model_command(LauncherModel *model, const char *cmd) {
     } else if (starts(cmd, "lang:")) {
         const int count = model->host.language_count;
         if (count > 0) {
-            model->settings.ui_language = clamp_int(atoi(cmd + 5), 0, count - 1);
+            model->settings.ui_language = clampi(atoi(cmd + 5), 0, count - 1);
             launcher_model_apply_ui_language(model);
         }
     } else if (starts(cmd, "rom:")) {
@@ -204,7 +201,7 @@ void apply_model_command(LauncherModel *model, const char *cmd) {
     } else if (starts(cmd, "page:")) {
         model->manual_section = atoi(cmd + 5);
     } else if (starts(cmd, "player:")) {
-        model->config_player = clamp_int(atoi(cmd + 7), 0, 7);
+        model->config_player = clampi(atoi(cmd + 7), 0, 7);
     } else if (starts(cmd, "capbtn:")) {
         launcher_model_begin_capture(model, atoi(cmd + 7));
     } else if (starts(cmd, "caphk:")) {

@@ -91,9 +91,6 @@ LauncherTexture load_img(const char *name) {
     return launcher_texture_load(p.c_str());
 }
 
-bool non_empty(const char *s) {
-    return s && *s;
-}
 
 // A 32-bit TGA carries its own alpha; any other file (or none) is keyed on
 // its first pixel.
@@ -112,20 +109,20 @@ LauncherTexture load_pad_image(const char *name) {
 
 void load_textures(const LauncherModel *model) {
     const SystemProfile *profile = model->profile;
-    if (non_empty(model->host.boxart_path))
+    if (has_text(model->host.boxart_path))
         g_boxart = launcher_texture_load(asset(model->host.boxart_path).c_str());
     else
         g_boxart = load_img("boxart.tga");
     g_pad =
-        load_pad_image(profile && non_empty(profile->pad_image) ? profile->pad_image : "pad.tga");
-    if (profile && non_empty(profile->pad_image_analog))
+        load_pad_image(profile && has_text(profile->pad_image) ? profile->pad_image : "pad.tga");
+    if (profile && has_text(profile->pad_image_analog))
         g_pad_analog = load_img(profile->pad_image_analog);
-    if (profile && non_empty(profile->pad_image_digital))
+    if (profile && has_text(profile->pad_image_digital))
         g_pad_digital = load_img(profile->pad_image_digital);
     const char *brand =
-        profile && non_empty(profile->brand_image) ? profile->brand_image : "brand_mark.tga";
-    if (non_empty(brand)) g_brand = load_img(brand);
-    if (profile && non_empty(profile->wordmark_image))
+        profile && has_text(profile->brand_image) ? profile->brand_image : "brand_mark.tga";
+    if (has_text(brand)) g_brand = load_img(brand);
+    if (profile && has_text(profile->wordmark_image))
         g_wordmark = load_img(profile->wordmark_image);
     if (launcher_model_pak_ports(model) > 0) {
         for (int i = 0; i < 5; ++i)

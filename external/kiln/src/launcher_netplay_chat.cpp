@@ -20,9 +20,6 @@
 
 namespace {
 
-bool non_empty(const char *s) {
-    return s && *s;
-}
 
 
 // n bytes of text cut to room, never inside a UTF-8 sequence: a cut that
@@ -177,7 +174,7 @@ void draw_chat_panel(LauncherModel *model, const LauncherTheme &theme, const Cha
             }
             if (!line.local && recomp_moderation_is_ignored(line.sender_account_id)) continue;
             char name[128];
-            emoji_display(non_empty(line.sender) ? line.sender : "?", name, sizeof name);
+            emoji_display(has_text(line.sender) ? line.sender : "?", name, sizeof name);
             ImGui::PushID(i);
             text_coloured(line.local ? theme.ok : theme.accent, name);
             if (!line.local)
@@ -225,13 +222,13 @@ void draw_server_chat(LauncherModel *model, const LauncherTheme &theme,
 }
 
 void np_player_toggle_ignore(const char *account_id, const char *name) {
-    if (!non_empty(account_id)) return;
+    if (!has_text(account_id)) return;
     const int level = recomp_moderation_level(account_id);
     recomp_moderation_set(account_id, name ? name : "", level == 0 ? 1 : 0);
 }
 
 void np_player_toggle_block(const char *account_id, const char *name) {
-    if (!non_empty(account_id)) return;
+    if (!has_text(account_id)) return;
     const bool blocked = recomp_moderation_is_blocked(account_id);
     recomp_moderation_set(account_id, name ? name : "", blocked ? 0 : 2);
 }
@@ -240,7 +237,7 @@ void np_player_open_report(LauncherModel *model, const char *message_id, const c
     if (!model) return;
     copy_str(model->report_message_id, sizeof model->report_message_id, message_id);
     copy_str(model->report_player_name, sizeof model->report_player_name,
-             non_empty(name) ? name : "Player");
+             has_text(name) ? name : "Player");
     model->report_note[0] = '\0';
     model->report_reason = 0;
     model->report_result = 0;
@@ -253,10 +250,10 @@ void np_player_menu(LauncherModel *model, const LauncherTheme &theme, const char
     if (!model || model->netplay_mode != 2) return;
     if (!ImGui::BeginPopupContextItem("##player_menu")) return;
     char shown[96];
-    emoji_display(non_empty(name) ? name : "Player", shown, sizeof shown);
+    emoji_display(has_text(name) ? name : "Player", shown, sizeof shown);
     text_coloured(theme.text_dim, shown);
     ImGui::Separator();
-    if (non_empty(account_id)) {
+    if (has_text(account_id)) {
         const int level = recomp_moderation_level(account_id);
         const bool blocked = level == 2;
         if (ImGui::MenuItem(ui_text("Ignore Player"), nullptr, level != 0, !blocked))
@@ -268,7 +265,7 @@ void np_player_menu(LauncherModel *model, const LauncherTheme &theme, const char
         hover_tip("Hide their chat, hide them from the lists, and ask the matchmaker not to pair "
                   "you.");
         const RecompLauncherCNetplayCallbacks *table = np_cb(model);
-        if (non_empty(message_id) && table && table->report_message) {
+        if (has_text(message_id) && table && table->report_message) {
             ImGui::Separator();
             if (ImGui::MenuItem(ui_text("Report Message...")))
                 np_player_open_report(model, message_id, name);

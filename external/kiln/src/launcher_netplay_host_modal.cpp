@@ -33,9 +33,6 @@ void label_for(const LauncherTheme &theme, const char *english, float width) {
     ImGui::SetNextItemWidth(width);
 }
 
-bool has_text(const char *text) {
-    return text && text[0];
-}
 
 // The host's words for a disc the netplay check refuses; null: ours.
 const char *media_hint(const LauncherModel *m) {

@@ -23,9 +23,6 @@
 
 namespace {
 
-bool non_empty(const char *s) {
-    return s && *s;
-}
 
 
 
@@ -85,15 +82,15 @@ void draw_match_found(LauncherModel *model, const LauncherTheme &theme,
     if (filled) {
         np_draw_country_flag(theme, offer.opponent_country);
         char name[128];
-        emoji_display(non_empty(offer.opponent_name) ? offer.opponent_name : ui_text("Opponent"),
+        emoji_display(has_text(offer.opponent_name) ? offer.opponent_name : ui_text("Opponent"),
                       name, sizeof name);
         ImGui::TextUnformatted(name);
-        if (non_empty(offer.opponent_handle)) {
+        if (has_text(offer.opponent_handle)) {
             snprintf(line, sizeof line, "@%s", offer.opponent_handle);
             text_coloured(theme.text_dim, line);
         }
         ImGui::Spacing();
-        if (non_empty(offer.queue_label)) {
+        if (has_text(offer.queue_label)) {
             snprintf(line, sizeof line, "Queue: %s", offer.queue_label);
             text_coloured(theme.text_dim, line);
         }
@@ -109,7 +106,7 @@ void draw_match_found(LauncherModel *model, const LauncherTheme &theme,
     ImGui::Spacing();
     if (state == 3) {
         char name[128];
-        emoji_display(filled && non_empty(offer.opponent_name) ? offer.opponent_name
+        emoji_display(filled && has_text(offer.opponent_name) ? offer.opponent_name
                                                                : ui_text("the other player"),
                       name, sizeof name);
         snprintf(line, sizeof line, "Waiting for %s to accept...", name);
@@ -141,7 +138,7 @@ void draw_match_found(LauncherModel *model, const LauncherTheme &theme,
 void np_player_name_cancel(LauncherModel *model) {
     if (!model) return;
     const char *name = np_effective_name(model);
-    const bool unknown = !non_empty(name);
+    const bool unknown = !has_text(name);
     copy_str(model->name_edit, sizeof model->name_edit, name);
     model->name_modal_open = false;
     model->name_modal_message[0] = '\0';
@@ -344,16 +341,16 @@ void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &the
             if (!np_fetch_queue(t, i, &queue)) continue;
             ImGui::PushID(i);
             char caption[128];
-            emoji_display(non_empty(queue.label) ? queue.label : queue.id, caption, sizeof caption);
+            emoji_display(has_text(queue.label) ? queue.label : queue.id, caption, sizeof caption);
             if (caption_button("##queue", caption, ImVec2(px(280), 0))) {
                 np_automatch_queue(model, queue.id);
                 model->automatch_open = false;
                 ImGui::CloseCurrentPopup();
                 chosen = true;
             }
-            if (non_empty(queue.description))
+            if (has_text(queue.description))
                 text_coloured_wrapped(theme.text_dim, queue.description, px(420));
-            if (non_empty(queue.release)) {
+            if (has_text(queue.release)) {
                 char release[96];
                 snprintf(release, sizeof release, "Release %s", queue.release);
                 text_coloured(theme.text_dim, release);

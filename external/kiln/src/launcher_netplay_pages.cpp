@@ -32,9 +32,6 @@ struct PagesState {
 };
 PagesState g_pages;
 
-bool non_empty(const char *s) {
-    return s && *s;
-}
 
 
 
@@ -65,7 +62,7 @@ void gap(float height) {
 
 // The host's sentence for a failed game-file check, else the built-in one.
 const char *join_disc_hint(const LauncherModel *model) {
-    return non_empty(model->host.netplay_disc_hint)
+    return has_text(model->host.netplay_disc_hint)
                ? model->host.netplay_disc_hint
                : ui_text("Mount the supported .cue dump before joining.");
 }
@@ -111,7 +108,7 @@ void draw_lobby_table(LauncherModel *model, const LauncherTheme &theme,
             char name[96];
             // Cut to 96 bytes with its suffix, as the list shows it.
             if (snprintf(name, sizeof name, "%s%s",
-                         non_empty(lobby.name) ? lobby.name : ui_text("Unnamed lobby"),
+                         has_text(lobby.name) ? lobby.name : ui_text("Unnamed lobby"),
                          np_lobby_suffix(lobby.kind, lobby.password_needed)) < 0)
                 name[0] = '\0';
             char shown[96];
@@ -278,7 +275,7 @@ void np_account_begin_signin(LauncherModel *model) {
     if (t->begin_signin(t->context) != 0) {
         const char *why = signin_text(t);
         copy_str(model->name_modal_message, sizeof model->name_modal_message,
-                 non_empty(why) ? why : ui_text("Could not start the sign-in."));
+                 has_text(why) ? why : ui_text("Could not start the sign-in."));
     } else {
         model->name_modal_message[0] = '\0';
     }
@@ -294,10 +291,10 @@ bool draw_account_section(LauncherModel *model, const LauncherTheme &theme) {
         ImGui::SameLine(0, px(6));
         const char *name = t->account_name ? module_text(t->account_name(t->context)) : "";
         char shown[128];
-        emoji_display(non_empty(name) ? name : ui_text("Signed in"), shown, sizeof shown);
+        emoji_display(has_text(name) ? name : ui_text("Signed in"), shown, sizeof shown);
         text_coloured(theme.ok, shown);
         const char *handle = t->account_handle ? module_text(t->account_handle(t->context)) : "";
-        if (non_empty(handle)) {
+        if (has_text(handle)) {
             ImGui::SameLine(0, px(6));
             char at[80];
             snprintf(at, sizeof at, "@%s", handle);
@@ -321,7 +318,7 @@ bool draw_account_section(LauncherModel *model, const LauncherTheme &theme) {
         if (ImGui::Button(ui_text("Sign in with Discord"), ImVec2(px(200), 0)))
             np_account_begin_signin(model);
         const char *why = signin_text(t);
-        if (state == 3 && non_empty(why)) text_coloured_wrapped(theme.warn, why, px(360));
+        if (state == 3 && has_text(why)) text_coloured_wrapped(theme.warn, why, px(360));
     }
     ImGui::Spacing();
     ImGui::Separator();
@@ -405,7 +402,7 @@ void draw_netplay_mode_page(LauncherModel *model, const LauncherTheme &theme) {
     } else if (offered && state == 3) {
         const char *why = signin_text(t);
         char line[320];
-        snprintf(line, sizeof line, "Not signed in%s%s", non_empty(why) ? " — " : "", why);
+        snprintf(line, sizeof line, "Not signed in%s%s", has_text(why) ? " — " : "", why);
         text_coloured_wrapped(theme.warn, line, px(760));
     }
 }
@@ -468,7 +465,7 @@ void draw_netplay_signin_page(LauncherModel *model, const LauncherTheme &theme) 
             t->begin_signin)
             t->begin_signin(t->context);
         const char *why = signin_text(t);
-        if (state == 3 && non_empty(why)) text_coloured_wrapped(theme.warn, why, width);
+        if (state == 3 && has_text(why)) text_coloured_wrapped(theme.warn, why, width);
     }
     gap(px(20));
     if (ImGui::Button(ui_text("Back"), ImVec2(px(120), px(34))))
@@ -484,7 +481,7 @@ void np_update_connect_status(LauncherModel *model, const RecompLauncherCNetplay
     const char *connecting_text = ui_text("Connecting to lobby server…");
     const bool says_connecting =
         strncmp(model->netplay_status, "Connecting", 10) == 0 ||
-        (non_empty(connecting_text) && strcmp(model->netplay_status, connecting_text) == 0);
+        (has_text(connecting_text) && strcmp(model->netplay_status, connecting_text) == 0);
     if (connected && says_connecting)
         model->netplay_status[0] = '\0';
     else if (!connected && !connecting && model->lobby_list_requested && says_connecting)
@@ -562,7 +559,7 @@ void draw_netplay_online_panel(LauncherModel *model, const LauncherTheme &theme,
             table_row_vcenter(row_h - 2 * px(3), line_h);
             np_draw_country_flag(theme, p.country);
             char name[96];
-            emoji_display(non_empty(p.name) ? p.name : ui_text("Player"), name, sizeof name);
+            emoji_display(has_text(p.name) ? p.name : ui_text("Player"), name, sizeof name);
             if (p.local) {
                 text_coloured(theme.accent_alt, name);
                 ImGui::SameLine();
@@ -582,7 +579,7 @@ void draw_netplay_online_panel(LauncherModel *model, const LauncherTheme &theme,
                     text_coloured(theme.ok, ui_text("Hosting"));
                 else
                     text_coloured(theme.text, ui_text("In lobby"));
-                if (non_empty(p.lobby_name) && ImGui::IsItemHovered()) {
+                if (has_text(p.lobby_name) && ImGui::IsItemHovered()) {
                     char lobby[96];
                     emoji_display(p.lobby_name, lobby, sizeof lobby);
                     ImGui::SetTooltip("%s", lobby);
@@ -607,7 +604,7 @@ void draw_netplay(LauncherModel *model, const LauncherTheme &theme) {
         np_pin_host_ice_relay(model);
         np_refresh_host_ip(model);
     }
-    if (!non_empty(np_effective_name(model)) && !model->name_modal_open &&
+    if (!has_text(np_effective_name(model)) && !model->name_modal_open &&
         !model->name_asked_once) {
         model->name_asked_once = true;
         np_open_name_modal(model);
@@ -621,7 +618,7 @@ void draw_netplay(LauncherModel *model, const LauncherTheme &theme) {
     const NpNetplayLayout layout = np_netplay_layout(model, t, ImGui::GetContentRegionAvail());
     if (begin_container("netplay_lobbies", ImVec2(layout.lobby_width, layout.lobby_height), 0, 0)) {
         text_coloured(theme.accent_alt, ui_text("LOBBIES"));
-        if (non_empty(model->netplay_status)) text_coloured(theme.warn, model->netplay_status);
+        if (has_text(model->netplay_status)) text_coloured(theme.warn, model->netplay_status);
         ImGui::Spacing();
         np_push_blocks(model);
         if (t->set_list_mode) t->set_list_mode(t->context, model->netplay_mode == 1 ? 1 : 2);

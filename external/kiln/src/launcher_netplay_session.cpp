@@ -8,6 +8,7 @@
 #include "launcher_netplay_session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "launcher_udp.h"
 #include "launcher_ui.h"
 #include "runtime/amiga_crash.h"
+#include "runtime/lettore.h"
 
 const char kNpNetworkSettingsPath[] = "saves/netplay/network settings";
 
@@ -297,18 +299,19 @@ void np_ensure_netplay_dir() {
 
 void np_load_network_settings(LauncherModel *model) {
     if (!model) return;
-    if (FILE *f = lp_fopen(kNpNetworkSettingsPath, "r")) {
-        char line[320];
-        while (fgets(line, sizeof line, f)) {
-            // The rest of an overlong line is dropped, not read as a line
-            // of its own.
-            if (!strchr(line, '\n') && !feof(f)) {
-                int c;
-                while ((c = fgetc(f)) != EOF && c != '\n') {
-                }
-            }
+    size_t length = 0;
+    if (uint8_t *data = lm_read_whole(kNpNetworkSettingsPath, &length)) {
+        Lettore reader = lettore_crea(data, length);
+        const char *start = nullptr;
+        size_t size = 0;
+        while (lettore_riga(&reader, &start, &size)) {
+            // Only the first 319 bytes of a line count; the rest of a long
+            // line is dropped with it, not read as a line of its own.
+            char line[320];
+            const size_t keep = size < sizeof line - 1 ? size : sizeof line - 1;
+            memcpy(line, start, keep);
+            line[keep] = '\0';
             if (char *cr = strchr(line, '\r')) *cr = '\0';
-            if (char *lf = strchr(line, '\n')) *lf = '\0';
             char *eq = strchr(line, '=');
             if (!eq) continue;
             *eq = '\0';
@@ -324,7 +327,7 @@ void np_load_network_settings(LauncherModel *model) {
                 copy_str(model->preferred_port, sizeof model->preferred_port, value);
             }
         }
-        fclose(f);
+        free(data);
     }
     const RecompLauncherCNetplayCallbacks *cb = np_cb(model);
     if (cb && cb->set_lobby_url && model->lobby_url[0])

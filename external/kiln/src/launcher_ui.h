@@ -68,6 +68,10 @@ const char *ui_text(const char *english);
 // answered (null ends the recording).
 void ui_text_set_recorder(void (*recorder)(const char *english, const char *shown));
 const char *kkt_basename(const char *path);
+// A text that is given and not empty (host and module texts may be null).
+inline bool has_text(const char *text) {
+    return text && text[0];
+}
 // Text in one of the theme's colours, drawn as given (never formatted; null
 // draws nothing). The wrapped form wraps wrap_width after the cursor, or at
 // the window's edge when wrap_width is not positive.

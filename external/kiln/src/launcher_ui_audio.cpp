@@ -22,9 +22,6 @@ constexpr size_t kElidedPath = 192;
 // Up to this many languages cycle on a button; more get a list.
 constexpr int kLanguageButtonMax = 3;
 
-bool has_text(const char *text) {
-    return text && text[0];
-}
 
 void row_output_device(LauncherModel *m, const LauncherTheme &th) {
     row_label("Output device", th, 0.0f);

@@ -23,12 +23,9 @@ constexpr float kPlayWidth = 210.0f;
 constexpr float kRowHeight = 46.0f;
 constexpr float kSideWidth = 170.0f;
 
-bool non_empty(const char *s) {
-    return s && *s;
-}
 
 const char *media_noun(const LauncherModel *model) {
-    return non_empty(model->host.media_noun) ? model->host.media_noun : "ROM";
+    return has_text(model->host.media_noun) ? model->host.media_noun : "ROM";
 }
 
 // Centres the next window on the main viewport on the frame it appears.
@@ -148,7 +145,7 @@ void draw_netplay_actions(LauncherModel *model, ImVec2 p, float y, float w) {
 
 const char *play_disabled_tooltip(const LauncherModel *model, char *out, size_t size) {
     const char *noun = media_noun(model);
-    if (non_empty(model->host.bios_name) && launcher_model_bios_missing(model))
+    if (has_text(model->host.bios_name) && launcher_model_bios_missing(model))
         snprintf(out, size, "Select the %s first", model->host.bios_name);
     else if (model->host.needs_bios && !model->bios_usable)
         snprintf(out, size,

@@ -27,7 +27,6 @@ char s_pw_buf[128] = "";
 // The fixed red of a failed disc check, the same in every theme.
 const ImVec4 kVerdictFailed(0.945f, 0.322f, 0.322f, 1.0f);
 
-bool has_text(const char *text) { return text && text[0]; }
 
 const char *media_noun(const LauncherModel *m) {
     return has_text(m->host.media_noun) ? m->host.media_noun : "ROM";

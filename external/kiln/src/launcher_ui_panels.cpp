@@ -33,7 +33,6 @@ const char kMouseKeyboardDefault[] =
 // Fixed card height of the settings page's two-column rows.
 constexpr float kSettingsCardHeight = 240.0f;
 
-bool has_text(const char *text) { return text && text[0]; }
 
 // ---- Availability ----------------------------------------------------------
 

@@ -17,9 +17,6 @@ namespace {
 
 int s_player_tab = 0;
 
-bool has_text(const char *text) {
-    return text && text[0];
-}
 
 bool profile_is(const LauncherModel *m, const char *id) {
     return m && m->profile && m->profile->id && strcmp(m->profile->id, id) == 0;

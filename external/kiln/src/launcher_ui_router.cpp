@@ -13,9 +13,6 @@ bool g_lobby_settings_synced = false;
 
 namespace {
 
-bool non_empty(const char *s) {
-    return s && *s;
-}
 
 void draw_page(LauncherModel *model, const LauncherTheme &theme, int logical_width) {
     switch (model->view) {
@@ -78,7 +75,7 @@ void sync_online_view(LauncherModel *model) {
 void draw_brand(const LauncherModel *model, float header_top) {
     if (g_brand.id == 0 || g_brand.width <= 0) return;
     float box_w = px(44), box_h = px(33);
-    const bool named = model->profile && non_empty(model->profile->brand_image);
+    const bool named = model->profile && has_text(model->profile->brand_image);
     if (named && g_brand.height > 0) {
         box_h = px(32);
         box_w = std::min(px(32) * static_cast<float>(g_brand.width) / g_brand.height, px(130));
@@ -104,7 +101,7 @@ void draw_title(const LauncherModel *model, const LauncherTheme &theme) {
     if (g_wordmark.id != 0 && g_wordmark.width > 0) {
         ImGui::Dummy(ImVec2(0, px(2)));
         image_fit(g_wordmark, px(240), px(20));
-    } else if (non_empty(model->host.console_name)) {
+    } else if (has_text(model->host.console_name)) {
         ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text_dim));
         ImGui::TextUnformatted(model->host.console_name);
         ImGui::PopStyleColor();
@@ -132,7 +129,7 @@ void draw_header_buttons(LauncherModel *model, const LauncherTheme &theme, float
         ImGui::SetCursorPos(ImVec2(right - size.x - px(170) - gap, top));
         const char *name = np_effective_name(model);
         char caption[96];
-        emoji_display(non_empty(name) ? name : ui_text("Set player name"), caption, sizeof caption);
+        emoji_display(has_text(name) ? name : ui_text("Set player name"), caption, sizeof caption);
         if (ImGui::Button(caption, ImVec2(px(170), size.y))) np_open_name_modal(model);
     }
     if (view == LAUNCHER_VIEW_LOBBY) {
@@ -171,7 +168,7 @@ int router_dashboard_buttons(const LauncherModel *model, RouterButton out[kRoute
     if (model->mod_provider) out[n++] = {"Mods", LAUNCHER_VIEW_MODS};
     if (model->host.offers_assist) out[n++] = {"Assist Tools", LAUNCHER_VIEW_ASSIST};
     if (model->host.manual) out[n++] = {"Manual", LAUNCHER_VIEW_MANUAL};
-    if (non_empty(model->host.about_text)) out[n++] = {"Credits", LAUNCHER_VIEW_CREDITS};
+    if (has_text(model->host.about_text)) out[n++] = {"Credits", LAUNCHER_VIEW_CREDITS};
     return n;
 }
 

@@ -25,9 +25,6 @@ SolarEdit s;
 
 char s_picker_title[160];
 
-bool has_text(const char *text) {
-    return text && text[0];
-}
 
 void wrapped_tooltip(const char *text) {
     if (!compat_item_hovered_delayed(kTooltipDelay, false)) return;

@@ -33,9 +33,6 @@ constexpr float kTooltipDelay = 0.40f;
 // Buffer of a cut-down folder path.
 constexpr size_t kElidedPath = 192;
 
-bool has_text(const char *text) {
-    return text && text[0];
-}
 
 void tooltip_after_delay(const char *text, bool allow_disabled = false) {
     if (compat_item_hovered_delayed(kTooltipDelay, allow_disabled)) compat_tooltip(text);

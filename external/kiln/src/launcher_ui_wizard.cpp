@@ -40,7 +40,6 @@ void hover_tip(const char *text) {
     if (text && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) compat_tooltip(text);
 }
 
-bool filled(const char *text) { return text && text[0]; }
 
 bool disc_based(const LauncherModel *m) { return m->profile && m->profile->disc_kind == 1; }
 
@@ -345,7 +344,7 @@ void game_file_step(LauncherModel *model, const LauncherTheme &theme, float wrap
         const char *dot = strrchr(model->rom_path, '.');
         if (dot && (lps_streq_ci(dot, ".bin") || lps_streq_ci(dot, ".img"))) {
             // The host's own wording wins; it is shown as given.
-            if (filled(model->host.track_image_hint)) {
+            if (has_text(model->host.track_image_hint)) {
                 wrapped_in(theme.warn, model->host.track_image_hint, wrap);
             } else {
                 char note[256];
@@ -370,7 +369,7 @@ bool prepare_step(LauncherModel *model, const LauncherTheme &theme, float wrap, 
                                      : (bios ? "3. Convert raw dump (optional)"
                                              : "2. Convert raw dump (optional)"));
     wrapped_in(theme.text_dim,
-               filled(h.disc_step_note) ? h.disc_step_note
+               has_text(h.disc_step_note) ? h.disc_step_note
                : kind == 1 ? "Uses the selected disc image (.cue + track .bin files, or a "
                              "single-file .bin/.car) with the local SDK, then verifies digests "
                              "against the game identity. Always point Generate at the .cue when "
@@ -378,7 +377,7 @@ bool prepare_step(LauncherModel *model, const LauncherTheme &theme, float wrap, 
                            : "If your disc image is a raw dump that this game cannot boot "
                              "directly, convert it here. Output is written next to the game.",
                wrap);
-    const char *label = filled(h.disc_step_button)          ? h.disc_step_button
+    const char *label = has_text(h.disc_step_button)          ? h.disc_step_button
                         : h.build_after_prepare && h.rebuild ? "Generate & rebuild\xE2\x80\xA6"
                         : kind == 1                          ? "Prepare disc\xE2\x80\xA6"
                                                              : "Convert raw dump\xE2\x80\xA6";
@@ -583,8 +582,8 @@ void draw_setup_wizard_modal(LauncherModel *model, const LauncherTheme &theme) {
         return;
 
     const float wrap = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
-    const char *noun = filled(model->host.media_noun) ? model->host.media_noun : "ROM";
-    const char *game = filled(model->host.title) ? model->host.title : "this game";
+    const char *noun = has_text(model->host.media_noun) ? model->host.media_noun : "ROM";
+    const char *game = has_text(model->host.title) ? model->host.title : "this game";
     bool popup_open = true;
     if (browsing)
         draw_builtin_rom_picker_contents(model, theme, false);

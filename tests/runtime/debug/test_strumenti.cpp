@@ -466,7 +466,9 @@ TEST(StrumentiDeathTest, WindowModeRunEndsItsReportWithTheClosingLine) {
         const std::vector<std::string> r = righe(prova::leggi_file(cartella.file("esame/novita.txt")));
         ASSERT_EQ(r.size(), c.novita ? 3u : 2u);
         EXPECT_EQ(r[0].rfind("== sessione del ", 0), 0u);
-        if (c.novita) EXPECT_EQ(r[1], "q4       nuovo menu: 1.2 Salva");
+        if (c.novita) {
+            EXPECT_EQ(r[1], "q4       nuovo menu: 1.2 Salva");
+        }
         EXPECT_EQ(r.back(), c.chiusura);
         EXPECT_TRUE(prova::esiste(cartella.file("copertura_giocatore.txt")));
         EXPECT_EQ(prova::leggi_file(cartella.file("copertura_giocatore.bin")).size(), 64u);
