@@ -11,6 +11,8 @@ PACCHETTI=(
   libgtest-dev libgmock-dev libbenchmark-dev
   lhasa jlha-utils ffmpeg time
   fonts-lato fonts-noto-color-emoji
+  # The launcher's Japanese and symbol fonts (see external/kiln/CMakeLists.txt).
+  fonts-vlgothic fonts-symbola
 )
 
 if [ "$(id -u)" -eq 0 ]; then

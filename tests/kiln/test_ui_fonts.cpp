@@ -123,6 +123,104 @@ TEST_F(Fonts, MergedFontsKeepTo16BitGlyphs) {
     EXPECT_NE(io.Fonts->Fonts[0]->FindGlyphNoFallback(0x41), nullptr);
 }
 
+namespace {
+
+// The font set as the frame loop resolves it, beside the test executable
+// (where the build copies the fonts, as beside the program).
+struct FontSet {
+    std::string path[4];
+};
+
+FontSet installed_fonts() {
+    FontSet set;
+    for (int i = 0; i < 4; ++i)
+        set.path[i] = asset(launcher_font_files[i]);
+    return set;
+}
+
+void apply_set(const LauncherTheme &th, float scale, const FontSet &set) {
+    apply_scale(th, scale, set.path[0].c_str(), set.path[1].c_str(), set.path[2].c_str(),
+                set.path[3].c_str());
+}
+
+// The atlas' configuration that came from this file ("name, NNpx").
+const ImFontConfig *config_from(const std::string &path) {
+    const std::string name = path.substr(path.rfind('/') + 1) + ",";
+    const ImFontAtlas *atlas = ImGui::GetIO().Fonts;
+    for (const ImFontConfig &c : atlas->ConfigData)
+        if (std::strncmp(c.Name, name.c_str(), name.size()) == 0) return &c;
+    return nullptr;
+}
+
+// The roles a Debian package fills (index into launcher_font_files), with
+// characters that only that role's font draws: Lato and ImGui's built-in
+// font have none of them.
+struct RoleGlyph {
+    int role;
+    ImWchar glyph;
+};
+const RoleGlyph kPackagedGlyphs[] = {
+    {1, 0x3042}, // hiragana a
+    {1, 0x30AB}, // katakana ka
+    {1, 0x65E5}, // the kanji for sun
+    {1, 0xFF01}, // full-width exclamation mark
+    {2, 0x2192}, // rightwards arrow
+    {2, 0x2605}, // black star
+    {2, 0x25B6}, // black right-pointing triangle
+    {2, 0x2713}, // check mark
+};
+
+} // namespace
+
+TEST_F(Fonts, PackagedRolesLoadFromTheCopiedFiles) {
+    UiHeadless ui(800, 600);
+    const FontSet set = installed_fonts();
+    for (float scale : {1.0f, 2.0f}) {
+        apply_set(ui.theme(), scale, set);
+        const ImFontAtlas *atlas = ImGui::GetIO().Fonts;
+        ASSERT_EQ(atlas->Fonts.Size, 1);
+        const ImFont *main = atlas->Fonts[0];
+        EXPECT_FALSE(is_default_font(main)) << set.path[0];
+        for (int role : {0, 1, 2}) {
+            const ImFontConfig *c = config_from(set.path[role]);
+            ASSERT_NE(c, nullptr) << "nothing loaded from " << set.path[role];
+            EXPECT_EQ(c->MergeMode, role != 0) << set.path[role];
+            EXPECT_FLOAT_EQ(c->SizePixels, ui.theme().font_size * scale) << set.path[role];
+        }
+        for (const RoleGlyph &g : kPackagedGlyphs)
+            EXPECT_NE(main->FindGlyphNoFallback(g.glyph), nullptr)
+                << std::hex << "U+" << g.glyph << " from " << set.path[g.role];
+    }
+}
+
+TEST_F(Fonts, AnAbsentFileSkipsOnlyItsRole) {
+    UiHeadless ui(800, 600);
+    const FontSet full = installed_fonts();
+    for (int absent : {0, 1, 2}) {
+        FontSet set = full;
+        set.path[absent] = "/nonexistent" + set.path[absent];
+        apply_set(ui.theme(), 1.0f, set);
+        const ImFontAtlas *atlas = ImGui::GetIO().Fonts;
+        ASSERT_EQ(atlas->Fonts.Size, 1) << absent;
+        const ImFont *main = atlas->Fonts[0];
+        // Without the main text font, ImGui's own at the theme's size, and
+        // the other roles merged into it.
+        EXPECT_EQ(is_default_font(main), absent == 0) << absent;
+        EXPECT_FLOAT_EQ(main->FontSize, ui.theme().font_size) << absent;
+        for (int role : {0, 1, 2})
+            EXPECT_EQ(config_from(set.path[role]) != nullptr, role != absent) << set.path[role];
+        for (const RoleGlyph &g : kPackagedGlyphs)
+            EXPECT_EQ(main->FindGlyphNoFallback(g.glyph) != nullptr, g.role != absent)
+                << std::hex << "U+" << g.glyph << " with " << set.path[absent] << " absent";
+        float line = 0;
+        ui.frame([&] {
+            line = ImGui::GetFontSize();
+            ImGui::Text("%s", "\xE2\x98\x85 \xE3\x81\x82"); // a star and a hiragana
+        });
+        EXPECT_FLOAT_EQ(line, ui.theme().font_size) << absent;
+    }
+}
+
 TEST_F(Fonts, RasterDensity) {
     struct {
         float density, size;

@@ -405,10 +405,10 @@ int32_t launcher_backend_run(LauncherPlatform *platform, LauncherModel *model,
 
     load_textures(model);
     launcher_boot_timing_mark("kkt:textures_loaded");
-    const std::string font_text = asset("assets/fonts/LatoLatin-Regular.ttf");
-    const std::string font_cjk = asset("assets/fonts/NotoSansJP-Subset.ttf");
-    const std::string font_symbols = asset("assets/fonts/NotoSansSymbols2-Regular.ttf");
-    const std::string font_emoji = asset("assets/fonts/OpenMoji-black-glyf.ttf");
+    const std::string font_text = asset(launcher_font_files[0]);
+    const std::string font_cjk = asset(launcher_font_files[1]);
+    const std::string font_symbols = asset(launcher_font_files[2]);
+    const std::string font_emoji = asset(launcher_font_files[3]);
     float applied_scale = 0.0f;
 
     launcher_debug_init();

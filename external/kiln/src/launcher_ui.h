@@ -107,6 +107,12 @@ void draw_crt_background(ImVec2 position, ImVec2 size);
 
 // ---- Fonts, scale and style (launcher_ui_fonts.cpp) ------------------------
 
+// The font set's files, relative to the executable's folder, in
+// apply_scale's order: main text, Japanese subset, symbols, monochrome
+// emoji. The build copies Debian's fonts there under these names
+// (external/kiln/CMakeLists.txt); a file that is absent is skipped.
+extern const char *const launcher_font_files[4];
+
 void apply_scale(const LauncherTheme &theme, float scale, const char *text_font,
                  const char *cjk_font, const char *symbol_font, const char *emoji_font);
 void merge_font_if_present(const char *path, float size, float density, const unsigned *ranges);

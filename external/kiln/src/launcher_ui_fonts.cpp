@@ -114,6 +114,13 @@ ImGuiStyle theme_style(const LauncherTheme &th) {
 
 } // namespace
 
+const char *const launcher_font_files[4] = {
+    "assets/fonts/LatoLatin-Regular.ttf",
+    "assets/fonts/NotoSansJP-Subset.ttf",
+    "assets/fonts/NotoSansSymbols2-Regular.ttf",
+    "assets/fonts/OpenMoji-black-glyf.ttf",
+};
+
 // The density lives in the rasterised size (see the top of the file).
 void set_raster_density(ImFontConfig &config, float density) {
     config.SizePixels *= density_of(density);
