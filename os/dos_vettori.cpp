@@ -300,7 +300,8 @@ void d_seek() {
     if (o && !o->interattivo && o->flusso) {
         // The end through the stream, so that bytes still in its buffer count.
         const off_t prima = ftello(o->flusso);
-        const off_t fine = prima >= 0 && fseeko(o->flusso, 0, SEEK_END) == 0 ? ftello(o->flusso) : -1;
+        const off_t fine =
+            prima >= 0 && fseeko(o->flusso, 0, SEEK_END) == 0 ? ftello(o->flusso) : -1;
         const off_t da = modo == -1 ? 0 : modo == 0 ? prima : fine;
         const off_t dove = da + off_t(scarto);
         const bool dentro = fine >= 0 && dove >= 0 && dove <= fine;

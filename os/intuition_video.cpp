@@ -91,8 +91,10 @@ void costruisci_largo() {
 // the chip and fast zones, the hardware, past the high zone) the display
 // fetches nothing and the byte is 0.
 inline uint32_t byte_piano(uint64_t indirizzo) {
-    return indirizzo < 0x100000000ull && amiga_memoria_dettaglio::span_in_ram(uint32_t(indirizzo), 1) ? g_amiga_mem[indirizzo]
-                                                                              : 0;
+    return indirizzo < 0x100000000ull &&
+                   amiga_memoria_dettaglio::span_in_ram(uint32_t(indirizzo), 1)
+               ? g_amiga_mem[indirizzo]
+               : 0;
 }
 
 inline uint32_t mezza_luce(uint32_t c) {

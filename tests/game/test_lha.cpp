@@ -886,7 +886,8 @@ TEST(LhaLettura, SizesAboveTheCapAreRefused) {
               10);
     ASSERT_EQ(r.contati, 1);
     EXPECT_EQ(r.membri[0].percorso, "dieci");
-    EXPECT_EQ(r.err, "[lha] prova.lha: undici (-lh0-, 11 byte: oltre il limite di 10) non estratto\n");
+    EXPECT_EQ(r.err,
+              "[lha] prova.lha: undici (-lh0-, 11 byte: oltre il limite di 10) non estratto\n");
 }
 
 // Headers that do not fit end the reading with -1 and their offset; what

@@ -101,7 +101,8 @@ uint32_t numero(uint32_t bm, int x, int y) {
         const uint32_t pl = piano(bm, p);
         if (!pl) continue;
         const uint64_t a = uint64_t(pl) + uint64_t(y) * bpr + uint64_t(x / 8);
-        if (a < 0x100000000ull && amiga_memoria_dettaglio::span_in_ram(uint32_t(a), 1) && ((g_amiga_mem[a] >> (7 - x % 8)) & 1))
+        if (a < 0x100000000ull && amiga_memoria_dettaglio::span_in_ram(uint32_t(a), 1) &&
+            ((g_amiga_mem[a] >> (7 - x % 8)) & 1))
             n |= 1u << p;
     }
     return n;

@@ -540,9 +540,9 @@ TEST(V40, RowsForExecDosGraphicsAndIntuition) {
         const char *libreria;
         int32_t vettori;
     };
-    for (const Conta c : {Conta{"exec.library", 131}, Conta{"dos.library", 166},
-                          Conta{"graphics.library", 176}, Conta{"intuition.library", 138},
-                          Conta{"utility.library", 0}})
+    for (const Conta c :
+         {Conta{"exec.library", 131}, Conta{"dos.library", 166}, Conta{"graphics.library", 176},
+          Conta{"intuition.library", 138}, Conta{"utility.library", 0}})
         EXPECT_EQ(os_voci_v40(c.libreria), c.vettori) << c.libreria;
     struct Nome {
         const char *libreria;
@@ -550,11 +550,16 @@ TEST(V40, RowsForExecDosGraphicsAndIntuition) {
         const char *nome; // null: no name
     };
     const Nome nomi[] = {
-        {"dos.library", 228, "AllocDosObject"},  {"dos.library", 996, "SetOwner"},
-        {"dos.library", 978, nullptr},           {"dos.library", 222, nullptr},
-        {"dos.library", 1002, nullptr},          {"graphics.library", 612, "OrRegionRegion"},
-        {"graphics.library", 1056, "WriteChunkyPixels"}, {"graphics.library", 1062, nullptr},
-        {"exec.library", 738, "ChildFree"},      {"intuition.library", 828, "HelpControl"},
+        {"dos.library", 228, "AllocDosObject"},
+        {"dos.library", 996, "SetOwner"},
+        {"dos.library", 978, nullptr},
+        {"dos.library", 222, nullptr},
+        {"dos.library", 1002, nullptr},
+        {"graphics.library", 612, "OrRegionRegion"},
+        {"graphics.library", 1056, "WriteChunkyPixels"},
+        {"graphics.library", 1062, nullptr},
+        {"exec.library", 738, "ChildFree"},
+        {"intuition.library", 828, "HelpControl"},
     };
     for (const Nome &n : nomi) {
         VoceLibreria v{};
