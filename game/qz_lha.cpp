@@ -203,7 +203,7 @@ void stampabile(const char *da, char *a, size_t n) {
 
 // The member's line; perche is the method, or the reason it was refused.
 void non_estratto(const char *archivio, const char *percorso, const char *perche) {
-    char p[2 * MAX_NOME + 2], m[64];
+    char p[2 * MAX_NOME + 2], m[96];
     stampabile(percorso, p, sizeof p);
     stampabile(perche, m, sizeof m);
     amiga_diag("[lha]", "%s: %s (%s) non estratto\n", archivio, p, m);
@@ -340,7 +340,7 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
         // outside the destination folder, sizes past the cap (a header could
         // otherwise make us allocate up to 4 GB per member), and stored data
         // shorter than announced.
-        char perche[32];
+        char perche[96];
         const char *rifiuto = nullptr;
         if (!memorizzato && bit_dizionario == 0) {
             snprintf(perche, sizeof perche, "metodo %s non gestito", h.metodo);
@@ -348,7 +348,9 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
         } else if (!percorso_resta_dentro(percorso)) {
             rifiuto = "nome non sicuro";
         } else if (h.originale > massimo) {
-            rifiuto = h.metodo;
+            snprintf(perche, sizeof perche, "%s, %llu byte: oltre il limite di %zu", h.metodo,
+                     static_cast<unsigned long long>(h.originale), massimo);
+            rifiuto = perche;
         } else if (memorizzato && h.compresso < h.originale) {
             rifiuto = "dati finiti";
         }
@@ -363,12 +365,14 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
         }
         bool riuscito;
         bool finiti = false;
+        bool rovinati = false;
         if (memorizzato) {
             if (h.originale) memcpy(uscita, compressi, h.originale);
             riuscito = true;
         } else {
             riuscito =
                 lh_decodifica(compressi, h.compresso, uscita, h.originale, bit_dizionario, &finiti);
+            rovinati = !riuscito && !finiti;
         }
         if (riuscito && crc16(uscita, h.originale) != h.crc) {
             char stampa[sizeof percorso];
@@ -386,7 +390,9 @@ int lha_estrai_memoria(const uint8_t *dati, size_t n, const char *nome, bool sol
         if (riuscito) {
             contati++;
         } else {
-            rifiuta(percorso, finiti ? "dati finiti" : h.metodo);
+            char motivo[32];
+            snprintf(motivo, sizeof motivo, "%s, dati non decodificabili", h.metodo);
+            rifiuta(percorso, finiti ? "dati finiti" : rovinati ? motivo : h.metodo);
         }
     }
     if (non_estratti) *non_estratti = rifiutati;

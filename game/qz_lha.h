@@ -12,10 +12,12 @@
 // when its header sum or CRC is wrong ("intestazione rovinata"), its method
 // is not one of the five ("metodo -lh1- non gestito"), its name would leave
 // the folder ("nome non sicuro") or its data end before its announced size
-// ("dati finiti"). WHY is the method when the member announces more than
-// LHA_MASSIMO_MEMBRO bytes, does not decode, fails its CRC (after "[lha]
-// ARCHIVE: CRC sbagliato in PATH") or is refused by the callback. A member
-// whose buffer cannot be allocated is skipped without a line.
+// ("dati finiti"), it announces more than LHA_MASSIMO_MEMBRO bytes
+// ("-lh5-, N byte: oltre il limite di MAX") or its data do not decode
+// ("-lh5-, dati non decodificabili"). WHY is the method when the member
+// fails its CRC (after "[lha] ARCHIVE: CRC sbagliato in PATH") or is refused
+// by the callback. A member whose buffer cannot be allocated is skipped
+// without a line.
 #pragma once
 
 #include <cstddef>

@@ -288,21 +288,30 @@ void d_output() {
 }
 
 // Seek (LVO -66): D1 handle, D2 offset, D3 mode (-1 start, 0 current, else
-// end) -> D0 the old position, or -1 (IoErr 219 when the host refuses).
+// end) -> D0 the old position, or -1 with IoErr 219. A position before the
+// start or past the end is refused as AmigaDOS refuses it, and the handle
+// stays where it was: the host would move there, and a later write would
+// leave a hole in the file.
 void d_seek() {
     const uint32_t handle = g_cpu.D[1];
     const int32_t scarto = int32_t(g_cpu.D[2]), modo = int32_t(g_cpu.D[3]);
     OggettoDos *o = handle_di(handle);
     uint32_t risultato = 0xFFFFFFFFu;
     if (o && !o->interattivo && o->flusso) {
+        // The end through the stream, so that bytes still in its buffer count.
         const off_t prima = ftello(o->flusso);
-        const int da = modo == -1 ? SEEK_SET : modo == 0 ? SEEK_CUR : SEEK_END;
-        if (prima >= 0 && fseeko(o->flusso, off_t(scarto), da) == 0) {
-            o->ultima = 0;
+        const off_t fine =
+            prima >= 0 && fseeko(o->flusso, 0, SEEK_END) == 0 ? ftello(o->flusso) : -1;
+        const off_t da = modo == -1 ? 0 : modo == 0 ? prima : fine;
+        const off_t dove = da + off_t(scarto);
+        const bool dentro = fine >= 0 && dove >= 0 && dove <= fine;
+        if (dentro && fseeko(o->flusso, dove, SEEK_SET) == 0) {
             risultato = uint32_t(prima);
         } else {
+            if (prima >= 0) fseeko(o->flusso, prima, SEEK_SET);
             imposta_errore(ERROR_SEEK_ERROR);
         }
+        o->ultima = 0;
     }
     g_cpu.D[0] = risultato;
 }

@@ -87,9 +87,14 @@ void costruisci_largo() {
     }
 }
 
-// A plane byte read straight from guest memory; beyond it, 0.
+// A plane byte read straight from guest RAM; anywhere else (the gap above
+// the chip and fast zones, the hardware, past the high zone) the display
+// fetches nothing and the byte is 0.
 inline uint32_t byte_piano(uint64_t indirizzo) {
-    return indirizzo < g_amiga_mem_size ? g_amiga_mem[indirizzo] : 0;
+    return indirizzo < 0x100000000ull &&
+                   amiga_memoria_dettaglio::span_in_ram(uint32_t(indirizzo), 1)
+               ? g_amiga_mem[indirizzo]
+               : 0;
 }
 
 inline uint32_t mezza_luce(uint32_t c) {
@@ -290,7 +295,8 @@ void riga_schermo(const Geometria &g, int32_t riga, uint32_t *linea, const uint3
         if (!g.piani[p]) continue;
         basi[n] = uint64_t(g.piani[p]) + uint64_t(r) * uint64_t(g.bpr);
         scarti[n] = p;
-        if (basi[n] + uint64_t(b1) > g_amiga_mem_size)
+        if (basi[n] + uint64_t(b1) >= 0x100000000ull ||
+            !amiga_memoria_dettaglio::span_in_ram(uint32_t(basi[n]), uint32_t(b1)))
             dentro = false;
         else
             righe[n] = g_amiga_mem + basi[n];
@@ -557,11 +563,16 @@ bool disegna_menu(uint32_t schermo) {
                    ta ? unsigned(m68k_read16(ta + textattr::ta_YSize)) : 0u);
     }
 
-    // The planes are ours and lie in chip memory: cleared straight.
+    // The planes are ours and lie in chip memory: cleared straight when
+    // nothing watches them, else byte by byte through the accessor.
     const uint32_t n_byte = uint32_t(bpr) * uint32_t(alt);
     for (int32_t p = 0; p < prof; p++) {
         const uint32_t piano = m68k_read32(bm + bitmap::Planes + 4 * uint32_t(p));
-        if (uint64_t(piano) + n_byte <= g_amiga_mem_size) memset(g_amiga_mem + piano, 0, n_byte);
+        if (amiga_memoria_dettaglio::span_diretto(piano, n_byte))
+            memset(g_amiga_mem + piano, 0, n_byte);
+        else if (amiga_memoria_dettaglio::span_in_ram(piano, n_byte))
+            for (uint32_t i = 0; i < n_byte; i++)
+                m68k_write8(piano + i, 0);
     }
 
     uint32_t detail = m68k_read8(schermo + schermo::DetailPen);

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "os/dos.h"
 #include "os/exec.h"
+#include "os/graphics.h"
 #include "os/strutture/execbase.h"
 #include "os/strutture/libreria.h"
 #include "os/strutture/msgport.h"
@@ -25,13 +27,16 @@ uint32_t os_ultima_libreria = 0;
 
 namespace {
 
-// A row of the AmigaOS 3.1 interface beyond a descriptor's own table.
+// A row of the AmigaOS 3.1 interface beyond a descriptor's own table. Its
+// names are a list of their own, or, for the libraries whose descriptor
+// already spans the whole interface, that descriptor's vector table.
 struct TabellaV40 {
     const char *libreria;
     int32_t primo_lvo;
     int32_t ultimo_lvo;
     const char *const *nomi;
     int32_t n_nomi;
+    const DefLibreria *def;
 };
 
 const char *const s_nomi_exec_v40[] = {
@@ -103,13 +108,15 @@ const char *const s_nomi_intuition_v40[] = {
     "HelpControl",
 };
 
-// TODO(dos, graphics): their V40 rows join this table with their own
-// libraries.
 const TabellaV40 s_tab[] = {
-    {"exec.library", 738, 786, s_nomi_exec_v40, 9},
-    {"intuition.library", 474, 828, s_nomi_intuition_v40, 60},
+    {"exec.library", 738, 786, s_nomi_exec_v40, 9, nullptr},
+    {"dos.library", 228, 996, nullptr, 129, &os_def_dos},
+    {"graphics.library", 612, 1056, nullptr, 75, &os_def_grafica},
+    {"intuition.library", 474, 828, s_nomi_intuition_v40, 60, nullptr},
 };
 static_assert((786 - 738) / 6 + 1 == 9);
+static_assert((996 - 228) / 6 + 1 == 129);
+static_assert((1056 - 612) / 6 + 1 == 75);
 static_assert((828 - 474) / 6 + 1 == 60);
 static_assert(sizeof s_nomi_intuition_v40 / sizeof s_nomi_intuition_v40[0] == 60);
 
@@ -620,7 +627,10 @@ const char *os_nome_v40(const VoceLibreria *voce, int32_t lvo) {
     if (!t || lvo < t->primo_lvo || lvo > t->ultimo_lvo || (lvo - t->primo_lvo) % 6 != 0)
         return nullptr;
     const int32_t i = (lvo - t->primo_lvo) / 6;
-    return i < t->n_nomi ? t->nomi[i] : nullptr;
+    if (i >= t->n_nomi) return nullptr;
+    if (t->nomi) return t->nomi[i];
+    const int32_t k = lvo / 6 - 1;
+    return k < t->def->n_vettori ? t->def->vettori[k].nome : nullptr;
 }
 
 void os_librerie_azzera() {

@@ -400,8 +400,11 @@ static_assert(sizeof s_vettori / sizeof s_vettori[0] == 45);
 
 static_assert(vettori_nativi(s_vettori) == 28);
 
+// The base's positive part: the Library and the bytes after it that
+// programs may read (the language among them), kept zero here.
+constexpr int32_t DIM_BASE_UTILITY = 40;
 const DefLibreria s_def = {"utility.library", 40, int32_t(sizeof s_vettori / sizeof s_vettori[0]),
-                           int32_t(libreria::DIM), s_vettori};
+                           DIM_BASE_UTILITY, s_vettori};
 
 } // namespace
 

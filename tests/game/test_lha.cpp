@@ -876,15 +876,18 @@ TEST(LhaLettura, SizesAboveTheCapAreRefused) {
     massimo.originale = 0xFFFFFFFF;
     Esito r = leggi(archivio({enorme, massimo, memorizzato("piccolo", "p")}));
     EXPECT_EQ(r.contati, 1);
-    EXPECT_EQ(r.err, "[lha] prova.lha: enorme (-lh5-) non estratto\n"
-                     "[lha] prova.lha: massimo (-lh5-) non estratto\n");
+    EXPECT_EQ(r.err, "[lha] prova.lha: enorme (-lh5-, 268435457 byte: oltre il limite di "
+                     "268435456) non estratto\n"
+                     "[lha] prova.lha: massimo (-lh5-, 4294967295 byte: oltre il limite di "
+                     "268435456) non estratto\n");
 
     std::string dieci(10, 'd');
     r = leggi(archivio({memorizzato("dieci", dieci), memorizzato("undici", dieci + "u")}), false,
               10);
     ASSERT_EQ(r.contati, 1);
     EXPECT_EQ(r.membri[0].percorso, "dieci");
-    EXPECT_EQ(r.err, "[lha] prova.lha: undici (-lh0-) non estratto\n");
+    EXPECT_EQ(r.err,
+              "[lha] prova.lha: undici (-lh0-, 11 byte: oltre il limite di 10) non estratto\n");
 }
 
 // Headers that do not fit end the reading with -1 and their offset; what
@@ -1141,7 +1144,7 @@ TEST(LhaLettura, Lh5MatchBeforeStartFailsTheMember) {
     m.crc = 0;
     Esito r = leggi(archivio({m, memorizzato("dopo", "d")}));
     EXPECT_EQ(r.contati, 1);
-    EXPECT_EQ(r.err, "[lha] prova.lha: distanza (-lh5-) non estratto\n");
+    EXPECT_EQ(r.err, "[lha] prova.lha: distanza (-lh5-, dati non decodificabili) non estratto\n");
 }
 
 } // namespace

@@ -142,6 +142,31 @@ TEST_F(File, SeekGivesTheOldPositionAndRefusesNegativePositions) {
     EXPECT_EQ(chiama(d_seek, fh, uint32_t(-100), 0), 0xFFFFFFFFu);
     EXPECT_EQ(ioerr(), ERROR_SEEK_ERROR);
     chiama(d_close, fh);
+}
+
+// Past the end or before the start: -1, IoErr 219, and the handle where it
+// was; a write then goes on from there, with no hole in the file.
+TEST_F(File, SeekOutsideTheFileIsRefusedInPlace) {
+    const uint32_t fh = chiama(d_open, s("PROGDIR:Salva.DAT"), MODE_OLDFILE);
+    ASSERT_NE(fh, 0u);
+    EXPECT_EQ(chiama(d_seek, fh, 2, uint32_t(-1)), 0u);
+    struct Caso {
+        int32_t scarto, modo;
+    };
+    for (const Caso c : {Caso{7, -1}, Caso{1, 1}, Caso{5, 0}, Caso{-3, 0}, Caso{-7, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.scarto << " from " << c.modo);
+        azzera_ioerr();
+        EXPECT_EQ(chiama(d_seek, fh, uint32_t(c.scarto), uint32_t(c.modo)), 0xFFFFFFFFu);
+        EXPECT_EQ(ioerr(), ERROR_SEEK_ERROR);
+        EXPECT_EQ(chiama(d_seek, fh, 0, 0), 2u) << "the position stays";
+    }
+    // The end itself is a place: a write there lengthens the file.
+    EXPECT_EQ(chiama(d_seek, fh, 4, 0), 2u);
+    EXPECT_EQ(chiama(d_write, fh, s("gh"), 2), 2u);
+    EXPECT_EQ(chiama(d_seek, fh, 0, 0), 8u);
+    EXPECT_EQ(chiama(d_seek, fh, 9, uint32_t(-1)), 0xFFFFFFFFu);
+    chiama(d_close, fh);
+    EXPECT_EQ(contenuto("Dati/GrandBrume/Salva.DAT"), "abcdefgh");
     const uint32_t nil = chiama(d_open, s("NIL:"), MODE_NEWFILE);
     EXPECT_EQ(chiama(d_seek, nil, 0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(chiama(d_seek, 12345, 0, 0), 0xFFFFFFFFu);

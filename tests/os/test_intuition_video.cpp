@@ -101,7 +101,9 @@ uint32_t numero(uint32_t bm, int x, int y) {
         const uint32_t pl = piano(bm, p);
         if (!pl) continue;
         const uint64_t a = uint64_t(pl) + uint64_t(y) * bpr + uint64_t(x / 8);
-        if (a < g_amiga_mem_size && ((g_amiga_mem[a] >> (7 - x % 8)) & 1)) n |= 1u << p;
+        if (a < 0x100000000ull && amiga_memoria_dettaglio::span_in_ram(uint32_t(a), 1) &&
+            ((g_amiga_mem[a] >> (7 - x % 8)) & 1))
+            n |= 1u << p;
     }
     return n;
 }
@@ -646,6 +648,27 @@ TEST_F(Video, RandomScreensMatchTheReferenceWholeFrames) {
         elenca({sc.s});
         confronta(componi(), riferimento(), "a missing plane and one past guest memory");
     }
+}
+
+// Planes are fetched from guest RAM only: host bytes in the gap past the
+// chip and fast zones never show, whether the plane starts there or runs
+// into it from the last RAM bytes below.
+TEST_F(Video, APlaneOutsideGuestRamShowsNothing) {
+    const Schermo sc = crea_schermo(320, 256, 2, 0, 4);
+    colora(sc, 4);
+    constexpr uint32_t FUORI = 0xA00000;
+    m68k_write32(sc.bm + bitmap::Planes, FUORI - 16);
+    m68k_write32(sc.bm + bitmap::Planes + 4, FUORI + 0x1000);
+    for (uint32_t k = 0; k < 0x20000; k++)
+        g_amiga_mem[FUORI - 16 + k] = 0xFF;
+    elenca({sc.s});
+    const uint32_t *q = componi();
+    EXPECT_EQ(q[0], colore(1)) << "the 16 RAM bytes below the gap show";
+    EXPECT_EQ(q[2 * 127], colore(1));
+    EXPECT_EQ(q[2 * 128], colore(0)) << "the gap's bytes do not";
+    EXPECT_EQ(q[10 * L + 2 * 5], colore(0));
+    confronta(q, riferimento(), "planes in the gap");
+    memset(g_amiga_mem + FUORI - 16, 0, 0x20000);
 }
 
 TEST_F(Video, EveryCallComposesTheFrameAnew) {

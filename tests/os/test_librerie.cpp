@@ -530,3 +530,47 @@ TEST_F(Disco, TheNativeNarratorByName) {
 }
 
 } // namespace
+
+namespace {
+
+// The AmigaOS 3.1 rows beyond the descriptors: their vector counts, and
+// names at their ends, inside, and in a private slot.
+TEST(V40, RowsForExecDosGraphicsAndIntuition) {
+    struct Conta {
+        const char *libreria;
+        int32_t vettori;
+    };
+    for (const Conta c :
+         {Conta{"exec.library", 131}, Conta{"dos.library", 166}, Conta{"graphics.library", 176},
+          Conta{"intuition.library", 138}, Conta{"utility.library", 0}})
+        EXPECT_EQ(os_voci_v40(c.libreria), c.vettori) << c.libreria;
+    struct Nome {
+        const char *libreria;
+        int32_t lvo;
+        const char *nome; // null: no name
+    };
+    const Nome nomi[] = {
+        {"dos.library", 228, "AllocDosObject"},
+        {"dos.library", 996, "SetOwner"},
+        {"dos.library", 978, nullptr},
+        {"dos.library", 222, nullptr},
+        {"dos.library", 1002, nullptr},
+        {"graphics.library", 612, "OrRegionRegion"},
+        {"graphics.library", 1056, "WriteChunkyPixels"},
+        {"graphics.library", 1062, nullptr},
+        {"exec.library", 738, "ChildFree"},
+        {"intuition.library", 828, "HelpControl"},
+    };
+    for (const Nome &n : nomi) {
+        VoceLibreria v{};
+        snprintf(v.nome, sizeof v.nome, "%s", n.libreria);
+        const char *visto = os_nome_v40(&v, n.lvo);
+        SCOPED_TRACE(testing::Message() << n.libreria << " LVO " << n.lvo);
+        if (n.nome)
+            EXPECT_STREQ(visto, n.nome);
+        else
+            EXPECT_EQ(visto, nullptr);
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // hooks, dates against the host's calendar, arithmetic and Latin-1 case.
 #include <ctime>
 
+#include "os/strutture/libreria.h"
 #include "os/utility.h"
 #include "tests/os/librerie_prova.h"
 
@@ -302,6 +303,11 @@ TEST_F(Utility, Latin1CaseAndComparison) {
         const int32_t r = int32_t(vettore(c.lunghezza < 0 ? 162 : 168));
         EXPECT_EQ((r > 0) - (r < 0), c.segno) << c.a << " " << c.b << " " << c.lunghezza;
     }
+}
+
+TEST_F(Utility, TheBaseHasItsOwnSize) {
+    EXPECT_EQ(m68k_read16(base + libreria::lib_PosSize), 40u);
+    EXPECT_EQ(m68k_read16(base + libreria::lib_NegSize), 45u * 6);
 }
 
 TEST_F(Utility, UniqueIdsCountFrom65536AndTheRestIsMissing) {
