@@ -132,12 +132,21 @@ void cerca() {
     }
 }
 
+// The text and the zeros after it over the slot: straight into guest RAM
+// when nothing watches or observes those bytes, else a byte at a time
+// through the accessor, so that the write watch and the debug tools see the
+// patch as they see any write.
 void scrivi(uint32_t dove, uint32_t posto, const char *testo) {
-    uint8_t *m = g_amiga_mem + dove;
     const size_t n = strlen(testo);
-    const size_t copiati = n < posto - 1 ? n : posto - 1;
-    memcpy(m, testo, copiati);
-    memset(m + copiati, 0, posto - copiati);
+    const uint32_t copiati = uint32_t(n < posto - 1 ? n : posto - 1);
+    if (amiga_memoria_dettaglio::span_diretto(dove, posto)) {
+        uint8_t *m = g_amiga_mem + dove;
+        memcpy(m, testo, copiati);
+        memset(m + copiati, 0, posto - copiati);
+        return;
+    }
+    for (uint32_t i = 0; i < posto; i++)
+        m68k_write8(dove + i, i < copiati ? uint8_t(testo[i]) : 0);
 }
 
 void applica(int italiano) {

@@ -374,6 +374,20 @@ TEST_F(Testi, EveryPhraseIsFoundWhereverItLies) {
     EXPECT_EQ(a(a_fuori), fine);
 }
 
+// A patched text is a write like any other: a watch on one of its bytes
+// reports it.
+TEST_F(Testi, TheWriteWatchSeesThePatch) {
+    metti(TESTO, "Terrain Selection", 1);
+    preferenze("Language: Italiano\n");
+    s_guardia = TESTO + 3;
+    testing::internal::CaptureStderr();
+    qz_testi_fissi_avvia(t.percorso().c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    s_guardia = -1;
+    EXPECT_EQ(a(TESTO), "Scelta terreno");
+    EXPECT_NE(err.find("[guardia] $300003 <- 6C (1 byte)"), std::string::npos) << err;
+}
+
 TEST_F(Testi, TheLanguageMenuSwitchesTheTexts) {
     metti(TESTO, "The Choice is Yours!", 1);
     preferenze("Language: English\n");
