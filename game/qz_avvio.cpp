@@ -78,6 +78,7 @@ uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -152,9 +153,6 @@ struct Avvio {
 };
 Avvio s = {INIZIO_CHIP, {}};
 
-// The CRC table, built on first use.
-uint32_t s_tabella_crc[256];
-
 bool e_file(const char *percorso) {
     FILE *f = lp_fopen(percorso, "rb");
     if (!f) return false;
@@ -177,19 +175,9 @@ void passo(const char *nome) {
 } // namespace
 
 uint32_t qz_crc32(const void *dati, size_t lunghezza) {
-    if (s_tabella_crc[1] == 0) {
-        for (uint32_t b = 0; b < 256; b++) {
-            uint32_t c = b;
-            for (int k = 0; k < 8; k++)
-                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-            s_tabella_crc[b] = c;
-        }
-    }
-    const uint8_t *p = static_cast<const uint8_t *>(dati);
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < lunghezza; i++)
-        crc = (crc >> 8) ^ s_tabella_crc[(crc ^ p[i]) & 0xFF];
-    return ~crc;
+    // zlib's CRC-32 is this one (reflected $EDB88320, complemented before
+    // and after) and reads words at a time, not bytes.
+    return uint32_t(crc32_z(0, static_cast<const Bytef *>(dati), lunghezza));
 }
 
 char *qz_percorso(char *uscita, size_t dimensione, const char *base, const char *relativo) {
@@ -249,10 +237,14 @@ const char *trova_dati() {
 
 int qz_vittoria_in_italiano(uint8_t *memoria, uint32_t limite) {
     int n = 0;
-    for (uint32_t j = 0; uint64_t(j) + sizeof VITTORIA <= limite; j++) {
-        if (memoria[j] != ' ' || memcmp(memoria + j, VITTORIA, sizeof VITTORIA) != 0) continue;
-        memset(memoria + j, 0, sizeof VITTORIA - 1);
-        memcpy(memoria + j, VITTORIA_IT, sizeof VITTORIA_IT - 1);
+    uint8_t *fine = memoria + limite;
+    for (uint8_t *p = memoria; p + sizeof VITTORIA <= fine; p++) {
+        // The text with its zero: a longer string that begins with it is
+        // another text.
+        p = static_cast<uint8_t *>(memmem(p, size_t(fine - p), VITTORIA, sizeof VITTORIA));
+        if (!p) break;
+        memset(p, 0, sizeof VITTORIA - 1);
+        memcpy(p, VITTORIA_IT, sizeof VITTORIA_IT - 1);
         n++;
     }
     return n;

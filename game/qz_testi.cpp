@@ -71,33 +71,82 @@ bool stampabile(uint8_t c) {
     return c >= 32 && c <= 126;
 }
 
+// One pass over the image for every phrase. The phrases begin with a few
+// letters; memchr finds each letter's next place, and the places are taken
+// in address order. At a place that may begin a text (not after a
+// printable character), each phrase with that first letter still unfound is
+// compared. The first place in address order is kept for each, as one
+// search per phrase would find.
 void cerca() {
     s.s_cercate = true;
     const uint8_t *m = g_amiga_mem;
+    static_assert(N_FRASI <= 32, "one bit per phrase");
+    // The distinct first letters, each with its phrases as a bit set and
+    // the next place it occurs at or after the cursor.
+    uint8_t lettere[N_FRASI];
+    uint32_t frasi[N_FRASI] = {};
+    const uint8_t *prossima[N_FRASI];
+    size_t lunghezza[N_FRASI];
+    int n_lettere = 0;
     for (int i = 0; i < N_FRASI; i++) {
         s.s_dove[i] = s.s_posto[i] = 0;
-        const size_t n = strlen(s_frasi[i].inglese);
-        for (uint32_t p = INIZIO_RICERCA; p + n + 1 < FINE_RICERCA; p++) {
-            if (m[p] != uint8_t(s_frasi[i].inglese[0]) ||
-                memcmp(m + p, s_frasi[i].inglese, n) != 0 || m[p + n] != 0 ||
-                (p > 0 && stampabile(m[p - 1])))
+        lunghezza[i] = strlen(s_frasi[i].inglese);
+        const uint8_t c = uint8_t(s_frasi[i].inglese[0]);
+        int k = 0;
+        while (k < n_lettere && lettere[k] != c)
+            k++;
+        if (k == n_lettere) lettere[n_lettere++] = c;
+        frasi[k] |= 1u << i;
+    }
+    const uint8_t *const inizio = m + INIZIO_RICERCA;
+    const uint8_t *const fine = m + FINE_RICERCA - 1; // a place needs a byte after it
+    for (int k = 0; k < n_lettere; k++)
+        prossima[k] = static_cast<const uint8_t *>(memchr(inizio, lettere[k], size_t(fine - inizio)));
+    uint32_t mancanti = (1u << N_FRASI) - 1;
+    while (mancanti) {
+        int k = -1;
+        for (int j = 0; j < n_lettere; j++)
+            if (prossima[j] && (k < 0 || prossima[j] < prossima[k])) k = j;
+        if (k < 0) break;
+        const uint8_t *q = prossima[k];
+        prossima[k] = static_cast<const uint8_t *>(memchr(q + 1, lettere[k], size_t(fine - q - 1)));
+        const uint32_t p = uint32_t(q - m);
+        uint32_t candidate = frasi[k] & mancanti;
+        if (!candidate) {
+            prossima[k] = nullptr; // every phrase of this letter is found
+            continue;
+        }
+        if (p > 0 && stampabile(m[p - 1])) continue;
+        for (; candidate; candidate &= candidate - 1) {
+            const int i = __builtin_ctz(candidate);
+            const size_t n = lunghezza[i];
+            if (p + n + 1 >= FINE_RICERCA || memcmp(q, s_frasi[i].inglese, n) != 0 || m[p + n] != 0)
                 continue;
-            uint32_t fine = uint32_t(p + n);
-            while (fine + 1 < FINE_RICERCA && m[fine + 1] == 0)
-                fine++;
+            uint32_t ultimo = uint32_t(p + n);
+            while (ultimo + 1 < FINE_RICERCA && m[ultimo + 1] == 0)
+                ultimo++;
             s.s_dove[i] = p;
-            s.s_posto[i] = fine - p + 1;
-            break;
+            s.s_posto[i] = ultimo - p + 1;
+            mancanti &= ~(1u << i);
         }
     }
 }
 
+// The text and the zeros after it over the slot: straight into guest RAM
+// when nothing watches or observes those bytes, else a byte at a time
+// through the accessor, so that the write watch and the debug tools see the
+// patch as they see any write.
 void scrivi(uint32_t dove, uint32_t posto, const char *testo) {
-    uint8_t *m = g_amiga_mem + dove;
     const size_t n = strlen(testo);
-    const size_t copiati = n < posto - 1 ? n : posto - 1;
-    memcpy(m, testo, copiati);
-    memset(m + copiati, 0, posto - copiati);
+    const uint32_t copiati = uint32_t(n < posto - 1 ? n : posto - 1);
+    if (amiga_memoria_dettaglio::span_diretto(dove, posto)) {
+        uint8_t *m = g_amiga_mem + dove;
+        memcpy(m, testo, copiati);
+        memset(m + copiati, 0, posto - copiati);
+        return;
+    }
+    for (uint32_t i = 0; i < posto; i++)
+        m68k_write8(dove + i, i < copiati ? uint8_t(testo[i]) : 0);
 }
 
 void applica(int italiano) {

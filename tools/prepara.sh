@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACCHETTI=(
   g++ clang libclang-rt-14-dev cmake ninja-build
-  libsdl2-dev libgl-dev libimgui-dev libstb-dev libfreetype-dev libespeak-ng-dev espeak-ng-data
+  libsdl2-dev libgl-dev libimgui-dev libstb-dev libfreetype-dev libespeak-ng-dev espeak-ng-data zlib1g-dev
   zenity xvfb xauth libgl1-mesa-dri
   gcc-m68k-linux-gnu binutils-m68k-linux-gnu
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -313,6 +313,81 @@ TEST_F(Testi, OnlyTheFirstWholeStringIsASlot) {
     EXPECT_EQ(a(TESTO + 0xC0), "Loading the gfx.");
 }
 
+// Phrases that share a first letter, met in the opposite order to the
+// table's, each after a decoy of the same letter; and the end of the
+// searched range: a text whose zero is the range's last byte is not a slot.
+TEST_F(Testi, EveryPhraseIsFoundWhereverItLies) {
+    struct Caso {
+        const char *inglese;
+        const char *italiano;
+    };
+    const Caso casi[] = {
+        {"Loading the CellEffects.", "Carico gli effetti celle."},
+        {"Loading all the catalogs.", "Carico tutti i cataloghi."},
+        {"Scanning entire dirtree for any newly installed speech files.",
+         "Cerco nelle cartelle nuovi file di voce installati."},
+        {"Setting up the sound effects.", "Preparo gli effetti sonori."},
+        {"Loading the gfx.", "Carico grafica."},
+        {"Setting up miscelaneous stuff.", "Preparo un po' di cose."},
+        {"Tutorial Selection", "Scelta tutorial"},
+        {"Terrain Selection", "Scelta terreno"},
+        {"The Choice is Yours!", "A te la scelta!"},
+    };
+    uint32_t dove = TESTO;
+    for (const Caso &c : casi) {
+        metti(dove, "Loading", 1);
+        metti(dove + 0x10, c.inglese, 40);
+        dove += 0x100;
+    }
+    constexpr uint32_t FINE = 0x4CF5E0;
+    const char *ultima = "Generating Terrain Lists.";
+    const char *oltre = "Generating Scroll Images.";
+    metti(FINE - 0x200, oltre, 0);
+    g_amiga_mem[FINE - 0x200 + strlen(oltre)] = 0; // ...and then 'Z'
+    // The last place a slot may be: its zero one byte before the range's
+    // last. One byte later it would not be found.
+    const uint32_t a_ultima = FINE - 2 - uint32_t(strlen(ultima));
+    g_amiga_mem[a_ultima - 1] = 0;
+    memcpy(g_amiga_mem + a_ultima, ultima, strlen(ultima));
+    g_amiga_mem[FINE - 2] = 0;
+    g_amiga_mem[FINE - 1] = 0;
+    const uint32_t a_fuori = FINE - 1 - uint32_t(strlen("Finished Loading All Data."));
+    ASSERT_GT(a_fuori, FINE - 0x200 + 0x40);
+    preferenze("Language: Italiano\n");
+    qz_testi_fissi_avvia(t.percorso().c_str());
+    dove = TESTO;
+    for (const Caso &c : casi) {
+        EXPECT_EQ(a(dove), "Loading") << "a decoy is no slot";
+        EXPECT_EQ(a(dove + 0x10), c.italiano);
+        dove += 0x100;
+    }
+    EXPECT_EQ(a(a_ultima), "Creo elenchi dei terreni.");
+    EXPECT_EQ(g_amiga_mem[FINE - 1], 0);
+    EXPECT_EQ(a(FINE - 0x200), "Creo le pergamene.");
+
+    // A text whose zero is the range's last byte.
+    amiga_memoria_azzera();
+    qz_testi_azzera();
+    const char *fine = "Finished Loading All Data.";
+    memcpy(g_amiga_mem + a_fuori, fine, strlen(fine));
+    qz_testi_fissi_avvia(t.percorso().c_str());
+    EXPECT_EQ(a(a_fuori), fine);
+}
+
+// A patched text is a write like any other: a watch on one of its bytes
+// reports it.
+TEST_F(Testi, TheWriteWatchSeesThePatch) {
+    metti(TESTO, "Terrain Selection", 1);
+    preferenze("Language: Italiano\n");
+    s_guardia = TESTO + 3;
+    testing::internal::CaptureStderr();
+    qz_testi_fissi_avvia(t.percorso().c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    s_guardia = -1;
+    EXPECT_EQ(a(TESTO), "Scelta terreno");
+    EXPECT_NE(err.find("[guardia] $300003 <- 6C (1 byte)"), std::string::npos) << err;
+}
+
 TEST_F(Testi, TheLanguageMenuSwitchesTheTexts) {
     metti(TESTO, "The Choice is Yours!", 1);
     preferenze("Language: English\n");

@@ -1,24 +1,10 @@
 #include "kilnkit_hash.h"
 
-#include <array>
 #include <cstring>
 
-namespace {
+#include <zlib.h>
 
-// Built at compile time: the same table as one built on first use, and no
-// flag for two threads to race on.
-constexpr std::array<uint32_t, 256> make_crc_table() {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
-constexpr std::array<uint32_t, 256> s_table = make_crc_table();
-static_assert(s_table[1] == 0x77073096u && s_table[255] == 0x2D02EF8Du);
+namespace {
 
 constexpr uint32_t rotl(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
@@ -71,11 +57,9 @@ constexpr uint32_t kSha256K[64] = {
 } // namespace
 
 uint32_t kilnkit_crc32_compute(const void *data, size_t length) {
-    const uint8_t *p = static_cast<const uint8_t *>(data);
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i)
-        c = s_table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    // zlib's CRC-32 is the same one, computed words at a time.
+    if (length == 0) return 0;
+    return uint32_t(crc32_z(0, static_cast<const Bytef *>(data), length));
 }
 
 void kilnkit_sha256_compute(const void *data, size_t length, uint8_t out[32]) {
