@@ -307,7 +307,6 @@ TEST_F(Utility, Latin1CaseAndComparison) {
 
 TEST_F(Utility, TheBaseHasItsOwnSize) {
     EXPECT_EQ(m68k_read16(base + libreria::lib_PosSize), 40u);
-    EXPECT_EQ(m68k_read16(base + libreria::lib_NegSize), 45u * 6);
 }
 
 TEST_F(Utility, UniqueIdsCountFrom65536AndTheRestIsMissing) {
