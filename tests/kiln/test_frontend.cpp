@@ -263,9 +263,11 @@ TEST(FrontendRouter, DashboardButtonsInOrderAndWidth) {
             EXPECT_EQ(row[i].view, c.views[i]) << c.name;
         }
     }
-    EXPECT_FLOAT_EQ(router_row_width(1), 110.0f);
-    EXPECT_FLOAT_EQ(router_row_width(3), 3 * 110.0f + 2 * 6.0f);
-    EXPECT_FLOAT_EQ(router_row_width(5), 5 * 110.0f + 4 * 6.0f);
+    const float widths[] = {110.0f, 152.5f, 110.0f, 110.0f, 110.0f};
+    EXPECT_FLOAT_EQ(router_row_width(widths, 0), 0.0f);
+    EXPECT_FLOAT_EQ(router_row_width(widths, 1), 110.0f);
+    EXPECT_FLOAT_EQ(router_row_width(widths, 3), 110.0f + 152.5f + 110.0f + 2 * 6.0f);
+    EXPECT_FLOAT_EQ(router_row_width(widths, 5), 4 * 110.0f + 152.5f + 4 * 6.0f);
 }
 
 TEST(FrontendRouter, BackTargetsAndBodyFloor) {

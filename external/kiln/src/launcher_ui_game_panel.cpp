@@ -230,24 +230,28 @@ void draw_drop_zone(LauncherModel *model, const LauncherTheme &theme, float heig
     float y = ay + px(68);
     float last_bottom = y;
     const float step = ImGui::GetTextLineHeightWithSpacing();
+    // The hint's lines and "or" have the zone's width less the wrap margin.
+    const ImVec2 room_min(p0.x + px(16), p0.y), room_max(p1.x - px(16), p1.y);
     for (const std::string &line : drop_hint_lines(hint, width - px(32))) {
         const float w = ImGui::CalcTextSize(line.c_str()).x;
         dl->AddText(ImVec2(cx - w * 0.5f, y), imcol(theme.text, 1.0f), line.c_str());
+        ui_label_note(line.c_str(), nullptr, ImVec2(cx - w * 0.5f, y), room_min, room_max);
         last_bottom = y + ImGui::GetTextLineHeight();
         y += step;
     }
 
     const char *or_text = ui_text("or");
     y = last_bottom + px(6);
-    dl->AddText(ImVec2(cx - ImGui::CalcTextSize(or_text).x * 0.5f, y), imcol(theme.text_dim, 1.0f),
-                or_text);
+    const ImVec2 or_at(cx - ImGui::CalcTextSize(or_text).x * 0.5f, y);
+    dl->AddText(or_at, imcol(theme.text_dim, 1.0f), or_text);
+    ui_label_note(or_text, nullptr, or_at, room_min, room_max);
     y += ImGui::GetTextLineHeight() + px(6);
 
     char label[64];
     snprintf(label, sizeof label, "%s %s", ui_text("Browse For"), ui_text(media_noun(model)));
     const float bw = 0.7f * width;
     ImGui::SetCursorScreenPos(ImVec2(cx - bw * 0.5f, y));
-    if (ImGui::Button(label, ImVec2(bw, px(34)))) open_rom_browser(model);
+    if (ui_button(label, ImVec2(bw, px(34)))) open_rom_browser(model);
 
     ImGui::SetCursorScreenPos(ImVec2(p0.x, p1.y));
     ImGui::Dummy(ImVec2(width, 0));
@@ -469,10 +473,14 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
     } else {
         const std::string status = game_status_text(model->rom_selected, verified, noun);
         const float total = ImGui::GetTextLineHeight() + px(6) + ImGui::CalcTextSize(status.c_str()).x;
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - total) * 0.5f);
+        const float left = ImGui::GetCursorPosX();
+        const float room_left = ImGui::GetCursorScreenPos().x;
+        ImGui::SetCursorPosX(left + (width - total) * 0.5f);
         state_mark(verified, theme);
         ImGui::SameLine(0, px(6));
-        text_coloured(verified ? theme.ok : theme.warn, status.c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, col(verified ? theme.ok : theme.warn));
+        ui_text_noted(status.c_str(), room_left + width);
+        ImGui::PopStyleColor();
     }
 
     ImGui::Dummy(ImVec2(0, px(10)));
@@ -503,7 +511,7 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
 
     // While the drop zone shows, it carries the Browse button itself.
     if (!(host.accepts_drop && !verified)) {
-        if (ImGui::Button(label, ImVec2(width, px(34)))) {
+        if (ui_button(label, ImVec2(width, px(34)))) {
             char title[64];
             if (number < 1)
                 snprintf(title, sizeof title, "Select %s%s", noun, sbi ? " / SBI" : "");
@@ -519,7 +527,7 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
                                                   : "No desktop file picker (zenity/kdialog) found."));
         char builtin[64];
         snprintf(builtin, sizeof builtin, "%s %s (built-in)", ui_text("Browse For"), ui_text(noun));
-        if (ImGui::Button(builtin, ImVec2(width, px(28)))) {
+        if (ui_button(builtin, ImVec2(width, px(28)))) {
             char title[64];
             snprintf(title, sizeof title, "Select %s", noun);
             PickRequest request = rom_pick_request(model, title, patterns, count, filter.description, false);

@@ -37,8 +37,8 @@ constexpr float kRouterButtonHeight = 34.0f;
 constexpr float kRouterGap = 6.0f;
 constexpr float kRouterFooterHeight = 92.0f;
 int router_dashboard_buttons(const LauncherModel *model, RouterButton out[kRouterMaxButtons]);
-// Width of a row of n header buttons.
-float router_row_width(int count);
+// Width of a row of header buttons of those widths, the gaps between them.
+float router_row_width(const float *widths, int count);
 // The view "< Back" leads to from a view; -1 where no Back is drawn.
 int router_back_target(int view);
 // The body's height for the space left under the divider.
