@@ -53,6 +53,7 @@ class LabelFit : public ModelFolder {
         ModelFolder::SetUp();
         launcher_frontend_reset();
         game_page_config_build(&config_, &defaults_);
+        config_.expected_size = 95779936;
         right_ = cwd_ + "/" +
                  write_file("GrandBrumeAGAr6.lha",
                             crc_forge(std::vector<uint8_t>(2000, 7), kGamePageArchiveCrc));

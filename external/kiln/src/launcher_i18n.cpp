@@ -30,6 +30,8 @@ const LauncherI18nEntry kItalian[] = {
     {"(none)", "(nessuno)"},
     {"%s verified", "%s verificato"},
     {"%s not recognized", "%s non riconosciuto"},
+    {"%zu bytes, CRC %08X; expected %u bytes, CRC %08X.",
+     "%zu byte, CRC %08X; attesi %u byte, CRC %08X."},
     {"DISK", "disco"},
     {"MOUSE & KEYBOARD", "MOUSE E TASTIERA"},
     {"Mouse sensitivity", "Sensibilita' del mouse"},
@@ -259,7 +261,7 @@ const LauncherI18nEntry kItalian[] = {
      "o metti \"salta_launcher=0\" in impostazioni.ini per farlo tornare."},
 };
 const int kItalianCount = static_cast<int>(sizeof(kItalian) / sizeof(kItalian[0]));
-static_assert(sizeof(kItalian) / sizeof(kItalian[0]) == 229);
+static_assert(sizeof(kItalian) / sizeof(kItalian[0]) == 230);
 
 namespace {
 

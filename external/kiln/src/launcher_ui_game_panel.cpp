@@ -133,6 +133,19 @@ std::string game_status_text(bool loaded, bool verified, const char *noun) {
     return buf;
 }
 
+std::string game_mismatch_text(const LauncherModel *model) {
+    if (!model || !model->rom_selected || model->rom_size <= 0 || disc_profile(model) ||
+        launcher_model_rom_verified(model))
+        return "";
+    const RecompLauncherCConfig &host = model->host;
+    if (!host.check_crc32 || host.expected_size == 0) return "";
+    char buf[160];
+    snprintf(buf, sizeof buf, ui_text("%zu bytes, CRC %08X; expected %u bytes, CRC %08X."),
+             size_t(model->rom_size), unsigned(model->rom_crc32), unsigned(host.expected_size),
+             unsigned(host.expected_crc32));
+    return buf;
+}
+
 std::vector<std::string> drop_hint_lines(const char *hint, float limit) {
     std::vector<std::string> lines;
     const char *piece = hint ? hint : "";
@@ -455,6 +468,11 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
     if (has_text(host.password_text_path)) reserve += px(96);
     if (bios_notice) reserve += px(110);
     if (model->msu1_patch_available) reserve += px(198);
+    // The reason a file is refused takes a line of its own, two when wrapped.
+    const std::string mismatch = game_mismatch_text(model);
+    if (!mismatch.empty())
+        reserve += ImGui::GetTextLineHeightWithSpacing() *
+                   (ImGui::CalcTextSize(mismatch.c_str()).x > width ? 2.0f : 1.0f);
     float hero_h = ImGui::GetContentRegionAvail().y - reserve;
     if (hero_h > px(368)) hero_h = px(368);
     if (hero_h < px(248)) hero_h = px(248);
@@ -481,6 +499,28 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
         ImGui::PushStyleColor(ImGuiCol_Text, col(verified ? theme.ok : theme.warn));
         ui_text_noted(status.c_str(), room_left + width);
         ImGui::PopStyleColor();
+        // Below a refusal, what was read against what is expected: the
+        // same figures the command-line install prints.
+        if (!mismatch.empty()) {
+            // Too wide for one line, it breaks after the file's own figures.
+            std::vector<std::string> lines = {mismatch};
+            const size_t cut = mismatch.find("; ");
+            if (ImGui::CalcTextSize(mismatch.c_str()).x > width && cut != std::string::npos)
+                lines = {mismatch.substr(0, cut + 1), mismatch.substr(cut + 2)};
+            ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text_dim));
+            for (const std::string &line : lines) {
+                const float w = ImGui::CalcTextSize(line.c_str()).x;
+                if (w <= width) {
+                    ImGui::SetCursorPosX(left + (width - w) * 0.5f);
+                    ui_text_noted(line.c_str(), room_left + width);
+                } else {
+                    ImGui::PushTextWrapPos(left + width);
+                    ImGui::TextUnformatted(line.c_str());
+                    ImGui::PopTextWrapPos();
+                }
+            }
+            ImGui::PopStyleColor();
+        }
     }
 
     ImGui::Dummy(ImVec2(0, px(10)));
