@@ -435,6 +435,9 @@ void qz_descrivi_gioco(RecompLauncherCConfig *c, const RecompLauncherCSettings *
     c->title = TITOLO;
     c->expected_crc32 = g_qz_attesi.archivio_crc;
     c->check_crc32 = 1;
+    // The launcher's field is 32 bits; an archive past 4 GB would go unnamed.
+    c->expected_size =
+        g_qz_attesi.archivio_byte <= UINT32_MAX ? uint32_t(g_qz_attesi.archivio_byte) : 0;
     c->media_noun = "Package";
     c->language_names = s_lingue_utf8;
     c->language_codes = s_codici;

@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <cstring>
@@ -263,9 +264,11 @@ TEST(FrontendRouter, DashboardButtonsInOrderAndWidth) {
             EXPECT_EQ(row[i].view, c.views[i]) << c.name;
         }
     }
-    EXPECT_FLOAT_EQ(router_row_width(1), 110.0f);
-    EXPECT_FLOAT_EQ(router_row_width(3), 3 * 110.0f + 2 * 6.0f);
-    EXPECT_FLOAT_EQ(router_row_width(5), 5 * 110.0f + 4 * 6.0f);
+    const float widths[] = {110.0f, 152.5f, 110.0f, 110.0f, 110.0f};
+    EXPECT_FLOAT_EQ(router_row_width(widths, 0), 0.0f);
+    EXPECT_FLOAT_EQ(router_row_width(widths, 1), 110.0f);
+    EXPECT_FLOAT_EQ(router_row_width(widths, 3), 110.0f + 152.5f + 110.0f + 2 * 6.0f);
+    EXPECT_FLOAT_EQ(router_row_width(widths, 5), 4 * 110.0f + 152.5f + 4 * 6.0f);
 }
 
 TEST(FrontendRouter, BackTargetsAndBodyFloor) {
@@ -449,6 +452,58 @@ TEST_F(Footer, DisabledPlayTooltipChoice) {
     m->host.media_noun = nullptr;
     m->rom_selected = false;
     EXPECT_STREQ(play_disabled_tooltip(m, buf, sizeof buf), "Select a valid ROM first");
+}
+
+// What one call to action put into the window's draw list: whether any
+// vertex lies outside its own rectangle (the glow and the focus ring do),
+// whether the focus ring's colour is there, and the strongest alpha drawn.
+struct CtaInk {
+    bool outside = false;
+    bool ring = false;
+    int max_alpha = 0;
+};
+
+CtaInk draw_cta(UiHeadless &ui, bool enabled, bool focus) {
+    CtaInk ink;
+    const ImVec2 size(210, 46);
+    auto body = [&] {
+        ImGui::SetCursorScreenPos(ImVec2(100, 100));
+        if (focus) ImGui::SetKeyboardFocusHere();
+        ImDrawList *dl = ImGui::GetWindowDrawList();
+        const int first = dl->VtxBuffer.Size;
+        neon_cta("##cta", "PLAY", size, enabled, true);
+        ink = CtaInk{};
+        for (int i = first; i < dl->VtxBuffer.Size; ++i) {
+            const ImDrawVert &v = dl->VtxBuffer[i];
+            // Anti-aliased edges reach about a pixel out; the glow's first
+            // ring starts 2 out and the focus ring 2 out as well.
+            if (v.pos.x < 98.5f || v.pos.y < 98.5f || v.pos.x > 101.5f + size.x ||
+                v.pos.y > 101.5f + size.y)
+                ink.outside = true;
+            if ((v.col & 0x00FFFFFFu) == (imcol(ui.theme().info, 1.0f) & 0x00FFFFFFu))
+                ink.ring = true;
+            ink.max_alpha = std::max(ink.max_alpha, int(v.col >> IM_COL32_A_SHIFT));
+        }
+    };
+    // Focus takes a frame to land; the last frame is the one inspected.
+    for (int i = 0; i < 3; ++i)
+        ui.frame_in_window(body);
+    return ink;
+}
+
+// A disabled call to action must not look pressable: no glow, no focus
+// ring, its fill and text at half strength.
+TEST_F(Footer, DisabledCallToActionDropsGlowRingAndHalfItsInk) {
+    UiHeadless ui(1024, 700);
+    const CtaInk on = draw_cta(ui, true, true);
+    EXPECT_TRUE(on.outside);
+    EXPECT_TRUE(on.ring);
+    EXPECT_EQ(on.max_alpha, 255);
+    const CtaInk off = draw_cta(ui, false, true);
+    EXPECT_FALSE(off.outside);
+    EXPECT_FALSE(off.ring);
+    EXPECT_GT(off.max_alpha, 0);
+    EXPECT_LE(off.max_alpha, 128);
 }
 
 TEST_F(Footer, InGameOffersResumeAndQuitGame) {

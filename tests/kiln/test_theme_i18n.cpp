@@ -242,7 +242,7 @@ TEST_F(Translation, HostTableEnds) {
 }
 
 TEST(ItalianTable, PlainAsciiAndComplete) {
-    ASSERT_EQ(kItalianCount, 228);
+    ASSERT_EQ(kItalianCount, 230);
     for (int i = 0; i < kItalianCount; ++i) {
         const LauncherI18nEntry &e = kItalian[i];
         SCOPED_TRACE(e.english);

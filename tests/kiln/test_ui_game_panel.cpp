@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/qz_avvio.h"
+#include "game/qz_installa.h"
 #include "launcher_i18n.h"
 #include "launcher_model.h"
 #include "launcher_profile.h"
@@ -126,6 +128,113 @@ TEST_F(GamePanel, FollowsTheArchiveFromDropZoneToBoxArt) {
         EXPECT_EQ(draws_colour(w, imcol(ui.theme().ok, 1)), c.verified) << c.name;
         EXPECT_EQ(draws_colour(w, imcol(ui.theme().warn, 1)), !c.verified) << c.name;
     }
+}
+
+// Every label the panel placed in a frame, as the drawing helpers note them.
+std::vector<std::string> g_labels;
+void note_label(const UiLabelPlace &place) {
+    g_labels.emplace_back(place.text);
+}
+
+bool drew_label(const std::string &text) {
+    for (const std::string &l : g_labels)
+        if (l == text) return true;
+    return false;
+}
+
+// A refused archive is shown with its length and CRC-32 against the
+// expected ones, the figures the command-line install prints; nothing of
+// the sort for a file that verifies, for no file, or for a host that gives
+// no expected length.
+TEST_F(GamePanel, RefusedArchiveShowsItsSizeAndCrcAgainstTheExpected) {
+    config_.expected_size = 95779936;
+    const std::string odd =
+        cwd_ + "/" + write_file("odd.lha", crc_forge(bytes(1000, 5), 0x0BADF00Du));
+    // 1,536 bytes: the model hashes past a 512-byte copier header for its
+    // check, but the line shows the whole file's figures.
+    const std::string header =
+        cwd_ + "/" + write_file("header.lha", crc_forge(bytes(1532, 1), 0x12345678u));
+    struct Case {
+        const char *name;
+        std::string path;
+        int language; // index in the game's list
+        uint32_t expected_size;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"english", odd, 0, 95779936,
+         "1004 bytes, CRC 0BADF00D; expected 95779936 bytes, CRC 793901A5."},
+        {"italian", odd, 5, 95779936,
+         "1004 byte, CRC 0BADF00D; attesi 95779936 byte, CRC 793901A5."},
+        {"copier-sized file", header, 0, 95779936,
+         "1536 bytes, CRC 12345678; expected 95779936 bytes, CRC 793901A5."},
+        {"verified", right_, 0, 95779936, ""},
+        {"no file", "", 0, 95779936, ""},
+        {"no expected size", odd, 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        config_.expected_size = c.expected_size;
+        init(c.path.empty() ? nullptr : c.path.c_str());
+        m->settings.ui_language = c.language;
+        launcher_model_apply_ui_language(m);
+        EXPECT_EQ(game_mismatch_text(m), c.line) << c.name;
+        g_labels.clear();
+        ui_label_set_recorder(note_label);
+        UiHeadless ui(900, 720); // wide enough for the line in one piece
+        ui.frame_in_window([&] { draw_game_panel(m, ui.theme(), true); });
+        ui_label_set_recorder(nullptr);
+        if (c.line[0]) {
+            EXPECT_TRUE(drew_label(c.line)) << c.name;
+        } else {
+            for (const std::string &l : g_labels)
+                EXPECT_EQ(l.find("CRC"), std::string::npos) << c.name << ": " << l;
+        }
+    }
+    // The command-line install refuses the same file with the same figures.
+    QzAttesi attesi{};
+    attesi.archivio_byte = 95779936;
+    attesi.archivio_crc = kGamePageArchiveCrc;
+    char message[800] = "";
+    ASSERT_EQ(qz_installa_attesi(attesi, odd.c_str(), (cwd_ + "/install").c_str(), nullptr, nullptr,
+                                 nullptr, message, sizeof message),
+              0);
+    const std::string refusal = message, italian = cases[1].line;
+    ASSERT_GE(refusal.size(), italian.size());
+    EXPECT_EQ(refusal.substr(refusal.size() - italian.size()), italian) << refusal;
+    launcher_i18n_set_language("en");
+}
+
+// Too narrow for one line, it is drawn as two, broken after the file's own
+// figures, each within the panel.
+TEST_F(GamePanel, RefusalFiguresBreakIntoTwoLinesWhenNarrow) {
+    config_.expected_size = 95779936;
+    init(wrong_.c_str());
+    const std::string line = game_mismatch_text(m);
+    ASSERT_FALSE(line.empty());
+    std::vector<UiLabelPlace> places;
+    static std::vector<UiLabelPlace> *s_places;
+    static std::vector<std::string> s_texts;
+    s_places = &places;
+    s_texts.clear();
+    ui_label_set_recorder([](const UiLabelPlace &p) {
+        s_texts.emplace_back(p.text);
+        s_places->push_back(p);
+    });
+    UiHeadless ui(340, 720);
+    ui.frame_in_window([&] { draw_game_panel(m, ui.theme(), true); });
+    ui_label_set_recorder(nullptr);
+    const size_t cut = line.find("; ");
+    ASSERT_NE(cut, std::string::npos);
+    const std::string first = line.substr(0, cut + 1), second = line.substr(cut + 2);
+    bool saw_first = false, saw_second = false;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (s_texts[i] != first && s_texts[i] != second) continue;
+        (s_texts[i] == first ? saw_first : saw_second) = true;
+        EXPECT_GE(places[i].min.x, places[i].box_min.x - 0.5f) << s_texts[i];
+        EXPECT_LE(places[i].max.x, places[i].box_max.x + 0.5f) << s_texts[i];
+    }
+    EXPECT_TRUE(saw_first);
+    EXPECT_TRUE(saw_second);
 }
 
 TEST_F(GamePanel, BothBrowseButtonsOpenThePackagePicker) {

@@ -30,6 +30,8 @@ const LauncherI18nEntry kItalian[] = {
     {"(none)", "(nessuno)"},
     {"%s verified", "%s verificato"},
     {"%s not recognized", "%s non riconosciuto"},
+    {"%zu bytes, CRC %08X; expected %u bytes, CRC %08X.",
+     "%zu byte, CRC %08X; attesi %u byte, CRC %08X."},
     {"DISK", "disco"},
     {"MOUSE & KEYBOARD", "MOUSE E TASTIERA"},
     {"Mouse sensitivity", "Sensibilita' del mouse"},
@@ -246,6 +248,10 @@ const LauncherI18nEntry kItalian[] = {
     {"(unbound)", "(non assegnato)"},
     {"[ press... ]", "[ premi... ]"},
     {"Enable Assist Tools / Cheats", "Attiva strumenti di aiuto / trucchi"},
+    {"This optional host mode enables game-specific convenience features. The game window "
+     "should disclose when it is active.",
+     "Questa modalita' facoltativa attiva aiuti propri del gioco. La finestra del gioco "
+     "dovrebbe indicare quando e' attiva."},
     {"FAST-FORWARD SPEED", "VELOCITA' AVANTI VELOCE"},
     {"Enable ROM patch", "Attiva la patch della ROM"},
     {"No patch selected", "Nessuna patch scelta"},
@@ -255,7 +261,7 @@ const LauncherI18nEntry kItalian[] = {
      "o metti \"salta_launcher=0\" in impostazioni.ini per farlo tornare."},
 };
 const int kItalianCount = static_cast<int>(sizeof(kItalian) / sizeof(kItalian[0]));
-static_assert(sizeof(kItalian) / sizeof(kItalian[0]) == 228);
+static_assert(sizeof(kItalian) / sizeof(kItalian[0]) == 230);
 
 namespace {
 

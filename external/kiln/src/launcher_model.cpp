@@ -372,6 +372,8 @@ void launcher_model_set_rom(LauncherModel *m, const char *path) {
     safe_copy(m->rom_label, sizeof m->rom_label, m->rom_selected ? file_part(m->rom_path) : "(none)");
     m->size_label[0] = '\0';
     m->crc_ok = m->sha256_ok = m->sha1_ok = false;
+    m->rom_size = -1;
+    m->rom_crc32 = 0;
     if (m->rom_selected) {
         safe_copy(m->size_label, sizeof m->size_label, "--");
         FILE *f = lp_fopen(m->rom_path, "rb");
@@ -397,6 +399,8 @@ void launcher_model_set_rom(LauncherModel *m, const char *path) {
                     const uint8_t *body = data + skip;
                     size_t n = length - skip;
                     uint32_t crc = kilnkit_crc32_compute(body, n);
+                    m->rom_size = size;
+                    m->rom_crc32 = skip ? kilnkit_crc32_compute(data, length) : crc;
                     m->crc_ok = m->host.check_crc32 && crc == m->host.expected_crc32;
                     for (int i = 0; m->host.crc32_list && i < m->host.crc32_count; ++i)
                         if (m->host.crc32_list[i] == crc) m->crc_ok = true;

@@ -80,6 +80,11 @@ struct LauncherModel {
     char rom_label[128]; // file-name part, "(none)" without a selection
     char size_label[48]; // "%.2f MB (%ld Mbit)", "--" when unreadable
     bool crc_ok, sha256_ok, sha1_ok;
+    // The whole file's length and CRC-32, as the host's own checks count
+    // them (the game panel shows them against the expected ones); -1 and 0
+    // while no file was read whole.
+    int64_t rom_size;
+    uint32_t rom_crc32;
     char patched_path[kLauncherPathSize]; // a prepared patched copy
     char patched_sha1_text[41];
     char patch_message[256];

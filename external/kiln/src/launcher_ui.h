@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include <SDL.h>
@@ -67,6 +68,33 @@ const char *ui_text(const char *english);
 // Tests: a function told of every text ui_text is asked for and what it
 // answered (null ends the recording).
 void ui_text_set_recorder(void (*recorder)(const char *english, const char *shown));
+// Tests: a function told of every label a drawing helper places in the room
+// the layout gives it (null ends the recording). The text is the part that
+// is drawn (borrowed for the call); min/max is where it was drawn and
+// box_min/box_max the room it had, in screen coordinates. A label overruns
+// its box when it is wider than the box.
+struct UiLabelPlace {
+    const char *text;
+    ImVec2 min, max;
+    ImVec2 box_min, box_max;
+};
+void ui_label_set_recorder(void (*recorder)(const UiLabelPlace &place));
+// Tells the recorder of a label drawn from at (text up to end; a null end
+// means its terminator) in the room box_min..box_max.
+void ui_label_note(const char *text, const char *end, ImVec2 at, ImVec2 box_min, ImVec2 box_max);
+// A button whose visible label (the part before "##") is noted with the
+// room inside its frame padding; the same click as ImGui::Button.
+bool ui_button(const char *label, ImVec2 size = ImVec2(0, 0));
+// The width a button needs for its label: at least min_width.
+float ui_button_width(const char *label, float min_width);
+// A check box with its label noted in the room up to box_right (screen x;
+// not above 0: the window's content edge).
+bool ui_checkbox(const char *label, bool *value, float box_right = 0.0f);
+// ImGui::BeginCombo with the preview noted in the room left of the arrow.
+bool ui_begin_combo(const char *id, const char *preview);
+// Unformatted text noted in the room from the cursor to box_right (screen
+// x; not above 0: the window's content edge).
+void ui_text_noted(const char *text, float box_right = 0.0f);
 const char *kkt_basename(const char *path);
 // A text that is given and not empty (host and module texts may be null).
 inline bool has_text(const char *text) {
@@ -85,6 +113,10 @@ void eyebrow(const char *text);
 void eyebrow_tracked(const char *text);
 void row_label(const char *label, const LauncherTheme &theme, float x);
 void row_label_right(const char *label, const LauncherTheme &theme, float control_width);
+// The label column a card of row_label rows needs: at least min_width, and
+// wide enough for its widest translated label and the label gap.
+float label_column(const LauncherTheme &theme, std::initializer_list<const char *> labels,
+                   float min_width);
 void stepper(const char *id, int value, const char *suffix, int *delta, float width);
 int settings_combo_row(const char *label, const LauncherTheme &theme, const char *combo_id,
                        const SettingsChoice *rows, int count, int current, float width);

@@ -188,7 +188,7 @@ void draw_assist_tools(LauncherModel *m, const LauncherTheme &theme) {
     if (begin_panel("assist_tools_page", 0, false, false)) {
         eyebrow("ASSIST TOOLS / CHEATS");
         bool enabled = m->settings.assist_enabled != 0;
-        if (ImGui::Checkbox(ui_text("Enable Assist Tools / Cheats"), &enabled))
+        if (ui_checkbox(ui_text("Enable Assist Tools / Cheats"), &enabled))
             m->settings.assist_enabled = enabled ? 1 : 0;
         ImGui::Dummy(ImVec2(0, px(6)));
         const char *note = m->host.host_mode_note;
@@ -197,7 +197,9 @@ void draw_assist_tools(LauncherModel *m, const LauncherTheme &theme) {
                    "window should disclose when it is active.";
         ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text_dim));
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextWrapped("%s", note);
+        // The built-in sentence has its translation; a host's own note may
+        // have one in the host's table.
+        ImGui::TextWrapped("%s", ui_text(note));
         ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
         const int lo = m->host.ff_speed_min, hi = m->host.ff_speed_max;

@@ -26,7 +26,7 @@ constexpr int kLanguageButtonMax = 3;
 void row_output_device(LauncherModel *m, const LauncherTheme &th) {
     row_label("Output device", th, 0.0f);
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-    if (!ImGui::BeginCombo("##audiodev", ui_text(launcher_model_audio_device_label(m)))) return;
+    if (!ui_begin_combo("##audiodev", ui_text(launcher_model_audio_device_label(m)))) return;
     const char *stored = m->settings.audio_device;
     if (caption_selectable("##default", ui_text("(system default)"), stored[0] == '\0'))
         launcher_model_set_audio_device(m, nullptr);
@@ -148,7 +148,7 @@ void row_language(LauncherModel *m, const LauncherTheme &th) {
     row_label_right("Language", th, px(150));
     if (m->host.language_count > kLanguageButtonMax) {
         ImGui::SetNextItemWidth(px(150));
-        if (ImGui::BeginCombo("##language", launcher_model_language_label(m))) {
+        if (ui_begin_combo("##language", launcher_model_language_label(m))) {
             for (int i = 0; i < m->host.language_count; ++i) {
                 const char *name = m->host.language_names ? m->host.language_names[i] : nullptr;
                 ImGui::PushID(i);
@@ -172,13 +172,17 @@ void draw_audio_controls(LauncherModel *model, const LauncherTheme &theme) {
     LauncherModel *m = model;
     const LauncherTheme &th = theme;
     eyebrow("AUDIO");
-    if (!m->profile || m->profile->fixed_audio_rate == 0) {
-        row_label("Sample rate", th, px(150));
+    // One column for the rows drawn, as wide as the longest translated label needs.
+    const bool rate_row = !m->profile || m->profile->fixed_audio_rate == 0;
+    const float column = rate_row ? label_column(th, {"Sample rate", "Volume"}, px(150))
+                                  : label_column(th, {"Volume"}, px(150));
+    if (rate_row) {
+        row_label("Sample rate", th, column);
         if (caption_button("Sample rate", ui_text(launcher_model_freq_label(m)),
                            ImVec2(px(150), px(30))))
             launcher_model_cycle_freq(m);
     }
-    row_label("Volume", th, px(150));
+    row_label("Volume", th, column);
     int delta = 0;
     stepper("vol", m->settings.volume, "%", &delta, px(150));
     if (delta) launcher_model_volume_delta(m, delta);

@@ -35,11 +35,13 @@ void centre_next_modal() {
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
 }
 
-void draw_left_control(LauncherModel *model, float x, float y) {
+// The left-hand control has the row up to right (screen x), where the
+// right-hand buttons begin.
+void draw_left_control(LauncherModel *model, float x, float y, float right) {
     if (model->view == LAUNCHER_VIEW_DASHBOARD) {
         ImGui::SetCursorScreenPos(ImVec2(x, y + (px(kRowHeight) - ImGui::GetFrameHeight()) * 0.5f));
         bool on = model->settings.skip_launcher != 0;
-        if (ImGui::Checkbox(ui_text("Skip launcher on boot"), &on))
+        if (ui_checkbox(ui_text("Skip launcher on boot"), &on, right))
             launcher_model_request_skip_toggle(model);
     } else if (model->view == LAUNCHER_VIEW_SETTINGS &&
                launcher_model_can_restore_defaults(model)) {
@@ -47,7 +49,7 @@ void draw_left_control(LauncherModel *model, float x, float y) {
         const float w = std::max(
             ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x + px(8), px(150));
         ImGui::SetCursorScreenPos(ImVec2(x, y + (px(kRowHeight) - px(34)) * 0.5f));
-        if (ImGui::Button(label, ImVec2(w, px(34)))) launcher_model_request_restore_defaults(model);
+        if (ui_button(label, ImVec2(w, px(34)))) launcher_model_request_restore_defaults(model);
     }
 }
 
@@ -182,19 +184,29 @@ bool kkt_nav_rehome_to_play() {
            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false);
 }
 
+// A disabled call to action must not look like one that can be pressed:
+// it loses its glow and focus ring, and its fill and text are drawn at half
+// strength. Its tooltip is the caller's and stays.
 bool neon_cta(const char *id, const char *label, ImVec2 size, bool enabled, bool play_triangle) {
     const LauncherTheme &th = g_th ? *g_th : launcher_theme_default();
+    if (!label) label = "";
     if (!enabled) ImGui::BeginDisabled(true);
     const ImVec2 a = ImGui::GetCursorScreenPos();
-    const bool clicked = compat_invisible_button_nav(id, size);
+    // Disabled, not even Dear ImGui's own navigation ring is drawn.
+    const bool clicked =
+        enabled ? compat_invisible_button_nav(id, size) : ImGui::InvisibleButton(id, size);
     const bool hovered = enabled && ImGui::IsItemHovered();
-    const bool focused = ImGui::IsItemFocused();
+    const bool focused = enabled && ImGui::IsItemFocused();
     const ImVec2 b(a.x + size.x, a.y + size.y);
     const float r = th.frame_rounding;
+    const float strength = enabled ? 1.0f : 0.5f;
     ImDrawList *dl = ImGui::GetWindowDrawList();
-    glow_rect(dl, a, b, r, th.accent, hovered ? 1.6f : 1.0f, 6);
-    grad_rect(dl, a, b, r, th.accent, th.accent_dim);
-    dl->AddRect(a, b, imcol(th.accent, hovered ? 0.9f : 0.5f), r, 0, 1.0f);
+    if (enabled) glow_rect(dl, a, b, r, th.accent, hovered ? 1.6f : 1.0f, 6);
+    RurColor top = th.accent, bottom = th.accent_dim;
+    top.a *= strength;
+    bottom.a *= strength;
+    grad_rect(dl, a, b, r, top, bottom);
+    dl->AddRect(a, b, imcol(th.accent, (hovered ? 0.9f : 0.5f) * strength), r, 0, 1.0f);
     if (focused)
         dl->AddRect(ImVec2(a.x - px(2), a.y - px(2)), ImVec2(b.x + px(2), b.y + px(2)),
                     imcol(th.info, 1.0f), r + px(2), 0, th.outline_width);
@@ -204,11 +216,15 @@ bool neon_cta(const char *id, const char *label, ImVec2 size, bool enabled, bool
     const float tw = ImGui::CalcTextSize(label, end).x;
     const float x0 = a.x + (size.x - (t + g + tw)) * 0.5f;
     const float cy = a.y + size.y * 0.5f;
-    const ImU32 ink = imcol(th.on_accent, 1.0f);
+    const ImU32 ink = imcol(th.on_accent, strength);
     if (play_triangle)
         dl->AddTriangleFilled(ImVec2(x0, cy - 0.55f * t), ImVec2(x0, cy + 0.55f * t),
                               ImVec2(x0 + t, cy), ink);
-    dl->AddText(ImVec2(x0 + t + g, cy - 0.5f * ImGui::GetTextLineHeight()), ink, label, end);
+    const ImVec2 text_at(x0 + t + g, cy - 0.5f * ImGui::GetTextLineHeight());
+    dl->AddText(text_at, ink, label, end);
+    // The triangle and its gap belong to the label's room.
+    const float pad = ImGui::GetStyle().FramePadding.x;
+    ui_label_note(label, end, text_at, ImVec2(a.x + pad + t + g, a.y), ImVec2(b.x - pad, b.y));
     if (!enabled) ImGui::EndDisabled();
     return clicked && enabled;
 }
@@ -224,9 +240,14 @@ void draw_footer(LauncherModel *model, const LauncherTheme &theme, float footer_
     const float h = px(kRowHeight);
     const float y = p.y + rule + ((footer_height - rule) - h) * 0.5f;
 
-    draw_left_control(model, p.x, y);
-
     const int view = model->view;
+    // The left-hand control (dashboard and settings only) ends before the
+    // buttons on the right: PLAY, with QUIT GAME or NETPLAY beside it.
+    const bool beside = model->host.in_game != 0 || model->netplay_on;
+    const float right_side =
+        p.x + w - px(kPlayWidth) - px(12) - (beside ? px(kSideWidth) + px(12) : 0.0f);
+    draw_left_control(model, p.x, y, right_side);
+
     if (view == LAUNCHER_VIEW_LOBBY) {
         draw_lobby_footer(model, theme, p, y, h, w);
     } else if (view == LAUNCHER_VIEW_NETPLAY) {
@@ -238,13 +259,12 @@ void draw_footer(LauncherModel *model, const LauncherTheme &theme, float footer_
         const bool in_game = model->host.in_game != 0;
         if (in_game) {
             ImGui::SetCursorScreenPos(ImVec2(x - side.x - px(12), y));
-            if (ImGui::Button(ui_text("QUIT GAME"), side))
-                model->exit_request = LAUNCHER_ACTION_QUIT;
+            if (ui_button(ui_text("QUIT GAME"), side)) model->exit_request = LAUNCHER_ACTION_QUIT;
         } else if (model->netplay_on &&
                    (view == LAUNCHER_VIEW_DASHBOARD || view == LAUNCHER_VIEW_SETTINGS ||
                     view == LAUNCHER_VIEW_CONTROLLER)) {
             ImGui::SetCursorScreenPos(ImVec2(x - side.x - px(12), y));
-            if (ImGui::Button(ui_text("NETPLAY"), side))
+            if (ui_button(ui_text("NETPLAY"), side))
                 launcher_model_set_view(model, LAUNCHER_VIEW_NETPLAY_MODE);
         }
         if (view != LAUNCHER_VIEW_NETPLAY_MODE) {

@@ -133,6 +133,19 @@ std::string game_status_text(bool loaded, bool verified, const char *noun) {
     return buf;
 }
 
+std::string game_mismatch_text(const LauncherModel *model) {
+    if (!model || !model->rom_selected || model->rom_size <= 0 || disc_profile(model) ||
+        launcher_model_rom_verified(model))
+        return "";
+    const RecompLauncherCConfig &host = model->host;
+    if (!host.check_crc32 || host.expected_size == 0) return "";
+    char buf[160];
+    snprintf(buf, sizeof buf, ui_text("%zu bytes, CRC %08X; expected %u bytes, CRC %08X."),
+             size_t(model->rom_size), unsigned(model->rom_crc32), unsigned(host.expected_size),
+             unsigned(host.expected_crc32));
+    return buf;
+}
+
 std::vector<std::string> drop_hint_lines(const char *hint, float limit) {
     std::vector<std::string> lines;
     const char *piece = hint ? hint : "";
@@ -230,24 +243,28 @@ void draw_drop_zone(LauncherModel *model, const LauncherTheme &theme, float heig
     float y = ay + px(68);
     float last_bottom = y;
     const float step = ImGui::GetTextLineHeightWithSpacing();
+    // The hint's lines and "or" have the zone's width less the wrap margin.
+    const ImVec2 room_min(p0.x + px(16), p0.y), room_max(p1.x - px(16), p1.y);
     for (const std::string &line : drop_hint_lines(hint, width - px(32))) {
         const float w = ImGui::CalcTextSize(line.c_str()).x;
         dl->AddText(ImVec2(cx - w * 0.5f, y), imcol(theme.text, 1.0f), line.c_str());
+        ui_label_note(line.c_str(), nullptr, ImVec2(cx - w * 0.5f, y), room_min, room_max);
         last_bottom = y + ImGui::GetTextLineHeight();
         y += step;
     }
 
     const char *or_text = ui_text("or");
     y = last_bottom + px(6);
-    dl->AddText(ImVec2(cx - ImGui::CalcTextSize(or_text).x * 0.5f, y), imcol(theme.text_dim, 1.0f),
-                or_text);
+    const ImVec2 or_at(cx - ImGui::CalcTextSize(or_text).x * 0.5f, y);
+    dl->AddText(or_at, imcol(theme.text_dim, 1.0f), or_text);
+    ui_label_note(or_text, nullptr, or_at, room_min, room_max);
     y += ImGui::GetTextLineHeight() + px(6);
 
     char label[64];
     snprintf(label, sizeof label, "%s %s", ui_text("Browse For"), ui_text(media_noun(model)));
     const float bw = 0.7f * width;
     ImGui::SetCursorScreenPos(ImVec2(cx - bw * 0.5f, y));
-    if (ImGui::Button(label, ImVec2(bw, px(34)))) open_rom_browser(model);
+    if (ui_button(label, ImVec2(bw, px(34)))) open_rom_browser(model);
 
     ImGui::SetCursorScreenPos(ImVec2(p0.x, p1.y));
     ImGui::Dummy(ImVec2(width, 0));
@@ -451,6 +468,11 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
     if (has_text(host.password_text_path)) reserve += px(96);
     if (bios_notice) reserve += px(110);
     if (model->msu1_patch_available) reserve += px(198);
+    // The reason a file is refused takes a line of its own, two when wrapped.
+    const std::string mismatch = game_mismatch_text(model);
+    if (!mismatch.empty())
+        reserve += ImGui::GetTextLineHeightWithSpacing() *
+                   (ImGui::CalcTextSize(mismatch.c_str()).x > width ? 2.0f : 1.0f);
     float hero_h = ImGui::GetContentRegionAvail().y - reserve;
     if (hero_h > px(368)) hero_h = px(368);
     if (hero_h < px(248)) hero_h = px(248);
@@ -469,10 +491,36 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
     } else {
         const std::string status = game_status_text(model->rom_selected, verified, noun);
         const float total = ImGui::GetTextLineHeight() + px(6) + ImGui::CalcTextSize(status.c_str()).x;
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - total) * 0.5f);
+        const float left = ImGui::GetCursorPosX();
+        const float room_left = ImGui::GetCursorScreenPos().x;
+        ImGui::SetCursorPosX(left + (width - total) * 0.5f);
         state_mark(verified, theme);
         ImGui::SameLine(0, px(6));
-        text_coloured(verified ? theme.ok : theme.warn, status.c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, col(verified ? theme.ok : theme.warn));
+        ui_text_noted(status.c_str(), room_left + width);
+        ImGui::PopStyleColor();
+        // Below a refusal, what was read against what is expected: the
+        // same figures the command-line install prints.
+        if (!mismatch.empty()) {
+            // Too wide for one line, it breaks after the file's own figures.
+            std::vector<std::string> lines = {mismatch};
+            const size_t cut = mismatch.find("; ");
+            if (ImGui::CalcTextSize(mismatch.c_str()).x > width && cut != std::string::npos)
+                lines = {mismatch.substr(0, cut + 1), mismatch.substr(cut + 2)};
+            ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text_dim));
+            for (const std::string &line : lines) {
+                const float w = ImGui::CalcTextSize(line.c_str()).x;
+                if (w <= width) {
+                    ImGui::SetCursorPosX(left + (width - w) * 0.5f);
+                    ui_text_noted(line.c_str(), room_left + width);
+                } else {
+                    ImGui::PushTextWrapPos(left + width);
+                    ImGui::TextUnformatted(line.c_str());
+                    ImGui::PopTextWrapPos();
+                }
+            }
+            ImGui::PopStyleColor();
+        }
     }
 
     ImGui::Dummy(ImVec2(0, px(10)));
@@ -503,7 +551,7 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
 
     // While the drop zone shows, it carries the Browse button itself.
     if (!(host.accepts_drop && !verified)) {
-        if (ImGui::Button(label, ImVec2(width, px(34)))) {
+        if (ui_button(label, ImVec2(width, px(34)))) {
             char title[64];
             if (number < 1)
                 snprintf(title, sizeof title, "Select %s%s", noun, sbi ? " / SBI" : "");
@@ -519,7 +567,7 @@ void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill
                                                   : "No desktop file picker (zenity/kdialog) found."));
         char builtin[64];
         snprintf(builtin, sizeof builtin, "%s %s (built-in)", ui_text("Browse For"), ui_text(noun));
-        if (ImGui::Button(builtin, ImVec2(width, px(28)))) {
+        if (ui_button(builtin, ImVec2(width, px(28)))) {
             char title[64];
             snprintf(title, sizeof title, "Select %s", noun);
             PickRequest request = rom_pick_request(model, title, patterns, count, filter.description, false);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "launcher_i18n.h"
 #include "launcher_ui.h"
@@ -24,6 +26,7 @@ constexpr size_t kElideScratch = 320;
 constexpr float kDashCard = 300.0f;
 
 void (*s_ui_text_recorder)(const char *, const char *) = nullptr;
+void (*s_label_recorder)(const UiLabelPlace &) = nullptr;
 
 // A UTF-8 continuation byte: never the first byte of a character.
 bool continuation(unsigned char c) {
@@ -85,6 +88,98 @@ void ui_text_set_recorder(void (*recorder)(const char *english, const char *show
     s_ui_text_recorder = recorder;
 }
 
+void ui_label_set_recorder(void (*recorder)(const UiLabelPlace &place)) {
+    s_label_recorder = recorder;
+}
+
+namespace {
+
+// The room is cut to what the current window shows: a control that runs
+// past its panel's edge has its label cut with it.
+void note_place(const char *text, const char *end, ImVec2 min, ImVec2 max, ImVec2 box_min,
+                ImVec2 box_max) {
+    if (!s_label_recorder || !text) return;
+    if (!end) end = text + std::strlen(text);
+    if (const ImGuiWindow *window = ImGui::GetCurrentWindowRead()) {
+        box_min.x = std::max(box_min.x, window->ClipRect.Min.x);
+        box_max.x = std::min(box_max.x, window->ClipRect.Max.x);
+    }
+    const std::string shown(text, end);
+    s_label_recorder(UiLabelPlace{shown.c_str(), min, max, box_min, box_max});
+}
+
+} // namespace
+
+void ui_label_note(const char *text, const char *end, ImVec2 at, ImVec2 box_min, ImVec2 box_max) {
+    if (!s_label_recorder || !text) return;
+    const ImVec2 size = ImGui::CalcTextSize(text, end);
+    note_place(text, end, at, ImVec2(at.x + size.x, at.y + size.y), box_min, box_max);
+}
+
+bool ui_button(const char *label, ImVec2 size) {
+    if (!label) label = "";
+    const bool pressed = ImGui::Button(label, size);
+    if (s_label_recorder) {
+        const ImGuiStyle &style = ImGui::GetStyle();
+        const char *end = ImGui::FindRenderedTextEnd(label);
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        const float left = min.x + style.FramePadding.x, right = max.x - style.FramePadding.x;
+        const float width = ImGui::CalcTextSize(label, end).x;
+        // Where Dear ImGui puts it: aligned inside the padding, never left of it.
+        const float x = left + std::max(0.0f, (right - left - width) * style.ButtonTextAlign.x);
+        ui_label_note(label, end, ImVec2(x, min.y + style.FramePadding.y), ImVec2(left, min.y),
+                      ImVec2(right, max.y));
+    }
+    return pressed;
+}
+
+float ui_button_width(const char *label, float min_width) {
+    const char *text = label ? label : "";
+    const float needed = ImGui::CalcTextSize(text, ImGui::FindRenderedTextEnd(text)).x +
+                         2 * ImGui::GetStyle().FramePadding.x;
+    return std::max(min_width, needed);
+}
+
+bool ui_checkbox(const char *label, bool *value, float box_right) {
+    if (!label) label = "";
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float edge = at.x + ImGui::GetContentRegionAvail().x;
+    const bool clicked = ImGui::Checkbox(label, value);
+    if (s_label_recorder) {
+        const ImGuiStyle &style = ImGui::GetStyle();
+        const float square = ImGui::GetFrameHeight();
+        const float x = at.x + square + style.ItemInnerSpacing.x;
+        ui_label_note(label, ImGui::FindRenderedTextEnd(label),
+                      ImVec2(x, at.y + style.FramePadding.y), ImVec2(x, at.y),
+                      ImVec2(box_right > 0.0f ? box_right : edge, at.y + square));
+    }
+    return clicked;
+}
+
+bool ui_begin_combo(const char *id, const char *preview) {
+    if (s_label_recorder && preview) {
+        const ImGuiStyle &style = ImGui::GetStyle();
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float width = ImGui::CalcItemWidth();
+        const float height = ImGui::GetFrameHeight();
+        // The preview is drawn from the padding up to the arrow button.
+        const ImVec2 text(at.x + style.FramePadding.x, at.y + style.FramePadding.y);
+        ui_label_note(preview, nullptr, text, ImVec2(text.x, at.y),
+                      ImVec2(at.x + width - height, at.y + height));
+    }
+    return ImGui::BeginCombo(id, preview);
+}
+
+void ui_text_noted(const char *text, float box_right) {
+    if (!text) text = "";
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float edge = at.x + ImGui::GetContentRegionAvail().x;
+    ImGui::TextUnformatted(text);
+    const ImVec2 min = ImGui::GetItemRectMin();
+    ui_label_note(text, nullptr, min, ImVec2(at.x, min.y),
+                  ImVec2(box_right > 0.0f ? box_right : edge, ImGui::GetItemRectMax().y));
+}
+
 void text_coloured(const RurColor &colour, const char *text) {
     ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
     ImGui::TextUnformatted(text ? text : "");
@@ -135,9 +230,11 @@ void kv_row(const char *key, const char *value, const LauncherTheme &theme, bool
             bool mark_ok) {
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
-    ImGui::TextColored(col(theme.text_dim), "%s", ui_text(key));
+    ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text_dim));
+    ui_text_noted(ui_text(key));
+    ImGui::PopStyleColor();
     ImGui::TableSetColumnIndex(1);
-    ImGui::TextUnformatted(value ? value : "");
+    ui_text_noted(value ? value : "");
     if (show_mark) {
         ImGui::TableSetColumnIndex(2);
         state_mark(mark_ok, theme);
@@ -166,28 +263,62 @@ void eyebrow_tracked(const char *text) {
         pen += ImGui::CalcTextSize(p, p + n).x + px(2.2f);
         p += n;
     }
+    // The tracking makes the heading wider than its plain text.
+    note_place(text, nullptr, at, ImVec2(pen, at.y + h), at,
+               ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + h));
     ImGui::Dummy(ImVec2(pen - at.x, h));
     ImGui::Spacing();
 }
 
+namespace {
+
+// The row's label in the muted colour; its screen rectangle in *min, *max.
+const char *draw_row_label(const char *label, const LauncherTheme &theme, ImVec2 *min,
+                           ImVec2 *max) {
+    ImGui::AlignTextToFramePadding();
+    const char *shown = ui_text(label);
+    ImGui::TextColored(col(theme.text_dim), "%s", shown);
+    *min = ImGui::GetItemRectMin();
+    *max = ImGui::GetItemRectMax();
+    return shown;
+}
+
+} // namespace
+
+// A label wider than its column (a translation can be) pushes the control
+// right by what it needs instead of running under it.
 void row_label(const char *label, const LauncherTheme &theme, float x) {
     const float start = ImGui::GetCursorPosX();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(col(theme.text_dim), "%s", ui_text(label));
+    ImVec2 min, max;
+    const char *shown = draw_row_label(label, theme, &min, &max);
     if (x > 0.0f) {
         ImGui::SameLine(0.0f, 0.0f);
-        ImGui::SetCursorPosX(start + x);
+        ImGui::SetCursorPosX(std::max(start + x, ImGui::GetCursorPosX() + theme.pad_x));
     } else {
         ImGui::SameLine(0.0f, theme.pad_x);
     }
+    note_place(shown, nullptr, min, max, ImVec2(min.x, min.y),
+               ImVec2(ImGui::GetCursorScreenPos().x, max.y));
 }
 
 void row_label_right(const char *label, const LauncherTheme &theme, float control_width) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(col(theme.text_dim), "%s", ui_text(label));
+    ImVec2 min, max;
+    const char *shown = draw_row_label(label, theme, &min, &max);
     ImGui::SameLine(0.0f, 0.0f);
     const float room = ImGui::GetContentRegionAvail().x - control_width;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(theme.pad_x, room));
+    note_place(shown, nullptr, min, max, ImVec2(min.x, min.y),
+               ImVec2(ImGui::GetCursorScreenPos().x, max.y));
+}
+
+float label_column(const LauncherTheme &theme, std::initializer_list<const char *> labels,
+                   float min_width) {
+    float widest = 0.0f;
+    // Measured, not shown: the translation is taken without ui_text, whose
+    // recorder is told only of texts drawn.
+    for (const char *label : labels)
+        widest = std::max(widest, ImGui::CalcTextSize(launcher_i18n_text(label)).x);
+    return std::max(min_width, widest + theme.pad_x);
 }
 
 void stepper(const char *id, int value, const char *suffix, int *delta, float width) {
@@ -224,7 +355,7 @@ int settings_combo_row(const char *label, const LauncherTheme &theme, const char
     row_label_right(label, theme, control);
     ImGui::SetNextItemWidth(control);
     int result = current;
-    if (ImGui::BeginCombo(combo_id, ui_text(preview))) {
+    if (ui_begin_combo(combo_id, ui_text(preview))) {
         for (int i = 0; rows && i < count; ++i) {
             ImGui::PushID(i);
             if (ImGui::Selectable(ui_text(rows[i].label), rows[i].value == current))

@@ -3,6 +3,7 @@
 // blank line between paragraphs, any other line joined to the paragraph it
 // belongs to. A host without a manual gets the credits page in its place.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "launcher_i18n.h"
 #include "launcher_model.h"
@@ -76,8 +77,11 @@ void draw_manual(LauncherModel *model, const LauncherTheme &theme) {
     for (int i = 0; i < n; ++i) {
         ImGui::PushID(i);
         const char *title = sections[i].title ? sections[i].title : "";
+        const ImVec2 at = ImGui::GetCursorScreenPos();
         if (ImGui::Selectable(title, i == model->manual_section, 0, ImVec2(0, px(26))))
             model->manual_section = i;
+        ui_label_note(title, ImGui::FindRenderedTextEnd(title), at, at,
+                      ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y));
         ImGui::PopID();
     }
     end_panel();

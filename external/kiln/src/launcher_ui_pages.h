@@ -37,8 +37,8 @@ constexpr float kRouterButtonHeight = 34.0f;
 constexpr float kRouterGap = 6.0f;
 constexpr float kRouterFooterHeight = 92.0f;
 int router_dashboard_buttons(const LauncherModel *model, RouterButton out[kRouterMaxButtons]);
-// Width of a row of n header buttons.
-float router_row_width(int count);
+// Width of a row of header buttons of those widths, the gaps between them.
+float router_row_width(const float *widths, int count);
 // The view "< Back" leads to from a view; -1 where no Back is drawn.
 int router_back_target(int view);
 // The body's height for the space left under the divider.
@@ -114,6 +114,11 @@ std::vector<std::string> drop_hint_lines(const char *hint, float limit);
 // The status line of a non-disc game file ("No %s loaded", "%s verified",
 // "%s not recognized" with the translated noun; first letter upper-cased).
 std::string game_status_text(bool loaded, bool verified, const char *noun);
+// The line under "%s not recognized": the file's length and CRC-32 against
+// the expected ones (translated format); empty when the file verifies, is
+// not loaded or not read whole, on disc profiles, and for hosts that give no
+// expected length and CRC-32.
+std::string game_mismatch_text(const LauncherModel *model);
 
 // ---- File pickers (launcher_ui_pickers.cpp) --------------------------------
 // A pick's answer: the chosen path (borrowed, valid only during the call;

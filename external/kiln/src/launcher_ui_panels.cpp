@@ -245,7 +245,7 @@ void panel_mouse_keyboard_draw(LauncherModel *m, const LauncherTheme *tp) {
     // that page's panel and it is available.
     if (m->profile && find_composed(m->profile->controller_panels, "controller_config", m)) {
         ImGui::Dummy(ImVec2(0, px(t.pad_y)));
-        if (ImGui::Button(ui_text("Keys and gamepad..."))) launcher_model_open_config(m, 0);
+        if (ui_button(ui_text("Keys and gamepad..."))) launcher_model_open_config(m, 0);
     }
     end_panel();
 }

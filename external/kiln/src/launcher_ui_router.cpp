@@ -117,10 +117,15 @@ void draw_header_buttons(LauncherModel *model, const LauncherTheme &theme, float
     if (view == LAUNCHER_VIEW_DASHBOARD) {
         RouterButton row[kRouterMaxButtons];
         const int n = router_dashboard_buttons(model, row);
-        ImGui::SetCursorPos(ImVec2(right - px(router_row_width(n)), top));
+        // A caption wider than the standard button (a translation can be)
+        // widens its own button; the row still ends at the right edge.
+        float widths[kRouterMaxButtons];
+        for (int i = 0; i < n; ++i)
+            widths[i] = ui_button_width(ui_text(row[i].label), size.x);
+        ImGui::SetCursorPos(ImVec2(right - router_row_width(widths, n), top));
         for (int i = 0; i < n; ++i) {
             if (i > 0) ImGui::SameLine(0, gap);
-            if (ImGui::Button(ui_text(row[i].label), size))
+            if (ui_button(ui_text(row[i].label), ImVec2(widths[i], size.y)))
                 launcher_model_set_view(model, row[i].view);
         }
     }
@@ -130,7 +135,7 @@ void draw_header_buttons(LauncherModel *model, const LauncherTheme &theme, float
         const char *name = np_effective_name(model);
         char caption[96];
         emoji_display(has_text(name) ? name : ui_text("Set player name"), caption, sizeof caption);
-        if (ImGui::Button(caption, ImVec2(px(170), size.y))) np_open_name_modal(model);
+        if (ui_button(caption, ImVec2(px(170), size.y))) np_open_name_modal(model);
     }
     if (view == LAUNCHER_VIEW_LOBBY) {
         char summary[192];
@@ -144,8 +149,10 @@ void draw_header_buttons(LauncherModel *model, const LauncherTheme &theme, float
     }
     const int back = router_back_target(view);
     if (back >= 0) {
-        ImGui::SetCursorPos(ImVec2(right - size.x, top));
-        if (ImGui::Button(ui_text("< Back"), size)) launcher_model_set_view(model, back);
+        const char *label = ui_text("< Back");
+        const float w = ui_button_width(label, size.x);
+        ImGui::SetCursorPos(ImVec2(right - w, top));
+        if (ui_button(label, ImVec2(w, size.y))) launcher_model_set_view(model, back);
     }
 }
 
@@ -172,9 +179,12 @@ int router_dashboard_buttons(const LauncherModel *model, RouterButton out[kRoute
     return n;
 }
 
-float router_row_width(int count) {
-    if (count < 1) return 0.0f;
-    return kRouterButtonWidth * count + kRouterGap * (count - 1);
+float router_row_width(const float *widths, int count) {
+    if (!widths || count < 1) return 0.0f;
+    float total = px(kRouterGap) * static_cast<float>(count - 1);
+    for (int i = 0; i < count; ++i)
+        total += widths[i];
+    return total;
 }
 
 int router_back_target(int view) {

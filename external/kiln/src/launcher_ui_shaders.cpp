@@ -174,7 +174,7 @@ void draw_shader_row(LauncherModel *m, const LauncherTheme &th, float label_widt
     const std::string preview_text = preview;
 
     ImGui::SetNextItemWidth(combo_w);
-    if (ImGui::BeginCombo("##shader_preset", preview_text.c_str())) {
+    if (ui_begin_combo("##shader_preset", preview_text.c_str())) {
         refresh_shader_presets();
         if (caption_selectable("##none", ui_text("None"), !stored_path_set(m)))
             launcher_model_clear_shader_path(m);

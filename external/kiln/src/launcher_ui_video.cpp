@@ -85,7 +85,7 @@ void stored_check(const char *id, int32_t &field) {
 void row_renderer(LauncherModel *m, const LauncherTheme &th) {
     row_label("Renderer", th, px(150));
     ImGui::SetNextItemWidth(px(150));
-    if (ImGui::BeginCombo("##renderer", ui_text(launcher_model_renderer_label(m)))) {
+    if (ui_begin_combo("##renderer", ui_text(launcher_model_renderer_label(m)))) {
         const int count = launcher_model_renderer_count(m);
         for (int i = 0; i < count; ++i) {
             const char *name = launcher_model_renderer_label_at(m, i);
@@ -190,7 +190,7 @@ void row_vsync_mode(LauncherModel *m, const LauncherTheme &th) {
     static const SettingsChoice kVsync[] = {{2, "Off"}, {1, "On"}, {3, "Adaptive"}};
     row_label("VSync", th, px(150));
     ImGui::SetNextItemWidth(px(150));
-    if (ImGui::BeginCombo("##vsync_mode", ui_text(launcher_model_vsync_label(m)))) {
+    if (ui_begin_combo("##vsync_mode", ui_text(launcher_model_vsync_label(m)))) {
         for (int i = 0; i < 3; ++i) {
             ImGui::PushID(i);
             if (caption_selectable("##vsync_item", ui_text(kVsync[i].label),
@@ -436,10 +436,15 @@ bool caption_button(const char *id, const char *caption, ImVec2 size) {
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     const ImRect clip(min, max);
+    const char *end = caption + std::strlen(caption);
     ImGui::RenderTextClippedEx(ImGui::GetWindowDrawList(), ImVec2(min.x + pad.x, min.y + pad.y),
-                               ImVec2(max.x - pad.x, max.y - pad.y), caption,
-                               caption + std::strlen(caption), nullptr,
+                               ImVec2(max.x - pad.x, max.y - pad.y), caption, end, nullptr,
                                ImGui::GetStyle().ButtonTextAlign, &clip);
+    const float room = max.x - min.x - 2 * pad.x;
+    const float shift = std::max(0.0f, (room - ImGui::CalcTextSize(caption, end).x) *
+                                           ImGui::GetStyle().ButtonTextAlign.x);
+    ui_label_note(caption, end, ImVec2(min.x + pad.x + shift, min.y + pad.y),
+                  ImVec2(min.x + pad.x, min.y), ImVec2(max.x - pad.x, max.y));
     return pressed;
 }
 
@@ -460,7 +465,7 @@ bool captioned_check(const char *id, const char *caption, bool on) {
     const bool clicked = ImGui::Checkbox(id, &value);
     ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(caption ? caption : "");
+    ui_text_noted(caption ? caption : "");
     return clicked;
 }
 
@@ -513,7 +518,7 @@ void draw_quality_preset_row(LauncherModel *m, const LauncherTheme &th) {
     ImGui::SetNextItemWidth(std::max(px(90), px(150) - px(92) - th.pad_y));
     const char *preview =
         preset == 0 ? ui_text("Detected") : ui_text(launcher_model_quality_label(preset));
-    if (ImGui::BeginCombo("##quality_preset", preview)) {
+    if (ui_begin_combo("##quality_preset", preview)) {
         for (int i = 1; i <= 4; ++i) {
             if (!(m->host.quality_mask & (1 << (i - 1)))) continue;
             char item[96];
@@ -622,7 +627,7 @@ void draw_aspect_row(LauncherModel *m, const LauncherTheme &th) {
     ImGui::PushID("aspect_ratio");
     if (combo) {
         ImGui::SetNextItemWidth(px(250));
-        if (ImGui::BeginCombo("##aspect", ui_text(launcher_model_aspect_label(m)))) {
+        if (ui_begin_combo("##aspect", ui_text(launcher_model_aspect_label(m)))) {
             for (int i = 0; i < h.aspect_count; ++i) {
                 ImGui::PushID(i);
                 if (caption_selectable("##aspect_item",

@@ -337,6 +337,9 @@ struct RecompLauncherCConfig {
     // Shown in the online pages' status line when the game-file check for
     // online play fails (hosting, joining); a built-in sentence when null.
     const char *netplay_disc_hint;
+    // The game file's expected length in bytes (0: not given); with
+    // expected_crc32, a file that does not verify is shown against both.
+    uint32_t expected_size;
 };
 
 // The persisted settings: a plain record of fixed size that the host owns
