@@ -103,15 +103,20 @@ uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 
-// The game's own values. The image CRC is the one the build procedure
-// yields on the files installed from the published archive with the port's
-// modifications applied; it ships with the modifications file, from outside
-// this project, and a refused image names the value it found.
+// The image's CRC comes from the build (the cache variable QZ_CRC_IMMAGINE
+// of game/CMakeLists.txt): the value the build procedure yields on the
+// files installed from the published archive with the port's modifications
+// applied, so a port with other modifications configures its own.
+#ifndef QZ_CRC_IMMAGINE
+#error "QZ_CRC_IMMAGINE is set by game/CMakeLists.txt"
+#endif
+
+// The game's own values. A refused image names the CRC it found.
 extern const QzAttesi g_qz_attesi __attribute__((weak)) = {
-    95779935,   // archivio_byte
-    0x793901A5, // archivio_crc
-    7624,       // membri
-    0x00000000, // immagine_crc
+    95779935,        // archivio_byte
+    0x793901A5,      // archivio_crc
+    7624,            // membri
+    QZ_CRC_IMMAGINE, // immagine_crc
     {
         {"chunkyfonts.library", 0x200000, 0x5C, 0x202AB8, 0x202AFC, 0x20007C},
         {"iff.library", 0x203000, 0x3C, 0x2030AC, 0x2030E2, 0x203102},

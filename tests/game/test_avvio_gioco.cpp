@@ -290,10 +290,11 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
         "I file del gioco in " + install + "/GrandBrume non sono quelli attesi (CRC dell'immagine ";
     const size_t p = r.err.find(inizio);
     ASSERT_NE(p, std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n",
-                         p + inizio.size()),
-              p + inizio.size() + 8 + 17)
-        << r.err;
+    // The product expects the image of the published archive with the
+    // port's modifications, whatever the synthetic game's is.
+    const std::string resto = std::string(", atteso ") + QZ_CRC_IMMAGINE +
+                              ").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n";
+    EXPECT_EQ(r.err.compare(p + inizio.size() + 8, resto.size(), resto), 0) << r.err;
     EXPECT_EQ(r.uscita, 1);
 }
 
