@@ -497,23 +497,29 @@ __attribute__((weak)) int gioco_launcher(amiga_impostazioni *imp, int salta) {
         recomp_launcher_set_preserve_sdl(1);
         const int32_t esito = recomp_launcher_run_window(TITOLO, &s.correnti, &s.config, ".",
                                                          imp->pacchetto, s.scelto, SCELTO_MAX);
-        if (esito != 0) return 1;
+        // 2: the launcher could not run (its own line says why); the player
+        // changed nothing.
+        if (esito != 0 && esito != 1 && esito != 3) return QZ_PAGINA_FALLITA;
+        // The player's choices are kept whether the game starts or not: a
+        // player who picks Italian and closes the window finds it again.
         if (s.scelto[0]) snprintf(imp->pacchetto, sizeof imp->pacchetto, "%s", s.scelto);
         qz_impostazioni_da_launcher(&s.correnti, imp);
         amiga_impostazioni_scrivi(imp);
+        // This program is not rebuilt from the launcher: a relaunch quits.
+        if (esito != 0) return QZ_PAGINA_ESCI;
     }
 
     if (!installato(cartella)) {
         if (!imp->pacchetto[0]) {
             errore(SCEGLI_ARCHIVIO);
-            return 1;
+            return QZ_PAGINA_FALLITA;
         }
         char messaggio[MESSAGGIO_INSTALLA];
         if (!installa(imp->pacchetto, cartella, messaggio, sizeof messaggio)) {
             errore(messaggio);
-            return 1;
+            return QZ_PAGINA_FALLITA;
         }
     }
     scrivi_lingua(cartella, imp->lingua);
-    return 0;
+    return QZ_PAGINA_GIOCA;
 }

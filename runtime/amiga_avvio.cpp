@@ -64,6 +64,7 @@ constexpr size_t SCRIPT_MASSIMO = 2097151;
 constexpr size_t BUFFER_ERRORI = 65536;
 constexpr int MAX_FOTO = 64;
 
+
 // One item of AMIGA_FOTO: frames da..a (a < 0: no end), every passo-th.
 struct VoceFoto {
     long da;
@@ -266,7 +267,38 @@ char *leggi_script(const char *valore) {
     return strdup(valore);
 }
 
-void apri_finestra(const amiga_impostazioni &imp) {
+// SDL's video drivers that put a window before a player, in SDL's own
+// order. Wayland only when a compositor can be named: without
+// XDG_RUNTIME_DIR (or an absolute WAYLAND_DISPLAY) none can be reached, and
+// the Wayland library would say so on the error stream at every attempt.
+const char *driver_video_visibili() {
+    const char *xdg = getenv("XDG_RUNTIME_DIR");
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    const bool raggiungibile = (xdg && *xdg) || (wayland && wayland[0] == '/');
+    return raggiungibile ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
+}
+
+// The game window could not be made (no display, or SDL refused it): said
+// on the error stream with SDL's reason, and in a box when somebody can see
+// and close one (video up on a real driver, no scripted input). Start-up's
+// exit status.
+int finestra_mancata() {
+    char messaggio[600];
+    snprintf(messaggio, sizeof messaggio, "la finestra del gioco non si apre: %s",
+             SDL_GetError());
+    amiga_diag("[video]", "%s\n", messaggio);
+    fflush(stderr);
+    const char *driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && strcmp(driver, "dummy") != 0 && strcmp(driver, "offscreen") != 0 &&
+        !getenv("AMIGA_INGRESSI"))
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR,
+                                 g_game_spec.long_title ? g_game_spec.long_title : "Amiga",
+                                 messaggio, nullptr);
+    return 1;
+}
+
+// False when no window can be made; the reason is SDL's.
+bool apri_finestra(const amiga_impostazioni &imp) {
     SDL_DisplayMode dm;
     const bool nota = SDL_GetDesktopDisplayMode(0, &dm) == 0;
     const MisuraFinestra m =
@@ -278,7 +310,12 @@ void apri_finestra(const amiga_impostazioni &imp) {
     const char *titolo = g_game_spec.long_title ? g_game_spec.long_title : "Amiga";
     s.win = SDL_CreateWindow(titolo, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.larghezza,
                              m.altezza, bandiere);
-    if (!s.win) return;
+    // A display without OpenGL still gets the window, so that input and the
+    // game run; the presentation then stays off, as when its set-up fails.
+    if (!s.win)
+        s.win = SDL_CreateWindow(titolo, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 m.larghezza, m.altezza, bandiere & ~uint32_t(SDL_WINDOW_OPENGL));
+    if (!s.win) return false;
     s.gl = amiga_video_gl_init(s.win, imp.schermo) != 0;
     // The frame's size also when there is no picture: the pointer mapping
     // then uses it, with integer scaling and aspect 0.
@@ -291,6 +328,7 @@ void apri_finestra(const amiga_impostazioni &imp) {
     }
     SDL_RaiseWindow(s.win);
     os_finestra_cattura(1);
+    return true;
 }
 
 } // namespace
@@ -554,16 +592,31 @@ int amiga_main(int argc, char **argv) {
 
     // 11. The launcher page.
     if (!s.senza_finestra) {
+        // Only drivers that show something to somebody: left to itself, SDL
+        // falls back to its offscreen driver when there is no display, and
+        // the launcher would wait unseen for ever, or the game run blind.
+        // An SDL_VIDEODRIVER in the environment still chooses (tests pick
+        // dummy or offscreen on purpose).
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver_video_visibili(), SDL_HINT_DEFAULT);
         int salta = imp.salta_launcher;
         if (salta_da_opzioni >= 0) salta = salta_da_opzioni;
-        if (gioco_launcher(&imp, salta)) return 0;
+        // The player's quit ends the program as a success; a page that
+        // failed (no launcher window, no archive, a failed install) has
+        // said why, and the status says it failed.
+        const int pagina = gioco_launcher(&imp, salta);
+        if (pagina != QZ_PAGINA_GIOCA) return pagina == QZ_PAGINA_ESCI ? 0 : 1;
     }
 
-    // 12. SDL, in a window only.
+    // 12. SDL, in a window only. Video is started on its own: a machine
+    // without sound or controllers still plays, but without video the game
+    // would run to its end unseen, so the run stops here, before any guest
+    // code.
     if (!s.senza_finestra) {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0)
-            amiga_diag("[video]", "SDL non parte: %s\n", SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return finestra_mancata();
+        // Without them there is no audio device (step 14) or no pad.
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
     // 13. The hardware model and Paula's volume.
@@ -581,7 +634,7 @@ int amiga_main(int argc, char **argv) {
             s_audio_sdl = SDL_OpenAudioDevice(nullptr, 0, &voluto, &avuto, 0);
             if (s_audio_sdl) SDL_PauseAudioDevice(s_audio_sdl, 0);
         }
-        apri_finestra(imp);
+        if (!apri_finestra(imp)) return finestra_mancata();
     }
 
     // 15. The debugging tools.

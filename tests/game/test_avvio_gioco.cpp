@@ -66,12 +66,13 @@ struct Gioco {
 const char *const SCEGLI =
     "Choose GrandBrumeAGAr6.lha (Aminet, game/strat) in the launcher first.\n";
 // The launcher's window asked for on SDL's dummy driver, which has no
-// OpenGL: the launcher cannot run, and the page quits.
+// OpenGL: the launcher cannot run, and the page fails.
 const char *const LANCIATORE = "[launcher] SDL_CreateWindow failed";
 
 // Each combination of the settings and the two launcher options: the page
 // with its launcher, the page skipped (which then wants an install), or,
-// headless, no page at all and straight to the start hook.
+// headless, no page at all and straight to the start hook. Each of the
+// three ends in a failure here, and says so in the exit status.
 TEST(AvvioGioco, EachLauncherChoice) {
     enum class Fine { lanciatore, scegli, gancio };
     struct Caso {
@@ -108,8 +109,7 @@ TEST(AvvioGioco, EachLauncherChoice) {
         EXPECT_EQ(r.err.find(SENZA_DATI) != std::string::npos, c.fine == Fine::gancio) << r.err;
         EXPECT_EQ(r.err.find(SCEGLI) != std::string::npos, c.fine == Fine::scegli) << r.err;
         EXPECT_EQ(r.err.find(LANCIATORE) != std::string::npos, c.fine == Fine::lanciatore) << r.err;
-        // The page's refusals quit; the start hook fails.
-        EXPECT_EQ(r.uscita, c.fine == Fine::gancio ? 1 : 0);
+        EXPECT_EQ(r.uscita, 1) << r.err;
         if (c.senza_finestra) {
             EXPECT_FALSE(prova::esiste(g.cartella.file("GrandBrume_debug.log")))
                 << "headless debug mode keeps the standard error stream";
@@ -125,7 +125,7 @@ TEST(AvvioGioco, DebugModeWritesTheLogBesideTheExecutable) {
         Gioco g;
         const prova::Esito r = g.corri({"--senza-launcher", opzione}, false);
         ASSERT_FALSE(r.scaduto);
-        EXPECT_EQ(r.uscita, 0);
+        EXPECT_EQ(r.uscita, 1);
         const std::string log = prova::leggi_file(g.cartella.file("GrandBrume_debug.log"));
         EXPECT_EQ(log.rfind("[debug] registro di Grand Brume AGA 7.11\n", 0), 0u) << log;
         EXPECT_NE(log.find(SCEGLI), std::string::npos) << log;
@@ -194,7 +194,7 @@ TEST(AvvioGioco, ThePageInstallsFromTheChosenArchive) {
         prova::scrivi_file(g.cartella.file("impostazioni.ini"),
                            "salta_launcher=1\npacchetto=" + g.cartella.file("via.lha") + "\n"));
     r = g.corri({}, false);
-    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_EQ(r.uscita, 1) << r.err;
     EXPECT_EQ(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(g.cartella.file("via.lha")), std::string::npos) << r.err;
     EXPECT_EQ(prova::leggi_file(install + "/installato.txt"), riga_installato(byte_archivio, nuove))
@@ -296,6 +296,40 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
                               ").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n";
     EXPECT_EQ(r.err.compare(p + inizio.size() + 8, resto.size(), resto), 0) << r.err;
     EXPECT_EQ(r.uscita, 1);
+}
+
+// No display: the launcher cannot open its window, says why in SDL's words
+// and the run ends at once with a failure. Left to itself SDL would fall
+// back to its offscreen driver, where the launcher waits unseen for ever.
+TEST(AvvioGioco, WithoutADisplayTheLauncherSaysWhyAndEnds) {
+    struct Caso {
+        const char *driver; // SDL_VIDEODRIVER; null: unset
+        const char *riga;
+    };
+    const Caso casi[] = {
+        {"x11", "[launcher] SDL_Init failed: x11 not available\n"},
+        {nullptr, "[launcher] SDL_Init failed: x11,KMSDRM not available\n"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.driver ? c.driver : "no driver");
+        Gioco g;
+        prova::Esecuzione e;
+        e.eseguibile = g.eseguibile;
+        e.cartella = g.cartella.percorso();
+        e.ambiente = {{"SDL_AUDIODRIVER", "dummy"}};
+        if (c.driver) e.ambiente.push_back({"SDL_VIDEODRIVER", c.driver});
+        e.togli = {"DISPLAY",   "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "AMIGA_QUADRI",
+                   "AMIGA_DEBUG", "AMIGA_INGRESSI", "QZ_DATI"};
+        if (!c.driver) e.togli.push_back("SDL_VIDEODRIVER");
+        e.secondi_massimi = 30;
+        const prova::Esito r = prova::esegui(e);
+        ASSERT_FALSE(r.scaduto) << r.err;
+        EXPECT_EQ(r.uscita, 1) << r.err;
+        EXPECT_NE(r.err.find(c.riga), std::string::npos) << r.err;
+        // Nothing of the Wayland library's when no compositor can be named.
+        EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+        EXPECT_FALSE(prova::esiste(g.cartella.file("impostazioni.ini")));
+    }
 }
 
 } // namespace
