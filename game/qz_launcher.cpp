@@ -213,6 +213,23 @@ void segno_atteso(char *buffer, size_t dimensione) {
     qz_segno_per(modifiche, buffer, dimensione);
 }
 
+int qz_scrivi_segno(const char *cartella, const char *modifiche) {
+    char segno[SEGNO_MAX];
+    qz_segno_per(modifiche, segno, sizeof segno);
+    char percorso[PERCORSO_MAX];
+    snprintf(percorso, sizeof percorso, "%s/installato.txt", cartella);
+    // Written aside and renamed: a half-written line would read as an
+    // install with other changes and send the player through a reinstall.
+    char provvisorio[PERCORSO_MAX + 8];
+    snprintf(provvisorio, sizeof provvisorio, "%s.nuovo", percorso);
+    if (scrivi_file(provvisorio, segno, strlen(segno)) != 0 ||
+        lp_rename(provvisorio, percorso) != 0) {
+        lp_remove(provvisorio);
+        return 0;
+    }
+    return 1;
+}
+
 QzStatoInstallazione qz_stato_installazione(const char *cartella, const char *modifiche) {
     if (!ha_dati(cartella)) return QZ_NON_INSTALLATO;
     char percorso[PERCORSO_MAX];
@@ -293,13 +310,7 @@ int installa(const char *archivio, const char *cartella, char *messaggio, size_t
     char testo[MESSAGGIO_INSTALLA];
     const int riuscito =
         qz_installa(archivio, cartella, modifiche, disegna, &f, testo, sizeof testo);
-    if (riuscito) {
-        char segno[SEGNO_MAX];
-        segno_atteso(segno, sizeof segno);
-        char percorso[PERCORSO_MAX];
-        snprintf(percorso, sizeof percorso, "%s/installato.txt", cartella);
-        scrivi_file(percorso, segno, strlen(segno));
-    }
+    if (riuscito) qz_scrivi_segno(cartella, modifiche);
     if (messaggio && dimensione) snprintf(messaggio, dimensione, "%s", testo);
 
     if (f.disegno) SDL_DestroyRenderer(f.disegno);

@@ -75,6 +75,9 @@ enum QzStatoInstallazione {
 int qz_scala_automatica(int altezza_desktop);
 // The install line for a given modifications file.
 void qz_segno_per(const char *modifiche, char *buffer, size_t dimensione);
+// Writes the install line for the modifications file (null: none, as an
+// install without them) into "%s/installato.txt"; 1 on success.
+int qz_scrivi_segno(const char *cartella, const char *modifiche);
 // The state of an install folder against a given modifications file.
 QzStatoInstallazione qz_stato_installazione(const char *cartella, const char *modifiche);
 // The status line the launcher shows for a state (English; the translation

@@ -278,6 +278,48 @@ const char *driver_video_visibili() {
     return raggiungibile ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
 }
 
+// "--help": the runtime's options and variables, one a line; the game's
+// argument hook adds its own.
+void stampa_aiuto(const char *programma) {
+    static const char *const righe[] = {
+        "  --debug                    modo debug: registro accanto al programma, finestra di debug",
+        "  --traccia                  modo debug e traccia delle chiamate al sistema operativo",
+        "  --senza-launcher           salta il launcher questa volta",
+        "  --launcher                 mostra il launcher anche se le impostazioni lo saltano",
+        "  -h, --help                 questo aiuto",
+        "  AMIGA_DEBUG                modo debug",
+        "  AMIGA_QUADRI               prova senza finestra di tanti quadri",
+        "  AMIGA_INGRESSI             ingressi a copione, o @FILE; in finestra gioco automatico",
+        "  AMIGA_CPU                  fattore della CPU al posto di quello del gioco",
+        "  AMIGA_TRACCIA_CHIAMATE     file della traccia delle chiamate",
+        "  AMIGA_TRACCIA_DA           quadro da cui parte la traccia del sistema operativo",
+        "  AMIGA_TRACCIA_OS           traccia del sistema operativo",
+        "  AMIGA_COPERTURA            copertura dei punti del programma (copertura.bin)",
+        "  AMIGA_GUARDIA              indirizzo esadecimale da sorvegliare in scrittura",
+        "  AMIGA_WAV                  file WAV dell'audio mescolato",
+        "  AMIGA_AUDIO_LOG            file del registro di Paula",
+        "  AMIGA_FOTO                 senza finestra: quadri da salvare (N, N-M, /S)",
+        "  AMIGA_MISURA               senza finestra: tempo della composizione",
+        "  AMIGA_MEMORIA_FINE         senza finestra: memoria_fine.bin alla fine",
+        "  AMIGA_FINE_VITTORIA        senza finestra: fine 150 quadri dopo la fine della partita",
+        "  AMIGA_DEBUG_FOTO           copertura e foto della finestra di debug a quel quadro",
+        "  AMIGA_VERIFICA             verifica delle routine tradotte contro l'interprete",
+        "  GENESIS_STRICT_JSR_STACK   controllo stretto della pila nelle chiamate tradotte",
+        "  AMIGA_ORA                  ora fissa d'inizio dell'orologio dell'Amiga (secondi)",
+        "  AMIGA_COMANDI              file di righe della shell, eseguite al quadro 50",
+        "  AMIGA_LOG_SUONI            registro dei campioni suonati",
+        "  AMIGA_SOLO_CARICA          i campioni si caricano ma non si suonano",
+        "  AMIGA_CIA_INSIEME          gli interrupt delle CIA di un quadro tutti allo stesso tempo",
+        "  AMIGA_NARRATORE            sapi o espeak: il narratore nativo anche con uno su disco",
+        "  AMIGA_VOCE                 0: voce spenta",
+        "  AMIGA_VOCE_LOG             registro della voce",
+        "  AMIGA_ASL_FILE             risposta fissa del selettore di file",
+    };
+    printf("uso: %s [OPZIONI]\n", programma);
+    for (const char *r : righe)
+        printf("%s\n", r);
+}
+
 // The game window could not be made (no display, or SDL refused it): said
 // on the error stream with SDL's reason, and in a box when somebody can see
 // and close one (video up on a real driver, no scripted input). Start-up's
@@ -535,6 +577,14 @@ int amiga_main(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (a[0] != '-' || strcmp(a, "--debug") == 0 || strcmp(a, "--traccia") == 0) continue;
+        // As Linux programs do: the options on the standard output, no
+        // window, status 0.
+        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+            stampa_aiuto(argv[0]);
+            if (g_game_spec.argument_hook) g_game_spec.argument_hook(a, nullptr);
+            fflush(stdout);
+            exit(0);
+        }
         if (strcmp(a, "--senza-launcher") == 0) salta_da_opzioni = 1;
         if (strcmp(a, "--launcher") == 0) salta_da_opzioni = 0;
         if (g_game_spec.argument_hook &&

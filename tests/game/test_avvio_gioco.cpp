@@ -261,6 +261,9 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
         << r.err;
     ASSERT_EQ(r.uscita, 0);
     EXPECT_TRUE(prova::esiste(install + "/GrandBrume/Vuota"));
+    // The launcher page's own line: the page counts the game installed.
+    EXPECT_EQ(prova::leggi_file(install + "/installato.txt"),
+              riga_installato(prova::leggi_file(archivio), "QZMOD1\nF"));
 
     r = g.corri({}, true,
                 {{"AMIGA_QUADRI", "300"}, {"AMIGA_FOTO", "5"}, {"AMIGA_TRACCIA_OS", "1"}});
@@ -296,6 +299,91 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
                               ").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n";
     EXPECT_EQ(r.err.compare(p + inizio.size() + 8, resto.size(), resto), 0) << r.err;
     EXPECT_EQ(r.uscita, 1);
+}
+
+// Each road through the command line that never reaches a window: the
+// help, and the installer's options without an archive or with an empty
+// one. None shows the launcher.
+TEST(AvvioGioco, CommandLineOptionsThatEndAtOnce) {
+    struct Caso {
+        std::vector<std::string> argomenti;
+        int uscita;
+        std::vector<std::string> in_out; // lines the standard output holds
+        std::string err;                 // the standard error stream's start
+    };
+    const std::vector<std::string> aiuto = {
+        "  --senza-launcher ", "  --launcher ", "  -h, --help ", "  AMIGA_QUADRI ",
+        "  AMIGA_INGRESSI ",   "  --installa ARCHIVIO ", "  --installa-originale ARCHIVIO ",
+        "  QZ_DATI ",          "  RUR_SCRIPT "};
+    const Caso casi[] = {
+        {{"--help"}, 0, aiuto, ""},
+        {{"--senza-launcher", "-h"}, 0, aiuto, ""},
+        {{"--installa"}, 1, {}, "uso: --installa ARCHIVIO (GrandBrumeAGAr6.lha di Aminet, game/strat)\n"},
+        {{"--installa-originale"},
+         1,
+         {},
+         "uso: --installa-originale ARCHIVIO (GrandBrumeAGAr6.lha di Aminet, game/strat)\n"},
+        {{"--installa", ""}, 1, {}, "\nNon riesco a leggere \"\".\n"},
+    };
+    for (const Caso &c : casi) {
+        std::string nome;
+        for (const std::string &a : c.argomenti)
+            nome += "[" + a + "] ";
+        SCOPED_TRACE(nome);
+        Gioco g;
+        const prova::Esito r = g.corri(c.argomenti, false);
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, c.uscita) << r.err;
+        for (const std::string &riga : c.in_out)
+            EXPECT_NE(r.out.find("\n" + riga), std::string::npos) << riga << "\n" << r.out;
+        if (c.in_out.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("[launcher]"), std::string::npos) << r.err;
+        EXPECT_FALSE(prova::esiste(g.cartella.file("install")));
+    }
+}
+
+// The command-line install leaves a game that plays: "--installa" writes
+// the page's own install line and "--installa-originale" one without
+// modifications, which counts as installed only when no modifications file
+// sits beside the program. The page is skipped with no archive in the
+// settings, so only an install it takes as current can start the game.
+TEST(AvvioGioco, ACommandLineInstallStartsWithoutTheLauncher) {
+    const std::string archivio = AMIGA_ARCHIVIO_SINTETICO;
+    const std::string byte_archivio = prova::leggi_file(archivio);
+    ASSERT_FALSE(byte_archivio.empty());
+    char senza[64];
+    snprintf(senza, sizeof senza, "pacchetto %08X modifiche 00000000\n", crc32_di(byte_archivio));
+    struct Caso {
+        const char *opzione;
+        bool modifiche_accanto;
+        std::string riga;
+        bool parte;
+    };
+    const Caso casi[] = {
+        {"--installa", true, riga_installato(byte_archivio, "QZMOD1\nF"), true},
+        {"--installa-originale", false, senza, true},
+        {"--installa-originale", true, senza, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.opzione) + (c.modifiche_accanto ? " with" : " without") +
+                     " a modifications file");
+        Gioco g("grandbrume-prova");
+        if (c.modifiche_accanto) {
+            ASSERT_TRUE(prova::scrivi_file(g.cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+        }
+        prova::Esito r = g.corri({c.opzione, archivio}, true);
+        ASSERT_EQ(r.uscita, 0) << r.err;
+        EXPECT_EQ(prova::leggi_file(g.cartella.file("install/installato.txt")), c.riga);
+
+        r = g.corri({"--senza-launcher"}, false);
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.err.find("gioco sintetico avviato") != std::string::npos, c.parte) << r.err;
+        EXPECT_EQ(r.err.find(SCEGLI) != std::string::npos, !c.parte) << r.err;
+        EXPECT_EQ(r.uscita, c.parte ? 0 : 1) << r.err;
+    }
 }
 
 // No display: the launcher cannot open its window, says why in SDL's words

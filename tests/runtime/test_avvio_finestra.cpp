@@ -51,37 +51,39 @@ struct Programma {
     }
 };
 
-// The game in its window: the synthetic game installed headless from its
-// archive by the program that expects it, then started with a display. An
-// install from the command line leaves no install line, so the launcher
-// page installs again from the archive of the settings, in its progress
-// window; then the game's window opens, the presentation runs on it, and
-// the game's value ends the run.
-TEST(AvvioFinestra, TheGameRunsInItsWindow) {
+// The game in its window after a command-line install: the synthetic game
+// installed headless from its archive by the program that expects it, then
+// started with --senza-launcher and a display. The settings name no
+// archive, so the page cannot install again: the install line the command
+// line wrote is what lets the game start. Then the game's window opens,
+// the presentation runs on it, and the game's value ends the run.
+TEST(AvvioFinestra, TheGameRunsInItsWindowAfterACommandLineInstall) {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
-    prova::CartellaTemporanea cartella;
-    const std::string eseguibile = cartella.file("grandbrume-prova");
-    ASSERT_TRUE(prova::scrivi_file(eseguibile,
-                                   prova::leggi_file(prova::cartella_bin() + "/grandbrume-prova")));
-    chmod(eseguibile.c_str(), 0755);
-    ASSERT_TRUE(prova::scrivi_file(cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+    struct Caso {
+        const char *opzione;
+        bool modifiche_accanto;
+    };
+    for (const Caso &c : {Caso{"--installa", true}, Caso{"--installa-originale", false}}) {
+        SCOPED_TRACE(c.opzione);
+        Programma p;
+        if (c.modifiche_accanto) {
+            ASSERT_TRUE(prova::scrivi_file(p.cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+        }
+        prova::Esito r = corri(p.eseguibile, {c.opzione, AMIGA_ARCHIVIO_SINTETICO},
+                               {{"SDL_VIDEODRIVER", "dummy"}, {"AMIGA_QUADRI", "10"}});
+        ASSERT_EQ(r.uscita, 0) << r.err;
+        const std::string riga = prova::leggi_file(p.cartella.file("install/installato.txt"));
+        ASSERT_EQ(riga.rfind("pacchetto ", 0), 0u) << riga;
 
-    prova::Esito r = corri(eseguibile, {"--installa", AMIGA_ARCHIVIO_SINTETICO},
-                           {{"SDL_VIDEODRIVER", "dummy"}, {"AMIGA_QUADRI", "10"}});
-    ASSERT_EQ(r.uscita, 0) << r.err;
-
-    EXPECT_FALSE(prova::esiste(cartella.file("install/installato.txt")));
-    ASSERT_TRUE(prova::scrivi_file(cartella.file("impostazioni.ini"),
-                                   std::string("pacchetto=") + AMIGA_ARCHIVIO_SINTETICO + "\n"));
-
-    r = corri(eseguibile, {"--senza-launcher"}, {});
-    ASSERT_FALSE(r.scaduto) << r.err;
-    EXPECT_EQ(r.uscita, 0) << r.err;
-    EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
-    EXPECT_EQ(prova::leggi_file(cartella.file("install/installato.txt")).rfind("pacchetto ", 0),
-              0u);
+        r = corri(p.eseguibile, {"--senza-launcher"}, {});
+        ASSERT_FALSE(r.scaduto) << r.err;
+        EXPECT_EQ(r.uscita, 0) << r.err;
+        EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
+        EXPECT_EQ(prova::leggi_file(p.cartella.file("install/installato.txt")), riga)
+            << "the page installed again";
+    }
 }
 
 // The launcher's choices are kept when the player leaves without PLAY:
