@@ -64,7 +64,6 @@ constexpr size_t SCRIPT_MASSIMO = 2097151;
 constexpr size_t BUFFER_ERRORI = 65536;
 constexpr int MAX_FOTO = 64;
 
-
 // One item of AMIGA_FOTO: frames da..a (a < 0: no end), every passo-th.
 struct VoceFoto {
     long da;

@@ -295,8 +295,9 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
     ASSERT_NE(p, std::string::npos) << r.err;
     // The product expects the image of the published archive with the
     // port's modifications, whatever the synthetic game's is.
-    const std::string resto = std::string(", atteso ") + QZ_CRC_IMMAGINE +
-                              ").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n";
+    const std::string resto =
+        std::string(", atteso ") + QZ_CRC_IMMAGINE +
+        ").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n";
     EXPECT_EQ(r.err.compare(p + inizio.size() + 8, resto.size(), resto), 0) << r.err;
     EXPECT_EQ(r.uscita, 1);
 }
@@ -318,7 +319,10 @@ TEST(AvvioGioco, CommandLineOptionsThatEndAtOnce) {
     const Caso casi[] = {
         {{"--help"}, 0, aiuto, ""},
         {{"--senza-launcher", "-h"}, 0, aiuto, ""},
-        {{"--installa"}, 1, {}, "uso: --installa ARCHIVIO (GrandBrumeAGAr6.lha di Aminet, game/strat)\n"},
+        {{"--installa"},
+         1,
+         {},
+         "uso: --installa ARCHIVIO (GrandBrumeAGAr6.lha di Aminet, game/strat)\n"},
         {{"--installa-originale"},
          1,
          {},
