@@ -84,6 +84,7 @@ uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32
 #include <cstdlib>
 
 #include "game/qz_installa.h"
+#include "game/qz_launcher.h"
 #include "game/qz_pp20.h"
 #include "game/qz_testi.h"
 #include "os/asl.h"
@@ -104,15 +105,20 @@ uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 
-// The game's own values. The image CRC is the one the build procedure
-// yields on the files installed from the published archive with the port's
-// modifications applied; it ships with the modifications file, from outside
-// this project, and a refused image names the value it found.
+// The image's CRC comes from the build (the cache variable QZ_CRC_IMMAGINE
+// of game/CMakeLists.txt): the value the build procedure yields on the
+// files installed from the published archive with the port's modifications
+// applied, so a port with other modifications configures its own.
+#ifndef QZ_CRC_IMMAGINE
+#error "QZ_CRC_IMMAGINE is set by game/CMakeLists.txt"
+#endif
+
+// The game's own values. A refused image names the CRC it found.
 extern const QzAttesi g_qz_attesi __attribute__((weak)) = {
-    95779935,   // archivio_byte
-    0x793901A5, // archivio_crc
-    7624,       // membri
-    0x00000000, // immagine_crc
+    95779935,        // archivio_byte
+    0x793901A5,      // archivio_crc
+    7624,            // membri
+    QZ_CRC_IMMAGINE, // immagine_crc
     {
         {"chunkyfonts.library", 0x200000, 0x5C, 0x202AB8, 0x202AFC, 0x20007C},
         {"iff.library", 0x203000, 0x3C, 0x2030AC, 0x2030E2, 0x203102},
@@ -448,9 +454,46 @@ void mostra(void *, int fatti, int totale, const char *fase) {
     fflush(stderr);
 }
 
+void qz_aiuto(FILE *f) {
+    static const char *const righe[] = {
+        "  --installa ARCHIVIO        installa da GrandBrumeAGAr6.lha con qz_modifiche.bin, "
+        "poi esce",
+        "  --installa-originale ARCHIVIO  lo stesso senza qz_modifiche.bin",
+        "  QZ_DATI                    cartella dei dati del gioco e cartella di installazione",
+        "  QZ_RAM                     cartella dietro RAM:, ENV: e T: (RAM accanto al programma)",
+        "  QZ_ARGOMENTI               riga di comando del gioco (\"-p -t\")",
+        "  RUR_SCRIPT                 comandi del launcher separati da ';' (prove)",
+        "  RUR_SMOKE_FRAMES           chiude il launcher dopo tanti quadri",
+        "  RUR_TEST_HIDDEN            con RUR_SCRIPT: finestra del launcher nascosta",
+        "  RUR_FORCE_SCALE            scala dell'interfaccia del launcher",
+        "  RUR_FORCE_USABLE_BOUNDS    area dello schermo del launcher, LxA",
+        "  RUR_NAV_ALWAYS             1: cursore di navigazione sempre visibile",
+        "  RUR_BOOT_TIMING            tempi di avvio del launcher",
+        "  PSX_LAUNCHER_BOOT_TIMING   lo stesso",
+        "  KILNUI_PICKER_SELFTEST     prova del selettore di file, senza finestra",
+        "  RECOMP_DISC_HINT           cartella iniziale del selettore del pacchetto",
+        "  RECOMP_APPIMAGE_PATH       la sua cartella apre il navigatore di file del launcher",
+        "  RECOMP_NETPLAY_LAUNCH      record di una partita in rete (non usato da questo gioco)",
+    };
+    for (const char *r : righe)
+        fprintf(f, "%s\n", r);
+}
+
 int qz_argomento(const char *opzione, const char *seguente) {
+    if (strcmp(opzione, "--help") == 0 || strcmp(opzione, "-h") == 0) {
+        qz_aiuto(stdout);
+        return 0;
+    }
     const bool originale = strcmp(opzione, "--installa-originale") == 0;
-    if ((!originale && strcmp(opzione, "--installa") != 0) || !seguente) return 0;
+    if (!originale && strcmp(opzione, "--installa") != 0) return 0;
+    // Without its path the option would fall through to the launcher, and
+    // a player who forgot the archive would see a window instead of why.
+    if (!seguente) {
+        fprintf(stderr, "uso: %s ARCHIVIO (GrandBrumeAGAr6.lha di Aminet, game/strat)\n",
+                opzione);
+        fflush(stderr);
+        exit(1);
+    }
     char cartella[CARTELLA_MAX];
     const char *variabile = getenv("QZ_DATI");
     if (variabile && *variabile)
@@ -459,9 +502,19 @@ int qz_argomento(const char *opzione, const char *seguente) {
         snprintf(cartella, sizeof cartella, "%sinstall", amiga_cartella_eseguibile());
     char modifiche[CARTELLA_MAX];
     snprintf(modifiche, sizeof modifiche, "%sqz_modifiche.bin", amiga_cartella_eseguibile());
+    const char *usate = originale ? nullptr : modifiche;
     char messaggio[MESSAGGIO_INSTALLA];
-    const int riuscito = qz_installa(seguente, cartella, originale ? nullptr : modifiche, mostra,
-                                     nullptr, messaggio, sizeof messaggio);
+    int riuscito =
+        qz_installa(seguente, cartella, usate, mostra, nullptr, messaggio, sizeof messaggio);
+    // The install line, as the launcher page writes it: without it the
+    // installed game could not start with --senza-launcher and the page
+    // would install it again. Without the modifications it names none, so
+    // the page tells an install without them from the port's own.
+    if (riuscito && !qz_scrivi_segno(cartella, usate)) {
+        snprintf(messaggio, sizeof messaggio, "Non riesco a scrivere %.700s/installato.txt.",
+                 cartella);
+        riuscito = 0;
+    }
     fprintf(stderr, "\n%s\n", messaggio);
     fflush(stderr);
     exit(riuscito ? 0 : 1);

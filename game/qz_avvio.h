@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Lays out and loads one AmigaOS hunk executable into `memoria` (guest
 // memory indexed by guest address; at least `limite` bytes long).
@@ -78,6 +79,9 @@ int qz_vittoria_in_italiano(uint8_t *memoria, uint32_t limite);
 // The installer's progress on the console: "\r%s: %d/%d   ".
 void mostra(void *contesto, int fatti, int totale, const char *fase);
 
+// The game's command-line options and environment variables, one a line.
+void qz_aiuto(FILE *f);
+
 // Reports a start-up failure: the error stream, and a message box when a
 // window can be shown.
 void qz_avviso(const char *messaggio);
@@ -85,5 +89,7 @@ void qz_avviso(const char *messaggio);
 // The game's start hook: builds the guest and runs the game's entry.
 int qz_avvia();
 // The game's options (the installer's among them); nonzero when the
-// following argument was consumed.
+// following argument was consumed. "--help" and "-h" print the game's
+// options and variables (qz_aiuto) on the standard output and answer 0: the
+// runtime prints its own and ends.
 int qz_argomento(const char *opzione, const char *seguente);

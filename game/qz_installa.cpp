@@ -310,7 +310,11 @@ int qz_installa_attesi(const QzAttesi &attesi, const char *archivio, const char 
 
     size_t n = 0;
     uint8_t *dati = leggi_file(archivio, &n);
-    if (!dati) return fallisci(messaggio, dimensione, "Non riesco a leggere %s.", archivio);
+    // An empty path is named as such: "Non riesco a leggere ." reads as
+    // the current folder.
+    if (!dati)
+        return fallisci(messaggio, dimensione, "Non riesco a leggere %s.",
+                        archivio[0] ? archivio : "\"\"");
     const uint32_t crc = qz_crc32(dati, n);
     if (n != attesi.archivio_byte || crc != attesi.archivio_crc) {
         free(dati);

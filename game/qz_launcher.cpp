@@ -213,6 +213,23 @@ void segno_atteso(char *buffer, size_t dimensione) {
     qz_segno_per(modifiche, buffer, dimensione);
 }
 
+int qz_scrivi_segno(const char *cartella, const char *modifiche) {
+    char segno[SEGNO_MAX];
+    qz_segno_per(modifiche, segno, sizeof segno);
+    char percorso[PERCORSO_MAX];
+    snprintf(percorso, sizeof percorso, "%s/installato.txt", cartella);
+    // Written aside and renamed: a half-written line would read as an
+    // install with other changes and send the player through a reinstall.
+    char provvisorio[PERCORSO_MAX + 8];
+    snprintf(provvisorio, sizeof provvisorio, "%s.nuovo", percorso);
+    if (scrivi_file(provvisorio, segno, strlen(segno)) != 0 ||
+        lp_rename(provvisorio, percorso) != 0) {
+        lp_remove(provvisorio);
+        return 0;
+    }
+    return 1;
+}
+
 QzStatoInstallazione qz_stato_installazione(const char *cartella, const char *modifiche) {
     if (!ha_dati(cartella)) return QZ_NON_INSTALLATO;
     char percorso[PERCORSO_MAX];
@@ -293,13 +310,7 @@ int installa(const char *archivio, const char *cartella, char *messaggio, size_t
     char testo[MESSAGGIO_INSTALLA];
     const int riuscito =
         qz_installa(archivio, cartella, modifiche, disegna, &f, testo, sizeof testo);
-    if (riuscito) {
-        char segno[SEGNO_MAX];
-        segno_atteso(segno, sizeof segno);
-        char percorso[PERCORSO_MAX];
-        snprintf(percorso, sizeof percorso, "%s/installato.txt", cartella);
-        scrivi_file(percorso, segno, strlen(segno));
-    }
+    if (riuscito) qz_scrivi_segno(cartella, modifiche);
     if (messaggio && dimensione) snprintf(messaggio, dimensione, "%s", testo);
 
     if (f.disegno) SDL_DestroyRenderer(f.disegno);
@@ -500,23 +511,29 @@ __attribute__((weak)) int gioco_launcher(amiga_impostazioni *imp, int salta) {
         recomp_launcher_set_preserve_sdl(1);
         const int32_t esito = recomp_launcher_run_window(TITOLO, &s.correnti, &s.config, ".",
                                                          imp->pacchetto, s.scelto, SCELTO_MAX);
-        if (esito != 0) return 1;
+        // 2: the launcher could not run (its own line says why); the player
+        // changed nothing.
+        if (esito != 0 && esito != 1 && esito != 3) return QZ_PAGINA_FALLITA;
+        // The player's choices are kept whether the game starts or not: a
+        // player who picks Italian and closes the window finds it again.
         if (s.scelto[0]) snprintf(imp->pacchetto, sizeof imp->pacchetto, "%s", s.scelto);
         qz_impostazioni_da_launcher(&s.correnti, imp);
         amiga_impostazioni_scrivi(imp);
+        // This program is not rebuilt from the launcher: a relaunch quits.
+        if (esito != 0) return QZ_PAGINA_ESCI;
     }
 
     if (!installato(cartella)) {
         if (!imp->pacchetto[0]) {
             errore(SCEGLI_ARCHIVIO);
-            return 1;
+            return QZ_PAGINA_FALLITA;
         }
         char messaggio[MESSAGGIO_INSTALLA];
         if (!installa(imp->pacchetto, cartella, messaggio, sizeof messaggio)) {
             errore(messaggio);
-            return 1;
+            return QZ_PAGINA_FALLITA;
         }
     }
     scrivi_lingua(cartella, imp->lingua);
-    return 0;
+    return QZ_PAGINA_GIOCA;
 }

@@ -11,8 +11,16 @@ struct ManualSection;
 struct RecompLauncherCConfig;
 struct RecompLauncherCSettings;
 
-// Shows the page unless salta is nonzero, then makes sure the game is
-// installed and writes its language: 0 = go on and start the game, 1 = quit.
+// The page's answers: start the game, the player quit, or the page failed
+// (the launcher could not open its window, no archive was chosen, the
+// install failed), which it has said on the error stream.
+constexpr int QZ_PAGINA_GIOCA = 0;
+constexpr int QZ_PAGINA_ESCI = 1;
+constexpr int QZ_PAGINA_FALLITA = 2;
+
+// Shows the page unless salta is nonzero, writing the player's settings
+// when the launcher ends (PLAY or quit), then makes sure the game is
+// installed and writes its language. Answers one of the QZ_PAGINA_ values.
 int gioco_launcher(amiga_impostazioni *impostazioni, int salta);
 
 // "%sinstall" with the executable's folder; the game lives in its
@@ -67,6 +75,9 @@ enum QzStatoInstallazione {
 int qz_scala_automatica(int altezza_desktop);
 // The install line for a given modifications file.
 void qz_segno_per(const char *modifiche, char *buffer, size_t dimensione);
+// Writes the install line for the modifications file (null: none, as an
+// install without them) into "%s/installato.txt"; 1 on success.
+int qz_scrivi_segno(const char *cartella, const char *modifiche);
 // The state of an install folder against a given modifications file.
 QzStatoInstallazione qz_stato_installazione(const char *cartella, const char *modifiche);
 // The status line the launcher shows for a state (English; the translation

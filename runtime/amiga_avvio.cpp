@@ -266,7 +266,80 @@ char *leggi_script(const char *valore) {
     return strdup(valore);
 }
 
-void apri_finestra(const amiga_impostazioni &imp) {
+// SDL's video drivers that put a window before a player, in SDL's own
+// order. Wayland only when a compositor can be named: without
+// XDG_RUNTIME_DIR (or an absolute WAYLAND_DISPLAY) none can be reached, and
+// the Wayland library would say so on the error stream at every attempt.
+const char *driver_video_visibili() {
+    const char *xdg = getenv("XDG_RUNTIME_DIR");
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    const bool raggiungibile = (xdg && *xdg) || (wayland && wayland[0] == '/');
+    return raggiungibile ? "x11,wayland,KMSDRM" : "x11,KMSDRM";
+}
+
+// "--help": the runtime's options and variables, one a line; the game's
+// argument hook adds its own.
+void stampa_aiuto(const char *programma) {
+    static const char *const righe[] = {
+        "  --debug                    modo debug: registro accanto al programma, finestra di debug",
+        "  --traccia                  modo debug e traccia delle chiamate al sistema operativo",
+        "  --senza-launcher           salta il launcher questa volta",
+        "  --launcher                 mostra il launcher anche se le impostazioni lo saltano",
+        "  -h, --help                 questo aiuto",
+        "  AMIGA_DEBUG                modo debug",
+        "  AMIGA_QUADRI               prova senza finestra di tanti quadri",
+        "  AMIGA_INGRESSI             ingressi a copione, o @FILE; in finestra gioco automatico",
+        "  AMIGA_CPU                  fattore della CPU al posto di quello del gioco",
+        "  AMIGA_TRACCIA_CHIAMATE     file della traccia delle chiamate",
+        "  AMIGA_TRACCIA_DA           quadro da cui parte la traccia del sistema operativo",
+        "  AMIGA_TRACCIA_OS           traccia del sistema operativo",
+        "  AMIGA_COPERTURA            copertura dei punti del programma (copertura.bin)",
+        "  AMIGA_GUARDIA              indirizzo esadecimale da sorvegliare in scrittura",
+        "  AMIGA_WAV                  file WAV dell'audio mescolato",
+        "  AMIGA_AUDIO_LOG            file del registro di Paula",
+        "  AMIGA_FOTO                 senza finestra: quadri da salvare (N, N-M, /S)",
+        "  AMIGA_MISURA               senza finestra: tempo della composizione",
+        "  AMIGA_MEMORIA_FINE         senza finestra: memoria_fine.bin alla fine",
+        "  AMIGA_FINE_VITTORIA        senza finestra: fine 150 quadri dopo la fine della partita",
+        "  AMIGA_DEBUG_FOTO           copertura e foto della finestra di debug a quel quadro",
+        "  AMIGA_VERIFICA             verifica delle routine tradotte contro l'interprete",
+        "  GENESIS_STRICT_JSR_STACK   controllo stretto della pila nelle chiamate tradotte",
+        "  AMIGA_ORA                  ora fissa d'inizio dell'orologio dell'Amiga (secondi)",
+        "  AMIGA_COMANDI              file di righe della shell, eseguite al quadro 50",
+        "  AMIGA_LOG_SUONI            registro dei campioni suonati",
+        "  AMIGA_SOLO_CARICA          i campioni si caricano ma non si suonano",
+        "  AMIGA_CIA_INSIEME          gli interrupt delle CIA di un quadro tutti allo stesso tempo",
+        "  AMIGA_NARRATORE            sapi o espeak: il narratore nativo anche con uno su disco",
+        "  AMIGA_VOCE                 0: voce spenta",
+        "  AMIGA_VOCE_LOG             registro della voce",
+        "  AMIGA_ASL_FILE             risposta fissa del selettore di file",
+    };
+    printf("uso: %s [OPZIONI]\n", programma);
+    for (const char *r : righe)
+        printf("%s\n", r);
+}
+
+// The game window could not be made (no display, or SDL refused it): said
+// on the error stream with SDL's reason, and in a box when somebody can see
+// and close one (video up on a real driver, no scripted input). Start-up's
+// exit status.
+int finestra_mancata() {
+    char messaggio[600];
+    snprintf(messaggio, sizeof messaggio, "la finestra del gioco non si apre: %s",
+             SDL_GetError());
+    amiga_diag("[video]", "%s\n", messaggio);
+    fflush(stderr);
+    const char *driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && strcmp(driver, "dummy") != 0 && strcmp(driver, "offscreen") != 0 &&
+        !getenv("AMIGA_INGRESSI"))
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR,
+                                 g_game_spec.long_title ? g_game_spec.long_title : "Amiga",
+                                 messaggio, nullptr);
+    return 1;
+}
+
+// False when no window can be made; the reason is SDL's.
+bool apri_finestra(const amiga_impostazioni &imp) {
     SDL_DisplayMode dm;
     const bool nota = SDL_GetDesktopDisplayMode(0, &dm) == 0;
     const MisuraFinestra m =
@@ -278,7 +351,12 @@ void apri_finestra(const amiga_impostazioni &imp) {
     const char *titolo = g_game_spec.long_title ? g_game_spec.long_title : "Amiga";
     s.win = SDL_CreateWindow(titolo, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.larghezza,
                              m.altezza, bandiere);
-    if (!s.win) return;
+    // A display without OpenGL still gets the window, so that input and the
+    // game run; the presentation then stays off, as when its set-up fails.
+    if (!s.win)
+        s.win = SDL_CreateWindow(titolo, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 m.larghezza, m.altezza, bandiere & ~uint32_t(SDL_WINDOW_OPENGL));
+    if (!s.win) return false;
     s.gl = amiga_video_gl_init(s.win, imp.schermo) != 0;
     // The frame's size also when there is no picture: the pointer mapping
     // then uses it, with integer scaling and aspect 0.
@@ -291,6 +369,7 @@ void apri_finestra(const amiga_impostazioni &imp) {
     }
     SDL_RaiseWindow(s.win);
     os_finestra_cattura(1);
+    return true;
 }
 
 } // namespace
@@ -497,6 +576,14 @@ int amiga_main(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (a[0] != '-' || strcmp(a, "--debug") == 0 || strcmp(a, "--traccia") == 0) continue;
+        // As Linux programs do: the options on the standard output, no
+        // window, status 0.
+        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+            stampa_aiuto(argv[0]);
+            if (g_game_spec.argument_hook) g_game_spec.argument_hook(a, nullptr);
+            fflush(stdout);
+            exit(0);
+        }
         if (strcmp(a, "--senza-launcher") == 0) salta_da_opzioni = 1;
         if (strcmp(a, "--launcher") == 0) salta_da_opzioni = 0;
         if (g_game_spec.argument_hook &&
@@ -554,16 +641,31 @@ int amiga_main(int argc, char **argv) {
 
     // 11. The launcher page.
     if (!s.senza_finestra) {
+        // Only drivers that show something to somebody: left to itself, SDL
+        // falls back to its offscreen driver when there is no display, and
+        // the launcher would wait unseen for ever, or the game run blind.
+        // An SDL_VIDEODRIVER in the environment still chooses (tests pick
+        // dummy or offscreen on purpose).
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver_video_visibili(), SDL_HINT_DEFAULT);
         int salta = imp.salta_launcher;
         if (salta_da_opzioni >= 0) salta = salta_da_opzioni;
-        if (gioco_launcher(&imp, salta)) return 0;
+        // The player's quit ends the program as a success; a page that
+        // failed (no launcher window, no archive, a failed install) has
+        // said why, and the status says it failed.
+        const int pagina = gioco_launcher(&imp, salta);
+        if (pagina != QZ_PAGINA_GIOCA) return pagina == QZ_PAGINA_ESCI ? 0 : 1;
     }
 
-    // 12. SDL, in a window only.
+    // 12. SDL, in a window only. Video is started on its own: a machine
+    // without sound or controllers still plays, but without video the game
+    // would run to its end unseen, so the run stops here, before any guest
+    // code.
     if (!s.senza_finestra) {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0)
-            amiga_diag("[video]", "SDL non parte: %s\n", SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return finestra_mancata();
+        // Without them there is no audio device (step 14) or no pad.
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
     // 13. The hardware model and Paula's volume.
@@ -581,7 +683,7 @@ int amiga_main(int argc, char **argv) {
             s_audio_sdl = SDL_OpenAudioDevice(nullptr, 0, &voluto, &avuto, 0);
             if (s_audio_sdl) SDL_PauseAudioDevice(s_audio_sdl, 0);
         }
-        apri_finestra(imp);
+        if (!apri_finestra(imp)) return finestra_mancata();
     }
 
     // 15. The debugging tools.

@@ -66,12 +66,13 @@ struct Gioco {
 const char *const SCEGLI =
     "Choose GrandBrumeAGAr6.lha (Aminet, game/strat) in the launcher first.\n";
 // The launcher's window asked for on SDL's dummy driver, which has no
-// OpenGL: the launcher cannot run, and the page quits.
+// OpenGL: the launcher cannot run, and the page fails.
 const char *const LANCIATORE = "[launcher] SDL_CreateWindow failed";
 
 // Each combination of the settings and the two launcher options: the page
 // with its launcher, the page skipped (which then wants an install), or,
-// headless, no page at all and straight to the start hook.
+// headless, no page at all and straight to the start hook. Each of the
+// three ends in a failure here, and says so in the exit status.
 TEST(AvvioGioco, EachLauncherChoice) {
     enum class Fine { lanciatore, scegli, gancio };
     struct Caso {
@@ -108,8 +109,7 @@ TEST(AvvioGioco, EachLauncherChoice) {
         EXPECT_EQ(r.err.find(SENZA_DATI) != std::string::npos, c.fine == Fine::gancio) << r.err;
         EXPECT_EQ(r.err.find(SCEGLI) != std::string::npos, c.fine == Fine::scegli) << r.err;
         EXPECT_EQ(r.err.find(LANCIATORE) != std::string::npos, c.fine == Fine::lanciatore) << r.err;
-        // The page's refusals quit; the start hook fails.
-        EXPECT_EQ(r.uscita, c.fine == Fine::gancio ? 1 : 0);
+        EXPECT_EQ(r.uscita, 1) << r.err;
         if (c.senza_finestra) {
             EXPECT_FALSE(prova::esiste(g.cartella.file("GrandBrume_debug.log")))
                 << "headless debug mode keeps the standard error stream";
@@ -125,7 +125,7 @@ TEST(AvvioGioco, DebugModeWritesTheLogBesideTheExecutable) {
         Gioco g;
         const prova::Esito r = g.corri({"--senza-launcher", opzione}, false);
         ASSERT_FALSE(r.scaduto);
-        EXPECT_EQ(r.uscita, 0);
+        EXPECT_EQ(r.uscita, 1);
         const std::string log = prova::leggi_file(g.cartella.file("GrandBrume_debug.log"));
         EXPECT_EQ(log.rfind("[debug] registro di Grand Brume AGA 7.11\n", 0), 0u) << log;
         EXPECT_NE(log.find(SCEGLI), std::string::npos) << log;
@@ -194,7 +194,7 @@ TEST(AvvioGioco, ThePageInstallsFromTheChosenArchive) {
         prova::scrivi_file(g.cartella.file("impostazioni.ini"),
                            "salta_launcher=1\npacchetto=" + g.cartella.file("via.lha") + "\n"));
     r = g.corri({}, false);
-    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_EQ(r.uscita, 1) << r.err;
     EXPECT_EQ(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(g.cartella.file("via.lha")), std::string::npos) << r.err;
     EXPECT_EQ(prova::leggi_file(install + "/installato.txt"), riga_installato(byte_archivio, nuove))
@@ -261,6 +261,9 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
         << r.err;
     ASSERT_EQ(r.uscita, 0);
     EXPECT_TRUE(prova::esiste(install + "/GrandBrume/Vuota"));
+    // The launcher page's own line: the page counts the game installed.
+    EXPECT_EQ(prova::leggi_file(install + "/installato.txt"),
+              riga_installato(prova::leggi_file(archivio), "QZMOD1\nF"));
 
     r = g.corri({}, true,
                 {{"AMIGA_QUADRI", "300"}, {"AMIGA_FOTO", "5"}, {"AMIGA_TRACCIA_OS", "1"}});
@@ -290,11 +293,135 @@ TEST(AvvioGioco, InstallsTheArchiveAndStartsTheGame) {
         "I file del gioco in " + install + "/GrandBrume non sono quelli attesi (CRC dell'immagine ";
     const size_t p = r.err.find(inizio);
     ASSERT_NE(p, std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n",
-                         p + inizio.size()),
-              p + inizio.size() + 8 + 17)
-        << r.err;
+    // The product expects the image of the published archive with the
+    // port's modifications, whatever the synthetic game's is.
+    const std::string resto =
+        std::string(", atteso ") + QZ_CRC_IMMAGINE +
+        ").\nReinstalla il gioco dal pacchetto GrandBrumeAGAr6.lha di Aminet.\n";
+    EXPECT_EQ(r.err.compare(p + inizio.size() + 8, resto.size(), resto), 0) << r.err;
     EXPECT_EQ(r.uscita, 1);
+}
+
+// Each road through the command line that never reaches a window: the
+// help, and the installer's options without an archive or with an empty
+// one. None shows the launcher.
+TEST(AvvioGioco, CommandLineOptionsThatEndAtOnce) {
+    struct Caso {
+        std::vector<std::string> argomenti;
+        int uscita;
+        std::vector<std::string> in_out; // lines the standard output holds
+        std::string err;                 // the standard error stream's start
+    };
+    const std::vector<std::string> aiuto = {
+        "  --senza-launcher ", "  --launcher ", "  -h, --help ", "  AMIGA_QUADRI ",
+        "  AMIGA_INGRESSI ",   "  --installa ARCHIVIO ", "  --installa-originale ARCHIVIO ",
+        "  QZ_DATI ",          "  RUR_SCRIPT "};
+    const Caso casi[] = {
+        {{"--help"}, 0, aiuto, ""},
+        {{"--senza-launcher", "-h"}, 0, aiuto, ""},
+        {{"--installa"},
+         1,
+         {},
+         "uso: --installa ARCHIVIO (GrandBrumeAGAr6.lha di Aminet, game/strat)\n"},
+        {{"--installa-originale"},
+         1,
+         {},
+         "uso: --installa-originale ARCHIVIO (GrandBrumeAGAr6.lha di Aminet, game/strat)\n"},
+        {{"--installa", ""}, 1, {}, "\nNon riesco a leggere \"\".\n"},
+    };
+    for (const Caso &c : casi) {
+        std::string nome;
+        for (const std::string &a : c.argomenti)
+            nome += "[" + a + "] ";
+        SCOPED_TRACE(nome);
+        Gioco g;
+        const prova::Esito r = g.corri(c.argomenti, false);
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, c.uscita) << r.err;
+        for (const std::string &riga : c.in_out)
+            EXPECT_NE(r.out.find("\n" + riga), std::string::npos) << riga << "\n" << r.out;
+        if (c.in_out.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("[launcher]"), std::string::npos) << r.err;
+        EXPECT_FALSE(prova::esiste(g.cartella.file("install")));
+    }
+}
+
+// The command-line install leaves a game that plays: "--installa" writes
+// the page's own install line and "--installa-originale" one without
+// modifications, which counts as installed only when no modifications file
+// sits beside the program. The page is skipped with no archive in the
+// settings, so only an install it takes as current can start the game.
+TEST(AvvioGioco, ACommandLineInstallStartsWithoutTheLauncher) {
+    const std::string archivio = AMIGA_ARCHIVIO_SINTETICO;
+    const std::string byte_archivio = prova::leggi_file(archivio);
+    ASSERT_FALSE(byte_archivio.empty());
+    char senza[64];
+    snprintf(senza, sizeof senza, "pacchetto %08X modifiche 00000000\n", crc32_di(byte_archivio));
+    struct Caso {
+        const char *opzione;
+        bool modifiche_accanto;
+        std::string riga;
+        bool parte;
+    };
+    const Caso casi[] = {
+        {"--installa", true, riga_installato(byte_archivio, "QZMOD1\nF"), true},
+        {"--installa-originale", false, senza, true},
+        {"--installa-originale", true, senza, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.opzione) + (c.modifiche_accanto ? " with" : " without") +
+                     " a modifications file");
+        Gioco g("grandbrume-prova");
+        if (c.modifiche_accanto) {
+            ASSERT_TRUE(prova::scrivi_file(g.cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+        }
+        prova::Esito r = g.corri({c.opzione, archivio}, true);
+        ASSERT_EQ(r.uscita, 0) << r.err;
+        EXPECT_EQ(prova::leggi_file(g.cartella.file("install/installato.txt")), c.riga);
+
+        r = g.corri({"--senza-launcher"}, false);
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.err.find("gioco sintetico avviato") != std::string::npos, c.parte) << r.err;
+        EXPECT_EQ(r.err.find(SCEGLI) != std::string::npos, !c.parte) << r.err;
+        EXPECT_EQ(r.uscita, c.parte ? 0 : 1) << r.err;
+    }
+}
+
+// No display: the launcher cannot open its window, says why in SDL's words
+// and the run ends at once with a failure. Left to itself SDL would fall
+// back to its offscreen driver, where the launcher waits unseen for ever.
+TEST(AvvioGioco, WithoutADisplayTheLauncherSaysWhyAndEnds) {
+    struct Caso {
+        const char *driver; // SDL_VIDEODRIVER; null: unset
+        const char *riga;
+    };
+    const Caso casi[] = {
+        {"x11", "[launcher] SDL_Init failed: x11 not available\n"},
+        {nullptr, "[launcher] SDL_Init failed: x11,KMSDRM not available\n"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.driver ? c.driver : "no driver");
+        Gioco g;
+        prova::Esecuzione e;
+        e.eseguibile = g.eseguibile;
+        e.cartella = g.cartella.percorso();
+        e.ambiente = {{"SDL_AUDIODRIVER", "dummy"}};
+        if (c.driver) e.ambiente.push_back({"SDL_VIDEODRIVER", c.driver});
+        e.togli = {"DISPLAY",   "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "AMIGA_QUADRI",
+                   "AMIGA_DEBUG", "AMIGA_INGRESSI", "QZ_DATI"};
+        if (!c.driver) e.togli.push_back("SDL_VIDEODRIVER");
+        e.secondi_massimi = 30;
+        const prova::Esito r = prova::esegui(e);
+        ASSERT_FALSE(r.scaduto) << r.err;
+        EXPECT_EQ(r.uscita, 1) << r.err;
+        EXPECT_NE(r.err.find(c.riga), std::string::npos) << r.err;
+        // Nothing of the Wayland library's when no compositor can be named.
+        EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+        EXPECT_FALSE(prova::esiste(g.cartella.file("impostazioni.ini")));
+    }
 }
 
 } // namespace

@@ -346,7 +346,8 @@ class LaunchEntry : public LauncherWindow {
 TEST_F(LaunchEntry, ScriptedQuitCommitsSettingsAndClearsTheMatch) {
     prova::scrivi_file(dir_.file("launcher-window.ini"),
                        "logical_width=700 \nlogical_height=500\r\n");
-    setenv("RUR_SCRIPT", "lang:1;wait:1;quit", 1);
+    prova::scrivi_file(dir_.file("picked.lha"), "x");
+    setenv("RUR_SCRIPT", "lang:1;rom:picked.lha;wait:1;quit", 1);
     // A self-test variable that says no lets the launcher run normally.
     setenv("KILNUI_PICKER_SELFTEST", "false", 1);
     EXPECT_EQ(run(nullptr), 1);
@@ -354,7 +355,8 @@ TEST_F(LaunchEntry, ScriptedQuitCommitsSettingsAndClearsTheMatch) {
     EXPECT_EQ(settings_.ui_language, 1); // the model's change came back
     const RecompLauncherCNetplayLaunch vuoto{};
     EXPECT_EQ(memcmp(&settings_.netplay_match, &vuoto, sizeof vuoto), 0);
-    EXPECT_STREQ(chosen_, "untouched");
+    // The file the player chose comes back on a quit too, for the host to keep.
+    EXPECT_STREQ(chosen_, "picked.lha");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     // The window opened at the remembered size and wrote its size back.
     int32_t w = 0, h = 0;

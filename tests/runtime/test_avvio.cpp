@@ -95,4 +95,34 @@ TEST(FinePartita, NoStartHookEndsWithStatus1) {
     EXPECT_EQ(r.out, "");
 }
 
+// No display for the game window: start-up names SDL's reason and ends
+// with 1 before the start hook, whose frames would otherwise run unseen
+// for ever here.
+TEST(FinePartita, WithoutADisplayTheGameWindowFailsBeforeTheGame) {
+    struct Caso {
+        const char *driver; // SDL_VIDEODRIVER; null: unset
+        const char *riga;
+    };
+    const Caso casi[] = {
+        {"x11", "[video] la finestra del gioco non si apre: x11 not available\n"},
+        {nullptr, "[video] la finestra del gioco non si apre: x11,KMSDRM not available\n"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.driver ? c.driver : "no driver");
+        prova::Esecuzione e;
+        e.eseguibile = prova::cartella_bin() + "/amiga-avvio-prova";
+        e.ambiente = {{"SDL_AUDIODRIVER", "dummy"}};
+        if (c.driver) e.ambiente.push_back({"SDL_VIDEODRIVER", c.driver});
+        e.togli = {"DISPLAY",     "WAYLAND_DISPLAY",     "XDG_RUNTIME_DIR", "AMIGA_QUADRI",
+                   "AMIGA_DEBUG", "AMIGA_FINE_VITTORIA", "AMIGA_INGRESSI",  "PROVA_FINE"};
+        if (!c.driver) e.togli.push_back("SDL_VIDEODRIVER");
+        e.secondi_massimi = 30;
+        const prova::Esito r = prova::esegui(e);
+        ASSERT_FALSE(r.scaduto) << "the start hook ran";
+        EXPECT_EQ(r.uscita, 1) << r.err;
+        EXPECT_NE(r.err.find(c.riga), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 } // namespace

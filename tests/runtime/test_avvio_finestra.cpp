@@ -39,37 +39,83 @@ TEST(AvvioFinestra, AutoPlayRunsInAWindow) {
     EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
 }
 
-// The game in its window: the synthetic game installed headless from its
-// archive by the program that expects it, then started with a display. An
-// install from the command line leaves no install line, so the launcher
-// page installs again from the archive of the settings, in its progress
-// window; then the game's window opens, the presentation runs on it, and
-// the game's value ends the run.
-TEST(AvvioFinestra, TheGameRunsInItsWindow) {
-    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+// A copy of the program that expects the synthetic game, alone in a fresh
+// folder (its settings and install land beside it).
+struct Programma {
     prova::CartellaTemporanea cartella;
-    const std::string eseguibile = cartella.file("grandbrume-prova");
-    ASSERT_TRUE(prova::scrivi_file(eseguibile,
-                                   prova::leggi_file(prova::cartella_bin() + "/grandbrume-prova")));
-    chmod(eseguibile.c_str(), 0755);
-    ASSERT_TRUE(prova::scrivi_file(cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+    std::string eseguibile = cartella.file("grandbrume-prova");
+    Programma() {
+        EXPECT_TRUE(prova::scrivi_file(
+            eseguibile, prova::leggi_file(prova::cartella_bin() + "/grandbrume-prova")));
+        chmod(eseguibile.c_str(), 0755);
+    }
+};
 
-    prova::Esito r = corri(eseguibile, {"--installa", AMIGA_ARCHIVIO_SINTETICO},
-                           {{"SDL_VIDEODRIVER", "dummy"}, {"AMIGA_QUADRI", "10"}});
-    ASSERT_EQ(r.uscita, 0) << r.err;
+// The game in its window after a command-line install: the synthetic game
+// installed headless from its archive by the program that expects it, then
+// started with --senza-launcher and a display. The settings name no
+// archive, so the page cannot install again: the install line the command
+// line wrote is what lets the game start. Then the game's window opens,
+// the presentation runs on it, and the game's value ends the run.
+TEST(AvvioFinestra, TheGameRunsInItsWindowAfterACommandLineInstall) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+    struct Caso {
+        const char *opzione;
+        bool modifiche_accanto;
+    };
+    for (const Caso &c : {Caso{"--installa", true}, Caso{"--installa-originale", false}}) {
+        SCOPED_TRACE(c.opzione);
+        Programma p;
+        if (c.modifiche_accanto) {
+            ASSERT_TRUE(prova::scrivi_file(p.cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+        }
+        prova::Esito r = corri(p.eseguibile, {c.opzione, AMIGA_ARCHIVIO_SINTETICO},
+                               {{"SDL_VIDEODRIVER", "dummy"}, {"AMIGA_QUADRI", "10"}});
+        ASSERT_EQ(r.uscita, 0) << r.err;
+        const std::string riga = prova::leggi_file(p.cartella.file("install/installato.txt"));
+        ASSERT_EQ(riga.rfind("pacchetto ", 0), 0u) << riga;
 
-    EXPECT_FALSE(prova::esiste(cartella.file("install/installato.txt")));
-    ASSERT_TRUE(prova::scrivi_file(cartella.file("impostazioni.ini"),
-                                   std::string("pacchetto=") + AMIGA_ARCHIVIO_SINTETICO + "\n"));
+        r = corri(p.eseguibile, {"--senza-launcher"}, {});
+        ASSERT_FALSE(r.scaduto) << r.err;
+        EXPECT_EQ(r.uscita, 0) << r.err;
+        EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
+        EXPECT_EQ(prova::leggi_file(p.cartella.file("install/installato.txt")), riga)
+            << "the page installed again";
+    }
+}
 
-    r = corri(eseguibile, {"--senza-launcher"}, {});
-    ASSERT_FALSE(r.scaduto) << r.err;
-    EXPECT_EQ(r.uscita, 0) << r.err;
-    EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
-    EXPECT_EQ(prova::leggi_file(cartella.file("install/installato.txt")).rfind("pacchetto ", 0),
-              0u);
+// The launcher's choices are kept when the player leaves without PLAY:
+// by QUIT (the script's end) or by closing the window (the frame limit
+// does what a close does). Italian and the chosen archive are in the
+// settings file afterwards, the game did not start, and a quit is no
+// failure.
+TEST(AvvioFinestra, QuittingTheLauncherKeepsItsSettings) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+    const std::string scelte = std::string("lang:5;rom:") + AMIGA_ARCHIVIO_SINTETICO;
+    struct Caso {
+        const char *nome;
+        std::vector<std::pair<std::string, std::string>> ambiente;
+    };
+    const Caso casi[] = {
+        {"quit", {{"RUR_SCRIPT", scelte + ";wait:5;quit"}}},
+        {"window closed", {{"RUR_SCRIPT", scelte + ";wait:100000"}, {"RUR_SMOKE_FRAMES", "20"}}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Programma p;
+        const prova::Esito r = corri(p.eseguibile, {}, c.ambiente);
+        ASSERT_FALSE(r.scaduto) << r.err;
+        EXPECT_EQ(r.uscita, 0) << r.err;
+        EXPECT_EQ(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
+        EXPECT_FALSE(prova::esiste(p.cartella.file("install")));
+        const std::string impostazioni = prova::leggi_file(p.cartella.file("impostazioni.ini"));
+        EXPECT_NE(impostazioni.find("\nlingua=5\n"), std::string::npos) << impostazioni;
+        EXPECT_NE(impostazioni.find(std::string("\npacchetto=") + AMIGA_ARCHIVIO_SINTETICO + "\n"),
+                  std::string::npos)
+            << impostazioni;
+    }
 }
 
 // The launcher page's PLAY, clicked by the launcher's script: the archive

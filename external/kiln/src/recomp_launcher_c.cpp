@@ -285,14 +285,16 @@ int32_t run_window(const char *title, RecompLauncherCSettings *settings,
     launcher_boot_timing_mark("kkt:platform_closed");
     launcher_model_commit(model.get(), settings);
     launcher_settings_save(&model->settings, snapshot.get(), config);
-    if (action != LAUNCHER_ACTION_PLAY && action != LAUNCHER_ACTION_RELAUNCH) {
-        if (settings) memset(&settings->netplay_match, 0, sizeof settings->netplay_match);
-        return 1;
-    }
+    // The game file goes back whatever the run's end, as the settings do: a
+    // host keeps the player's choice also when the player quits.
     if (chosen && size > 0) {
         const char *path = launcher_model_effective_rom_path(model.get());
         if (!path || !path[0]) path = game_path ? game_path : "";
         snprintf(chosen, static_cast<size_t>(size), "%s", path);
+    }
+    if (action != LAUNCHER_ACTION_PLAY && action != LAUNCHER_ACTION_RELAUNCH) {
+        if (settings) memset(&settings->netplay_match, 0, sizeof settings->netplay_match);
+        return 1;
     }
     if (action == LAUNCHER_ACTION_PLAY) return 0;
     if (model->built_game_path[0])

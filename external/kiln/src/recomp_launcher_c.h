@@ -464,7 +464,10 @@ static_assert(offsetof(RecompLauncherCSettings, host_option_value) == 11140);
 // and change settings, and reports the outcome: 0 start the game, 1 do not
 // start, 2 the launcher could not run (or only the picker self-test ran),
 // 3 relaunch the executable. base_dir is not read; game_path may be null;
-// the chosen game path goes into chosen (size bytes) for 0 and 3.
+// the chosen game path goes into chosen (size bytes) whenever the window
+// ran to its end (0, 1 and 3), so that a host keeps it when the player
+// quits too; the self-test leaves it untouched and a run that threw
+// empties it.
 int32_t recomp_launcher_run_window(const char *title, RecompLauncherCSettings *settings,
                                    const RecompLauncherCConfig *config, const char *base_dir,
                                    const char *game_path, char *chosen, int32_t size);
