@@ -456,11 +456,14 @@ void os_testo(uint32_t rp, uint32_t stringa, int32_t n) {
         const int32_t i = indice(f, uint8_t(m68k_read8(stringa + uint32_t(k))));
         const uint32_t posto = f.charloc ? m68k_read32(f.charloc + 4 * uint32_t(i)) : 0;
         const int32_t scarto = int32_t(posto >> 16), ampiezza = int32_t(posto & 0xFFFF);
-        const int32_t avanza = avanzamento(f, i);
         const int32_t kern = crenatura(f, i);
+        // The step is the width TextLength counts for the character, so
+        // that text measured one way is drawn the same way; the cell's
+        // background and underline cover all of it.
+        const int32_t passo = avanzamento(f, i) + kern + spazio + (grassetto ? 1 : 0);
         if ((modo & 3) == JAM2)
-            riempi(&c, x + c.ox, alto + c.oy, x + avanza - 1 + (grassetto ? 1 : 0) + c.ox,
-                   alto + f.ysize - 1 + c.oy, sfondo, 0);
+            riempi(&c, x + c.ox, alto + c.oy, x + passo - 1 + c.ox, alto + f.ysize - 1 + c.oy,
+                   sfondo, 0);
         for (int32_t j = 0; j < f.ysize; j++) {
             const int32_t obliquo = corsivo ? (f.ysize - j - 1) / 2 : 0;
             const uint32_t riga = f.chardata + uint32_t(j * f.modulo);
@@ -473,9 +476,9 @@ void os_testo(uint32_t rp, uint32_t stringa, int32_t n) {
             }
         }
         if (stile & FSF_UNDERLINED)
-            for (int32_t m = 0; m < avanza; m++)
+            for (int32_t m = 0; m < passo; m++)
                 punto(x + m, alto + f.baseline + 1);
-        x += avanza + spazio + (grassetto ? 1 : 0);
+        x += passo;
     }
     m68k_write16(rp + rastport::cp_x, uint32_t(x) & 0xFFFF);
 }

@@ -1128,6 +1128,107 @@ TEST_F(Grafica, TextComplementUnderlineAndItalic) {
     EXPECT_EQ(g_amiga_mem[piano(bm, 0) + 3], uint8_t(amiga_topaz_glifo('T', 0) << 5));
 }
 
+// A proportional font of the test's own: LoChar = HiChar = 'A', so slot 0
+// is 'A' and slot 1 the glyph for every other character. Each glyph is
+// two pixels wide; rows[j] holds row j of 'A' in its top two bits, and
+// the other glyph is blank.
+uint32_t font_proporzionale(int altezza, int linea_base, const uint8_t *righe, int16_t spazio,
+                            int16_t crenatura) {
+    const uint32_t f = os_alloca(textfont::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t dati = os_alloca(uint32_t(altezza), MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t posti = os_alloca(8, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t spazi = os_alloca(4, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t kern = os_alloca(4, MEMF_PUBLIC | MEMF_CLEAR);
+    for (int j = 0; j < altezza; j++)
+        m68k_write8(dati + uint32_t(j), righe[j]);
+    m68k_write32(posti, 2);                // 'A': bits 0..1
+    m68k_write32(posti + 4, (2u << 16) | 2); // the rest: bits 2..3, blank
+    for (uint32_t i = 0; i < 2; i++) {
+        m68k_write16(spazi + 2 * i, uint16_t(spazio));
+        m68k_write16(kern + 2 * i, uint16_t(crenatura));
+    }
+    m68k_write16(f + textfont::tf_YSize, uint32_t(altezza));
+    m68k_write8(f + textfont::tf_Flags, textfont::FPF_PROPORTIONAL | textfont::FPF_DESIGNED);
+    m68k_write16(f + textfont::tf_XSize, 4);
+    m68k_write16(f + textfont::tf_Baseline, uint32_t(linea_base));
+    m68k_write8(f + textfont::tf_LoChar, 'A');
+    m68k_write8(f + textfont::tf_HiChar, 'A');
+    m68k_write32(f + textfont::tf_CharData, dati);
+    m68k_write16(f + textfont::tf_Modulo, 1);
+    m68k_write32(f + textfont::tf_CharLoc, posti);
+    m68k_write32(f + textfont::tf_CharSpace, spazi);
+    m68k_write32(f + textfont::tf_CharKern, kern);
+    return f;
+}
+
+TEST_F(Grafica, KernedTextIsDrawnAsTextLengthMeasuresIt) {
+    // CharSpace 3 and CharKern 1: each 'A' steps 4 pixels and its glyph
+    // starts one pixel into its cell. Rows 0-1 are the glyph ("11", ".1"),
+    // row 2 the underline (Baseline 1). Pens: '1' FgPen, '2' BgPen.
+    const uint8_t righe[2] = {0xC0, 0x40};
+    struct Caso {
+        const char *nome;
+        uint8_t modo, stile;
+        int16_t spazio;
+        const char *attese[3];
+    };
+    const Caso casi[] = {
+        {"JAM1", JAM1, 0, 0, {".11..11.........", "..1...1.........", "................"}},
+        {"JAM2", JAM2, 0, 0, {"21122112........", "22122212........", "................"}},
+        {"JAM2 bold", JAM2, FSF_BOLD, 0,
+         {"2111221112......", "2211222112......", "................"}},
+        {"JAM2 spacing 2", JAM2, 0, 2,
+         {"211222211222....", "221222221222....", "................"}},
+        {"JAM1 underlined", JAM1, FSF_UNDERLINED, 0,
+         {".11..11.........", "..1...1.........", "11111111........"}},
+        {"JAM2 bold underlined", JAM2, FSF_BOLD | FSF_UNDERLINED, 0,
+         {"2111221112......", "2211222112......", "1111111111......"}},
+    };
+    for (const Caso &c : casi) {
+        SetUp();
+        const uint32_t bm = nuova_bitmap(16, 3, 2);
+        const uint32_t rp = nuovo_rastport(bm);
+        imposta_font(rp, font_proporzionale(2, 1, righe, 3, 1));
+        m68k_write8(rp + rastport::FgPen, 1);
+        m68k_write8(rp + rastport::BgPen, 2);
+        m68k_write8(rp + rastport::DrawMode, c.modo);
+        m68k_write8(rp + rastport::AlgoStyle, c.stile);
+        m68k_write16(rp + rastport::TxSpacing, uint16_t(c.spazio));
+        m68k_write16(rp + rastport::cp_y, 1);
+        const uint32_t s = stringa("AA");
+        g_cpu.A[1] = rp;
+        g_cpu.A[0] = s;
+        g_cpu.D[0] = 2;
+        chiama(54);
+        const uint32_t misura = g_cpu.D[0];
+        g_cpu.A[1] = rp;
+        g_cpu.A[0] = s;
+        g_cpu.D[0] = 2;
+        chiama(60);
+        EXPECT_EQ(m68k_read16(rp + rastport::cp_x), misura) << c.nome;
+        for (int y = 0; y < 3; y++) {
+            std::string riga;
+            for (int x = 0; x < 16; x++) {
+                const int p = pen(bm, x, y);
+                riga += p == 0 ? '.' : char('0' + p);
+            }
+            EXPECT_EQ(riga, c.attese[y]) << c.nome << " row " << y;
+        }
+    }
+    // Straight through the engine: "AA" from 0 ends at 8, the second glyph at 5.
+    SetUp();
+    const uint32_t bm = nuova_bitmap(16, 2, 1);
+    const uint32_t rp = nuovo_rastport(bm);
+    imposta_font(rp, font_proporzionale(2, 1, righe, 3, 1));
+    m68k_write8(rp + rastport::DrawMode, JAM1);
+    m68k_write16(rp + rastport::cp_y, 1);
+    os_testo(rp, stringa("AA"), 2);
+    EXPECT_EQ(m68k_read16(rp + rastport::cp_x), 8u);
+    EXPECT_EQ(os_lunghezza_testo(rp, stringa("AA"), 2), 8);
+    EXPECT_EQ(pen(bm, 5, 0), 1);
+    EXPECT_EQ(pen(bm, 4, 0), 0);
+}
+
 TEST_F(Grafica, FontsOpenByNameInAnyCaseAndHeight) {
     const uint32_t ta = os_alloca(textattr::DIM, MEMF_PUBLIC | MEMF_CLEAR);
     const struct {
