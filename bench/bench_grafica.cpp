@@ -1,6 +1,8 @@
 // Speed of graphics.library's drawing on an 8-plane 640 x 512 screen
 // bitmap: a full-screen RectFill, a full-screen blit (byte-aligned and
-// shifted by one pixel) and one line of 80 characters of Topaz 8 text.
+// shifted by one pixel) and one line of 80 characters of Topaz 8 text:
+// plain JAM2 through Text, with every soft style, and plain JAM2 the
+// per-pixel way, which Text takes where rows cannot be written straight.
 #include <benchmark/benchmark.h>
 
 #include "os/exec.h"
@@ -80,5 +82,31 @@ void BM_RigaDiTesto(benchmark::State &stato) {
     stato.SetItemsProcessed(stato.iterations() * 80);
 }
 BENCHMARK(BM_RigaDiTesto)->Unit(benchmark::kMicrosecond);
+
+void BM_RigaDiTestoStili(benchmark::State &stato) {
+    const Schermo &s = schermo();
+    m68k_write8(s.rp + rastport::DrawMode, JAM2);
+    m68k_write8(s.rp + rastport::AlgoStyle, FSF_BOLD | FSF_ITALIC | FSF_UNDERLINED);
+    for (auto _ : stato) {
+        m68k_write16(s.rp + rastport::cp_x, 0);
+        m68k_write16(s.rp + rastport::cp_y, 100);
+        os_testo(s.rp, s.testo, 80);
+    }
+    m68k_write8(s.rp + rastport::AlgoStyle, 0);
+    stato.SetItemsProcessed(stato.iterations() * 80);
+}
+BENCHMARK(BM_RigaDiTestoStili)->Unit(benchmark::kMicrosecond);
+
+void BM_RigaDiTestoPunti(benchmark::State &stato) {
+    const Schermo &s = schermo();
+    m68k_write8(s.rp + rastport::DrawMode, JAM2);
+    for (auto _ : stato) {
+        m68k_write16(s.rp + rastport::cp_x, 0);
+        m68k_write16(s.rp + rastport::cp_y, 100);
+        os_testo_punti(s.rp, s.testo, 80);
+    }
+    stato.SetItemsProcessed(stato.iterations() * 80);
+}
+BENCHMARK(BM_RigaDiTestoPunti)->Unit(benchmark::kMicrosecond);
 
 } // namespace

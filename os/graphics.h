@@ -118,8 +118,16 @@ void imposta_font(uint32_t rp, uint32_t font);
 int32_t larghezza_car(uint32_t font, uint8_t carattere);
 // Pixel width of count characters of a guest string.
 int32_t os_lunghezza_testo(uint32_t rp, uint32_t stringa, int32_t n);
-// Renders the text at the pen position and advances cp_x.
+// Renders the text at the pen position and advances cp_x: a row at a time
+// straight into the planes where os_testo_righe can, else pixel by pixel.
 void os_testo(uint32_t rp, uint32_t stringa, int32_t n);
+// The two ways on their own, for tests and benchmarks. os_testo_punti
+// draws every pixel through px, px_xor and riempi; os_testo_righe draws
+// the same picture a row at a time and answers 1, or answers 0 having
+// done nothing when a window in front meets the text's rows or a written
+// plane byte there cannot be written straight into memory.
+void os_testo_punti(uint32_t rp, uint32_t stringa, int32_t n);
+int os_testo_righe(uint32_t rp, uint32_t stringa, int32_t n);
 // The listed font of the TextAttr's name (any case) and height, its
 // Accessors raised by one; 0 when none.
 uint32_t os_apri_font(uint32_t textattr);

@@ -21,6 +21,7 @@
 #include "os/strutture/rastport.h"
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/debug/amiga_debug.h"
 
 namespace {
 
@@ -135,8 +136,9 @@ uint8_t casuale() {
 void riempi_casuale(uint32_t bm) {
     const uint32_t n = m68k_read16(bm + bitmap::BytesPerRow) * m68k_read16(bm + bitmap::Rows);
     for (int i = 0; i < int(m68k_read8(bm + bitmap::Depth)); i++)
-        for (uint32_t k = 0; k < n; k++)
-            g_amiga_mem[piano(bm, i) + k] = casuale();
+        if (os_e_ram(piano(bm, i)))
+            for (uint32_t k = 0; k < n; k++)
+                g_amiga_mem[piano(bm, i) + k] = casuale();
 }
 
 class Grafica : public ::testing::Test {
@@ -1128,6 +1130,338 @@ TEST_F(Grafica, TextComplementUnderlineAndItalic) {
     EXPECT_EQ(g_amiga_mem[piano(bm, 0) + 3], uint8_t(amiga_topaz_glifo('T', 0) << 5));
 }
 
+// A proportional font of the test's own: LoChar = HiChar = 'A', so slot 0
+// is 'A' and slot 1 the glyph for every other character. Each glyph is
+// two pixels wide; rows[j] holds row j of 'A' in its top two bits, and
+// the other glyph is blank.
+uint32_t font_proporzionale(int altezza, int linea_base, const uint8_t *righe, int16_t spazio,
+                            int16_t crenatura) {
+    const uint32_t f = os_alloca(textfont::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t dati = os_alloca(uint32_t(altezza), MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t posti = os_alloca(8, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t spazi = os_alloca(4, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t kern = os_alloca(4, MEMF_PUBLIC | MEMF_CLEAR);
+    for (int j = 0; j < altezza; j++)
+        m68k_write8(dati + uint32_t(j), righe[j]);
+    m68k_write32(posti, 2);                // 'A': bits 0..1
+    m68k_write32(posti + 4, (2u << 16) | 2); // the rest: bits 2..3, blank
+    for (uint32_t i = 0; i < 2; i++) {
+        m68k_write16(spazi + 2 * i, uint16_t(spazio));
+        m68k_write16(kern + 2 * i, uint16_t(crenatura));
+    }
+    m68k_write16(f + textfont::tf_YSize, uint32_t(altezza));
+    m68k_write8(f + textfont::tf_Flags, textfont::FPF_PROPORTIONAL | textfont::FPF_DESIGNED);
+    m68k_write16(f + textfont::tf_XSize, 4);
+    m68k_write16(f + textfont::tf_Baseline, uint32_t(linea_base));
+    m68k_write8(f + textfont::tf_LoChar, 'A');
+    m68k_write8(f + textfont::tf_HiChar, 'A');
+    m68k_write32(f + textfont::tf_CharData, dati);
+    m68k_write16(f + textfont::tf_Modulo, 1);
+    m68k_write32(f + textfont::tf_CharLoc, posti);
+    m68k_write32(f + textfont::tf_CharSpace, spazi);
+    m68k_write32(f + textfont::tf_CharKern, kern);
+    return f;
+}
+
+TEST_F(Grafica, KernedTextIsDrawnAsTextLengthMeasuresIt) {
+    // CharSpace 3 and CharKern 1: each 'A' steps 4 pixels and its glyph
+    // starts one pixel into its cell. Rows 0-1 are the glyph ("11", ".1"),
+    // row 2 the underline (Baseline 1). Pens: '1' FgPen, '2' BgPen.
+    const uint8_t righe[2] = {0xC0, 0x40};
+    struct Caso {
+        const char *nome;
+        uint8_t modo, stile;
+        int16_t spazio;
+        const char *attese[3];
+    };
+    const Caso casi[] = {
+        {"JAM1", JAM1, 0, 0, {".11..11.........", "..1...1.........", "................"}},
+        {"JAM2", JAM2, 0, 0, {"21122112........", "22122212........", "................"}},
+        {"JAM2 bold", JAM2, FSF_BOLD, 0,
+         {"2111221112......", "2211222112......", "................"}},
+        {"JAM2 spacing 2", JAM2, 0, 2,
+         {"211222211222....", "221222221222....", "................"}},
+        {"JAM1 underlined", JAM1, FSF_UNDERLINED, 0,
+         {".11..11.........", "..1...1.........", "11111111........"}},
+        {"JAM2 bold underlined", JAM2, FSF_BOLD | FSF_UNDERLINED, 0,
+         {"2111221112......", "2211222112......", "1111111111......"}},
+    };
+    for (const Caso &c : casi) {
+        SetUp();
+        const uint32_t bm = nuova_bitmap(16, 3, 2);
+        const uint32_t rp = nuovo_rastport(bm);
+        imposta_font(rp, font_proporzionale(2, 1, righe, 3, 1));
+        m68k_write8(rp + rastport::FgPen, 1);
+        m68k_write8(rp + rastport::BgPen, 2);
+        m68k_write8(rp + rastport::DrawMode, c.modo);
+        m68k_write8(rp + rastport::AlgoStyle, c.stile);
+        m68k_write16(rp + rastport::TxSpacing, uint16_t(c.spazio));
+        m68k_write16(rp + rastport::cp_y, 1);
+        const uint32_t s = stringa("AA");
+        g_cpu.A[1] = rp;
+        g_cpu.A[0] = s;
+        g_cpu.D[0] = 2;
+        chiama(54);
+        const uint32_t misura = g_cpu.D[0];
+        g_cpu.A[1] = rp;
+        g_cpu.A[0] = s;
+        g_cpu.D[0] = 2;
+        chiama(60);
+        EXPECT_EQ(m68k_read16(rp + rastport::cp_x), misura) << c.nome;
+        for (int y = 0; y < 3; y++) {
+            std::string riga;
+            for (int x = 0; x < 16; x++) {
+                const int p = pen(bm, x, y);
+                riga += p == 0 ? '.' : char('0' + p);
+            }
+            EXPECT_EQ(riga, c.attese[y]) << c.nome << " row " << y;
+        }
+    }
+    // Straight through the engine: "AA" from 0 ends at 8, the second glyph at 5.
+    SetUp();
+    const uint32_t bm = nuova_bitmap(16, 2, 1);
+    const uint32_t rp = nuovo_rastport(bm);
+    imposta_font(rp, font_proporzionale(2, 1, righe, 3, 1));
+    m68k_write8(rp + rastport::DrawMode, JAM1);
+    m68k_write16(rp + rastport::cp_y, 1);
+    os_testo(rp, stringa("AA"), 2);
+    EXPECT_EQ(m68k_read16(rp + rastport::cp_x), 8u);
+    EXPECT_EQ(os_lunghezza_testo(rp, stringa("AA"), 2), 8);
+    EXPECT_EQ(pen(bm, 5, 0), 1);
+    EXPECT_EQ(pen(bm, 4, 0), 0);
+}
+
+// A font of glyphs 'A'..'H' and the one for every other character, with
+// random images at uneven bit offsets in one CharData block: widths from 0
+// to 40 (wider than a long), CharKern from -3 to 3 and CharSpace from 0 to
+// 11, so that cells overlap, leave gaps and stick out of their backgrounds.
+uint32_t font_casuale(int altezza, int linea_base, bool proporzionale, uint32_t seme) {
+    constexpr int N = 'H' - 'A' + 2;
+    s_seme = seme;
+    int scarto[N], ampiezza[N], totale = 0;
+    for (int i = 0; i < N; i++) {
+        scarto[i] = totale + casuale() % 5;
+        ampiezza[i] = i == 3 ? 0 : i == 5 ? 40 : 1 + casuale() % 20;
+        totale = scarto[i] + ampiezza[i];
+    }
+    const int modulo = (totale + 7) / 8 + 1;
+    const uint32_t f = os_alloca(textfont::DIM, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t dati = os_alloca(uint32_t(modulo * altezza), MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t posti = os_alloca(4 * N, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t spazi = os_alloca(2 * N, MEMF_PUBLIC | MEMF_CLEAR);
+    const uint32_t kern = os_alloca(2 * N, MEMF_PUBLIC | MEMF_CLEAR);
+    for (int k = 0; k < modulo * altezza; k++)
+        m68k_write8(dati + uint32_t(k), casuale());
+    for (int i = 0; i < N; i++) {
+        m68k_write32(posti + 4 * uint32_t(i), (uint32_t(scarto[i]) << 16) | uint32_t(ampiezza[i]));
+        m68k_write16(spazi + 2 * uint32_t(i), casuale() % 12);
+        m68k_write16(kern + 2 * uint32_t(i), uint16_t(int16_t(casuale() % 7 - 3)));
+    }
+    m68k_write16(f + textfont::tf_YSize, uint32_t(altezza));
+    m68k_write8(f + textfont::tf_Flags, proporzionale ? textfont::FPF_PROPORTIONAL : 0);
+    m68k_write16(f + textfont::tf_XSize, 7);
+    m68k_write16(f + textfont::tf_Baseline, uint32_t(linea_base));
+    m68k_write8(f + textfont::tf_LoChar, 'A');
+    m68k_write8(f + textfont::tf_HiChar, 'H');
+    m68k_write32(f + textfont::tf_CharData, dati);
+    m68k_write16(f + textfont::tf_Modulo, uint32_t(modulo));
+    m68k_write32(f + textfont::tf_CharLoc, posti);
+    m68k_write32(f + textfont::tf_CharSpace, spazi);
+    m68k_write32(f + textfont::tf_CharKern, kern);
+    return f;
+}
+
+// The bytes of every plane of a bitmap.
+std::vector<uint8_t> piani(uint32_t bm) {
+    const uint32_t n = m68k_read16(bm + bitmap::BytesPerRow) * m68k_read16(bm + bitmap::Rows);
+    std::vector<uint8_t> v;
+    for (int i = 0; i < int(m68k_read8(bm + bitmap::Depth)); i++)
+        if (piano(bm, i) && os_e_ram(piano(bm, i))) v.insert(v.end(), g_amiga_mem + piano(bm, i), g_amiga_mem + piano(bm, i) + n);
+    return v;
+}
+
+void metti_piani(uint32_t bm, const std::vector<uint8_t> &v) {
+    const uint32_t n = m68k_read16(bm + bitmap::BytesPerRow) * m68k_read16(bm + bitmap::Rows);
+    size_t k = 0;
+    for (int i = 0; i < int(m68k_read8(bm + bitmap::Depth)); i++)
+        if (piano(bm, i) && os_e_ram(piano(bm, i))) {
+            memcpy(g_amiga_mem + piano(bm, i), v.data() + k, n);
+            k += n;
+        }
+}
+
+void copia_piani(uint32_t da, uint32_t a) {
+    const uint32_t n = m68k_read16(da + bitmap::BytesPerRow) * m68k_read16(da + bitmap::Rows);
+    for (int i = 0; i < int(m68k_read8(da + bitmap::Depth)); i++)
+        memcpy(g_amiga_mem + piano(a, i), g_amiga_mem + piano(da, i), n);
+}
+
+TEST_F(Grafica, TextRowsMatchThePixelWayOverFontsStylesModesPositionsAndClips) {
+    struct Font {
+        const char *nome;
+        uint32_t f;
+    };
+    const Font fonts[] = {
+        {"topaz 8", os_topaz8()},
+        // The underline (Baseline + 1) falls on the glyph's row 7.
+        {"proportional 9/6", font_casuale(9, 6, true, 7)},
+        // The underline falls below the glyph rows; CharSpace unused.
+        {"fixed 5/5", font_casuale(5, 5, false, 11)},
+        {"proportional 12/3", font_casuale(12, 3, true, 23)},
+    };
+    const uint8_t modi[] = {JAM1, JAM2, COMPLEMENT, JAM2 | COMPLEMENT, JAM1 | INVERSVID,
+                            JAM2 | INVERSVID};
+    const int16_t spaziature[] = {0, -2, 3};
+    const uint8_t maschere[] = {0xFF, 0xFB, 0x06};
+    // The pen rows: against the top edge, inside, against the bottom edge.
+    const int linee[] = {2, 9, 19};
+    constexpr int L = 80, A = 22, P = 3;
+    const uint32_t originale = nuova_bitmap(L, A, P);
+    const uint32_t bm_righe = nuova_bitmap(L, A, P), bm_punti = nuova_bitmap(L, A, P);
+    s_seme = 99;
+    riempi_casuale(originale);
+    // No layer, and a layer whose bounds cut the text on every side.
+    const uint32_t strati[] = {0, nuovo_layer(5, 3, 61, 16)};
+    const uint32_t testo = stringa("AHBzGCFDEA\xA9");
+    int casi = 0;
+    for (const Font &fo : fonts)
+        for (uint32_t strato : strati)
+            for (int stile = 0; stile < 8; stile++)
+                for (uint8_t modo : modi)
+                    for (int linea : linee)
+                        for (int x = -9; x <= 9; x++) {
+                            const int v = casi++;
+                            const int16_t spazio = spaziature[v % 3];
+                            const uint8_t maschera = maschere[(v / 3) % 3];
+                            copia_piani(originale, bm_righe);
+                            copia_piani(originale, bm_punti);
+                            uint32_t rp[2];
+                            for (int k = 0; k < 2; k++) {
+                                rp[k] = nuovo_rastport(k ? bm_punti : bm_righe, strato);
+                                imposta_font(rp[k], fo.f);
+                                m68k_write8(rp[k] + rastport::FgPen, 5);
+                                m68k_write8(rp[k] + rastport::BgPen, 6);
+                                m68k_write8(rp[k] + rastport::Mask, maschera);
+                                m68k_write8(rp[k] + rastport::DrawMode, modo);
+                                m68k_write8(rp[k] + rastport::AlgoStyle, uint32_t(stile));
+                                m68k_write16(rp[k] + rastport::TxSpacing, uint16_t(spazio));
+                                m68k_write16(rp[k] + rastport::cp_x, uint16_t(int16_t(x)));
+                                m68k_write16(rp[k] + rastport::cp_y, uint32_t(linea));
+                            }
+                            const int fatto = os_testo_righe(rp[0], testo, 11);
+                            os_testo_punti(rp[1], testo, 11);
+                            const bool uguali = fatto && piani(bm_righe) == piani(bm_punti) &&
+                                                m68k_read16(rp[0] + rastport::cp_x) ==
+                                                    m68k_read16(rp[1] + rastport::cp_x);
+                            if (uguali) continue;
+                            std::string diversi;
+                            for (int y = 0; y < A && diversi.size() < 200; y++)
+                                for (int xx = 0; xx < L; xx++)
+                                    if (pen(bm_righe, xx, y) != pen(bm_punti, xx, y))
+                                        diversi += " (" + std::to_string(xx) + "," +
+                                                   std::to_string(y) + ") " +
+                                                   std::to_string(pen(bm_righe, xx, y)) + "/" +
+                                                   std::to_string(pen(bm_punti, xx, y));
+                            FAIL() << fo.nome << (strato ? ", layer" : ", no layer")
+                                   << ", style " << stile << ", mode " << int(modo) << ", pen at ("
+                                   << x << "," << linea << "), spacing " << spazio << ", mask "
+                                   << int(maschera) << ": row way " << (fatto ? "drew" : "refused")
+                                   << ", cp_x " << m68k_read16(rp[0] + rastport::cp_x) << "/"
+                                   << m68k_read16(rp[1] + rastport::cp_x)
+                                   << "; pixels (rows/pixels):" << diversi;
+                        }
+}
+
+TEST_F(Grafica, TextTakesThePixelWayWhereRowsCannotBeWrittenStraight) {
+    // Each case: the row way refuses, leaving bitmap and pen alone, and
+    // Text draws exactly the per-pixel picture.
+    struct Caso {
+        const char *nome;
+        void (*prepara)(uint32_t bm, uint32_t rp);
+    };
+    const Caso casi[] = {
+        {"write watch on a byte of the text's rows",
+         [](uint32_t bm, uint32_t) { s_guardia = piano(bm, 1) + 4 * 2 + 1; }},
+        {"observed byte in the text's rows",
+         [](uint32_t bm, uint32_t) {
+             const uint32_t a = piano(bm, 2) + 4 * 5 + 3;
+             g_debug_osservati[a >> 3] |= uint8_t(1u << (a & 7));
+         }},
+        {"window in front over the text",
+         [](uint32_t, uint32_t) {
+             s_n_rett = 1;
+             s_rett[0] = {10, 4, 13, 5};
+         }},
+        {"plane outside RAM",
+         [](uint32_t bm, uint32_t) { m68k_write32(bm + bitmap::Planes + 4, 0xFFFF0000u); }},
+    };
+    for (const Caso &c : casi) {
+        for (int via = 0; via < 2; via++) {
+            SetUp();
+            memset(g_debug_osservati, 0, sizeof g_debug_osservati);
+            const uint32_t bm = nuova_bitmap(32, 10, 3);
+            ASSERT_LT(piano(bm, 2) + 40, AMIGA_OSSERVATI_LIMITE);
+            s_seme = 5;
+            riempi_casuale(bm);
+            const uint32_t strato = nuovo_layer(0, 0, 31, 9);
+            const uint32_t rp = nuovo_rastport(bm, strato);
+            m68k_write8(rp + rastport::FgPen, 3);
+            m68k_write8(rp + rastport::BgPen, 4);
+            m68k_write16(rp + rastport::cp_x, 3);
+            m68k_write16(rp + rastport::cp_y, 7);
+            c.prepara(bm, rp);
+            const std::vector<uint8_t> prima = piani(bm);
+            const uint64_t osservate = amiga_debug_n_scritture();
+            const uint32_t s = stringa("Ab");
+            if (via == 0) {
+                EXPECT_EQ(os_testo_righe(rp, s, 2), 0) << c.nome;
+                EXPECT_EQ(piani(bm), prima) << c.nome;
+                EXPECT_EQ(m68k_read16(rp + rastport::cp_x), 3u) << c.nome;
+                EXPECT_EQ(amiga_debug_n_scritture(), osservate) << c.nome;
+                continue;
+            }
+            testing::internal::CaptureStderr();
+            os_testo(rp, s, 2);
+            testing::internal::GetCapturedStderr();
+            const std::vector<uint8_t> disegnato = piani(bm);
+            uint8_t ombra[OMBRA_A][OMBRA_L];
+            memcpy(ombra, s_ombra, sizeof ombra);
+            // The reference: the same start drawn by the per-pixel way.
+            metti_piani(bm, prima);
+            memset(s_ombra, 0, sizeof s_ombra);
+            m68k_write16(rp + rastport::cp_x, 3);
+            testing::internal::CaptureStderr();
+            os_testo_punti(rp, s, 2);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(disegnato, piani(bm)) << c.nome;
+            EXPECT_EQ(memcmp(ombra, s_ombra, sizeof ombra), 0) << c.nome;
+            EXPECT_EQ(m68k_read16(rp + rastport::cp_x), 19u) << c.nome;
+        }
+    }
+    s_guardia = -1;
+    memset(g_debug_osservati, 0, sizeof g_debug_osservati);
+
+    // The observed byte's writes reach the debugging tools through Text.
+    SetUp();
+    const uint32_t bm = nuova_bitmap(32, 10, 1);
+    const uint32_t rp = nuovo_rastport(bm);
+    m68k_write16(rp + rastport::cp_y, 6);
+    const uint32_t a = piano(bm, 0) + 4 * 4; // row 4, under the 'A'
+    g_debug_osservati[a >> 3] |= uint8_t(1u << (a & 7));
+    const uint64_t osservate = amiga_debug_n_scritture();
+    os_testo(rp, stringa("A"), 1);
+    EXPECT_GT(amiga_debug_n_scritture(), osservate);
+    memset(g_debug_osservati, 0, sizeof g_debug_osservati);
+
+    // A window in front away from the text's rows leaves it the row way.
+    s_n_rett = 1;
+    s_rett[0] = {0, 9, 31, 9};
+    const uint32_t strato = nuovo_layer(0, 0, 31, 9);
+    m68k_write32(rp + rastport::Layer, strato);
+    m68k_write16(rp + rastport::cp_x, 0);
+    EXPECT_EQ(os_testo_righe(rp, stringa("A"), 1), 1);
+}
+
 TEST_F(Grafica, FontsOpenByNameInAnyCaseAndHeight) {
     const uint32_t ta = os_alloca(textattr::DIM, MEMF_PUBLIC | MEMF_CLEAR);
     const struct {
@@ -1587,6 +1921,17 @@ TEST_F(Grafica, EveryNativeBitplaneWriteIsReportedToTheWriteWatch) {
          [](uint32_t rp, uint32_t) {
              m68k_write8(rp + rastport::DrawMode, COMPLEMENT);
              rettangolo(rp, 8, 0, 9, 0);
+         }},
+        {"Text", "punto",
+         [](uint32_t rp, uint32_t) {
+             m68k_write8(rp + rastport::DrawMode, JAM1);
+             m68k_write16(rp + rastport::cp_y, 6);
+             os_testo(rp, stringa("W"), 1);
+         }},
+        {"JAM2 Text", "riempi",
+         [](uint32_t rp, uint32_t) {
+             m68k_write16(rp + rastport::cp_y, 6);
+             os_testo(rp, stringa("W"), 1);
          }},
         {"blit", "blit",
          [](uint32_t, uint32_t bm) {
