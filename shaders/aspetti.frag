@@ -1,9 +1,23 @@
 #version 120
 // The four plain looks of the presentation: 0 sharp (with the scaling
 // filter), 1 the Commodore 1084S, 2 a flat CRT, 3 scan lines.
+// The host builds one program per look, and per filter of the sharp look,
+// from this text with "#define MODO m" and "#define FILTRO f" after the
+// version line, so that each program holds its own look's code and nothing
+// else: a software renderer (Mesa's llvmpipe) runs every branch of a
+// program on every pixel, even a branch on a uniform, and one program
+// choosing among the looks at run time cost every look the price of all.
 // GLSL 1.20 has no texelFetch and no integer modulo: a texel is read with
 // the texture's linear filter at its exact centre, and mod() works on floats.
+#ifndef MODO
+#define MODO 0
+#endif
+#ifndef FILTRO
+#define FILTRO 0
+#endif
 uniform sampler2D tex;
+// The look and the filter, as the host still sets them; a program of this
+// text is built for one of each, so neither is read here.
 uniform int modo;
 uniform int filtro;
 uniform vec2 src; // the frame's size in pixels
@@ -35,16 +49,25 @@ float lanczos2(float x) {
     return 2.0 * sin(px) * sin(px * 0.5) / (px * px);
 }
 
+// The weight of the 4 x 4 filters: Lanczos-2 for filter 4, else Catmull-Rom.
+float peso(float x) {
+#if FILTRO == 4
+    return lanczos2(x);
+#else
+    return catmull_rom(x);
+#endif
+}
+
 // A 4 x 4 footprint around t with the filter's weight, normalised.
-vec3 quattro(vec2 t, bool lanczos) {
+vec3 quattro(vec2 t) {
     vec2 base = floor(t - 0.5);
     vec2 f = t - 0.5 - base;
     vec3 somma = vec3(0.0);
     float pesi = 0.0;
     for (int j = -1; j <= 2; j++) {
-        float wy = lanczos ? lanczos2(float(j) - f.y) : catmull_rom(float(j) - f.y);
+        float wy = peso(float(j) - f.y);
         for (int i = -1; i <= 2; i++) {
-            float wx = lanczos ? lanczos2(float(i) - f.x) : catmull_rom(float(i) - f.x);
+            float wx = peso(float(i) - f.x);
             somma += texel(base + vec2(float(i), float(j))) * (wx * wy);
             pesi += wx * wy;
         }
@@ -71,18 +94,21 @@ vec3 scale2x(vec2 t) {
 }
 
 vec3 nitido(vec2 t) {
-    if (filtro == 1) {
-        vec2 k = max(floor(dst / src), vec2(1.0));
-        vec2 d = fract(t) - 0.5;
-        vec2 r = 0.5 - 0.5 / k;
-        vec2 p = floor(t) + (d - clamp(d, -r, r)) * k + 0.5;
-        return texture2D(tex, p / src).rgb;
-    }
-    if (filtro == 2) return texture2D(tex, t / src).rgb;
-    if (filtro == 3) return quattro(t, false);
-    if (filtro == 4) return quattro(t, true);
-    if (filtro == 5) return scale2x(t);
+#if FILTRO == 1
+    vec2 k = max(floor(dst / src), vec2(1.0));
+    vec2 d = fract(t) - 0.5;
+    vec2 r = 0.5 - 0.5 / k;
+    vec2 p = floor(t) + (d - clamp(d, -r, r)) * k + 0.5;
+    return texture2D(tex, p / src).rgb;
+#elif FILTRO == 2
+    return texture2D(tex, t / src).rgb;
+#elif FILTRO == 3 || FILTRO == 4
+    return quattro(t);
+#elif FILTRO == 5
+    return scale2x(t);
+#else
     return texel(t);
+#endif
 }
 
 // A horizontal Lanczos-2 over 4 pixels of row y, in linear light.
@@ -135,12 +161,13 @@ vec3 uscita(vec3 lineare) { return pow(max(lineare, vec3(0.0)), vec3(1.0 / 2.2))
 void main() {
     vec2 t = uv * src;
     vec3 colore;
-    if (modo == 3) {
-        float w = 1.0 - 0.6 * smoothstep(0.55, 0.9, fract(t.y));
-        colore = texel(t) * w * 1.12;
-    } else if (modo == 2) {
-        colore = uscita(crt(t, 0.27, 0.40) * maschera(0.30) * 1.40);
-    } else if (modo == 1) {
+#if MODO == 3
+    float w = 1.0 - 0.6 * smoothstep(0.55, 0.9, fract(t.y));
+    colore = texel(t) * w * 1.12;
+#elif MODO == 2
+    colore = uscita(crt(t, 0.27, 0.40) * maschera(0.30) * 1.40);
+#elif MODO == 1
+    {
         vec2 c = uv * 2.0 - 1.0;
         vec2 cb = c * (1.0 + 0.018 * dot(c, c));
         if (abs(cb.x) > 1.0 || abs(cb.y) > 1.0) {
@@ -158,8 +185,9 @@ void main() {
         l *= bordo.x * bordo.y;
         l *= 1.0 - 0.12 * pow(length(c * vec2(0.8, 1.0)), 3.0);
         colore = uscita(l);
-    } else {
-        colore = nitido(t);
     }
+#else
+    colore = nitido(t);
+#endif
     gl_FragColor = vec4(clamp(colore, 0.0, 1.0), 1.0);
 }

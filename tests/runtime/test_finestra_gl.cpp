@@ -220,6 +220,89 @@ TEST_F(FinestraGlTest, EveryModeAndFilterDrawsAPicture) {
     }
 }
 
+// The plain looks and the sharp look's filters, each once.
+struct Aspetto {
+    int modo, filtro;
+};
+std::vector<Aspetto> aspetti_semplici() {
+    std::vector<Aspetto> a;
+    for (int filtro = 0; filtro < 6; filtro++)
+        a.push_back({0, filtro});
+    for (int modo = 1; modo < 4; modo++)
+        a.push_back({modo, 0});
+    return a;
+}
+
+// The program the last presentation drew with.
+GLuint programma_corrente() {
+    using GetIntegerv = void (*)(GLenum, GLint *);
+    static const auto leggi =
+        reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    GLint prog = 0;
+    leggi(GL_CURRENT_PROGRAM, &prog);
+    return GLuint(prog);
+}
+
+// A software renderer runs every branch of a program on every pixel, so
+// the program a look draws with holds that look alone: it reads neither
+// the look's number nor the filter's (a program choosing among looks at
+// run time would), and no two looks or filters share one.
+TEST_F(FinestraGlTest, EachLookDrawsWithAProgramOfItsOwn) {
+    FinestraGl f(640, 512);
+    ASSERT_TRUE(f.prepara(0));
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    std::vector<GLuint> visti;
+    for (const Aspetto &a : aspetti_semplici()) {
+        SCOPED_TRACE("modo " + std::to_string(a.modo) + " filtro " + std::to_string(a.filtro));
+        amiga_video_gl_modo(a.modo);
+        amiga_video_gl_filtro(a.filtro);
+        amiga_video_gl_presenta(q.data());
+        const GLuint prog = programma_corrente();
+        ASSERT_NE(prog, 0u);
+        EXPECT_EQ(g_gl.GetUniformLocation(prog, "modo"), -1);
+        EXPECT_EQ(g_gl.GetUniformLocation(prog, "filtro"), -1);
+        EXPECT_EQ(std::count(visti.begin(), visti.end(), prog), 0) << "program " << prog;
+        visti.push_back(prog);
+    }
+}
+
+// Each look's program is built when the look is first chosen, and kept:
+// choosing it again builds nothing, and the filter matters to the sharp
+// look only.
+TEST_F(FinestraGlTest, LookProgramsAreBuiltWhenFirstChosen) {
+    FinestraGl f(640, 512);
+    ASSERT_TRUE(f.prepara(2));
+    for (int modo = 0; modo < 4; modo++)
+        for (int filtro = 0; filtro < 6; filtro++)
+            EXPECT_EQ(amiga_video_gl_programma(modo, filtro) != 0, modo == 2)
+                << "modo " << modo << " filtro " << filtro;
+    const unsigned crt = amiga_video_gl_programma(2, 0);
+    amiga_video_gl_filtro(4);
+    EXPECT_EQ(amiga_video_gl_programma(2, 4), crt);
+    EXPECT_EQ(amiga_video_gl_programma(0, 4), 0u) << "the sharp look is not chosen";
+    amiga_video_gl_modo(0);
+    const unsigned lanczos = amiga_video_gl_programma(0, 4);
+    EXPECT_NE(lanczos, 0u);
+    EXPECT_EQ(amiga_video_gl_programma(0, 0), 0u);
+    amiga_video_gl_modo(2);
+    amiga_video_gl_modo(0);
+    EXPECT_EQ(amiga_video_gl_programma(2, 0), crt);
+    EXPECT_EQ(amiga_video_gl_programma(0, 4), lanczos);
+    amiga_video_gl_presenta(prova::quadro_motivo(640, 512).data());
+    EXPECT_EQ(programma_corrente(), lanczos);
+    // The chain of mode 4 draws with its own programs.
+    amiga_video_gl_modo(4);
+    for (int modo = 0; modo < 4; modo++)
+        for (int filtro = 0; filtro < 6; filtro++)
+            EXPECT_EQ(amiga_video_gl_programma(modo, filtro) != 0,
+                      modo == 2 || (modo == 0 && filtro == 4))
+                << "modo " << modo << " filtro " << filtro;
+    // A new context starts with none but its own look's.
+    ASSERT_TRUE(f.prepara(3));
+    EXPECT_EQ(amiga_video_gl_programma(2, 0), 0u);
+    EXPECT_NE(amiga_video_gl_programma(3, 0), 0u);
+}
+
 // Scan lines at twice the frame: the upper window row of each source row
 // is full white, the lower one darker.
 TEST_F(FinestraGlTest, ScanlinesDarkenTheLowerPartOfEachRow) {
