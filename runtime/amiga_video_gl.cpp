@@ -164,6 +164,14 @@ const VideoGl::Programma *programma(int modo, int filtro) {
 // look's instead, so that the game keeps one.
 void scegli_programma() {
     if (!s.pronto || s.modo == MODO_MOIRAL) return;
+    // Only the two bilinear filters read between pixels. Every other look
+    // reads whole pixels at their centres, which nearest sampling gives
+    // exactly as linear sampling does, and which a software renderer
+    // fetches as one texel instead of blending four.
+    const GLint campionamento = s.modo == 0 && (s.filtro == 1 || s.filtro == 2) ? GL_LINEAR : GL_NEAREST;
+    g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, campionamento);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, campionamento);
     const VideoGl::Programma *p = programma(s.modo, s.filtro);
     if (!p && s.prog) p = programma(0, 0);
     s.prog = p ? p->prog : 0;
@@ -288,11 +296,6 @@ void amiga_video_gl_modo(int modo) {
         modo = MODO_1084S;
     }
     s.modo = modo;
-    if (s.pronto) {
-        g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
-        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
     scegli_programma();
 }
 
