@@ -60,14 +60,16 @@ void Quadrato(benchmark::State &stato) {
         stato.SkipWithError("nessuna presentazione (serve un display: tools/con_xvfb.sh)");
         return;
     }
-    const GLuint v = stadio(GL_VERTEX_SHADER, "#version 120\n"
-                                              "attribute vec2 pos;\nvarying vec2 uv;\n"
-                                              "void main() {\n"
-                                              "    uv = vec2(pos.x * 0.5 + 0.5, 0.5 - pos.y * 0.5);\n"
-                                              "    gl_Position = vec4(pos, 0.0, 1.0);\n}\n");
-    const GLuint fr = stadio(GL_FRAGMENT_SHADER, "#version 120\n"
-                                                 "uniform sampler2D tex;\nvarying vec2 uv;\n"
-                                                 "void main() { gl_FragColor = texture2D(tex, uv); }\n");
+    const GLuint v =
+        stadio(GL_VERTEX_SHADER, "#version 120\n"
+                                 "attribute vec2 pos;\nvarying vec2 uv;\n"
+                                 "void main() {\n"
+                                 "    uv = vec2(pos.x * 0.5 + 0.5, 0.5 - pos.y * 0.5);\n"
+                                 "    gl_Position = vec4(pos, 0.0, 1.0);\n}\n");
+    const GLuint fr =
+        stadio(GL_FRAGMENT_SHADER, "#version 120\n"
+                                   "uniform sampler2D tex;\nvarying vec2 uv;\n"
+                                   "void main() { gl_FragColor = texture2D(tex, uv); }\n");
     if (!v || !fr) {
         stato.SkipWithError("il quadrato non compila");
         return;

@@ -155,7 +155,8 @@ bool costruisci_programma(int modo, int filtro, VideoGl::Programma *p) {
 // does not build (tried once).
 const VideoGl::Programma *programma(int modo, int filtro) {
     VideoGl::Programma &p = s.programmi[modo][filtro_del_modo(modo, filtro)];
-    if (!p.prog && !p.fallito) p.fallito = !costruisci_programma(modo, filtro_del_modo(modo, filtro), &p);
+    if (!p.prog && !p.fallito)
+        p.fallito = !costruisci_programma(modo, filtro_del_modo(modo, filtro), &p);
     return p.prog ? &p : nullptr;
 }
 
@@ -168,7 +169,8 @@ void scegli_programma() {
     // reads whole pixels at their centres, which nearest sampling gives
     // exactly as linear sampling does, and which a software renderer
     // fetches as one texel instead of blending four.
-    const GLint campionamento = s.modo == 0 && (s.filtro == 1 || s.filtro == 2) ? GL_LINEAR : GL_NEAREST;
+    const GLint campionamento =
+        s.modo == 0 && (s.filtro == 1 || s.filtro == 2) ? GL_LINEAR : GL_NEAREST;
     g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
     g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, campionamento);
     g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, campionamento);

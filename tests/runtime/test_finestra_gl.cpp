@@ -237,8 +237,7 @@ std::vector<Aspetto> aspetti_semplici() {
 // The program the last presentation drew with.
 GLuint programma_corrente() {
     using GetIntegerv = void (*)(GLenum, GLint *);
-    static const auto leggi =
-        reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    static const auto leggi = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
     GLint prog = 0;
     leggi(GL_CURRENT_PROGRAM, &prog);
     return GLuint(prog);
@@ -302,6 +301,49 @@ TEST_F(FinestraGlTest, LookProgramsAreBuiltWhenFirstChosen) {
     ASSERT_TRUE(f.prepara(3));
     EXPECT_EQ(amiga_video_gl_programma(2, 0), 0u);
     EXPECT_NE(amiga_video_gl_programma(3, 0), 0u);
+}
+
+// A look whose program does not build once the game has a picture: the
+// compiler's line, once, and the sharp look draws instead; the others are
+// unaffected. (The text here compiles for every look but the flat CRT.)
+TEST_F(FinestraGlTest, LookThatDoesNotBuildFallsBackToSharpPixels) {
+    const std::string testo =
+        "#version 120\n"
+        "uniform sampler2D tex;\nuniform vec2 src;\nvarying vec2 uv;\n"
+        "#if MODO == 2\nnon compila\n#endif\n"
+        "void main() {\n"
+        "    vec2 c = (floor(uv * src) + 0.5) / src;\n"
+        "    gl_FragColor = texture2D(tex, c) * (MODO == 3 ? 0.5 : 1.0);\n}\n";
+    amiga_video_gl_frammento_prova(testo.c_str());
+    FinestraGl f(1280, 1024);
+    ASSERT_TRUE(f.prepara(3, 640, 512, 512));
+    amiga_video_gl_aspetto(2);
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    const std::string inizio = "[video] shader non compilato: ";
+    for (int volta = 0; volta < 2; volta++) {
+        SCOPED_TRACE("volta " + std::to_string(volta));
+        testing::internal::CaptureStderr();
+        amiga_video_gl_modo(2);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (volta == 0)
+            EXPECT_EQ(err.compare(0, inizio.size(), inizio), 0) << err;
+        else
+            EXPECT_EQ(err, "") << "a text that did not build is not tried again";
+        EXPECT_EQ(amiga_video_gl_programma(2, 0), 0u);
+        amiga_video_gl_presenta(q.data());
+        EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+        const std::vector<uint32_t> p = f.leggi();
+        for (int y = 0; y < 1024; y += 7)
+            for (int x = 0; x < 1280; x += 5)
+                ASSERT_EQ(p[size_t(y) * 1280 + x], q[size_t(y / 2) * 640 + x / 2]) << x << "," << y;
+    }
+    // Scan lines (here: half the brightness) still have their own program.
+    amiga_video_gl_modo(3);
+    amiga_video_gl_presenta(q.data());
+    const uint32_t visto = f.leggi()[size_t(100) * 1280 + 200];
+    const uint32_t fonte = q[size_t(50) * 640 + 100];
+    EXPECT_NEAR(double((visto >> 8) & 0xFF), ((fonte >> 8) & 0xFF) / 2.0, 0.5)
+        << std::hex << visto << " da " << fonte;
 }
 
 // The plain looks by their formulas, in doubles: what one window pixel of
@@ -464,9 +506,10 @@ TEST_F(FinestraGlTest, LooksMatchTheirFormulas) {
             for (int x = 0; x < r.w; x += 5) {
                 const LookDiRiferimento::Rgb c = atteso.pixel(a.modo, a.filtro, x, y);
                 const uint32_t v = p[size_t(r.y + y) * W + r.x + x];
-                const int d = std::max({std::abs(int((v >> 16) & 0xFF) - int(std::lround(c.r * 255))),
-                                        std::abs(int((v >> 8) & 0xFF) - int(std::lround(c.g * 255))),
-                                        std::abs(int(v & 0xFF) - int(std::lround(c.b * 255)))});
+                const int d =
+                    std::max({std::abs(int((v >> 16) & 0xFF) - int(std::lround(c.r * 255))),
+                              std::abs(int((v >> 8) & 0xFF) - int(std::lround(c.g * 255))),
+                              std::abs(int(v & 0xFF) - int(std::lround(c.b * 255)))});
                 massimo = std::max(massimo, d);
                 if (d > 2 && sbagliati++ < 5)
                     ADD_FAILURE() << "(" << x << "," << y << "): " << std::hex << v << " invece di "
