@@ -18,7 +18,7 @@ namespace {
 constexpr int LARGHEZZA = 1024, ALTEZZA = 768;
 
 void presenta(benchmark::State &stato, int modo, int filtro, int W = LARGHEZZA, int H = ALTEZZA,
-              int righe_vere = 256) {
+              int righe_vere = 256, bool righe_doppie = false) {
     prova::FinestraGl f(W, H);
     if (!f.prepara(modo, 640, 512, righe_vere)) {
         stato.SkipWithError("nessuna presentazione (serve un display: tools/con_xvfb.sh)");
@@ -29,7 +29,11 @@ void presenta(benchmark::State &stato, int modo, int filtro, int W = LARGHEZZA, 
         return;
     }
     amiga_video_gl_filtro(filtro);
-    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    if (righe_doppie)
+        for (int y = 1; y < 512; y += 2)
+            for (int x = 0; x < 640; x++)
+                q[size_t(y) * 640 + x] = q[size_t(y - 1) * 640 + x];
     // The first frame pays for what is made on first use (the driver's
     // shader variants, the chain's framebuffers): not a frame's cost.
     amiga_video_gl_presenta(q.data());
@@ -144,14 +148,18 @@ BENCHMARK(Modo)
     ->UseRealTime();
 
 // 1280 x 960 holds the 4:3 picture of 512 lines exactly: the same
-// rectangle for both.
+// rectangle for both. The frame's rows differ in every pair, as an
+// interlaced screen's do; with `doppie` they come in identical pairs, as a
+// line-doubled screen's (most of the game's), which the chain draws with
+// half the lines.
 void Grande(benchmark::State &stato) {
-    presenta(stato, int(stato.range(0)), 0, 1280, 960, 512);
+    presenta(stato, int(stato.range(0)), 0, 1280, 960, 512, stato.range(1) != 0);
 }
 BENCHMARK(Grande)
-    ->Arg(0)
-    ->Arg(4)
-    ->ArgName("modo")
+    ->Args({0, 0})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->ArgNames({"modo", "doppie"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -3,7 +3,8 @@
 # of each build folder given (built beforehand: this script builds
 # nothing) on a private Xvfb, and prints for every look and filter its CPU
 # time per frame and its ratio to the plain textured quad of the same run,
-# and the CRT chain's ratio to mode 0 at 1280 x 960. Folders side by side,
+# and the CRT chain's ratio to mode 0 at 1280 x 960 (also for a frame of
+# line-doubled rows). Folders side by side,
 # e.g. a build of the commit before a change beside the current one:
 #
 #   bench/velocita_quadro.sh /tmp/base-quadro/build build
@@ -54,8 +55,8 @@ awk -F, -v n="$n" -v nomi="$*" '
       nome = ordine[j]
       printf "%-22s", nome
       for (i = 1; i <= n; i++) {
-        base = nome ~ /^Grande/ ? cpu[i, "Grande/modo:0"] : cpu[i, "Quadrato"]
-        if (nome == "Grande/modo:4" || nome !~ /^(Quadrato|Grande)/)
+        base = nome ~ /^Grande/ ? cpu[i, "Grande/modo:0/doppie:0"] : cpu[i, "Quadrato"]
+        if (nome ~ /^Grande\/modo:4/ || nome !~ /^(Quadrato|Grande)/)
           printf " %12.2f (%7.2fx)", cpu[i, nome], (base > 0 ? cpu[i, nome] / base : 0)
         else
           printf " %12.2f %10s", cpu[i, nome], ""
