@@ -1,16 +1,24 @@
-// One presented frame (upload, draw, swap) in a 1024 x 768 window, the
-// size the game opens on a 1080-line desktop: mode 0 with each filter, and
-// the other plain looks; then the CRT chain of mode 4 at 1280 x 960 beside
-// mode 0 at the same size. Run under tools/con_xvfb.sh (Mesa's software
-// renderer: the figures measure the CPU, not a GPU).
+// One presented frame (upload, draw, swap, finish) in a 1024 x 768 window,
+// the size the game opens on a 1080-line desktop: mode 0 with each filter,
+// the other looks, and beside them a plain textured quad with the same
+// upload into the same window, the least any frame can cost. Then the CRT
+// chain of mode 4 at 1280 x 960 beside mode 0 at the same size. Run under
+// tools/con_xvfb.sh (Mesa's software renderer: the figures measure the CPU,
+// not a GPU); bench/velocita_quadro.sh prints each look's ratio to the quad.
+//
+// The CPU column is the whole process's CPU time, the renderer's threads
+// included (LP_NUM_THREADS sets how many), so the figures hold on a machine
+// whose other cores are busy.
 #include <benchmark/benchmark.h>
 
 #include "tests/runtime/finestra_gl_prova.h"
 
 namespace {
 
-void presenta(benchmark::State &stato, int modo, int filtro, int W = 1024, int H = 768,
-              int righe_vere = 256) {
+constexpr int LARGHEZZA = 1024, ALTEZZA = 768;
+
+void presenta(benchmark::State &stato, int modo, int filtro, int W = LARGHEZZA, int H = ALTEZZA,
+              int righe_vere = 256, bool righe_doppie = false) {
     prova::FinestraGl f(W, H);
     if (!f.prepara(modo, 640, 512, righe_vere)) {
         stato.SkipWithError("nessuna presentazione (serve un display: tools/con_xvfb.sh)");
@@ -21,7 +29,15 @@ void presenta(benchmark::State &stato, int modo, int filtro, int W = 1024, int H
         return;
     }
     amiga_video_gl_filtro(filtro);
-    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    if (righe_doppie)
+        for (int y = 1; y < 512; y += 2)
+            for (int x = 0; x < 640; x++)
+                q[size_t(y) * 640 + x] = q[size_t(y - 1) * 640 + x];
+    // The first frame pays for what is made on first use (the driver's
+    // shader variants, the chain's framebuffers): not a frame's cost.
+    amiga_video_gl_presenta(q.data());
+    g_gl.Finish();
     for (auto _ : stato) {
         amiga_video_gl_presenta(q.data());
         // The swap may return before the renderer is done; the frame counts
@@ -30,21 +46,122 @@ void presenta(benchmark::State &stato, int modo, int filtro, int W = 1024, int H
     }
 }
 
+GLuint stadio(GLenum tipo, const char *testo) {
+    const GLuint s = g_gl.CreateShader(tipo);
+    g_gl.ShaderSource(s, 1, &testo, nullptr);
+    g_gl.CompileShader(s);
+    GLint ok = 0;
+    g_gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    return ok ? s : 0;
+}
+
+// The plain quad: a 640 x 512 texture re-filled from the frame each time
+// (BGRA bytes, as the presentation uploads it), drawn over the picture's
+// rectangle with one linear texture read per pixel, then the same swap.
+void Quadrato(benchmark::State &stato) {
+    prova::FinestraGl f(LARGHEZZA, ALTEZZA);
+    if (!f.prepara(0, 640, 512, 256)) {
+        stato.SkipWithError("nessuna presentazione (serve un display: tools/con_xvfb.sh)");
+        return;
+    }
+    const GLuint v =
+        stadio(GL_VERTEX_SHADER, "#version 120\n"
+                                 "attribute vec2 pos;\nvarying vec2 uv;\n"
+                                 "void main() {\n"
+                                 "    uv = vec2(pos.x * 0.5 + 0.5, 0.5 - pos.y * 0.5);\n"
+                                 "    gl_Position = vec4(pos, 0.0, 1.0);\n}\n");
+    const GLuint fr =
+        stadio(GL_FRAGMENT_SHADER, "#version 120\n"
+                                   "uniform sampler2D tex;\nvarying vec2 uv;\n"
+                                   "void main() { gl_FragColor = texture2D(tex, uv); }\n");
+    if (!v || !fr) {
+        stato.SkipWithError("il quadrato non compila");
+        return;
+    }
+    const GLuint prog = g_gl.CreateProgram();
+    g_gl.AttachShader(prog, v);
+    g_gl.AttachShader(prog, fr);
+    g_gl.BindAttribLocation(prog, 0, "pos");
+    g_gl.LinkProgram(prog);
+    GLuint tex = 0, vbo = 0;
+    g_gl.GenTextures(1, &tex);
+    g_gl.BindTexture(GL_TEXTURE_2D, tex);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    g_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 512, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    constexpr float kQuad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    g_gl.GenBuffers(1, &vbo);
+    g_gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    g_gl.BufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
+    int w = 0, h = 0;
+    amiga_video_gl_rettangolo_attuale(512, LARGHEZZA, ALTEZZA, &w, &h);
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    auto quadro = [&] {
+        g_gl.Viewport(0, 0, LARGHEZZA, ALTEZZA);
+        g_gl.ClearColor(0, 0, 0, 1);
+        g_gl.Clear(GL_COLOR_BUFFER_BIT);
+        g_gl.Viewport((LARGHEZZA - w) / 2, (ALTEZZA - h) / 2, w, h);
+        g_gl.ActiveTexture(GL_TEXTURE0);
+        g_gl.BindTexture(GL_TEXTURE_2D, tex);
+        g_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        g_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 640, 512, GL_BGRA, GL_UNSIGNED_BYTE, q.data());
+        g_gl.UseProgram(prog);
+        g_gl.Uniform1i(g_gl.GetUniformLocation(prog, "tex"), 0);
+        g_gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        g_gl.EnableVertexAttribArray(0);
+        g_gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        g_gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        SDL_GL_SwapWindow(f.win);
+        g_gl.Finish();
+    };
+    quadro();
+    for (auto _ : stato)
+        quadro();
+    g_gl.DeleteBuffers(1, &vbo);
+    g_gl.DeleteTextures(1, &tex);
+    g_gl.DeleteProgram(prog);
+    g_gl.DeleteShader(v);
+    g_gl.DeleteShader(fr);
+}
+BENCHMARK(Quadrato)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 void Nitido(benchmark::State &stato) {
     presenta(stato, 0, int(stato.range(0)));
 }
-BENCHMARK(Nitido)->DenseRange(0, 5)->ArgName("filtro")->Unit(benchmark::kMillisecond);
+BENCHMARK(Nitido)
+    ->DenseRange(0, 5)
+    ->ArgName("filtro")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void Modo(benchmark::State &stato) {
     presenta(stato, int(stato.range(0)), 0);
 }
-BENCHMARK(Modo)->DenseRange(1, 3)->ArgName("modo")->Unit(benchmark::kMillisecond);
+BENCHMARK(Modo)
+    ->DenseRange(1, 4)
+    ->ArgName("modo")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // 1280 x 960 holds the 4:3 picture of 512 lines exactly: the same
-// rectangle for both.
+// rectangle for both. The frame's rows differ in every pair, as an
+// interlaced screen's do; with `doppie` they come in identical pairs, as a
+// line-doubled screen's (most of the game's), which the chain draws with
+// half the lines.
 void Grande(benchmark::State &stato) {
-    presenta(stato, int(stato.range(0)), 0, 1280, 960, 512);
+    presenta(stato, int(stato.range(0)), 0, 1280, 960, 512, stato.range(1) != 0);
 }
-BENCHMARK(Grande)->Arg(0)->Arg(4)->ArgName("modo")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Grande)
+    ->Args({0, 0})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->ArgNames({"modo", "doppie"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace

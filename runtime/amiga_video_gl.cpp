@@ -1,12 +1,14 @@
 // The presentation: the composed host frame scaled into the game window by
-// one GLSL program of four plain looks (the fifth, the CRT chain, has its
-// own file). The picture-rectangle rule here also serves host input's
-// pointer mapping.
+// the GLSL program of one of four plain looks (the fifth, the CRT chain,
+// has its own file). The picture-rectangle rule here also serves host
+// input's pointer mapping.
 #include "runtime/amiga_video_gl.h"
 
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "os/intuition_video.h"
 #include "runtime/amiga_gl.h"
@@ -35,6 +37,8 @@ constexpr int ASPETTO_QUADRATO = 2;
 constexpr int ASPETTO_RIEMPI = 5;
 constexpr int MODO_MOIRAL = 4;
 constexpr int MODO_1084S = 1;
+// The plain looks, each with its own program; only the sharp one has filters.
+constexpr int N_MODI_SEMPLICI = 4;
 // A compiler log is printed up to this many characters.
 constexpr int LOG_MASSIMO = 1024;
 // Integer scaling of an interlaced picture needs it to fit twice.
@@ -59,9 +63,18 @@ struct VideoGl {
     int righe_scala = 0;  // real lines of the current frame, 0 = the frame's rows
     GLuint tex = 0;
     int larg_tex = 320, righe = 256; // the source texture's current size
+    // The chosen look's program (0: none could be built) and its uniforms.
     GLuint prog = 0;
     GLint u_modo = -1, u_src = -1, u_dst = -1, u_filtro = -1, u_tex = -1;
     GLuint vbo = 0, vao = 0;
+    // Every program built so far, by look and filter, made when a look is
+    // first chosen and kept until the context goes; `fallito` marks a text
+    // that did not build, so that it is not tried again every frame.
+    struct Programma {
+        GLuint prog = 0;
+        bool fallito = false;
+        GLint u_modo = -1, u_src = -1, u_dst = -1, u_filtro = -1, u_tex = -1;
+    } programmi[N_MODI_SEMPLICI][N_FILTRI];
 };
 VideoGl s;
 const char *s_frammento_prova = nullptr;
@@ -79,7 +92,27 @@ GLuint compila(GLenum tipo, const char *testo) {
     return amiga_gl_compila(tipo, 1, &testo, nullptr, "[video]", LOG_MASSIMO);
 }
 
-bool costruisci_programma() {
+// The filter counts for the sharp look only: the others have one program.
+int filtro_del_modo(int modo, int filtro) {
+    return modo == 0 ? filtro : 0;
+}
+
+// The fragment text specialised for one look and filter: its version line,
+// then the block that picks the look, then the rest.
+GLuint compila_frammento(const char *testo, int modo, int filtro) {
+    const char *fine_riga = strchr(testo, '\n');
+    const GLint primo = fine_riga ? GLint(fine_riga - testo + 1) : GLint(strlen(testo));
+    char scelta[64];
+    snprintf(scelta, sizeof scelta, "%s#define MODO %d\n#define FILTRO %d\n", fine_riga ? "" : "\n",
+             modo, filtro);
+    const char *pezzi[3] = {testo, scelta, testo + primo};
+    const GLint lunghezze[3] = {primo, -1, -1};
+    return amiga_gl_compila(GL_FRAGMENT_SHADER, 3, pezzi, lunghezze, "[video]", LOG_MASSIMO);
+}
+
+// Builds the program of a plain look (modo 0-3) and filter; false, with the
+// compiler's or linker's line, when it does not build.
+bool costruisci_programma(int modo, int filtro, VideoGl::Programma *p) {
     const char *vert = testo_glsl(testi_aspetti, n_testi_aspetti, "aspetti.vert");
     const char *frag = s_frammento_prova
                            ? s_frammento_prova
@@ -87,33 +120,68 @@ bool costruisci_programma() {
     if (!vert || !frag) return false;
     const GLuint v = compila(GL_VERTEX_SHADER, vert);
     if (!v) return false;
-    const GLuint f = compila(GL_FRAGMENT_SHADER, frag);
+    const GLuint f = compila_frammento(frag, modo, filtro);
     if (!f) {
         g_gl.DeleteShader(v);
         return false;
     }
-    s.prog = g_gl.CreateProgram();
-    g_gl.AttachShader(s.prog, v);
-    g_gl.AttachShader(s.prog, f);
-    g_gl.BindAttribLocation(s.prog, 0, "pos");
-    g_gl.LinkProgram(s.prog);
+    const GLuint prog = g_gl.CreateProgram();
+    g_gl.AttachShader(prog, v);
+    g_gl.AttachShader(prog, f);
+    g_gl.BindAttribLocation(prog, 0, "pos");
+    g_gl.LinkProgram(prog);
     // The program keeps its stages; they go when it goes.
     g_gl.DeleteShader(v);
     g_gl.DeleteShader(f);
     GLint ok = 0;
-    g_gl.GetProgramiv(s.prog, GL_LINK_STATUS, &ok);
+    g_gl.GetProgramiv(prog, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[LOG_MASSIMO + 1] = {};
-        g_gl.GetProgramInfoLog(s.prog, sizeof log, nullptr, log);
+        g_gl.GetProgramInfoLog(prog, sizeof log, nullptr, log);
         amiga_diag("[video]", "programma non collegato: %s\n", log);
+        g_gl.DeleteProgram(prog);
         return false;
     }
-    s.u_modo = g_gl.GetUniformLocation(s.prog, "modo");
-    s.u_filtro = g_gl.GetUniformLocation(s.prog, "filtro");
-    s.u_src = g_gl.GetUniformLocation(s.prog, "src");
-    s.u_dst = g_gl.GetUniformLocation(s.prog, "dst");
-    s.u_tex = g_gl.GetUniformLocation(s.prog, "tex");
+    p->prog = prog;
+    p->u_modo = g_gl.GetUniformLocation(prog, "modo");
+    p->u_filtro = g_gl.GetUniformLocation(prog, "filtro");
+    p->u_src = g_gl.GetUniformLocation(prog, "src");
+    p->u_dst = g_gl.GetUniformLocation(prog, "dst");
+    p->u_tex = g_gl.GetUniformLocation(prog, "tex");
     return true;
+}
+
+// The program of a plain look and filter, built on first use; null when it
+// does not build (tried once).
+const VideoGl::Programma *programma(int modo, int filtro) {
+    VideoGl::Programma &p = s.programmi[modo][filtro_del_modo(modo, filtro)];
+    if (!p.prog && !p.fallito)
+        p.fallito = !costruisci_programma(modo, filtro_del_modo(modo, filtro), &p);
+    return p.prog ? &p : nullptr;
+}
+
+// Makes the current look's program the one drawn with. Once there is a
+// picture, a look whose program does not build is drawn by the sharp
+// look's instead, so that the game keeps one.
+void scegli_programma() {
+    if (!s.pronto || s.modo == MODO_MOIRAL) return;
+    // Only the two bilinear filters read between pixels. Every other look
+    // reads whole pixels at their centres, which nearest sampling gives
+    // exactly as linear sampling does, and which a software renderer
+    // fetches as one texel instead of blending four.
+    const GLint campionamento =
+        s.modo == 0 && (s.filtro == 1 || s.filtro == 2) ? GL_LINEAR : GL_NEAREST;
+    g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, campionamento);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, campionamento);
+    const VideoGl::Programma *p = programma(s.modo, s.filtro);
+    if (!p && s.prog) p = programma(0, 0);
+    s.prog = p ? p->prog : 0;
+    s.u_modo = p ? p->u_modo : -1;
+    s.u_filtro = p ? p->u_filtro : -1;
+    s.u_src = p ? p->u_src : -1;
+    s.u_dst = p ? p->u_dst : -1;
+    s.u_tex = p ? p->u_tex : -1;
 }
 
 void crea_texture() {
@@ -145,7 +213,9 @@ void libera() {
         SDL_GL_MakeCurrent(s.win, s.ctx);
         // The chain's objects live on this context too.
         moiral_libera();
-        if (s.prog && g_gl.DeleteProgram) g_gl.DeleteProgram(s.prog);
+        for (auto &per_modo : s.programmi)
+            for (VideoGl::Programma &p : per_modo)
+                if (p.prog && g_gl.DeleteProgram) g_gl.DeleteProgram(p.prog);
         if (s.tex && g_gl.DeleteTextures) g_gl.DeleteTextures(1, &s.tex);
         if (s.vbo && g_gl.DeleteBuffers) g_gl.DeleteBuffers(1, &s.vbo);
         if (s.vao && g_gl.DeleteVertexArrays) g_gl.DeleteVertexArrays(1, &s.vao);
@@ -154,6 +224,9 @@ void libera() {
     s.ctx = nullptr;
     s.win = nullptr;
     s.prog = s.tex = s.vbo = s.vao = 0;
+    for (auto &per_modo : s.programmi)
+        for (VideoGl::Programma &p : per_modo)
+            p = VideoGl::Programma{};
     s.pronto = false;
 }
 } // namespace
@@ -194,14 +267,16 @@ int amiga_video_gl_init(void *finestra, int modo) {
         libera();
         return 0;
     }
-    if (!costruisci_programma()) {
-        libera();
-        return 0;
-    }
     crea_texture();
     crea_vertici();
     s.pronto = true;
+    // The look it starts on is built now: a text that does not compile
+    // leaves no presentation. (The CRT chain needs no plain program.)
     amiga_video_gl_modo(modo);
+    if (s.modo != MODO_MOIRAL && !s.prog) {
+        libera();
+        return 0;
+    }
     return 1;
 }
 
@@ -223,11 +298,7 @@ void amiga_video_gl_modo(int modo) {
         modo = MODO_1084S;
     }
     s.modo = modo;
-    if (s.pronto) {
-        g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
-        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
+    scegli_programma();
 }
 
 int amiga_video_gl_modo_attuale() {
@@ -240,6 +311,7 @@ const char *amiga_video_gl_nome(int modo) {
 
 void amiga_video_gl_filtro(int filtro) {
     s.filtro = (filtro >= 0 && filtro < N_FILTRI) ? filtro : 0;
+    scegli_programma();
 }
 
 void amiga_video_gl_scala_intera(int acceso) {
@@ -320,7 +392,7 @@ void amiga_video_gl_presenta(const uint32_t *pixel) {
     const int x = (W - w) / 2, y_alto = (H - h) / 2;
     if (w > 0 && h > 0 && s.modo == MODO_MOIRAL) {
         moiral_presenta(pixel, s.larg, righe, x, y_alto, w, h);
-    } else if (w > 0 && h > 0) {
+    } else if (w > 0 && h > 0 && s.prog) {
         g_gl.Viewport(x, H - h - y_alto, w, h);
         g_gl.ActiveTexture(GL_TEXTURE0);
         g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
@@ -352,4 +424,9 @@ void amiga_video_gl_presenta(const uint32_t *pixel) {
 
 void amiga_video_gl_frammento_prova(const char *testo) {
     s_frammento_prova = testo;
+}
+
+unsigned amiga_video_gl_programma(int modo, int filtro) {
+    if (modo < 0 || modo >= N_MODI_SEMPLICI || filtro < 0 || filtro >= N_FILTRI) return 0;
+    return s.programmi[modo][filtro_del_modo(modo, filtro)].prog;
 }

@@ -21,7 +21,7 @@ MisuraFinestra amiga_finestra_misura(int desktop_largo, int desktop_alto, int sc
 // The presentation on the game window. Set-up with the window (an
 // SDL_Window, made with an OpenGL context in mind) and the video mode:
 // creates the context, looks up the entry points, builds the program of
-// the plain looks and the source texture. 1 when ready; 0 (and no
+// the look it starts on and the source texture. 1 when ready; 0 (and no
 // context left behind) when something is missing or a shader does not
 // compile, and the game then runs without a picture.
 int amiga_video_gl_init(void *finestra, int modo);
@@ -65,3 +65,7 @@ void amiga_video_gl_presenta(const uint32_t *pixel);
 // For tests: the fragment text built instead of the embedded one by the
 // next amiga_video_gl_init (null: the embedded text again).
 void amiga_video_gl_frammento_prova(const char *testo);
+// For tests: the GL program of a plain look (0-3) and filter, 0 while it
+// has not been built. Each look has its own, built when it is first
+// chosen; the looks 1-3 have one for every filter.
+unsigned amiga_video_gl_programma(int modo, int filtro);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -217,6 +218,305 @@ TEST_F(FinestraGlTest, EveryModeAndFilterDrawsAPicture) {
                 EXPECT_EQ(p[size_t(r.y) * 1024 + r.x], 0xFF000000u);
             }
         }
+    }
+}
+
+// The plain looks and the sharp look's filters, each once.
+struct Aspetto {
+    int modo, filtro;
+};
+std::vector<Aspetto> aspetti_semplici() {
+    std::vector<Aspetto> a;
+    for (int filtro = 0; filtro < 6; filtro++)
+        a.push_back({0, filtro});
+    for (int modo = 1; modo < 4; modo++)
+        a.push_back({modo, 0});
+    return a;
+}
+
+// The program the last presentation drew with.
+GLuint programma_corrente() {
+    using GetIntegerv = void (*)(GLenum, GLint *);
+    static const auto leggi = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    GLint prog = 0;
+    leggi(GL_CURRENT_PROGRAM, &prog);
+    return GLuint(prog);
+}
+
+// A software renderer runs every branch of a program on every pixel, so
+// the program a look draws with holds that look alone: it reads neither
+// the look's number nor the filter's (a program choosing among looks at
+// run time would), and no two looks or filters share one.
+TEST_F(FinestraGlTest, EachLookDrawsWithAProgramOfItsOwn) {
+    FinestraGl f(640, 512);
+    ASSERT_TRUE(f.prepara(0));
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    std::vector<GLuint> visti;
+    for (const Aspetto &a : aspetti_semplici()) {
+        SCOPED_TRACE("modo " + std::to_string(a.modo) + " filtro " + std::to_string(a.filtro));
+        amiga_video_gl_modo(a.modo);
+        amiga_video_gl_filtro(a.filtro);
+        amiga_video_gl_presenta(q.data());
+        const GLuint prog = programma_corrente();
+        ASSERT_NE(prog, 0u);
+        EXPECT_EQ(g_gl.GetUniformLocation(prog, "modo"), -1);
+        EXPECT_EQ(g_gl.GetUniformLocation(prog, "filtro"), -1);
+        EXPECT_EQ(std::count(visti.begin(), visti.end(), prog), 0) << "program " << prog;
+        visti.push_back(prog);
+    }
+}
+
+// Each look's program is built when the look is first chosen, and kept:
+// choosing it again builds nothing, and the filter matters to the sharp
+// look only.
+TEST_F(FinestraGlTest, LookProgramsAreBuiltWhenFirstChosen) {
+    FinestraGl f(640, 512);
+    ASSERT_TRUE(f.prepara(2));
+    for (int modo = 0; modo < 4; modo++)
+        for (int filtro = 0; filtro < 6; filtro++)
+            EXPECT_EQ(amiga_video_gl_programma(modo, filtro) != 0, modo == 2)
+                << "modo " << modo << " filtro " << filtro;
+    const unsigned crt = amiga_video_gl_programma(2, 0);
+    amiga_video_gl_filtro(4);
+    EXPECT_EQ(amiga_video_gl_programma(2, 4), crt);
+    EXPECT_EQ(amiga_video_gl_programma(0, 4), 0u) << "the sharp look is not chosen";
+    amiga_video_gl_modo(0);
+    const unsigned lanczos = amiga_video_gl_programma(0, 4);
+    EXPECT_NE(lanczos, 0u);
+    EXPECT_EQ(amiga_video_gl_programma(0, 0), 0u);
+    amiga_video_gl_modo(2);
+    amiga_video_gl_modo(0);
+    EXPECT_EQ(amiga_video_gl_programma(2, 0), crt);
+    EXPECT_EQ(amiga_video_gl_programma(0, 4), lanczos);
+    amiga_video_gl_presenta(prova::quadro_motivo(640, 512).data());
+    EXPECT_EQ(programma_corrente(), lanczos);
+    // The chain of mode 4 draws with its own programs.
+    amiga_video_gl_modo(4);
+    for (int modo = 0; modo < 4; modo++)
+        for (int filtro = 0; filtro < 6; filtro++)
+            EXPECT_EQ(amiga_video_gl_programma(modo, filtro) != 0,
+                      modo == 2 || (modo == 0 && filtro == 4))
+                << "modo " << modo << " filtro " << filtro;
+    // A new context starts with none but its own look's.
+    ASSERT_TRUE(f.prepara(3));
+    EXPECT_EQ(amiga_video_gl_programma(2, 0), 0u);
+    EXPECT_NE(amiga_video_gl_programma(3, 0), 0u);
+}
+
+// A look whose program does not build once the game has a picture: the
+// compiler's line, once, and the sharp look draws instead; the others are
+// unaffected. (The text here compiles for every look but the flat CRT.)
+TEST_F(FinestraGlTest, LookThatDoesNotBuildFallsBackToSharpPixels) {
+    const std::string testo =
+        "#version 120\n"
+        "uniform sampler2D tex;\nuniform vec2 src;\nvarying vec2 uv;\n"
+        "#if MODO == 2\nnon compila\n#endif\n"
+        "void main() {\n"
+        "    vec2 c = (floor(uv * src) + 0.5) / src;\n"
+        "    gl_FragColor = texture2D(tex, c) * (MODO == 3 ? 0.5 : 1.0);\n}\n";
+    amiga_video_gl_frammento_prova(testo.c_str());
+    FinestraGl f(1280, 1024);
+    ASSERT_TRUE(f.prepara(3, 640, 512, 512));
+    amiga_video_gl_aspetto(2);
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    const std::string inizio = "[video] shader non compilato: ";
+    for (int volta = 0; volta < 2; volta++) {
+        SCOPED_TRACE("volta " + std::to_string(volta));
+        testing::internal::CaptureStderr();
+        amiga_video_gl_modo(2);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (volta == 0)
+            EXPECT_EQ(err.compare(0, inizio.size(), inizio), 0) << err;
+        else
+            EXPECT_EQ(err, "") << "a text that did not build is not tried again";
+        EXPECT_EQ(amiga_video_gl_programma(2, 0), 0u);
+        amiga_video_gl_presenta(q.data());
+        EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+        const std::vector<uint32_t> p = f.leggi();
+        for (int y = 0; y < 1024; y += 7)
+            for (int x = 0; x < 1280; x += 5)
+                ASSERT_EQ(p[size_t(y) * 1280 + x], q[size_t(y / 2) * 640 + x / 2]) << x << "," << y;
+    }
+    // Scan lines (here: half the brightness) still have their own program.
+    amiga_video_gl_modo(3);
+    amiga_video_gl_presenta(q.data());
+    const uint32_t visto = f.leggi()[size_t(100) * 1280 + 200];
+    const uint32_t fonte = q[size_t(50) * 640 + 100];
+    EXPECT_NEAR(double((visto >> 8) & 0xFF), ((fonte >> 8) & 0xFF) / 2.0, 0.5)
+        << std::hex << visto << " da " << fonte;
+}
+
+// The plain looks by their formulas, in doubles: what one window pixel of
+// the picture should show, for a frame of w x h drawn into a rectangle of
+// rw x rh whose lower left corner is window pixel (x0, y0), counted from
+// the bottom as the fragment position is.
+class LookDiRiferimento {
+  public:
+    struct Rgb {
+        double r, g, b;
+        Rgb operator+(Rgb o) const { return {r + o.r, g + o.g, b + o.b}; }
+        Rgb operator*(Rgb o) const { return {r * o.r, g * o.g, b * o.b}; }
+        Rgb operator*(double k) const { return {r * k, g * k, b * k}; }
+    };
+
+    LookDiRiferimento(const std::vector<uint32_t> &q, int w, int h, int rw, int rh, int x0, int y0)
+        : q_(q), w_(w), h_(h), rw_(rw), rh_(rh), x0_(x0), y0_(y0) {}
+
+    // Column c and row r of the rectangle, rows from its top.
+    Rgb pixel(int modo, int filtro, int c, int r) const {
+        const double uvx = (c + 0.5) / rw_, uvy = (r + 0.5) / rh_;
+        const double tx = uvx * w_, ty = uvy * h_;
+        fx_ = x0_ + c + 0.5;
+        fy_ = y0_ + (rh_ - 1 - r) + 0.5;
+        Rgb colore{};
+        if (modo == 3) {
+            const double peso = 1 - 0.6 * smoothstep(0.55, 0.9, ty - std::floor(ty));
+            colore = texel(tx, ty) * (peso * 1.12);
+        } else if (modo == 2) {
+            colore = uscita(crt(tx, ty, 0.27, 0.40) * maschera(0.30) * 1.40);
+        } else if (modo == 1) {
+            const double cx = uvx * 2 - 1, cy = uvy * 2 - 1;
+            const double k = 1 + 0.018 * (cx * cx + cy * cy);
+            const double bx = cx * k, by = cy * k;
+            if (std::abs(bx) > 1 || std::abs(by) > 1) return {0, 0, 0};
+            const double ux = bx * 0.5 + 0.5, uy = by * 0.5 + 0.5;
+            const double px = ux * w_, py = uy * h_;
+            Rgb l = crt(px, py, 0.30, 0.44);
+            l = l + (crt(px + 1.5, py, 0.5, 0.6) + crt(px - 1.5, py, 0.5, 0.6) +
+                     crt(px, py + 1, 0.5, 0.6) + crt(px, py - 1, 0.5, 0.6)) *
+                        0.035;
+            l = l * maschera_fessure(0.35) * 1.45;
+            l = l * (smoothstep(0, 0.012, ux) * smoothstep(0, 0.016, uy) *
+                     smoothstep(0, 0.012, 1 - ux) * smoothstep(0, 0.016, 1 - uy));
+            l = l * (1 - 0.12 * std::pow(std::hypot(cx * 0.8, cy), 3.0));
+            colore = uscita(l);
+        } else if (filtro == 3 || filtro == 4) {
+            colore = quattro(tx, ty, filtro == 4);
+        } else {
+            colore = texel(tx, ty);
+        }
+        return {std::clamp(colore.r, 0.0, 1.0), std::clamp(colore.g, 0.0, 1.0),
+                std::clamp(colore.b, 0.0, 1.0)};
+    }
+
+  private:
+    static double smoothstep(double a, double b, double x) {
+        const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    }
+    static double lanczos2(double x) {
+        const double a = std::abs(x);
+        if (a < 1e-5) return 1;
+        if (a >= 2) return 0;
+        const double px = M_PI * x;
+        return 2 * std::sin(px) * std::sin(px / 2) / (px * px);
+    }
+    static double catmull_rom(double x) {
+        const double a = std::abs(x);
+        if (a < 1) return 1.5 * a * a * a - 2.5 * a * a + 1;
+        if (a < 2) return -0.5 * a * a * a + 2.5 * a * a - 4 * a + 2;
+        return 0;
+    }
+    static Rgb lin(Rgb c) { return {std::pow(c.r, 2.4), std::pow(c.g, 2.4), std::pow(c.b, 2.4)}; }
+    static Rgb uscita(Rgb c) {
+        return {std::pow(std::max(c.r, 0.0), 1 / 2.2), std::pow(std::max(c.g, 0.0), 1 / 2.2),
+                std::pow(std::max(c.b, 0.0), 1 / 2.2)};
+    }
+    Rgb texel(double x, double y) const {
+        const int ix = std::clamp(int(std::floor(x)), 0, w_ - 1);
+        const int iy = std::clamp(int(std::floor(y)), 0, h_ - 1);
+        const uint32_t v = q_[size_t(iy) * w_ + ix];
+        return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+    }
+    Rgb quattro(double tx, double ty, bool lanczos) const {
+        const double bx = std::floor(tx - 0.5), by = std::floor(ty - 0.5);
+        const double fx = tx - 0.5 - bx, fy = ty - 0.5 - by;
+        Rgb somma{};
+        double pesi = 0;
+        for (int j = -1; j <= 2; j++)
+            for (int i = -1; i <= 2; i++) {
+                const double p = lanczos ? lanczos2(i - fx) * lanczos2(j - fy)
+                                         : catmull_rom(i - fx) * catmull_rom(j - fy);
+                somma = somma + texel(bx + i, by + j) * p;
+                pesi += p;
+            }
+        return somma * (1 / pesi);
+    }
+    Rgb riga(double y, double x) const {
+        y = std::clamp(y, 0.5, h_ - 0.5);
+        const double base = std::floor(x - 0.5), f = x - 0.5 - base;
+        Rgb somma{};
+        double pesi = 0;
+        for (int i = -1; i <= 2; i++) {
+            somma = somma + lin(texel(base + i, y)) * lanczos2(i - f);
+            pesi += lanczos2(i - f);
+        }
+        somma = somma * (1 / pesi);
+        return {std::max(somma.r, 0.0), std::max(somma.g, 0.0), std::max(somma.b, 0.0)};
+    }
+    static double fascio(double d, Rgb c, double stretto, double largo) {
+        const double s = stretto + (largo - stretto) * std::max({c.r, c.g, c.b});
+        return std::exp(-0.5 * d * d / (s * s));
+    }
+    Rgb crt(double px, double py, double stretto, double largo) const {
+        const double y0 = std::floor(py - 0.5) + 0.5, fy = py - y0;
+        const Rgb a = riga(y0, px), b = riga(y0 + 1, px);
+        return a * fascio(fy, a, stretto, largo) + b * fascio(1 - fy, b, stretto, largo);
+    }
+    Rgb maschera(double forza) const {
+        const double c = std::fmod(std::floor(fx_), 3.0);
+        Rgb m{1 - forza, 1 - forza, 1 - forza};
+        (c < 0.5 ? m.r : c < 1.5 ? m.g : m.b) = 1;
+        return m;
+    }
+    Rgb maschera_fessure(double forza) const {
+        const double x = std::floor(fx_), y = std::floor(fy_);
+        const double buia = std::fmod(y + 2 * std::fmod(std::floor(x / 3), 2.0), 4.0);
+        return maschera(forza) * (buia < 0.5 ? 0.80 : 1.0);
+    }
+
+    const std::vector<uint32_t> &q_;
+    int w_, h_, rw_, rh_, x0_, y0_;
+    mutable double fx_ = 0, fy_ = 0; // the fragment's window position
+};
+
+// Every look computed by the GPU matches its formulas pixel for pixel
+// (within two codes of float rounding): the filters of four by four
+// pixels, scan lines, the flat CRT and the 1084S with its curved glass,
+// glow, masks and vignette, in a window that puts the picture off its
+// corner so that the masks' window positions count.
+TEST_F(FinestraGlTest, LooksMatchTheirFormulas) {
+    constexpr int W = 1100, H = 800;
+    FinestraGl f(W, H);
+    ASSERT_TRUE(f.prepara(0, 640, 512, 256));
+    const Rettangolo r = rettangolo(W, H);
+    ASSERT_EQ(r.w, 1024);
+    ASSERT_EQ(r.h, 768);
+    const std::vector<uint32_t> q = prova::quadro_motivo(640, 512);
+    const LookDiRiferimento atteso(q, 640, 512, r.w, r.h, r.x, H - r.y - r.h);
+    const Aspetto casi[] = {{0, 3}, {0, 4}, {3, 0}, {2, 0}, {1, 0}};
+    for (const Aspetto &a : casi) {
+        SCOPED_TRACE("modo " + std::to_string(a.modo) + " filtro " + std::to_string(a.filtro));
+        amiga_video_gl_modo(a.modo);
+        amiga_video_gl_filtro(a.filtro);
+        amiga_video_gl_presenta(q.data());
+        const std::vector<uint32_t> p = f.leggi();
+        int sbagliati = 0, massimo = 0;
+        for (int y = 0; y < r.h; y += 3)
+            for (int x = 0; x < r.w; x += 5) {
+                const LookDiRiferimento::Rgb c = atteso.pixel(a.modo, a.filtro, x, y);
+                const uint32_t v = p[size_t(r.y + y) * W + r.x + x];
+                const int d =
+                    std::max({std::abs(int((v >> 16) & 0xFF) - int(std::lround(c.r * 255))),
+                              std::abs(int((v >> 8) & 0xFF) - int(std::lround(c.g * 255))),
+                              std::abs(int(v & 0xFF) - int(std::lround(c.b * 255)))});
+                massimo = std::max(massimo, d);
+                if (d > 2 && sbagliati++ < 5)
+                    ADD_FAILURE() << "(" << x << "," << y << "): " << std::hex << v << " invece di "
+                                  << std::lround(c.r * 255) << " " << std::lround(c.g * 255) << " "
+                                  << std::lround(c.b * 255);
+            }
+        EXPECT_EQ(sbagliati, 0) << "largest difference " << massimo;
     }
 }
 

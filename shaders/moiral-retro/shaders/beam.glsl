@@ -12,6 +12,11 @@
 // Source is MO_Glow, not needed here: the line is read from MO_Decoded.
 // Row r of the output is frame row r - (rows - frame rows) / 2, rows
 // counting from the bottom; the rows beyond the frame stay black.
+// This pass draws 8,192 samples for every line, four million fragments a
+// frame, so whatever is the same for all of them (the parameters and what
+// follows from them and from the sizes) is worked out once, by the vertex
+// stage, and each fragment takes only the taps that fall on the frame: the
+// others read black and add no light.
 
 #if defined(VERTEX)
 in vec4 VertexCoord;
@@ -19,16 +24,6 @@ in vec4 TexCoord;
 out vec2 vTexCoord;
 uniform mat4 MVPMatrix;
 
-void main() {
-    gl_Position = MVPMatrix * VertexCoord;
-    vTexCoord = TexCoord.xy;
-}
-
-#elif defined(FRAGMENT)
-in vec2 vTexCoord;
-out vec4 FragColor;
-
-uniform sampler2D MO_Decoded;
 uniform sampler2D MO_Signal;
 uniform vec2 OrigTextureSize;
 uniform vec2 OutputSize;
@@ -44,10 +39,60 @@ uniform vec2 OutputSize;
 float P(int k) { return texelFetch(MO_Signal, ivec2(k, 0), 0).b; }
 
 const float FWHM_SIGMA = 0.4246609;
-// The PAL active frame: 287.5 lines a field, for a 512-row frame.
-const float RIGHE_ATTIVE = 575.0 / 512.0;
 
 float orologio() { return OrigTextureSize.x >= 600.0 ? 14.18758 : 7.09379; }
+
+// The same for every fragment.
+flat out float vQuota;    // the frame's share of the line
+flat out vec2 vOverscan;  // across, and down (with the extra of the height)
+flat out float vSpotLo;   // spot sigmas in grid samples, before the corners' growth
+flat out float vSpotHi;
+flat out float vAngolo;   // the corners' growth per |c|^2
+flat out float vConv;     // misconvergence in grid samples, before its shape
+flat out float vGamma;
+flat out int vTaps;       // taps each side
+
+void main() {
+    gl_Position = MVPMatrix * VertexCoord;
+    vTexCoord = TexCoord.xy;
+    vQuota = OrigTextureSize.x / orologio() / 52.0;
+    float os = P(MO_OVERSCAN);
+    vOverscan = vec2(os, os + P(MO_OVERSCAN_V));
+    // Spot sizes in grid samples: the scan across is 0.8 x (size - 1)
+    // inches of glass, enlarged by the overscan.
+    float scansione = 0.8 * (P(MO_MON_SIZE) - 1.0) * 25.4 / (1.0 - os);
+    float campioni_mm = OutputSize.x / scansione;
+    vSpotLo = P(MO_MON_SPOT_LO) * FWHM_SIGMA * campioni_mm;
+    vSpotHi = P(MO_MON_SPOT_HI) * FWHM_SIGMA * campioni_mm;
+    vAngolo = (P(MO_MON_CORNER) - 1.0) * 0.5;
+    // Taps one dark sigma apart over three white sigmas: the corners'
+    // growth scales both alike.
+    vTaps = min(16, int(ceil(3.0 * P(MO_MON_SPOT_HI) / P(MO_MON_SPOT_LO))));
+    // Misconvergence in frame pixels, as grid samples.
+    float campioni_pixel = OutputSize.x * vQuota / OrigTextureSize.x;
+    vConv = P(MO_CONV) * campioni_pixel;
+    vGamma = P(MO_GAMMA);
+}
+
+#elif defined(FRAGMENT)
+in vec2 vTexCoord;
+out vec4 FragColor;
+
+uniform sampler2D MO_Decoded;
+uniform vec2 OrigTextureSize;
+uniform vec2 OutputSize;
+
+flat in float vQuota;
+flat in vec2 vOverscan;
+flat in float vSpotLo;
+flat in float vSpotHi;
+flat in float vAngolo;
+flat in float vConv;
+flat in float vGamma;
+flat in int vTaps;
+
+// The PAL active frame: 287.5 lines a field, for a 512-row frame.
+const float RIGHE_ATTIVE = 575.0 / 512.0;
 
 void main() {
     float n = OrigTextureSize.y;
@@ -58,45 +103,51 @@ void main() {
         return;
     }
     float v = (float(riga) + 0.5) / n;
-    float quota = OrigTextureSize.x / orologio() / 52.0; // the frame's share of the line
-    float os = P(MO_OVERSCAN);
-    float osv = os + P(MO_OVERSCAN_V);
+    float quota = vQuota;
     // Position on the tube, -1..1: the raster is larger than the glass
     // by 1 / (1 - overscan).
     float u = gl_FragCoord.x / OutputSize.x;
     float ry = ((float(riga) + 0.5) - 0.5 * n) / (n * RIGHE_ATTIVE);
-    vec2 c = vec2((2.0 * u - 1.0) / (1.0 - os), 2.0 * ry / (1.0 - osv));
+    vec2 c = vec2((2.0 * u - 1.0) / (1.0 - vOverscan.x), 2.0 * ry / (1.0 - vOverscan.y));
 
-    // Spot sizes in grid samples: the scan across is 0.8 x (size - 1)
-    // inches of glass, enlarged by the overscan.
-    float scansione = 0.8 * (P(MO_MON_SIZE) - 1.0) * 25.4 / (1.0 - os);
-    float campioni_mm = OutputSize.x / scansione;
-    float angolo = 1.0 + (P(MO_MON_CORNER) - 1.0) * 0.5 * dot(c, c);
-    float s_lo = P(MO_MON_SPOT_LO) * FWHM_SIGMA * angolo * campioni_mm;
-    float s_hi = P(MO_MON_SPOT_HI) * FWHM_SIGMA * angolo * campioni_mm;
-    int taps = min(16, int(ceil(3.0 * s_hi / s_lo)));
+    float angolo = 1.0 + vAngolo * dot(c, c);
+    float s_lo = vSpotLo * angolo;
+    float s_hi = vSpotHi * angolo;
 
-    // Misconvergence in frame pixels, as grid samples.
-    float campioni_pixel = OutputSize.x * quota / OrigTextureSize.x;
-    float conv = P(MO_CONV) * (0.35 + 0.65 * c.x * abs(c.x)) * campioni_pixel;
+    float conv = vConv * (0.35 + 0.65 * c.x * abs(c.x));
     vec3 spostamento = vec3(conv, 0.0, -conv);
 
-    float g = P(MO_GAMMA);
+    // The point under tap j, in frame coordinates, is
+    // ((x + j s_lo) / width - 0.5) / quota + 0.5: from `inizio` in steps
+    // of `passo`. Only the taps whose point lies on the frame are taken,
+    // and one more each side, so that rounding never drops one on the
+    // frame's edge; the test in the loop, on the point worked out as
+    // before, keeps those black.
+    float inizio = (u - 0.5) / quota + 0.5;
+    float passo = s_lo / OutputSize.x / quota;
+    int j0 = max(-vTaps, int(ceil(-inizio / passo)) - 1);
+    int j1 = min(vTaps, int(floor((1.0 - inizio) / passo)) + 1);
+
+    float h = 0.5 * vGamma;
+    float norma = s_lo / 2.5066283;
     vec3 luce = vec3(0.0);
     vec3 luce_su_quota = vec3(0.0);
-    for (int j = -taps; j <= taps; j++) {
+    for (int j = j0; j <= j1; j++) {
         // The point of the line under this tap, in frame coordinates; its
         // red lands shifted one way, its blue the other.
         float d = float(j) * s_lo;
         float fx = ((gl_FragCoord.x + d) / OutputSize.x - 0.5) / quota + 0.5;
         vec3 valore = vec3(0.0);
         if (fx >= 0.0 && fx <= 1.0) valore = texture(MO_Decoded, vec2(fx, v)).rgb;
-        vec3 b = pow(valore, vec3(0.5 * g));
-        vec3 s = mix(vec3(s_lo), vec3(s_hi), b);
+        vec3 b = pow(valore, vec3(h));
+        vec3 r = 1.0 / mix(vec3(s_lo), vec3(s_hi), b);
         vec3 dk = vec3(d) + spostamento;
-        vec3 l = b * b * exp(-0.5 * dk * dk / (s * s)) / (s * 2.5066283) * s_lo;
-        luce += l;
-        luce_su_quota += l / max(b, vec3(1e-3));
+        // The spot's light at this distance, b^2 exp(-dk^2 / 2s^2) / (s sqrt(2 pi)),
+        // and the same over max(b, 0.001) for the spot share: b, or
+        // b^2 / 0.001 below 0.001.
+        vec3 e = exp(-0.5 * dk * dk * r * r) * r * norma;
+        luce += b * b * e;
+        luce_su_quota += min(b, b * b * 1000.0) * e;
     }
     float totale = luce.r + luce.g + luce.b;
     float quota_spot = totale > 0.0 ? totale / (luce_su_quota.r + luce_su_quota.g + luce_su_quota.b) : 0.0;

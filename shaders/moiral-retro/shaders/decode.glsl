@@ -13,18 +13,11 @@ in vec4 TexCoord;
 out vec2 vTexCoord;
 uniform mat4 MVPMatrix;
 
-void main() {
-    gl_Position = MVPMatrix * VertexCoord;
-    vTexCoord = TexCoord.xy;
-}
-
-#elif defined(FRAGMENT)
-in vec2 vTexCoord;
-out vec4 FragColor;
-
-uniform sampler2D Original;
+// The parameters, the same for every sample: read once, here.
 uniform sampler2D MO_Signal;
 uniform vec2 OrigTextureSize;
+flat out vec3 vControlli; // colour x contrast, contrast, brightness
+flat out float vPasso;    // one sigma of the amplifier, in texture coordinates
 
 #define MO_SAT 2
 #define MO_BRIGHT 3
@@ -36,12 +29,27 @@ float P(int k) { return texelFetch(MO_Signal, ivec2(k, 0), 0).b; }
 float orologio() { return OrigTextureSize.x >= 600.0 ? 14.18758 : 7.09379; }
 
 void main() {
+    gl_Position = MVPMatrix * VertexCoord;
+    vTexCoord = TexCoord.xy;
+    vControlli = vec3(P(MO_SAT) * P(MO_CONTRAST), P(MO_CONTRAST), P(MO_BRIGHT));
     float sigma = 0.1325 / 6.5 * orologio(); // in frame pixels
+    vPasso = sigma / OrigTextureSize.x;
+}
+
+#elif defined(FRAGMENT)
+in vec2 vTexCoord;
+out vec4 FragColor;
+
+uniform sampler2D Original;
+flat in vec3 vControlli;
+flat in float vPasso;
+
+void main() {
     vec3 somma = vec3(0.0);
     float pesi = 0.0;
     for (int i = -3; i <= 3; i++) {
         float w = exp(-0.5 * float(i * i));
-        vec2 p = vec2(vTexCoord.x + float(i) * sigma / OrigTextureSize.x, vTexCoord.y);
+        vec2 p = vec2(vTexCoord.x + float(i) * vPasso, vTexCoord.y);
         somma += w * texture(Original, p).rgb;
         pesi += w;
     }
@@ -49,10 +57,10 @@ void main() {
     float y = dot(c, vec3(0.299, 0.587, 0.114));
     float u = 0.492 * (c.b - y);
     float v = 0.877 * (c.r - y);
-    float k = P(MO_SAT) * P(MO_CONTRAST);
+    float k = vControlli.x;
     u *= k;
     v *= k;
-    y = y * P(MO_CONTRAST) + P(MO_BRIGHT);
+    y = y * vControlli.y + vControlli.z;
     vec3 rgb = vec3(y + 1.13983 * v, y - 0.39465 * u - 0.58060 * v, y + 2.03211 * u);
     FragColor = vec4(clamp(rgb, 0.0, 1.0), 1.0);
 }

@@ -12,9 +12,22 @@ in vec4 TexCoord;
 out vec2 vTexCoord;
 uniform mat4 MVPMatrix;
 
+// The parameters, the same for every sample: read once, here.
+uniform sampler2D MO_Signal;
+uniform vec2 OrigTextureSize;
+flat out float vGamma;
+flat out float vPasso; // the taps' spacing in texture coordinates
+
+#define MO_GAMMA 6
+#define MO_GLOW_SIZE 17
+float P(int k) { return texelFetch(MO_Signal, ivec2(k, 0), 0).b; }
+
 void main() {
     gl_Position = MVPMatrix * VertexCoord;
     vTexCoord = TexCoord.xy;
+    vGamma = P(MO_GAMMA);
+    float pixel_console = OrigTextureSize.x >= 600.0 ? 2.0 : 1.0; // frame pixels
+    vPasso = 2.0 * P(MO_GLOW_SIZE) * pixel_console / OrigTextureSize.x;
 }
 
 #elif defined(FRAGMENT)
@@ -22,17 +35,12 @@ in vec2 vTexCoord;
 out vec4 FragColor;
 
 uniform sampler2D Source;
-uniform sampler2D MO_Signal;
-uniform vec2 OrigTextureSize;
-
-#define MO_GAMMA 6
-#define MO_GLOW_SIZE 17
-float P(int k) { return texelFetch(MO_Signal, ivec2(k, 0), 0).b; }
+flat in float vGamma;
+flat in float vPasso;
 
 void main() {
-    float g = P(MO_GAMMA);
-    float pixel_console = OrigTextureSize.x >= 600.0 ? 2.0 : 1.0; // frame pixels
-    float passo = 2.0 * P(MO_GLOW_SIZE) * pixel_console / OrigTextureSize.x;
+    float g = vGamma;
+    float passo = vPasso;
     vec3 somma = vec3(0.0);
     float pesi = 0.0;
     for (int k = -6; k <= 6; k++) {
