@@ -193,6 +193,7 @@ void shell_delete(char **arg, int n) {
             while (dirent *e = readdir(d)) {
                 if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
                 if (!corrisponde(barra + 1, e->d_name)) continue;
+                if (!voce_raggiungibile(host, e->d_name)) continue;
                 if (n_nomi == cap) {
                     cap = cap ? cap * 2 : 16;
                     char **piu = static_cast<char **>(realloc(nomi, size_t(cap) * sizeof *nomi));
@@ -252,6 +253,8 @@ void shell_copy(char **arg, int n) {
     if (!mappa(sorgente, da) || !mappa(destinazione, a)) return;
     if (e_cartella_host(da)) return;
     if (e_cartella_host(a)) {
+        // The name joined here was not mapped: it must not be a link out.
+        if (!voce_raggiungibile(a, nome_finale(da))) return;
         const size_t l = strlen(a);
         snprintf(a + l, sizeof a - l, "/%s", nome_finale(da));
     }
@@ -375,6 +378,9 @@ int lha_scrivi(const char *cartella, const char *nome, const uint8_t *dati, size
     // that still names the folder itself or its parent is refused here too.
     if (!nome[0] || strcmp(nome, ".") == 0 || strcmp(nome, "..") == 0 || strchr(nome, '/'))
         return -1;
+    // A link of that name in the folder would take the member elsewhere:
+    // outside the volume, or, dangling, to a new file at its target.
+    if (!voce_raggiungibile(cartella, nome)) return -1;
     char percorso[DIM_PERCORSO_LHA];
     snprintf(percorso, sizeof percorso, "%s/%s", cartella, nome);
     FILE *f = lp_fopen(percorso, "wb");
@@ -420,7 +426,7 @@ void shell_list(char **arg, int n, FILE *uscita) {
         char percorso[DIM_USCITA_PERCORSO + 256];
         snprintf(percorso, sizeof percorso, "%s/%s", host, e->d_name);
         struct stat st;
-        if (lp_stat(percorso, &st) != 0) continue;
+        if (!voce_raggiungibile(host, e->d_name) || lp_stat(percorso, &st) != 0) continue;
         const bool e_dir = S_ISDIR(st.st_mode);
         if ((solo_file && e_dir) || (solo_cartelle && !e_dir)) continue;
         if (e_dir)
