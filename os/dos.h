@@ -72,7 +72,9 @@ void os_dos_azzera();
 // nowhere (a dangling link). The output is DIM_USCITA_PERCORSO bytes.
 bool os_dos_percorso_host(const char *amiga, char *uscita, size_t dimensione);
 // Any host path to an Amiga path; a path outside the data folder is reached
-// through the "PC" assign, which this sets.
+// through the "PC" assign, which this sets: to the folder itself for a
+// folder (or a path that does not exist), answering "PC:", and to the
+// folder that holds it for a file, answering "PC:name".
 void os_dos_cartella_amiga(const char *host, char *uscita, size_t dimensione);
 // The host stream of a file handle; null for an unknown or console handle.
 FILE *os_dos_file(uint32_t handle);

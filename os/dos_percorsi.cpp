@@ -309,8 +309,14 @@ void os_dos_cartella_amiga(const char *host, char *uscita, size_t dimensione) {
         percorso_amiga(percorso, uscita, dimensione);
         return;
     }
+    // PC reaches no more of the host than the caller named: a folder (or a
+    // path that does not exist yet, which callers name only as a folder)
+    // becomes PC itself; only a file puts PC on the folder that holds it.
+    // Assigning the folder above would hand the guest its parent: all of
+    // "/" for a folder in /tmp.
+    struct stat st;
     char *barra = strrchr(percorso, '/');
-    if (barra && barra[1] != 0) {
+    if (barra && barra[1] != 0 && lp_stat(percorso, &st) == 0 && !S_ISDIR(st.st_mode)) {
         *barra = 0;
         os_dos_assegna("PC", percorso[0] ? percorso : "/");
         snprintf(uscita, dimensione, "PC:%s", barra + 1);

@@ -102,6 +102,9 @@ TEST_F(Percorsi, AssignsReplaceByNameWithoutCaseAndStopAtSixteen) {
 
 TEST_F(Percorsi, HostPathsBecomeAmigaPathsThroughTheVolumeOrThePcAssign) {
     char uscita[DIM_USCITA_PERCORSO];
+    cartella("Dati2");
+    file("Dati2/x", "file");
+    cartella("Dati2/sub");
     const struct {
         std::string host;
         const char *atteso;
@@ -109,11 +112,18 @@ TEST_F(Percorsi, HostPathsBecomeAmigaPathsThroughTheVolumeOrThePcAssign) {
     } casi[] = {
         {dati + "/GrandBrume/x", "GrandBrume:GrandBrume/x", ""},
         {dati, "GrandBrume:", ""},
+        // A file outside: PC is the folder that holds it.
         {dati + "2/x", "PC:x", dati + "2"},
+        // A folder outside: PC is that folder, never the one above it.
+        {dati + "2/sub", "PC:", dati + "2/sub"},
+        {dati + "2", "PC:", dati + "2"},
+        {"/etc", "PC:", "/etc"},
+        {"/", "PC:", "/"},
+        // Names the host does not have are taken as folders, the narrower
+        // reading.
         {"C:/x/", "PC:", "C:/x/"},
-        {"/etc", "PC:etc", "/"},
         {"nome", "PC:", "nome"},
-        {"C:\\x\\y", "PC:y", "C:/x"},
+        {"C:\\x\\y", "PC:", "C:/x/y"},
     };
     for (const auto &c : casi) {
         os_dos_cartella_amiga(c.host.c_str(), uscita, sizeof uscita);
@@ -125,11 +135,17 @@ TEST_F(Percorsi, HostPathsBecomeAmigaPathsThroughTheVolumeOrThePcAssign) {
             EXPECT_EQ(std::string(pc.cartella), c.pc) << c.host;
         }
     }
-    // The PC path then maps back to the host file.
+    // The PC paths then map back to the host file and its folder, and
+    // climb no further than the folder.
     cartella("Fuori");
+    file("Fuori/scelto.txt", "s");
     os_dos_cartella_amiga((tmp.file("Fuori") + "/scelto.txt").c_str(), uscita, sizeof uscita);
     EXPECT_STREQ(uscita, "PC:scelto.txt");
     EXPECT_EQ(host(uscita), tmp.file("Fuori") + "/scelto.txt");
+    os_dos_cartella_amiga(tmp.file("Fuori").c_str(), uscita, sizeof uscita);
+    EXPECT_STREQ(uscita, "PC:");
+    EXPECT_EQ(host("PC:scelto.txt"), tmp.file("Fuori") + "/scelto.txt");
+    EXPECT_EQ(host("PC:/Dati"), "<no>");
 }
 
 // Links placed in the volume by the test: the mapping follows them as the
