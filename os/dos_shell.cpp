@@ -180,8 +180,14 @@ void shell_delete(char **arg, int n) {
         if (uguale(a, "ALL") || uguale(a, "QUIET") || uguale(a, "FORCE")) continue;
         const char *barra = strrchr(a, '/');
         if (barra && strpbrk(barra + 1, "#*")) {
+            // The folder keeps the '/' before the pattern: in "RAM:x//#?"
+            // the second one goes up to RAM:, and in "RAM:/#?" it climbs
+            // above the device, which the mapping refuses. Cut off, both
+            // would name a folder below the one meant (RAM:x, RAM:).
             char cartella[DIM_CARTELLA_SCHEMA];
-            snprintf(cartella, sizeof cartella, "%.*s", int(barra - a), a);
+            const size_t n_cartella = size_t(barra - a) + 1;
+            if (n_cartella >= sizeof cartella) continue;
+            snprintf(cartella, sizeof cartella, "%.*s", int(n_cartella), a);
             char host[DIM_USCITA_PERCORSO];
             if (!mappa(cartella, host)) continue;
             DIR *d = lp_opendir(host);
@@ -258,6 +264,13 @@ void shell_copy(char **arg, int n) {
         const size_t l = strlen(a);
         snprintf(a + l, sizeof a - l, "/%s", nome_finale(da));
     }
+    // A file copied onto itself, under any name that reaches it (another
+    // case, a link, the folder it is in), would be emptied by the opening
+    // of the destination before a byte is read.
+    struct stat st_da, st_a;
+    if (lp_stat(da, &st_da) == 0 && lp_stat(a, &st_a) == 0 && st_da.st_dev == st_a.st_dev &&
+        st_da.st_ino == st_a.st_ino)
+        return;
     FILE *f = lp_fopen(da, "rb");
     if (!f) return;
     FILE *g = lp_fopen(a, "wb");
