@@ -273,6 +273,36 @@ TEST_F(Shell, PathsOutsideTheVolumesAreRefused) {
     EXPECT_EQ(contenuto("Dati/dove"), "y\n") << "the refused cd changed nothing";
 }
 
+// Names the shell joins to a mapped folder itself (copy's destination in
+// a folder, the entries of delete's patterns and of list, lha's members)
+// pass over links that lead out of the volume or nowhere.
+TEST_F(Shell, JoinedNamesDoNotFollowLinksOut) {
+    cartella("Fuori");
+    file("Fuori/segreto", "no");
+    cartella("RAM/x");
+    file("RAM/x/tmp", "1");
+    file("RAM/a", "alfa");
+    ASSERT_EQ(symlink(tmp.file("Fuori/nuovo").c_str(), tmp.file("Dati/a").c_str()), 0);
+    ASSERT_EQ(symlink(tmp.file("Fuori/segreto").c_str(), tmp.file("RAM/x/l").c_str()), 0);
+    ASSERT_EQ(symlink("tmp", tmp.file("RAM/x/dentro").c_str()), 0);
+    struct stat st;
+
+    riga("copy RAM:a TO DH0:");
+    EXPECT_FALSE(c_e("Fuori/nuovo")) << "copy into a folder through a dangling link";
+    riga("list RAM:x LFORMAT=%n >RAM:elenco");
+    EXPECT_EQ(insieme(contenuto("RAM/elenco")), (std::set<std::string>{"tmp", "dentro"}));
+    EXPECT_EQ(lha_scrivi((ram + "/x").c_str(), "l", reinterpret_cast<const uint8_t *>("x"), 1), -1);
+    EXPECT_EQ(lha_scrivi((ram + "/x").c_str(), "dentro", reinterpret_cast<const uint8_t *>("x"), 1),
+              0)
+        << "a link inside the volume takes the member";
+    EXPECT_EQ(contenuto("RAM/x/tmp"), "x");
+    EXPECT_EQ(contenuto("Fuori/segreto"), "no");
+    riga("delete RAM:x/#?");
+    EXPECT_EQ(lstat(tmp.file("RAM/x/l").c_str(), &st), 0) << "the link out is passed over";
+    EXPECT_FALSE(c_e("RAM/x/tmp"));
+    EXPECT_EQ(contenuto("Fuori/segreto"), "no");
+}
+
 std::string s_archivio, s_cartella;
 int s_chiamate = 0;
 void estratto(const char *archivio, const char *cartella) {
