@@ -67,11 +67,14 @@ void os_dos_azzera();
 // ---- Mapping ----
 
 // Amiga path to host path; false (and an empty output) when the path cannot
-// be mapped: it climbs above its root, holds a "." or ".." component, or
-// does not fit. The output is DIM_USCITA_PERCORSO bytes.
+// be mapped: it climbs above its root, holds a "." or ".." component, does
+// not fit, or leads, through a symbolic link, outside its root folder or
+// nowhere (a dangling link). The output is DIM_USCITA_PERCORSO bytes.
 bool os_dos_percorso_host(const char *amiga, char *uscita, size_t dimensione);
 // Any host path to an Amiga path; a path outside the data folder is reached
-// through the "PC" assign, which this sets.
+// through the "PC" assign, which this sets: to the folder itself for a
+// folder (or a path that does not exist), answering "PC:", and to the
+// folder that holds it for a file, answering "PC:name".
 void os_dos_cartella_amiga(const char *host, char *uscita, size_t dimensione);
 // The host stream of a file handle; null for an unknown or console handle.
 FILE *os_dos_file(uint32_t handle);
@@ -150,6 +153,10 @@ void nome_amiga(const char *host, char *uscita, size_t dimensione);
 // True when the host path lies strictly inside the data folder or an
 // assign's folder: its parent is still the guest's.
 bool e_sotto_radice(const char *host);
+// True when the entry (a bare name) of the host folder, links followed,
+// lies inside the data or assign folder that holds the folder (the folder
+// itself when none does): listings and extraction pass over the others.
+bool voce_raggiungibile(const char *cartella, const char *nome);
 // Host path of a dos variable (ENV:name); false when it cannot be mapped.
 bool percorso_var(const char *nome, char *uscita, size_t dimensione);
 // Rebuilds the DOS list after a change of the volume or of the assigns.

@@ -7,11 +7,16 @@
 // component that is "." or ".." or holds a ':', fails to map instead of
 // reaching the host's own meaning of it. A component that does not fit
 // fails the mapping too, rather than being dropped and naming some other
-// file.
+// file. The text is not the whole story: a symbolic link inside a volume
+// can lead anywhere on the host, so a mapped path must also resolve, links
+// followed as the host follows them, inside its root folder.
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "os/dos.h"
@@ -147,6 +152,61 @@ bool componente_valido(const char *c) {
     return strcmp(c, ".") != 0 && percorso_resta_dentro(c);
 }
 
+// Where the host would really reach the path: realpath of it, or, for a
+// path whose tail does not exist yet, realpath of its deepest part that
+// does, followed by the rest as written (nothing on the rest can be a
+// link, since it does not exist). False when an existing part cannot be
+// resolved: a link that leads nowhere or round in a loop, so that a
+// dangling link never lets a new file appear at its target.
+bool posizione_reale(const char *percorso, size_t n, Percorso *reale) {
+    char prefisso[DIM_LAVORO];
+    if (n >= sizeof prefisso) return false;
+    memcpy(prefisso, percorso, n);
+    prefisso[n] = 0;
+    size_t fine = n;
+    struct stat st;
+    while (lstat(fine ? prefisso : ".", &st) != 0) {
+        if ((errno != ENOENT && errno != ENOTDIR) || fine == 0) return false;
+        const char *barra = static_cast<const char *>(memrchr(prefisso, '/', fine));
+        size_t nuovo = barra ? size_t(barra - prefisso) : 0;
+        if (barra && nuovo == 0) nuovo = 1; // the host's root
+        if (nuovo == fine) return false;
+        fine = nuovo;
+        prefisso[fine] = 0;
+    }
+    char risolto[PATH_MAX];
+    if (!realpath(fine ? prefisso : ".", risolto)) return false;
+    reale->n = 0;
+    reale->testo[0] = 0;
+    if (!metti(reale, risolto, strlen(risolto))) return false;
+    const char *resto = percorso + fine;
+    size_t nr = n - fine;
+    while (nr > 0 && *resto == '/') {
+        resto++;
+        nr--;
+    }
+    if (nr == 0) return true;
+    if (!(reale->n == 1 && reale->testo[0] == '/') && !metti(reale, "/", 1)) return false;
+    return metti(reale, resto, nr);
+}
+
+// True when the host path, links resolved, lies at or below the root
+// folder, whose text is resolved the same way (its case first, since
+// assigns are given as typed).
+bool resta_nella_radice(const Percorso &percorso, const char *radice, size_t nr) {
+    Percorso testo, scritta, reale, reale_radice;
+    testo.n = 0;
+    testo.testo[0] = 0;
+    if (!metti(&testo, radice, nr)) return false;
+    if (!risolvi_percorso(testo, true, &scritta)) return false;
+    if (!posizione_reale(scritta.testo, scritta.n, &reale_radice)) return false;
+    if (!posizione_reale(percorso.testo, percorso.n, &reale)) return false;
+    if (reale_radice.n == 1 && reale_radice.testo[0] == '/') return true;
+    return reale.n >= reale_radice.n &&
+           memcmp(reale.testo, reale_radice.testo, reale_radice.n) == 0 &&
+           (reale.n == reale_radice.n || reale.testo[reale_radice.n] == '/');
+}
+
 } // namespace
 
 bool percorso_host(const char *amiga, char *uscita, size_t dimensione, bool risolvi_ultimo) {
@@ -156,6 +216,8 @@ bool percorso_host(const char *amiga, char *uscita, size_t dimensione, bool riso
     Percorso host;
     size_t radice = 0;
     const char *resto = amiga;
+    // The root's text, kept for the check on where the path really leads.
+    char testo_radice[DIM_LAVORO];
     if (const char *due_punti = strchr(amiga, ':')) {
         char device[MAX_NOME_DEVICE + 1];
         size_t n = size_t(due_punti - amiga);
@@ -172,6 +234,8 @@ bool percorso_host(const char *amiga, char *uscita, size_t dimensione, bool riso
         cartella_di(o && o->lock ? o->percorso : s_dos.dati, &host);
         radice = radice_di(host);
     }
+    memcpy(testo_radice, host.testo, radice);
+    testo_radice[radice] = 0;
     size_t i = 0;
     const size_t n = strlen(resto);
     while (i < n) {
@@ -202,6 +266,7 @@ bool percorso_host(const char *amiga, char *uscita, size_t dimensione, bool riso
     }
     Percorso risolto;
     if (!risolvi_percorso(host, risolvi_ultimo, &risolto)) return false;
+    if (!resta_nella_radice(risolto, testo_radice, radice)) return false;
     if (risolto.n + 1 > dimensione) return false;
     memcpy(uscita, risolto.testo, risolto.n + 1);
     return true;
@@ -244,8 +309,14 @@ void os_dos_cartella_amiga(const char *host, char *uscita, size_t dimensione) {
         percorso_amiga(percorso, uscita, dimensione);
         return;
     }
+    // PC reaches no more of the host than the caller named: a folder (or a
+    // path that does not exist yet, which callers name only as a folder)
+    // becomes PC itself; only a file puts PC on the folder that holds it.
+    // Assigning the folder above would hand the guest its parent: all of
+    // "/" for a folder in /tmp.
+    struct stat st;
     char *barra = strrchr(percorso, '/');
-    if (barra && barra[1] != 0) {
+    if (barra && barra[1] != 0 && lp_stat(percorso, &st) == 0 && !S_ISDIR(st.st_mode)) {
         *barra = 0;
         os_dos_assegna("PC", percorso[0] ? percorso : "/");
         snprintf(uscita, dimensione, "PC:%s", barra + 1);
@@ -359,4 +430,14 @@ void nome_amiga(const char *host, char *uscita, size_t dimensione) {
         return;
     }
     os_dos_cartella_amiga(host, uscita, dimensione);
+}
+
+bool voce_raggiungibile(const char *cartella, const char *nome) {
+    Percorso base, voce;
+    cartella_di(cartella, &base);
+    const size_t radice = radice_di(base);
+    voce = base;
+    if (!(voce.n == 1 && voce.testo[0] == '/') && !metti(&voce, "/", 1)) return false;
+    if (!metti(&voce, nome, strlen(nome))) return false;
+    return resta_nella_radice(voce, base.testo, radice);
 }

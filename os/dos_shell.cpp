@@ -180,8 +180,14 @@ void shell_delete(char **arg, int n) {
         if (uguale(a, "ALL") || uguale(a, "QUIET") || uguale(a, "FORCE")) continue;
         const char *barra = strrchr(a, '/');
         if (barra && strpbrk(barra + 1, "#*")) {
+            // The folder keeps the '/' before the pattern: in "RAM:x//#?"
+            // the second one goes up to RAM:, and in "RAM:/#?" it climbs
+            // above the device, which the mapping refuses. Cut off, both
+            // would name a folder below the one meant (RAM:x, RAM:).
             char cartella[DIM_CARTELLA_SCHEMA];
-            snprintf(cartella, sizeof cartella, "%.*s", int(barra - a), a);
+            const size_t n_cartella = size_t(barra - a) + 1;
+            if (n_cartella >= sizeof cartella) continue;
+            snprintf(cartella, sizeof cartella, "%.*s", int(n_cartella), a);
             char host[DIM_USCITA_PERCORSO];
             if (!mappa(cartella, host)) continue;
             DIR *d = lp_opendir(host);
@@ -193,6 +199,7 @@ void shell_delete(char **arg, int n) {
             while (dirent *e = readdir(d)) {
                 if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
                 if (!corrisponde(barra + 1, e->d_name)) continue;
+                if (!voce_raggiungibile(host, e->d_name)) continue;
                 if (n_nomi == cap) {
                     cap = cap ? cap * 2 : 16;
                     char **piu = static_cast<char **>(realloc(nomi, size_t(cap) * sizeof *nomi));
@@ -252,9 +259,18 @@ void shell_copy(char **arg, int n) {
     if (!mappa(sorgente, da) || !mappa(destinazione, a)) return;
     if (e_cartella_host(da)) return;
     if (e_cartella_host(a)) {
+        // The name joined here was not mapped: it must not be a link out.
+        if (!voce_raggiungibile(a, nome_finale(da))) return;
         const size_t l = strlen(a);
         snprintf(a + l, sizeof a - l, "/%s", nome_finale(da));
     }
+    // A file copied onto itself, under any name that reaches it (another
+    // case, a link, the folder it is in), would be emptied by the opening
+    // of the destination before a byte is read.
+    struct stat st_da, st_a;
+    if (lp_stat(da, &st_da) == 0 && lp_stat(a, &st_a) == 0 && st_da.st_dev == st_a.st_dev &&
+        st_da.st_ino == st_a.st_ino)
+        return;
     FILE *f = lp_fopen(da, "rb");
     if (!f) return;
     FILE *g = lp_fopen(a, "wb");
@@ -375,6 +391,9 @@ int lha_scrivi(const char *cartella, const char *nome, const uint8_t *dati, size
     // that still names the folder itself or its parent is refused here too.
     if (!nome[0] || strcmp(nome, ".") == 0 || strcmp(nome, "..") == 0 || strchr(nome, '/'))
         return -1;
+    // A link of that name in the folder would take the member elsewhere:
+    // outside the volume, or, dangling, to a new file at its target.
+    if (!voce_raggiungibile(cartella, nome)) return -1;
     char percorso[DIM_PERCORSO_LHA];
     snprintf(percorso, sizeof percorso, "%s/%s", cartella, nome);
     FILE *f = lp_fopen(percorso, "wb");
@@ -420,7 +439,7 @@ void shell_list(char **arg, int n, FILE *uscita) {
         char percorso[DIM_USCITA_PERCORSO + 256];
         snprintf(percorso, sizeof percorso, "%s/%s", host, e->d_name);
         struct stat st;
-        if (lp_stat(percorso, &st) != 0) continue;
+        if (!voce_raggiungibile(host, e->d_name) || lp_stat(percorso, &st) != 0) continue;
         const bool e_dir = S_ISDIR(st.st_mode);
         if ((solo_file && e_dir) || (solo_cartelle && !e_dir)) continue;
         if (e_dir)

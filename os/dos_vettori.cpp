@@ -652,12 +652,15 @@ void d_exnext() {
     uint32_t risultato = 0;
     if (o) {
         if (!o->enumerazione) leggi_cartella(o);
-        // An entry that vanished since the listing is stepped over.
+        // An entry that vanished since the listing is stepped over, and so
+        // is a link that leads out of the volume: its target's data are the
+        // host's, not the guest's.
         while (risultato == 0 && o->prossima < o->n_voci) {
             const char *voce = o->voci[o->prossima++];
             char percorso[1400];
             snprintf(percorso, sizeof percorso, "%s/%s", o->percorso, voce);
-            if (riempi_fib(fib, percorso, voce)) risultato = DOSTRUE;
+            if (voce_raggiungibile(o->percorso, voce) && riempi_fib(fib, percorso, voce))
+                risultato = DOSTRUE;
         }
     }
     if (!risultato) imposta_errore(ERROR_NO_MORE_ENTRIES);

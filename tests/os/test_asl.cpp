@@ -128,14 +128,17 @@ TEST_F(Asl, HeadlessAnswersMapThroughThePcAssign) {
               "[asl] AslRequest \"Salva\" (salva) cartella \"DH0:GrandBrume\" file \"x.lha\" -> "
               "annullato\n");
     EXPECT_EQ(file_di(r), "x.lha");
-    // RAM: lies outside the data folder: the PC assign reaches it.
+    // RAM: lies outside the data folder: the PC assign is the RAM folder
+    // itself, not the folder that holds it (and the data folder beside it).
     setenv("AMIGA_ASL_FILE", "RAM:save.lha", 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(chiedi(r), 1u);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("-> RAM:save.lha"), std::string::npos);
     EXPECT_EQ(file_di(r), "save.lha");
-    EXPECT_EQ(cartella_di(r), "PC:RAM");
-    EXPECT_EQ(host("PC:RAM"), ram);
+    EXPECT_EQ(cartella_di(r), "PC:");
+    EXPECT_EQ(host("PC:"), ram);
+    EXPECT_EQ(host("PC:save.lha"), ram + "/save.lha");
+    EXPECT_EQ(host("PC:/Dati"), "<no>");
     // Inside the data folder: the volume's own name.
     setenv("AMIGA_ASL_FILE", "DH0:grandbrume/Salva.DAT", 1);
     testing::internal::CaptureStderr();
@@ -204,8 +207,8 @@ TEST_F(Asl, TheHostDialogGetsAnArgumentVector) {
         EXPECT_EQ(chiedi(r), 1u);
         EXPECT_EQ(argomenti(), c.attesi);
         EXPECT_EQ(file_di(r), "y.lha");
-        EXPECT_EQ(cartella_di(r), "PC:fuori");
-        EXPECT_EQ(host("PC:fuori"), tmp.file("fuori"));
+        EXPECT_EQ(cartella_di(r), "PC:");
+        EXPECT_EQ(host("PC:y.lha"), scelto);
     }
     // Cancel, a failing dialog and no zenity at all: 0, the buffers as they were.
     const uint32_t r = richiesta("T", "DH0:", "prima.lha");
@@ -226,7 +229,10 @@ TEST_F(Asl, AnAnswerTooLongIsCutToTheBuffers) {
     const uint32_t r = richiesta("T", "", "", "#?.x");
     EXPECT_EQ(chiedi(r), 1u);
     EXPECT_EQ(file_di(r), lungo_file.substr(0, 255));
-    EXPECT_EQ(cartella_di(r), ("PC:" + lungo_cart).substr(0, 255));
+    EXPECT_EQ(cartella_di(r), "PC:");
+    const Assegnazione &pc = s_dos.assegnazioni[s_dos.n_assegnazioni - 1];
+    EXPECT_STREQ(pc.nome, "PC");
+    EXPECT_EQ(std::string(pc.cartella), "/" + lungo_cart) << "the folder whole, not its parent";
     EXPECT_EQ(leggi(m68k_read32(r + fr_Pattern)), "#?.x") << "the buffer after the drawer";
 }
 

@@ -2,6 +2,8 @@
 // guest runner both as the game's image is laid out and through LoadSeg.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -119,6 +121,31 @@ TEST(DosOspite, ExecuteRunsAScriptInTheRamFolder) {
     EXPECT_EQ(voci(t.file("RAM/cartella")), std::vector<std::string>{"due"});
     EXPECT_EQ(voci(t.percorso()), (std::vector<std::string>{"RAM", "dos_esegui"}))
         << "nothing outside the guest's folders";
+}
+
+// Links placed in the program's folder before the run: to /etc, to a file
+// outside, dangling (outside and in the RAM folder, where an extraction
+// goes), and one to the RAM folder inside the volume. The program checks
+// that only the inside one works; here, that nothing outside changed.
+TEST(DosOspite, LinksOutOfTheVolumeLeadNowhere) {
+    prova::CartellaTemporanea t, fuori;
+    ASSERT_TRUE(prova::scrivi_file(fuori.file("segreto"), "host"));
+    ASSERT_EQ(mkdir(t.file("RAM").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(t.file("RAM/sotto").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/etc", t.file("etc").c_str()), 0);
+    ASSERT_EQ(symlink(fuori.file("segreto").c_str(), t.file("segreto").c_str()), 0);
+    ASSERT_EQ(symlink(fuori.file("nuovo").c_str(), t.file("pendente").c_str()), 0);
+    ASSERT_EQ(symlink(fuori.file("estratto").c_str(), t.file("RAM/sotto/x").c_str()), 0);
+    ASSERT_EQ(symlink("RAM", t.file("dentro").c_str()), 0);
+    const prova::Esito r = corri_copia(t, "dos_collegamenti");
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_EQ(r.err.find("non gestito"), std::string::npos) << r.err;
+    EXPECT_EQ(voci(fuori.percorso()), std::vector<std::string>{"segreto"});
+    EXPECT_EQ(prova::leggi_file(fuori.file("segreto")), "host");
+    EXPECT_EQ(prova::leggi_file(t.file("RAM/giu/x")), "abc");
+    struct stat st;
+    EXPECT_EQ(lstat(t.file("segreto").c_str(), &st), 0) << "the link itself stays too";
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // Amiga paths to host paths and back, the assigns and the DOS list.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "os/strutture/doslist.h"
@@ -100,6 +102,9 @@ TEST_F(Percorsi, AssignsReplaceByNameWithoutCaseAndStopAtSixteen) {
 
 TEST_F(Percorsi, HostPathsBecomeAmigaPathsThroughTheVolumeOrThePcAssign) {
     char uscita[DIM_USCITA_PERCORSO];
+    cartella("Dati2");
+    file("Dati2/x", "file");
+    cartella("Dati2/sub");
     const struct {
         std::string host;
         const char *atteso;
@@ -107,11 +112,18 @@ TEST_F(Percorsi, HostPathsBecomeAmigaPathsThroughTheVolumeOrThePcAssign) {
     } casi[] = {
         {dati + "/GrandBrume/x", "GrandBrume:GrandBrume/x", ""},
         {dati, "GrandBrume:", ""},
+        // A file outside: PC is the folder that holds it.
         {dati + "2/x", "PC:x", dati + "2"},
+        // A folder outside: PC is that folder, never the one above it.
+        {dati + "2/sub", "PC:", dati + "2/sub"},
+        {dati + "2", "PC:", dati + "2"},
+        {"/etc", "PC:", "/etc"},
+        {"/", "PC:", "/"},
+        // Names the host does not have are taken as folders, the narrower
+        // reading.
         {"C:/x/", "PC:", "C:/x/"},
-        {"/etc", "PC:etc", "/"},
         {"nome", "PC:", "nome"},
-        {"C:\\x\\y", "PC:y", "C:/x"},
+        {"C:\\x\\y", "PC:", "C:/x/y"},
     };
     for (const auto &c : casi) {
         os_dos_cartella_amiga(c.host.c_str(), uscita, sizeof uscita);
@@ -123,11 +135,72 @@ TEST_F(Percorsi, HostPathsBecomeAmigaPathsThroughTheVolumeOrThePcAssign) {
             EXPECT_EQ(std::string(pc.cartella), c.pc) << c.host;
         }
     }
-    // The PC path then maps back to the host file.
+    // The PC paths then map back to the host file and its folder, and
+    // climb no further than the folder.
     cartella("Fuori");
+    file("Fuori/scelto.txt", "s");
     os_dos_cartella_amiga((tmp.file("Fuori") + "/scelto.txt").c_str(), uscita, sizeof uscita);
     EXPECT_STREQ(uscita, "PC:scelto.txt");
     EXPECT_EQ(host(uscita), tmp.file("Fuori") + "/scelto.txt");
+    os_dos_cartella_amiga(tmp.file("Fuori").c_str(), uscita, sizeof uscita);
+    EXPECT_STREQ(uscita, "PC:");
+    EXPECT_EQ(host("PC:scelto.txt"), tmp.file("Fuori") + "/scelto.txt");
+    EXPECT_EQ(host("PC:/Dati"), "<no>");
+}
+
+// Links placed in the volume by the test: the mapping follows them as the
+// host does and refuses every path whose real location leaves the folder
+// of its device or assign, or that leads through a dangling link.
+TEST_F(Percorsi, LinksOutOfTheirRootDoNotMap) {
+    cartella("Fuori");
+    file("Fuori/segreto", "no");
+    const auto collega = [&](const std::string &bersaglio, const std::string &relativo) {
+        ASSERT_EQ(symlink(bersaglio.c_str(), tmp.file(relativo).c_str()), 0) << relativo;
+    };
+    collega("/etc", "Dati/etc");
+    collega(tmp.file("Fuori/segreto"), "Dati/segreto");
+    collega(tmp.file("Fuori"), "Dati/GrandBrume/Porta");
+    collega(tmp.file("Fuori/nuovo"), "Dati/pendente");
+    collega("nessuno", "Dati/GrandBrume/vuoto");
+    collega("anello", "Dati/anello");
+    collega(ram, "Dati/Ram");                                   // another assign's folder
+    collega(dati + "/GrandBrume", "RAM/gioco");                 // out of RAM:'s folder
+    collega("GrandBrume", "Dati/Gioco");                        // inside, relative
+    collega(dati + "/GrandBrume/Salva.DAT", "Dati/libs/salva"); // out of LIBS:
+    collega("../libs", "Dati/GrandBrume/Librerie");
+    const struct {
+        const char *amiga;
+        std::string atteso;
+    } casi[] = {
+        {"DH0:etc", "<no>"},
+        {"DH0:etc/passwd", "<no>"},
+        {"DH0:ETC/passwd", "<no>"},
+        {"DH0:segreto", "<no>"},
+        {"DH0:GrandBrume/porta/segreto", "<no>"},
+        {"PROGDIR:Porta/nuovo", "<no>"},
+        {"DH0:pendente", "<no>"},
+        {"DH0:pendente/x", "<no>"},
+        {"DH0:GrandBrume/vuoto", "<no>"},
+        {"DH0:anello", "<no>"},
+        {"DH0:Ram/x", "<no>"},
+        {"RAM:gioco/Salva.DAT", "<no>"},
+        {"etc/passwd", "<no>"},
+        // Links that stay inside their root keep working, existing or not.
+        {"DH0:Gioco/Salva.DAT", dati + "/Gioco/Salva.DAT"},
+        {"DH0:gioco/nuovo", dati + "/Gioco/nuovo"},
+        {"DH0:GrandBrume/Librerie/x", dati + "/GrandBrume/Librerie/x"},
+        // From the data folder the same target is inside.
+        {"DH0:libs/salva", dati + "/libs/salva"},
+        // Out of the assign's own folder, though inside the data folder.
+        {"LIBS:salva", "<no>"},
+        {"PROGDIR:Librerie/x", "<no>"},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(host(c.amiga), c.atteso) << c.amiga;
+    // Relative paths from a current folder reached by a link inside.
+    os_dos_cd((dati + "/Gioco").c_str());
+    EXPECT_EQ(host("Salva.DAT"), dati + "/Gioco/Salva.DAT");
+    EXPECT_EQ(host("Porta/segreto"), "<no>");
 }
 
 TEST_F(Percorsi, TheDosListHoldsTheVolumeThenEachAssignOnce) {

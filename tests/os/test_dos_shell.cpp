@@ -2,6 +2,7 @@
 // splitting rules, redirections, the commands, scripts and their nesting,
 // and the lha command against Debian's lhasa.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -166,6 +167,64 @@ TEST_F(Shell, MakedirCopyAndJoin) {
     EXPECT_EQ(contenuto("RAM/m/f"), "k\n");
 }
 
+// Every name that reaches the source, by text, case, link or folder, is
+// refused as its destination; the file stays whole.
+TEST_F(Shell, CopyOntoItselfLeavesTheFileWhole) {
+    file("RAM/a", "alfa");
+    ASSERT_EQ(link(tmp.file("RAM/a").c_str(), tmp.file("RAM/duro").c_str()), 0);
+    ASSERT_EQ(symlink("a", tmp.file("RAM/molle").c_str()), 0);
+    for (const char *l :
+         {"copy RAM:a RAM:a", "copy RAM:a TO ram:A", "copy RAM:a RAM:", "copy RAM:a TO RAM:duro",
+          "copy RAM:molle RAM:a", "copy RAM:a T:", "copy FROM RAM:a TO T:a QUIET"}) {
+        EXPECT_EQ(riga(l), "") << l;
+        EXPECT_EQ(contenuto("RAM/a"), "alfa") << l;
+    }
+    // A real copy over another file still replaces it.
+    file("RAM/b", "beta");
+    riga("copy RAM:a RAM:b");
+    EXPECT_EQ(contenuto("RAM/b"), "alfa");
+}
+
+// "//" and ":/" before a pattern go up as anywhere else in a path; above
+// the device the line is refused and nothing goes.
+TEST_F(Shell, DeletePatternsGoUpAsPathsDo) {
+    cartella("RAM/x");
+    cartella("RAM/x/y");
+    for (const char *n : {"RAM/r.tmp", "RAM/x/x.tmp", "RAM/x/y/y.tmp", "Dati/d.tmp"})
+        file(n, "1");
+    const struct {
+        const char *riga;
+        std::vector<const char *> via, restano;
+    } casi[] = {
+        {"delete RAM:/#?", {}, {"RAM/r.tmp", "RAM/x/x.tmp", "Dati/d.tmp"}},
+        {"delete RAM:/x/#?.tmp", {}, {"RAM/r.tmp", "RAM/x/x.tmp"}},
+        {"delete DH0://#?", {}, {"Dati/d.tmp", "RAM/r.tmp"}},
+        {"delete RAM:x/y//#?.tmp", {"RAM/x/x.tmp"}, {"RAM/x/y/y.tmp", "RAM/r.tmp"}},
+        {"delete RAM:x/y///#?.tmp", {"RAM/r.tmp"}, {"RAM/x/y/y.tmp", "Dati/d.tmp"}},
+    };
+    for (const auto &c : casi) {
+        riga(c.riga);
+        for (const char *n : c.via)
+            EXPECT_FALSE(c_e(n)) << c.riga << ": " << n;
+        for (const char *n : c.restano)
+            EXPECT_TRUE(c_e(n)) << c.riga << ": " << n;
+    }
+    // Relative to the current folder: "/" goes up from it, and not above
+    // the folder of its volume.
+    file("RAM/x/x.tmp", "1");
+    file("RAM/r.tmp", "1");
+    riga("cd RAM:x/y");
+    riga("delete /#?.tmp");
+    EXPECT_FALSE(c_e("RAM/x/x.tmp"));
+    EXPECT_TRUE(c_e("RAM/x/y/y.tmp"));
+    EXPECT_TRUE(c_e("RAM/r.tmp"));
+    riga("cd RAM:");
+    riga("delete /#?");
+    EXPECT_TRUE(c_e("RAM/r.tmp"));
+    EXPECT_TRUE(c_e("RAM/x/y/y.tmp"));
+    EXPECT_TRUE(c_e("Dati/d.tmp"));
+}
+
 TEST_F(Shell, SortWithAndWithoutCase) {
     file("RAM/l", "a\nB\r\nA\nb\n");
     riga("sort RAM:l TO RAM:o");
@@ -212,6 +271,36 @@ TEST_F(Shell, PathsOutsideTheVolumesAreRefused) {
         EXPECT_FALSE(c_e(n)) << n;
     EXPECT_TRUE(c_e("RAM/tieni"));
     EXPECT_EQ(contenuto("Dati/dove"), "y\n") << "the refused cd changed nothing";
+}
+
+// Names the shell joins to a mapped folder itself (copy's destination in
+// a folder, the entries of delete's patterns and of list, lha's members)
+// pass over links that lead out of the volume or nowhere.
+TEST_F(Shell, JoinedNamesDoNotFollowLinksOut) {
+    cartella("Fuori");
+    file("Fuori/segreto", "no");
+    cartella("RAM/x");
+    file("RAM/x/tmp", "1");
+    file("RAM/a", "alfa");
+    ASSERT_EQ(symlink(tmp.file("Fuori/nuovo").c_str(), tmp.file("Dati/a").c_str()), 0);
+    ASSERT_EQ(symlink(tmp.file("Fuori/segreto").c_str(), tmp.file("RAM/x/l").c_str()), 0);
+    ASSERT_EQ(symlink("tmp", tmp.file("RAM/x/dentro").c_str()), 0);
+    struct stat st;
+
+    riga("copy RAM:a TO DH0:");
+    EXPECT_FALSE(c_e("Fuori/nuovo")) << "copy into a folder through a dangling link";
+    riga("list RAM:x LFORMAT=%n >RAM:elenco");
+    EXPECT_EQ(insieme(contenuto("RAM/elenco")), (std::set<std::string>{"tmp", "dentro"}));
+    EXPECT_EQ(lha_scrivi((ram + "/x").c_str(), "l", reinterpret_cast<const uint8_t *>("x"), 1), -1);
+    EXPECT_EQ(lha_scrivi((ram + "/x").c_str(), "dentro", reinterpret_cast<const uint8_t *>("x"), 1),
+              0)
+        << "a link inside the volume takes the member";
+    EXPECT_EQ(contenuto("RAM/x/tmp"), "x");
+    EXPECT_EQ(contenuto("Fuori/segreto"), "no");
+    riga("delete RAM:x/#?");
+    EXPECT_EQ(lstat(tmp.file("RAM/x/l").c_str(), &st), 0) << "the link out is passed over";
+    EXPECT_FALSE(c_e("RAM/x/tmp"));
+    EXPECT_EQ(contenuto("Fuori/segreto"), "no");
 }
 
 std::string s_archivio, s_cartella;

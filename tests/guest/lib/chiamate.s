@@ -560,6 +560,17 @@ Examine:
 	movem.l	(%sp)+,%d2/%a6
 	rts
 
+| BPTR CreateDir(const char *name /* D1 */)
+	.globl	CreateDir
+CreateDir:
+	move.l	%a6,-(%sp)
+	move.l	DOSBase,%a6
+	move.l	8(%sp),%d1
+	jsr	-120(%a6)
+	move.l	%d0,%a0
+	move.l	(%sp)+,%a6
+	rts
+
 | LONG DeleteFile(const char *name /* D1 */)
 	.globl	DeleteFile
 DeleteFile:

@@ -105,6 +105,7 @@ BPTR Lock(const char *name, LONG mode);
 void UnLock(BPTR lock);
 LONG Examine(BPTR lock, void *fib);
 LONG DeleteFile(const char *name);
+BPTR CreateDir(const char *name);
 LONG VPrintf(const char *format, const void *arguments);
 /* dos's booleans: success is DOSTRUE, -1. */
 #define DOSTRUE (-1L)
