@@ -154,6 +154,15 @@ void shell_assign(char **arg, int n) {
     if (mappa(arg[2], host)) os_dos_assegna(nome, host);
 }
 
+// Two host paths that reach one file (another case, a hard or symbolic
+// link, the folder it is in): opening the second for writing would empty
+// the first before a byte of it is read.
+bool stesso_file(const char *a, const char *b) {
+    struct stat st_a, st_b;
+    return lp_stat(a, &st_a) == 0 && lp_stat(b, &st_b) == 0 && st_a.st_dev == st_b.st_dev &&
+           st_a.st_ino == st_b.st_ino;
+}
+
 void shell_join(char **arg, int n) {
     int to = -1;
     for (int i = 1; i <= n - 2 && to < 0; i++)
@@ -161,6 +170,11 @@ void shell_join(char **arg, int n) {
     if (to < 0) return;
     char host[DIM_USCITA_PERCORSO];
     if (!mappa(arg[to + 1], host)) return;
+    // A destination that is one of the sources is refused whole.
+    for (int i = 1; i < to; i++) {
+        char sorgente[DIM_USCITA_PERCORSO];
+        if (mappa(arg[i], sorgente) && stesso_file(sorgente, host)) return;
+    }
     FILE *destinazione = lp_fopen(host, "wb");
     if (!destinazione) return;
     for (int i = 1; i < to; i++) {
@@ -264,13 +278,8 @@ void shell_copy(char **arg, int n) {
         const size_t l = strlen(a);
         snprintf(a + l, sizeof a - l, "/%s", nome_finale(da));
     }
-    // A file copied onto itself, under any name that reaches it (another
-    // case, a link, the folder it is in), would be emptied by the opening
-    // of the destination before a byte is read.
-    struct stat st_da, st_a;
-    if (lp_stat(da, &st_da) == 0 && lp_stat(a, &st_a) == 0 && st_da.st_dev == st_a.st_dev &&
-        st_da.st_ino == st_a.st_ino)
-        return;
+    // A file copied onto itself, under any name that reaches it, is refused.
+    if (stesso_file(da, a)) return;
     FILE *f = lp_fopen(da, "rb");
     if (!f) return;
     FILE *g = lp_fopen(a, "wb");

@@ -168,7 +168,7 @@ TEST_F(Shell, MakedirCopyAndJoin) {
 }
 
 // Every name that reaches the source, by text, case, link or folder, is
-// refused as its destination; the file stays whole.
+// refused as copy's or join's destination; the file stays whole.
 TEST_F(Shell, CopyOntoItselfLeavesTheFileWhole) {
     file("RAM/a", "alfa");
     ASSERT_EQ(link(tmp.file("RAM/a").c_str(), tmp.file("RAM/duro").c_str()), 0);
@@ -176,6 +176,13 @@ TEST_F(Shell, CopyOntoItselfLeavesTheFileWhole) {
     for (const char *l :
          {"copy RAM:a RAM:a", "copy RAM:a TO ram:A", "copy RAM:a RAM:", "copy RAM:a TO RAM:duro",
           "copy RAM:molle RAM:a", "copy RAM:a T:", "copy FROM RAM:a TO T:a QUIET"}) {
+        EXPECT_EQ(riga(l), "") << l;
+        EXPECT_EQ(contenuto("RAM/a"), "alfa") << l;
+    }
+    // join whose destination is one of its sources is refused whole.
+    file("RAM/b", "beta");
+    for (const char *l : {"join RAM:a RAM:b AS RAM:a", "join RAM:b RAM:a TO ram:A",
+                          "join RAM:b RAM:molle AS RAM:duro"}) {
         EXPECT_EQ(riga(l), "") << l;
         EXPECT_EQ(contenuto("RAM/a"), "alfa") << l;
     }
