@@ -102,6 +102,7 @@ uint32_t carica(const uint8_t *file, size_t dimensione, uint8_t *memoria, uint32
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"
+#include "runtime/amiga_guardiano.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 
@@ -324,7 +325,9 @@ void qz_avviso(const char *messaggio) {
     if (amiga_avvio_senza_finestra() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
     const char *driver = SDL_GetCurrentVideoDriver();
     if (!driver || strcmp(driver, "dummy") == 0) return;
+    amiga_guardiano_pausa(1);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, TITOLO_AVVISO, messaggio, nullptr);
+    amiga_guardiano_pausa(0);
 }
 
 namespace {

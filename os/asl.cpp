@@ -24,6 +24,7 @@
 #include "os/strutture/libreria.h"
 #include "os/utility.h"
 #include "runtime/amiga_avvio.h"
+#include "runtime/amiga_guardiano.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/recomp.h"
@@ -168,6 +169,8 @@ bool dialogo_host(const char *titolo, const char *cartella, const char *file, co
     posix_spawn_file_actions_addclose(&azioni, tubo[0]);
     posix_spawn_file_actions_addclose(&azioni, tubo[1]);
     pid_t figlio = 0;
+    // The player takes his time over the dialog: the watchdog waits.
+    amiga_guardiano_pausa(1);
     const int errore = posix_spawnp(&figlio, "zenity", &azioni, nullptr, a.v, environ);
     posix_spawn_file_actions_destroy(&azioni);
     close(tubo[1]);
@@ -185,10 +188,12 @@ bool dialogo_host(const char *titolo, const char *cartella, const char *file, co
     }
     close(tubo[0]);
     scelto[n] = 0;
-    if (errore != 0) return false;
     int stato = 0;
-    while (waitpid(figlio, &stato, 0) < 0 && errno == EINTR) {
-    }
+    if (errore == 0)
+        while (waitpid(figlio, &stato, 0) < 0 && errno == EINTR) {
+        }
+    amiga_guardiano_pausa(0);
+    if (errore != 0) return false;
     while (n > 0 && (scelto[n - 1] == '\n' || scelto[n - 1] == '\r'))
         scelto[--n] = 0;
     return WIFEXITED(stato) && WEXITSTATUS(stato) == 0 && n > 0;

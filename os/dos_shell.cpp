@@ -40,11 +40,43 @@ constexpr size_t DIM_PERCORSO_LHA = 1400;   // an extracted member's host path
 // sizes are 32 bits).
 constexpr long MAX_FILE_LETTO = 0x7FFFFFFFL;
 
-// The shell's state: sort's table of lines, kept out of the stack.
+// Commands one line from outside may run, its scripts' lines included: a
+// script that executes itself, or a ring of scripts, nests only 8 deep
+// but runs lines by the hundred million; no line may hang the host.
+constexpr uint32_t MAX_COMANDI = 100000;
+constexpr size_t DIM_NOME_SCRIPT = 256;
+
+// The shell's state: sort's table of lines, kept out of the stack, and the
+// command budget of the line being run from outside.
 struct StatoShell {
     char righe[MAX_RIGHE_SORT][DIM_RIGA_SORT];
+    int32_t livello;                    // shell_riga calls open, nested
+    uint32_t comandi;                   // commands run for the outer line
+    bool fermata;                       // the budget is spent: no more lines run
+    uint64_t non_eseguite;              // script lines not run since
+    const char *script;                 // the script whose lines run now, or null
+    char script_fermo[DIM_NOME_SCRIPT]; // the script where it stopped
 };
 StatoShell s_sh;
+
+// The outer line's budget, for as long as a shell_riga call is open.
+struct RigaAperta {
+    const char *riga;
+    explicit RigaAperta(const char *r) : riga(r) {
+        if (s_sh.livello++ > 0) return;
+        s_sh.comandi = 0;
+        s_sh.fermata = false;
+        s_sh.non_eseguite = 0;
+        s_sh.script_fermo[0] = 0;
+    }
+    ~RigaAperta() {
+        if (--s_sh.livello > 0 || !s_sh.fermata) return;
+        amiga_diag("[dos]",
+                   "Execute: \"%s\" fermata dopo %u comandi: %llu righe di script non eseguite "
+                   "(da %s)\n",
+                   riga, MAX_COMANDI, (unsigned long long)s_sh.non_eseguite, s_sh.script_fermo);
+    }
+};
 
 bool uguale(const char *a, const char *b) {
     return strcasecmp(a, b) == 0;
@@ -592,12 +624,21 @@ void shell_execute(const char *nome, int profondita) {
         notato = m68k_read32(os_task + processo::pr_CurrentDir);
         m68k_write32(os_task + processo::pr_CurrentDir, nuovo_lock(cartella_corrente()));
     }
+    const char *script_prima = s_sh.script;
+    s_sh.script = nome;
     char riga[DIM_RIGA_SCRIPT];
     while (fgets(riga, sizeof riga, f)) {
         riga[strcspn(riga, "\r\n")] = 0;
         if (riga[0] == 0 || riga[0] == '.' || riga[0] == ';') continue;
+        // Once the budget is spent the rest is only counted: lines that
+        // would have run, not those nested too deep to run anyway.
+        if (s_sh.fermata) {
+            if (profondita + 1 <= MAX_PROFONDITA) s_sh.non_eseguite++;
+            continue;
+        }
         shell_riga(riga, profondita + 1);
     }
+    s_sh.script = script_prima;
     fclose(f);
     if (os_task) {
         const uint32_t attuale = m68k_read32(os_task + processo::pr_CurrentDir);
@@ -609,6 +650,7 @@ void shell_execute(const char *nome, int profondita) {
 
 void shell_riga(const char *riga, int profondita) {
     if (!riga || profondita < 0 || profondita > MAX_PROFONDITA) return;
+    const RigaAperta aperta_qui(riga);
     char copia[DIM_RIGA];
     snprintf(copia, sizeof copia, "%s", riga);
     char *arg[MAX_ARGOMENTI_SHELL];
@@ -636,6 +678,15 @@ void shell_riga(const char *riga, int profondita) {
         arg[n++] = a;
     }
     if (n == 0) return;
+    if (s_sh.comandi >= MAX_COMANDI) {
+        if (!s_sh.fermata)
+            snprintf(s_sh.script_fermo, sizeof s_sh.script_fermo, "%s",
+                     s_sh.script ? s_sh.script : "la riga stessa");
+        s_sh.fermata = true;
+        s_sh.non_eseguite++;
+        return;
+    }
+    s_sh.comandi++;
 
     FILE *uscita = stderr, *aperta = nullptr;
     if (nome_uscita) {

@@ -87,8 +87,28 @@ struct PenneSchermo {
 // that is free or whose screen is closed is given to it. Null: none.
 PenneSchermo *penne_di(uint32_t schermo, bool crea);
 
+// The drawing work one call from outside may do (a vector, a gadget
+// refresh, a menu or a requester drawn), in points of a line or pixels of
+// an Image or text: the guest's chains may be looped or huge, and no
+// drawing call may hang the host.
+constexpr uint64_t MAX_LAVORO_DISEGNO = uint64_t(4) << 20;
+
+// The budget of one call for the length of a scope: the Border, Image and
+// IntuiText chains drawn inside it, in nested scopes too, share it. What
+// would go beyond it is not drawn (a whole line, Image or text at a time);
+// at the outermost scope's end one line names the call (cosa) and the
+// amount cut.
+class DisegnoLimitato {
+  public:
+    explicit DisegnoLimitato(const char *cosa);
+    ~DisegnoLimitato();
+    DisegnoLimitato(const DisegnoLimitato &) = delete;
+    DisegnoLimitato &operator=(const DisegnoLimitato &) = delete;
+};
+
 // Drawing helpers over a RastPort: an Image chain, a Border chain and an
-// IntuiText chain, each offset by (x, y).
+// IntuiText chain, each offset by (x, y), within the budget of the call
+// (each opens a scope of its own when none is open).
 void disegna_immagine(uint32_t rp, uint32_t immagine, int32_t x, int32_t y);
 void disegna_bordo(uint32_t rp, uint32_t bordo, int32_t x, int32_t y);
 void stampa_itext(uint32_t rp, uint32_t itext, int32_t x, int32_t y);

@@ -15,6 +15,7 @@
 #include "os/strutture/intuition.h"
 #include "os/strutture/rastport.h"
 #include "os/strutture/textfont.h"
+#include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 
 namespace {
@@ -61,12 +62,60 @@ uint32_t s_rp_misura = 0;
 // The text of the string gadget being edited, terminator included.
 uint8_t s_testo[MAX_STRINGA + 1];
 
+// The drawing budget of the call being served: scopes open, work left,
+// work refused, and the outermost scope's name for the line.
+struct LavoroDisegno {
+    int32_t livello;
+    uint64_t resto;
+    uint64_t fatti;
+    uint64_t tagliati;
+    const char *cosa;
+};
+LavoroDisegno s_lavoro;
+
+// Takes n points from the budget; false when they do not fit, and from
+// then on nothing of this call fits: the drawing stops there, and the rest
+// is only counted.
+bool prendi_lavoro(uint64_t n) {
+    if (n <= s_lavoro.resto) {
+        s_lavoro.resto -= n;
+        s_lavoro.fatti += n;
+        return true;
+    }
+    s_lavoro.resto = 0;
+    s_lavoro.tagliati += n;
+    return false;
+}
+
+// Points of a line from (x0, y0) to (x1, y1): the steps of os_linea.
+uint64_t punti_linea(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+    const uint64_t ax = uint64_t(dx < 0 ? -dx : dx), ay = uint64_t(dy < 0 ? -dy : dy);
+    return (ax > ay ? ax : ay) + 1;
+}
+
 } // namespace
+
+DisegnoLimitato::DisegnoLimitato(const char *cosa) {
+    if (s_lavoro.livello++ > 0) return;
+    s_lavoro.resto = MAX_LAVORO_DISEGNO;
+    s_lavoro.fatti = 0;
+    s_lavoro.tagliati = 0;
+    s_lavoro.cosa = cosa;
+}
+
+DisegnoLimitato::~DisegnoLimitato() {
+    if (--s_lavoro.livello > 0 || s_lavoro.tagliati == 0) return;
+    amiga_diag("[intuition]", "%s: disegno fermato dopo %llu punti, tagliati %llu punti\n",
+               s_lavoro.cosa, (unsigned long long)s_lavoro.fatti,
+               (unsigned long long)s_lavoro.tagliati);
+}
 
 void os_intuition_gadget_azzera() {
     s_prop_trascina = false;
     s_prop_dx = s_prop_dy = 0;
     s_rp_misura = 0;
+    s_lavoro = {};
 }
 
 // Images are written straight into the planes, bit by bit, not through the
@@ -75,6 +124,10 @@ void os_intuition_gadget_azzera() {
 void disegna_immagine(uint32_t rp, uint32_t im, int32_t x, int32_t y) {
     ContestoDisegno c;
     if (!rp || !ctx(rp, &c)) return;
+    const DisegnoLimitato lavoro("DrawImage");
+    int32_t piani_scritti = 0;
+    for (int32_t p = 0; p < c.depth; p++)
+        if (c.piani[p] && ((c.maschera >> p) & 1)) piani_scritti++;
     for (int32_t n = 0; im && n < MAX_CATENA; n++, im = m68k_read32(im + immagine::NextImage)) {
         const int32_t x0 = x + s16(m68k_read16(im + immagine::LeftEdge)) + c.ox;
         const int32_t y0 = y + s16(m68k_read16(im + immagine::TopEdge)) + c.oy;
@@ -85,6 +138,15 @@ void disegna_immagine(uint32_t rp, uint32_t im, int32_t x, int32_t y) {
         const uint32_t scelti = m68k_read8(im + immagine::PlanePick);
         const uint32_t acceso = m68k_read8(im + immagine::PlaneOnOff);
         if (l <= 0 || a <= 0) continue;
+        // Only the rows and columns inside the clip are visited, and only
+        // they count.
+        const int32_t r0 = c.cy0 > y0 ? c.cy0 - y0 : 0;
+        const int32_t r1 = c.cy1 - y0 < a - 1 ? c.cy1 - y0 : a - 1;
+        const int32_t k0 = c.cx0 > x0 ? c.cx0 - x0 : 0;
+        const int32_t k1 = c.cx1 - x0 < l - 1 ? c.cx1 - x0 : l - 1;
+        if (r0 > r1 || k0 > k1) continue;
+        if (!prendi_lavoro(uint64_t(r1 - r0 + 1) * uint64_t(k1 - k0 + 1) * uint64_t(piani_scritti)))
+            continue;
         const uint32_t parole = uint32_t(l + 15) / 16;
         const uint32_t dim_piano = uint32_t(a) * parole * 2;
         int32_t preso = 0;
@@ -95,12 +157,10 @@ void disegna_immagine(uint32_t rp, uint32_t im, int32_t x, int32_t y) {
             const bool usa_dati = da_dati && piano_dati < prof && dati != 0;
             const uint32_t sorgente = dati + uint32_t(piano_dati) * dim_piano;
             const int bit_fisso = (acceso >> p) & 1;
-            for (int32_t r = 0; r < a; r++) {
+            for (int32_t r = r0; r <= r1; r++) {
                 const int32_t by = y0 + r;
-                if (by < c.cy0 || by > c.cy1) continue;
-                for (int32_t k = 0; k < l; k++) {
+                for (int32_t k = k0; k <= k1; k++) {
                     const int32_t bx = x0 + k;
-                    if (bx < c.cx0 || bx > c.cx1) continue;
                     int bit = bit_fisso;
                     if (usa_dati)
                         bit = (m68k_read8(sorgente + uint32_t(r) * parole * 2 + uint32_t(k >> 3)) >>
@@ -130,6 +190,7 @@ void disegna_immagine(uint32_t rp, uint32_t im, int32_t x, int32_t y) {
 
 void disegna_bordo(uint32_t rp, uint32_t b, int32_t x, int32_t y) {
     if (!rp) return;
+    const DisegnoLimitato lavoro("DrawBorder");
     const uint32_t fg = m68k_read8(rp + rastport::FgPen);
     const uint32_t modo = m68k_read8(rp + rastport::DrawMode);
     for (int32_t n = 0; b && n < MAX_CATENA; n++, b = m68k_read32(b + bordo::NextBorder)) {
@@ -141,12 +202,14 @@ void disegna_bordo(uint32_t rp, uint32_t b, int32_t x, int32_t y) {
         const uint32_t xy = m68k_read32(b + bordo::XY);
         auto px_ = [&](int32_t i) { return dx + s16(m68k_read16(xy + 4 * uint32_t(i))); };
         auto py_ = [&](int32_t i) { return dy + s16(m68k_read16(xy + 4 * uint32_t(i) + 2)); };
-        if (punti == 1) {
+        if (punti == 1 && prendi_lavoro(1)) {
             ContestoDisegno c;
             if (ctx(rp, &c)) punto_rp(rp, &c, px_(0), py_(0));
         }
-        for (int32_t i = 0; i + 1 < punti; i++)
-            os_linea(rp, px_(i), py_(i), px_(i + 1), py_(i + 1));
+        for (int32_t i = 0; i + 1 < punti; i++) {
+            const int32_t x0 = px_(i), y0 = py_(i), x1 = px_(i + 1), y1 = py_(i + 1);
+            if (prendi_lavoro(punti_linea(x0, y0, x1, y1))) os_linea(rp, x0, y0, x1, y1);
+        }
     }
     m68k_write8(rp + rastport::FgPen, fg);
     m68k_write8(rp + rastport::DrawMode, modo);
@@ -154,6 +217,7 @@ void disegna_bordo(uint32_t rp, uint32_t b, int32_t x, int32_t y) {
 
 void stampa_itext(uint32_t rp, uint32_t t, int32_t x, int32_t y) {
     if (!rp) return;
+    const DisegnoLimitato lavoro("PrintIText");
     const uint32_t fg = m68k_read8(rp + rastport::FgPen), bg = m68k_read8(rp + rastport::BgPen);
     const uint32_t modo = m68k_read8(rp + rastport::DrawMode);
     for (int32_t n = 0; t && n < MAX_CATENA; n++, t = m68k_read32(t + itext::NextText)) {
@@ -170,10 +234,16 @@ void stampa_itext(uint32_t rp, uint32_t t, int32_t x, int32_t y) {
         const uint32_t font = m68k_read32(rp + rastport::Font);
         const int32_t linea_base = font ? int32_t(m68k_read16(font + textfont::tf_Baseline)) : 6;
         const uint32_t testo = m68k_read32(t + itext::IText);
-        if (testo) {
-            int32_t lung = 0;
+        int32_t lung = 0;
+        if (testo)
             while (lung < MAX_TESTO && m68k_read8(testo + uint32_t(lung)))
                 lung++;
+        // A text counts as its characters' cells in its font (8 x 8
+        // without one).
+        const uint32_t cella_x = font ? m68k_read16(font + textfont::tf_XSize) : 8;
+        const uint32_t cella_y = font ? m68k_read16(font + textfont::tf_YSize) : 8;
+        if (lung > 0 &&
+            prendi_lavoro(uint64_t(lung) * (cella_x ? cella_x : 1) * (cella_y ? cella_y : 1))) {
             m68k_write16(rp + rastport::cp_x,
                          uint32_t(x + s16(m68k_read16(t + itext::LeftEdge))) & 0xFFFF);
             m68k_write16(rp + rastport::cp_y,
@@ -531,6 +601,8 @@ void disegna_uno(uint32_t w, uint32_t rp, uint32_t g) {
 void os_disegna_gadget(uint32_t w, uint32_t primo, int32_t quanti) {
     const uint32_t rp = w ? m68k_read32(w + finestra::RPort) : 0;
     if (!rp) return;
+    // The whole run draws from one budget, however many gadgets it holds.
+    const DisegnoLimitato lavoro("i gadget");
     const uint32_t cx = m68k_read16(rp + rastport::cp_x), cy = m68k_read16(rp + rastport::cp_y);
     uint32_t g = primo;
     for (int32_t n = 0; g && n < MAX_LISTA && (quanti < 0 || n < quanti);
@@ -742,6 +814,7 @@ void i_request() {
     m68k_write32(r + requester::RWindow, w);
     const int32_t x = s16_di(r + requester::LeftEdge), y = s16_di(r + requester::TopEdge);
     if (const uint32_t rp = m68k_read32(w + finestra::RPort)) {
+        const DisegnoLimitato lavoro("Request");
         if (!(m68k_read16(r + requester::Flags) & requester::POINTREL)) {
             const uint32_t fg = m68k_read8(rp + rastport::FgPen);
             pieno(rp, m68k_read8(r + requester::BackFill), x, y,

@@ -524,6 +524,8 @@ void disegna_voci(uint32_t rp, uint32_t menu, int32_t barra, uint8_t testo, uint
 // Draws the menu bar and the open menu of the menu window into the private
 // bitmap, fresh; false when nothing could be drawn.
 bool disegna_menu(uint32_t schermo) {
+    // Every item's text or Image draws from one budget.
+    const DisegnoLimitato lavoro("il menu");
     s_v.menu_n_rett = 0;
     const uint32_t finestra = s_menu_finestra;
     int32_t lar = s16(m68k_read16(schermo + schermo::Width));

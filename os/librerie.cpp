@@ -15,6 +15,7 @@
 #include "os/strutture/libreria.h"
 #include "os/strutture/msgport.h"
 #include "runtime/amiga_avvio.h"
+#include "runtime/amiga_guardiano.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/debug/amiga_debug.h"
@@ -271,7 +272,11 @@ void chiama_nativa(VoceLibreria *v, uint32_t lvo) {
                    m68k_read32(g_cpu.A[7]) - 4, g_cpu.D[0], g_cpu.D[1], g_cpu.D[2], g_cpu.D[3],
                    g_cpu.A[0], g_cpu.A[1], g_cpu.A[4], g_cpu.A[7]);
     if (funzione) {
+        // The watchdog times the call from here; a call that runs frames or
+        // other calls inside it is timed afresh after each.
+        const uint32_t prima = amiga_guardiano_entra(guardiano_chiamata(riga_indice(v), lvo));
         funzione();
+        amiga_guardiano_torna(prima);
         char testo[80];
         snprintf(testo, sizeof testo, "%s/%s", v->nome, nome ? nome : "?");
         os_guardia_req(testo);
@@ -295,7 +300,9 @@ int chiama_disco(VoceLibreria *v, uint32_t a, uint32_t lvo) {
             (unsigned long long)g_os_quadri, v->nome, nome ? nome : "?", lvo,
             m68k_read32(g_cpu.A[7]), g_cpu.D[0], g_cpu.D[1], g_cpu.A[0], g_cpu.A[1], g_cpu.A[2]);
     if (indice < MAX_SOSTITUTI && v->sostituti[indice]) {
+        const uint32_t prima = amiga_guardiano_entra(guardiano_chiamata(riga_indice(v), lvo));
         v->sostituti[indice]();
+        amiga_guardiano_torna(prima);
         return 1;
     }
     if (m68k_read16(a) == JMP_ABS_L) {
@@ -488,6 +495,19 @@ int recomp_dispatch_ram_stub(uint32_t indirizzo) {
         return chiama_disco(v, a, lvo);
     }
     return stub(a);
+}
+
+void os_nome_chiamata(int riga, uint32_t lvo, char *testo, size_t dimensione) {
+    if (riga < 0 || riga >= s_reg.n_lib) {
+        snprintf(testo, dimensione, "una chiamata (libreria %d, LVO -%u)", riga, lvo);
+        return;
+    }
+    const VoceLibreria *v = &s_reg.lib[riga];
+    const int32_t indice = int32_t(lvo / DIM_VETTORE) - 1;
+    const char *nome = nullptr;
+    if (v->def && indice >= 0 && indice < v->def->n_vettori) nome = v->def->vettori[indice].nome;
+    if (!nome) nome = os_nome_v40(v, int32_t(lvo));
+    snprintf(testo, dimensione, "%s/%s (LVO -%u)", v->nome, nome ? nome : "?", lvo);
 }
 
 void os_manca(const char *libreria, const char *vettore, int32_t lvo) {

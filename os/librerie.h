@@ -107,6 +107,9 @@ void os_vettori_estremi(uint32_t *basso, uint32_t *alto);
 // (or one of the small code stubs the bridge answers); 1 when it handled
 // the call, 0 when the dispatcher must go on.
 int recomp_dispatch_ram_stub(uint32_t indirizzo);
+// "library/vector (LVO -n)" for registry row riga and the LVO (positive):
+// what the watchdog's record names.
+void os_nome_chiamata(int riga, uint32_t lvo, char *testo, size_t dimensione);
 // The missing-vector report, once per library and LVO.
 void os_manca(const char *libreria, const char *vettore, int32_t lvo);
 // MakeLibrary, MakeFunctions and InitStruct over guest memory.

@@ -23,6 +23,7 @@
 #include "os/intuition_video.h"
 #include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"
+#include "runtime/amiga_guardiano.h"
 #include "runtime/amiga_guasti.h"
 #include "runtime/amiga_hw.h"
 #include "runtime/amiga_ingressi.h"
@@ -376,6 +377,7 @@ bool apri_finestra(const amiga_impostazioni &imp) {
 
 void quadro() {
     if (s.nel_quadro) return;
+    const GuardianoQuadro guardiano;
     s.nel_quadro = true;
     g_os_quadri++;
 
@@ -713,7 +715,8 @@ int amiga_main(int argc, char **argv) {
     // 19. Verification mode.
     amiga_verifica_init();
 
-    // 20. The game.
+    // 20. The game, under the watchdog.
+    amiga_guardiano_avvia();
     g_game_spec.start_hook();
     fprintf(stderr, "il programma e' finito (D0=%d)\n", int(g_cpu.D[0]));
     fflush(stderr);

@@ -10,6 +10,7 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"
+#include "runtime/amiga_guardiano.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/debug/amiga_debug.h"
@@ -67,6 +68,8 @@ bool salva_memoria(const char *percorso) {
 } // namespace
 
 void salva_emergenza(const char *testo) {
+    // The program ends after this: the save is not timed.
+    amiga_guardiano_pausa(1);
     const char *cartella = amiga_cartella_eseguibile();
     // A file that cannot be written (a read-only folder, a full disk, a
     // folder path too long for the buffer) is named as such at the end,

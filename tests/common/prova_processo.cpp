@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char **environ;
 
@@ -132,6 +133,13 @@ Esito esegui(const Esecuzione &e) {
             ssize_t r = read(fds[i].fd, buf, sizeof buf);
             if (r > 0) {
                 (fds[i].fd == fd_out ? esito.out : esito.err).append(buf, size_t(r));
+                if (fds[i].fd == fd_out && !e.ferma_a.empty() && !esito.fermato &&
+                    esito.out.find(e.ferma_a) != std::string::npos) {
+                    kill(pid, SIGSTOP);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(e.fermo_ms));
+                    kill(pid, SIGCONT);
+                    esito.fermato = true;
+                }
             } else if (r == 0 || errno != EINTR) {
                 close(fds[i].fd);
                 (fds[i].fd == fd_out ? fd_out : fd_err) = -1;

@@ -39,12 +39,18 @@ struct Esecuzione {
     std::string ingresso;
     // After this long the process is killed and the result says so.
     int secondi_massimi = 120;
+    // When this text first shows on the standard output, the process is
+    // stopped (SIGSTOP) for fermo_ms milliseconds and then continued
+    // (SIGCONT), as a shell's Ctrl-Z or a debugger would hold it.
+    std::string ferma_a;
+    int fermo_ms = 0;
 };
 
 struct Esito {
     int uscita = -1;      // exit status; -1 when a signal ended the process
     int segnale = 0;      // the signal that ended it, 0 when it exited
     bool scaduto = false; // killed for taking too long
+    bool fermato = false; // stopped and continued as ferma_a asked
     std::string out;      // standard output
     std::string err;      // standard error
     std::string cartella; // the folder it ran in

@@ -40,6 +40,22 @@ TEST(ProvaProcesso, RunsInAFreshFolderWithTheGivenEnvironment) {
     EXPECT_FALSE(prova::esiste(vecchia));
 }
 
+// Stopped once the output shows the text, and continued: the shell's
+// trap sees the SIGCONT, and a run without the text is never stopped.
+TEST(ProvaProcesso, StopsAndContinuesTheProcessWhenItsOutputShowsTheText) {
+    for (const bool mostra : {true, false}) {
+        SCOPED_TRACE(mostra ? "shown" : "not shown");
+        auto e = shell(std::string("trap 'echo continuato' CONT; echo ") +
+                       (mostra ? "pronto" : "altro") + "; sleep 1; echo fine");
+        e.ferma_a = "pronto\n";
+        e.fermo_ms = 200;
+        const prova::Esito r = prova::esegui(e);
+        EXPECT_EQ(r.uscita, 0);
+        EXPECT_EQ(r.fermato, mostra);
+        EXPECT_EQ(r.out, mostra ? "pronto\ncontinuato\nfine\n" : "altro\nfine\n");
+    }
+}
+
 TEST(ProvaProcesso, ReportsSignalsTimeoutsAndLargeOutput) {
     prova::Esito r = prova::esegui(shell("kill -SEGV $$"));
     EXPECT_EQ(r.uscita, -1);

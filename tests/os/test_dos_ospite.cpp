@@ -149,3 +149,66 @@ TEST(DosOspite, LinksOutOfTheVolumeLeadNowhere) {
 }
 
 } // namespace
+
+namespace {
+
+// What the shell runs of a line "execute S" when S, of the lines in
+// `script`, executes itself: depth first, lines at depth 9 never run, and
+// no more than `budget` commands for the line; after that the lines that
+// would have run are only counted. A model of the rule, not of the code.
+struct ModelloShell {
+    const std::vector<std::string> &script;
+    uint64_t budget;
+    uint64_t comandi = 1; // the outer line
+    uint64_t non_eseguite = 0;
+    uint64_t echi = 0;
+    bool fermata = false;
+
+    void esegui(int profondita) {
+        for (const std::string &riga : script) {
+            if (profondita + 1 > 8) continue;
+            if (fermata || comandi == budget) {
+                fermata = true;
+                non_eseguite++;
+                continue;
+            }
+            comandi++;
+            if (riga.rfind("execute", 0) == 0)
+                esegui(profondita + 1);
+            else
+                echi++;
+        }
+    }
+};
+
+// A 10-line script that executes itself nine times a level would run over
+// a hundred million lines; the outer Execute stops after 100,000 commands
+// with one line naming it, the script and how many lines did not run.
+TEST(DosOspite, AScriptThatExecutesItselfStopsAtTheLinesCommandBudget) {
+    prova::CartellaTemporanea t;
+    const prova::Esito r = corri_copia(t, "dos_script_se_stesso");
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+
+    std::vector<std::string> script{"echo x"};
+    for (int i = 0; i < 9; i++)
+        script.push_back("execute RAM:s");
+    ModelloShell m{script, 100000};
+    m.esegui(0);
+    ASSERT_TRUE(m.fermata);
+
+    char riga[200];
+    snprintf(riga, sizeof riga,
+             "[dos] Execute: \"execute RAM:s\" fermata dopo 100000 comandi: %llu righe di script "
+             "non eseguite (da RAM:s)\n",
+             (unsigned long long)m.non_eseguite);
+    const size_t dove = r.err.find(riga);
+    EXPECT_NE(dove, std::string::npos) << riga;
+    EXPECT_EQ(r.err.find("[dos] Execute: \"", dove + 1), std::string::npos) << "said once";
+    size_t echi = 0;
+    for (size_t p = r.err.find("x\n"); p != std::string::npos; p = r.err.find("x\n", p + 2))
+        if (p == 0 || r.err[p - 1] == '\n') echi++;
+    EXPECT_EQ(echi, m.echi);
+}
+
+} // namespace

@@ -280,3 +280,51 @@ TEST(IntuizioneOspite, ScriptFromAFileDrivesTheProgramAsTheVariableDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// Chains linked into loops, each record as costly as it can be
+// (tests/guest/intuition/catene_anello): every drawing vector stops at the
+// call's budget of 4 M points and names the call and what it cut. A chain
+// is walked at most 4,096 records; what the rest of those would have drawn
+// is the amount cut.
+TEST(IntuizioneOspite, LoopedBorderImageAndTextChainsStopAtTheCallsDrawingBudget) {
+    prova::Esecuzione e;
+    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
+    e.argomenti = {prova::programma_ospite("intuition_catene_anello")};
+    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
+    e.secondi_massimi = 60;
+    const prova::Esito r = prova::esegui(e);
+    ASSERT_FALSE(r.scaduto) << r.err;
+    EXPECT_EQ(r.uscita, 0) << r.err;
+
+    constexpr uint64_t BUDGET = uint64_t(4) << 20, CATENA = 4096;
+    struct Caso {
+        const char *vettore;
+        uint64_t per_record; // the points or pixels one record costs
+    };
+    const Caso casi[] = {
+        // 254 lines of 65,536 points.
+        {"DrawBorder", 254 * 65536ull},
+        // Only what lies inside the 320 x 256 bitmap counts, in both planes.
+        {"DrawImage", 320 * 256 * 2ull},
+        // 1,024 characters (the most a text draws) of 8 x 8 cells.
+        {"PrintIText", 1024 * 64ull},
+    };
+    for (const Caso &c : casi) {
+        // Whole lines, Images and texts are drawn while they fit.
+        const uint64_t unita = std::string(c.vettore) == "DrawBorder" ? 65536 : c.per_record;
+        const uint64_t disegnati = BUDGET / unita * unita;
+        char riga[200];
+        snprintf(riga, sizeof riga,
+                 "[intuition] %s: disegno fermato dopo %llu punti, tagliati %llu punti\n",
+                 c.vettore, (unsigned long long)disegnati,
+                 (unsigned long long)(CATENA * c.per_record - disegnati));
+        const size_t dove = r.err.find(riga);
+        EXPECT_NE(dove, std::string::npos) << riga << r.err;
+        EXPECT_EQ(r.err.find(riga, dove + 1), std::string::npos) << "said once: " << riga;
+    }
+    EXPECT_NE(r.err.find("il programma e' finito (D0=0)\n"), std::string::npos) << r.err;
+}
+
+} // namespace
