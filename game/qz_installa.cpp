@@ -2,7 +2,9 @@
 // were checked are the ones the LHA reader extracts, so that a file changed
 // between the two cannot slip past the check. Every path that reaches the
 // host, from the archive or from the modifications file, must stay inside
-// the game folder.
+// the game folder. Every file is written beside its final name and renamed
+// into place (qz_scrittura.h), so that an install stopped anywhere leaves
+// each player file as it was or as the archive has it.
 #include "game/qz_installa.h"
 
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 
 #include "game/qz_lha.h"
 #include "game/qz_pp20.h"
+#include "game/qz_scrittura.h"
 #include "game/qz_shorten.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_percorsi.h"
@@ -74,6 +77,15 @@ bool del_giocatore(const char *relativo) {
            strncmp(relativo, "RecordedGames/", 14) == 0;
 }
 
+// A file of the game folder, written beside and renamed into place. Only
+// the player's files are made durable one by one: the install writes every
+// other file again, and flushes them all at its end.
+int scrivi_nel_gioco(const char *destinazione, const char *relativo, const void *dati,
+                     size_t lunghezza) {
+    crea_cartelle(destinazione);
+    return qz_scrivi_intero(destinazione, dati, lunghezza, del_giocatore(relativo)) ? 0 : -1;
+}
+
 void progresso(ContestoInstalla *c, int fatti, const char *fase) {
     if (c->progresso) c->progresso(c->contesto_progresso, fatti, c->totale, fase);
 }
@@ -106,7 +118,7 @@ int dall_archivio(void *contesto, const char *percorso, const uint8_t *dati, siz
     if (strcmp(relativo, "Brume.prefs") == 0) {
         char originale[PERCORSO_MAX + 16];
         snprintf(originale, sizeof originale, "%s.originale", destinazione);
-        scrivi_file(originale, dati, dimensione);
+        scrivi_nel_gioco(originale, "Brume.prefs.originale", dati, dimensione);
     }
     if (del_giocatore(relativo) && si_apre(destinazione)) return 0;
 
@@ -120,8 +132,9 @@ int dall_archivio(void *contesto, const char *percorso, const uint8_t *dati, siz
         }
         c->decompressi++;
     }
-    const int scritto = decodificati ? scrivi_file(destinazione, decodificati, n_decodificati)
-                                     : scrivi_file(destinazione, dati, dimensione);
+    const int scritto =
+        decodificati ? scrivi_nel_gioco(destinazione, relativo, decodificati, n_decodificati)
+                     : scrivi_nel_gioco(destinazione, relativo, dati, dimensione);
     free(decodificati);
     if (scritto != 0) {
         di(c, "Non riesco a scrivere %s.", destinazione);
@@ -150,11 +163,7 @@ void rifiutato(void *contesto, const char *percorso) {
 
 int scrivi_file(const char *percorso, const void *dati, size_t lunghezza) {
     crea_cartelle(percorso);
-    FILE *f = lp_fopen(percorso, "wb");
-    if (!f) return -1;
-    bool ok = lunghezza == 0 || fwrite(dati, 1, lunghezza, f) == lunghezza;
-    if (fclose(f) != 0) ok = false;
-    return ok ? 0 : -1;
+    return qz_scrivi_intero(percorso, dati, lunghezza, true) ? 0 : -1;
 }
 
 uint8_t *leggi_file(const char *percorso, size_t *dimensione) {
@@ -215,9 +224,11 @@ int applica_modifiche(const char *percorso, ContestoInstalla *c) {
             fallito = true;
             break;
         }
+        char relativo[MAX_PERCORSO_MODIFICA + 1];
+        memcpy(relativo, nome, n_nome);
+        relativo[n_nome] = 0;
         char bersaglio[PERCORSO_MAX];
-        snprintf(bersaglio, sizeof bersaglio, "%s/GrandBrume/%.*s", c->cartella, int(n_nome),
-                 reinterpret_cast<const char *>(nome));
+        snprintf(bersaglio, sizeof bersaglio, "%s/GrandBrume/%s", c->cartella, relativo);
 
         if (tipo == 'N') {
             const uint32_t lunghezza = lettore_be32(&l);
@@ -226,12 +237,12 @@ int applica_modifiche(const char *percorso, ContestoInstalla *c) {
                 rovinato = true;
                 break;
             }
-            if (scrivi_file(bersaglio, contenuto, lunghezza) != 0) {
+            if (scrivi_nel_gioco(bersaglio, relativo, contenuto, lunghezza) != 0) {
                 di(c, "Non riesco a scrivere %s.", bersaglio);
                 fallito = true;
             }
         } else if (tipo == 'X') {
-            lp_remove(bersaglio);
+            qz_togli(bersaglio);
         } else {
             const uint32_t crc_prima = lettore_be32(&l);
             const uint32_t dim_dopo = lettore_be32(&l);
@@ -285,7 +296,7 @@ int applica_modifiche(const char *percorso, ContestoInstalla *c) {
             if (danno || scritti != dim_dopo || qz_crc32(nuovo, scritti) != crc_dopo) {
                 di(c, "Modifica di %s non riuscita.", bersaglio);
                 fallito = true;
-            } else if (scrivi_file(bersaglio, nuovo, scritti) != 0) {
+            } else if (scrivi_nel_gioco(bersaglio, relativo, nuovo, scritti) != 0) {
                 di(c, "Non riesco a scrivere %s.", bersaglio);
                 fallito = true;
             }
@@ -324,6 +335,14 @@ int qz_installa_attesi(const QzAttesi &attesi, const char *archivio, const char 
                         archivio, n, crc, unsigned(attesi.archivio_byte), attesi.archivio_crc);
     }
 
+    // What a stopped install left beside its files goes first: the game
+    // would list it, and the PowerPacker pass would take a packed leftover
+    // for a sound.
+    char gioco[PERCORSO_MAX];
+    snprintf(gioco, sizeof gioco, "%s/GrandBrume", cartella);
+    qz_togli_provvisori(cartella, false);
+    qz_togli_provvisori(gioco, true);
+
     ::progresso(&c, 0, "estrazione");
     Rifiuti rifiuti = {&c, {}};
     const LhaOpzioni opzioni = {true, rifiutato};
@@ -347,6 +366,8 @@ int qz_installa_attesi(const QzAttesi &attesi, const char *archivio, const char 
     char suoni[PERCORSO_MAX];
     snprintf(suoni, sizeof suoni, "%s/GrandBrume/Sounds/MovementMods", cartella);
     qz_pp20_cartella(suoni);
+    // One flush for the whole game, before the caller records the install.
+    qz_scrittura_sincronizza_tutto(cartella);
 
     snprintf(messaggio, dimensione, "Installati %d file (%d decompressi) in %s.", consegnati,
              c.decompressi, cartella);

@@ -40,7 +40,9 @@ int qz_installa_attesi(const QzAttesi &attesi, const char *archivio, const char 
 // c->messaggio set.
 int applica_modifiche(const char *percorso, ContestoInstalla *c);
 
-// Writes a file whole, making the folders it lies in; 0, or -1.
+// Writes a file whole, making the folders it lies in: beside its final
+// name, flushed to the disc and renamed over it, so that a failure or a
+// stop at any point leaves the old file (or none) as it was. 0, or -1.
 int scrivi_file(const char *percorso, const void *dati, size_t lunghezza);
 // A whole file in a new block (malloc'd, at least 1 byte), or null.
 uint8_t *leggi_file(const char *percorso, size_t *dimensione);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/qz_lha.h"
-#include "runtime/amiga_crash.h"
+#include "game/qz_scrittura.h"
 
 namespace {
 
@@ -50,18 +50,17 @@ size_t testa_membro(const LhaMembro &m, uint8_t *testa) {
 int lha_crea_membri(const char *archivio, const LhaMembro *membri, int32_t n) {
     for (int32_t i = 0; i < n; i++)
         if (membri[i].dimensione > 0xFFFFFFFFu) return -1;
-    FILE *f = lp_fopen(archivio, "wb");
-    if (!f) return -1;
-    bool scritto = true;
-    for (int32_t i = 0; i < n && scritto; i++) {
+    // The archive is a saved game or the like: written beside, made durable
+    // and renamed over the old one, so a stopped write loses neither.
+    QzScrittura s;
+    if (!qz_scrittura_apri(&s, archivio, true)) return -1;
+    for (int32_t i = 0; i < n; i++) {
         uint8_t testa[MAX_NOME_SCRITTO + 24];
         const size_t t = testa_membro(membri[i], testa);
-        const size_t d = membri[i].dimensione;
-        scritto = fwrite(testa, 1, t, f) == t && (d == 0 || fwrite(membri[i].dati, 1, d, f) == d);
+        qz_scrittura_aggiungi(&s, testa, t);
+        qz_scrittura_aggiungi(&s, membri[i].dati, membri[i].dimensione);
     }
     const uint8_t fine = 0;
-    if (scritto) scritto = fwrite(&fine, 1, 1, f) == 1;
-    // A full disc often shows only at close.
-    if (fclose(f) != 0) scritto = false;
-    return scritto ? 0 : -1;
+    qz_scrittura_aggiungi(&s, &fine, 1);
+    return qz_scrittura_chiudi(&s) ? 0 : -1;
 }

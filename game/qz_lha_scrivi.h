@@ -15,6 +15,8 @@ struct LhaMembro {
 
 // Writes the archive anew with the n members in that order, each under a
 // level-0 header with the stored method (-lh0-), as lha_crea writes its one
-// member. Returns 0, or -1 when the file cannot be created or written, or a
-// member does not fit the header's 32-bit sizes (nothing is written then).
+// member. The archive is written beside its name and renamed over it, so a
+// failed or stopped write leaves an old archive whole. Returns 0, or -1 when
+// the file cannot be created or written, or a member does not fit the
+// header's 32-bit sizes (nothing is written then).
 int lha_crea_membri(const char *archivio, const LhaMembro *membri, int32_t n);

@@ -6,6 +6,7 @@
 // bounded reader; every match is checked against the output written so
 // far, so a damaged file fails instead of reading or writing outside.
 #include "game/qz_pp20.h"
+#include "game/qz_scrittura.h"
 
 #include <sys/stat.h>
 
@@ -179,20 +180,6 @@ uint8_t *leggi_tutto(FILE *f, size_t *n) {
     return p;
 }
 
-// Writes the unpacked bytes beside the file and renames them over it, so
-// that a failed write leaves the packed file as it was instead of a
-// truncated one.
-bool riscrivi(const char *percorso, const uint8_t *dati, size_t n) {
-    std::string temporaneo = std::string(percorso) + ".pp20-tmp";
-    FILE *f = lp_fopen(temporaneo.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(dati, 1, n, f) == n;
-    ok = (fclose(f) == 0) && ok;
-    if (ok) ok = lp_rename(temporaneo.c_str(), percorso) == 0;
-    if (!ok) lp_remove(temporaneo.c_str());
-    return ok;
-}
-
 } // namespace
 
 int qz_pp20_file(const char *percorso) {
@@ -213,7 +200,9 @@ int qz_pp20_file(const char *percorso) {
         amiga_diag("[pp20]", "%s: non riesco a decomprimerlo\n", percorso);
         return 0;
     }
-    bool scritto = riscrivi(percorso, uscita, n_uscita);
+    // Durable: the packed file it replaces is gone once the rename is on
+    // the disc, and only a new install brings it back.
+    const bool scritto = qz_scrivi_intero(percorso, uscita, n_uscita, true);
     free(uscita);
     amiga_diag("[pp20]", "%s: decompresso (%u byte)%s\n", percorso, unsigned(n_uscita),
                scritto ? "" : " ma non scritto");
@@ -224,7 +213,9 @@ void qz_pp20_cartella(const char *cartella) {
     DIR *d = lp_opendir(cartella);
     if (!d) return;
     while (const dirent *e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
+        // A leftover of a stopped write may hold packed bytes too: it is
+        // not a sound of the game.
+        if (e->d_name[0] == '.' || qz_provvisorio(e->d_name)) continue;
         std::string percorso = std::string(cartella) + "/" + e->d_name;
         struct stat st;
         if (lp_stat(percorso.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

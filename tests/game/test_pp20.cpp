@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/qz_pp20.h"
+#include "game/qz_scrittura.h"
 #include "tests/common/prova_processo.h"
 #include "tests/game/pp20_impacca.h"
 
@@ -256,6 +257,9 @@ TEST(Pp20, FolderPass) {
     scrivi(t.file("quasi"), {'P', 'P', '2', '1', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     scrivi(t.file("corto"), {'P', 'P', '2'});
     scrivi(t.file(".nascosto"), packed);
+    // What a stopped install left while writing a packed sound.
+    const std::string avanzo = t.file(std::string("avanzo.mod") + QZ_SUFFISSO_PROVVISORIO);
+    scrivi(avanzo, packed);
     Byte rotto = packed;
     rotto[rotto.size() - 4] = rotto[rotto.size() - 3] = rotto[rotto.size() - 2] = 0;
     scrivi(t.file("rotto"), rotto);
@@ -274,6 +278,7 @@ TEST(Pp20, FolderPass) {
     EXPECT_EQ(err.size(), atteso_uno.size() + atteso_rotto.size()) << "only those two are reported:\n" << err;
     EXPECT_EQ(leggi(t.file("rotto")), std::string(rotto.begin(), rotto.end())) << "a failed file stays as it was";
     EXPECT_EQ(leggi(t.file(".nascosto")), std::string(packed.begin(), packed.end()));
+    EXPECT_EQ(leggi(avanzo), std::string(packed.begin(), packed.end())) << "a leftover is no sound";
     EXPECT_EQ(leggi(t.file("sotto/due.mod")), std::string(packed.begin(), packed.end())) << "no recursion";
     EXPECT_EQ(leggi(t.file("corto")), "PP2");
 
@@ -298,10 +303,12 @@ TEST(Pp20, SingleFile) {
     EXPECT_EQ(qz_pp20_file(t.file("manca").c_str()), 0);
 
     // When the rewrite fails the file is reported and stays packed. The
-    // unpacked bytes go to a file beside it first; a folder in that place
-    // makes the write fail (even for root).
+    // unpacked bytes go to a file beside it first; a folder that is not
+    // empty in that place makes the write fail (even for root).
     scrivi(f, packed);
-    ASSERT_EQ(mkdir((f + ".pp20-tmp").c_str(), 0755), 0);
+    const std::string accanto = f + QZ_SUFFISSO_PROVVISORIO;
+    ASSERT_EQ(mkdir(accanto.c_str(), 0755), 0);
+    scrivi(accanto + "/dentro", Byte{1});
     testing::internal::CaptureStderr();
     EXPECT_EQ(qz_pp20_file(f.c_str()), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[pp20] " + f + ": decompresso (3000 byte) ma non scritto\n");

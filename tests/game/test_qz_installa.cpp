@@ -4,18 +4,24 @@
 // and the paths that may not leave the game folder.
 #include <gtest/gtest.h>
 
-
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "game/qz_installa.h"
 #include "game/qz_lha.h"
+#include "game/qz_lha_scrivi.h"
+#include "game/qz_scrittura.h"
 #include "tests/common/prova_processo.h"
+#include "tests/game/figlio_prova.h"
 #include "tests/game/pp20_impacca.h"
 #include "tests/game/shorten_codifica.h"
 
@@ -449,6 +455,293 @@ TEST(QzInstalla, TheModificationsFileIsApplied) {
     EXPECT_EQ(i.installa(a, mod.c_str()), 0);
     EXPECT_EQ(std::string(i.messaggio), mod + " non e' valido.");
     EXPECT_FALSE(prova::esiste(i.t.file("fuori")));
+}
+
+// ---- An install stopped part way ----
+
+// A saved game longer than two write pieces, so that a stop can cut it.
+std::string partita_grande() {
+    std::string g;
+    for (size_t i = 0; g.size() < 2 * QZ_PEZZO_SCRITTURA + 777; i++)
+        g += "mossa " + std::to_string(i) + "\n";
+    return g;
+}
+
+// A small archive with every player file, game files of every kind (one
+// Shorten and one PP20 member) and a modifications file with every record
+// kind; what an install leaves, by path in the game folder.
+struct ArchivioPiccolo {
+    prova::CartellaTemporanea t;
+    std::string percorso = t.file("GrandBrumeAGAr6.lha");
+    std::string modifiche = t.file("qz_modifiche.bin");
+    QzAttesi attesi = g_qz_attesi;
+    std::map<std::string, std::string> giocatore = {
+        {"Brume.prefs", "Language: English\n"}, {"HighScores", "punteggi\n"},
+        {"SavedGames/Partita1", "partita"},     {"SavedGames/Grande", partita_grande()},
+        {"RecordedGames/Replay1", "replay"}};
+    std::map<std::string, std::string> gioco = {
+        {"Brume", "il gioco"},
+        {"Brume.prefs.originale", "Language: English\n"},
+        {"Sounds/Tuono.aiff", SUONO},
+        {"Sounds/MovementMods/Passo", SUONO_PACCATO},
+        {"Dati/Testo", "Il nuovo testo del gioco."},
+        {"Dati/Nuovo", "nuovo file"}};
+    const char *tolto = "Dati/Via";
+
+    ArchivioPiccolo() {
+        const std::string vecchio = "Il vecchio testo del gioco.";
+        std::vector<std::pair<std::string, std::string>> membri = {
+            {"Brume", "il gioco"},
+            {"Sounds/Tuono.aiff", in_shorten(SUONO)},
+            {"Sounds/MovementMods/Passo", in_pp20(SUONO_PACCATO)},
+            {"Dati/Testo", vecchio},
+            {"Dati/Via", "da togliere"}};
+        for (const auto &[p, contenuto] : giocatore)
+            membri.push_back({p, contenuto});
+        for (auto &m : membri)
+            m.first = "GrandBrumeAGAr7/" + m.first;
+        std::vector<LhaMembro> lha;
+        for (const auto &[p, contenuto] : membri)
+            lha.push_back({p.c_str(), contenuto.data(), contenuto.size()});
+        EXPECT_EQ(lha_crea_membri(percorso.c_str(), lha.data(), int32_t(lha.size())), 0);
+        const std::string byte = prova::leggi_file(percorso);
+        attesi.archivio_byte = byte.size();
+        attesi.archivio_crc = crc_di(byte);
+        attesi.membri = int(membri.size());
+
+        const std::string &nuovo = gioco["Dati/Testo"];
+        Modifiche m;
+        m.nuovo("Dati/Nuovo", "nuovo file").togli(tolto);
+        m.differenza("Dati/Testo", crc_di(vecchio), uint32_t(nuovo.size()), crc_di(nuovo))
+            .copia(0, 3)
+            .letterale("nuovo")
+            .copia(10, 17)
+            .fine_comandi()
+            .fine();
+        EXPECT_TRUE(prova::scrivi_file(modifiche, m.b));
+    }
+    int installa(const std::string &cartella, std::string *messaggio = nullptr) const {
+        char m[800] = {};
+        const int r = qz_installa_attesi(attesi, percorso.c_str(), cartella.c_str(),
+                                         modifiche.c_str(), nullptr, nullptr, m, sizeof m);
+        if (messaggio) *messaggio = m;
+        return r;
+    }
+};
+
+// The player's files that exist in an install folder, by path in the game.
+using Stato = std::map<std::string, std::string>;
+Stato stato_giocatore(const ArchivioPiccolo &a, const std::string &cartella) {
+    Stato s;
+    for (const auto &[p, contenuto] : a.giocatore)
+        if (prova::esiste(cartella + "/GrandBrume/" + p))
+            s[p] = prova::leggi_file(cartella + "/GrandBrume/" + p);
+    return s;
+}
+
+// Every player file as it was before the install or as the archive has it;
+// after a whole install, the one it was if it was there, else the archive's.
+void controlla_giocatore(const ArchivioPiccolo &a, const std::string &cartella,
+                         const Stato &prima, bool intera) {
+    const Stato ora = stato_giocatore(a, cartella);
+    for (const auto &[p, dall_archivio] : a.giocatore) {
+        const auto vecchio = prima.find(p);
+        const auto nuovo = ora.find(p);
+        const bool c_era = vecchio != prima.end();
+        const bool c_e = nuovo != ora.end();
+        if (intera) {
+            EXPECT_TRUE(c_e) << p;
+            if (c_e) EXPECT_EQ(nuovo->second, c_era ? vecchio->second : dall_archivio) << p;
+        } else {
+            const bool come_prima = c_era ? c_e && nuovo->second == vecchio->second : !c_e;
+            const bool come_archivio = c_e && nuovo->second == dall_archivio;
+            EXPECT_TRUE(come_prima || come_archivio)
+                << p << ": " << (c_e ? std::to_string(nuovo->second.size()) + " byte" : "missing");
+        }
+    }
+}
+
+// The names in the install folder that are leftovers of a stopped write.
+std::vector<std::string> avanzi(const std::string &cartella) {
+    std::vector<std::string> v;
+    std::error_code ec;
+    for (auto i = std::filesystem::recursive_directory_iterator(cartella, ec);
+         !ec && i != std::filesystem::recursive_directory_iterator(); i.increment(ec))
+        if (qz_provvisorio(i->path().filename().c_str())) v.push_back(i->path());
+    return v;
+}
+
+// After a whole install: the game's files as the archive and the
+// modifications make them, and nothing beside them.
+void controlla_gioco(const ArchivioPiccolo &a, const std::string &cartella) {
+    for (const auto &[p, contenuto] : a.gioco)
+        EXPECT_EQ(prova::leggi_file(cartella + "/GrandBrume/" + p), contenuto) << p;
+    EXPECT_FALSE(prova::esiste(cartella + "/GrandBrume/" + a.tolto));
+    EXPECT_EQ(avanzi(cartella), std::vector<std::string>{});
+}
+
+// The install folders an install may start from: none, and one the player
+// has played in (some player files changed, some gone, a game file old).
+struct Partenza {
+    const char *nome;
+    void (*prepara)(const ArchivioPiccolo &a, const std::string &cartella);
+};
+const Partenza PARTENZE[] = {
+    {"a fresh folder", [](const ArchivioPiccolo &, const std::string &) {}},
+    {"a folder played in",
+     [](const ArchivioPiccolo &a, const std::string &cartella) {
+         std::string m;
+         ASSERT_EQ(a.installa(cartella, &m), 1) << m;
+         const std::string g = cartella + "/GrandBrume/";
+         ASSERT_TRUE(prova::scrivi_file(g + "Brume.prefs", "Language: Italiano\n"));
+         ASSERT_TRUE(prova::scrivi_file(g + "HighScores", "record\n"));
+         ASSERT_TRUE(prova::scrivi_file(g + "SavedGames/Partita1", "la mia partita"));
+         ASSERT_EQ(remove((g + "SavedGames/Grande").c_str()), 0);
+         ASSERT_EQ(remove((g + "RecordedGames/Replay1").c_str()), 0);
+         ASSERT_TRUE(prova::scrivi_file(g + "Brume", "una versione vecchia"));
+     }},
+};
+
+void copia_cartella(const std::string &da, const std::string &a) {
+    std::error_code ec;
+    std::filesystem::remove_all(a, ec);
+    if (prova::esiste(da)) std::filesystem::copy(da, a, std::filesystem::copy_options::recursive);
+}
+
+std::vector<std::pair<QzPasso, std::string>> s_passi;
+int s_visti = 0;
+int s_ferma_a = 0;
+void registra_passo(QzPasso passo, const char *percorso) {
+    s_passi.push_back({passo, percorso});
+}
+void ferma_al_passo(QzPasso, const char *) {
+    if (++s_visti == s_ferma_a) raise(SIGKILL);
+}
+
+// An install killed at each of its write points in turn (every file's
+// creation beside its name, every piece written, every flush, rename and
+// removal), from each starting folder: each player file is as it was or as
+// the archive has it, and the next install finishes the job and clears
+// what the stopped one left.
+TEST(QzInstallaFermata, KilledAtEveryWritePoint) {
+    const ArchivioPiccolo a;
+    for (const Partenza &partenza : PARTENZE) {
+        SCOPED_TRACE(partenza.nome);
+        prova::CartellaTemporanea t;
+        const std::string modello = t.file("modello");
+        partenza.prepara(a, modello);
+        const Stato prima = stato_giocatore(a, modello);
+
+        // The write points of an uninterrupted install, and what they are.
+        const std::string intera = t.file("intera");
+        copia_cartella(modello, intera);
+        s_passi.clear();
+        qz_scrittura_sonda(registra_passo);
+        const int riuscita = a.installa(intera);
+        qz_scrittura_sonda(nullptr);
+        ASSERT_EQ(riuscita, 1);
+        const int n_passi = int(s_passi.size());
+        // A player file written reaches the disc before its name does, and
+        // so does a sound the PowerPacker pass rewrites in place (its second
+        // write); a game file waits for the flush at the install's end.
+        std::map<std::string, int> scritture;
+        for (size_t i = 1; i < s_passi.size(); i++) {
+            if (s_passi[i].first != QzPasso::rinomina) continue;
+            const std::string &p = s_passi[i].second;
+            const std::string relativo = p.substr(p.find("/GrandBrume/") + 12);
+            const int volta = ++scritture[relativo];
+            const bool sincronizzato = s_passi[i - 1] == std::pair(QzPasso::sincronizza,
+                                                                   p + QZ_SUFFISSO_PROVVISORIO);
+            const bool durevole = a.giocatore.count(relativo) == 1 ||
+                                  (relativo == "Sounds/MovementMods/Passo" && volta == 2);
+            EXPECT_EQ(sincronizzato, durevole) << relativo << ", write " << volta;
+        }
+
+        int con_avanzi = 0;
+        for (int k = 1; k <= n_passi + 1; k++) {
+            SCOPED_TRACE("stopped at write point " + std::to_string(k) + " of " +
+                         std::to_string(n_passi));
+            const std::string cartella = t.file("k");
+            copia_cartella(modello, cartella);
+            const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &) {
+                s_visti = 0;
+                s_ferma_a = k;
+                qz_scrittura_sonda(ferma_al_passo);
+                return a.installa(cartella);
+            });
+            if (k <= n_passi)
+                ASSERT_EQ(e.segnale, SIGKILL);
+            else
+                ASSERT_EQ(e.uscita, 1) << "past its last write point the install finishes";
+            controlla_giocatore(a, cartella, prima, false);
+            if (!avanzi(cartella).empty()) con_avanzi++;
+
+            std::string m;
+            ASSERT_EQ(a.installa(cartella, &m), 1) << m;
+            controlla_giocatore(a, cartella, prima, true);
+            controlla_gioco(a, cartella);
+        }
+        EXPECT_GT(con_avanzi, 0) << "no stop left a file beside its name: the sweep went untried";
+    }
+}
+
+// Leftovers the next install would not write over (beside a player file it
+// keeps, beside a file no longer in the archive, beside the install's
+// marker) are cleared by it, and the files beside them stay.
+TEST(QzInstallaFermata, TheNextInstallClearsLeftovers) {
+    const ArchivioPiccolo a;
+    prova::CartellaTemporanea t;
+    const std::string cartella = t.file("install");
+    ASSERT_EQ(a.installa(cartella), 1);
+    const std::string g = cartella + "/GrandBrume/";
+    ASSERT_TRUE(prova::scrivi_file(g + "SavedGames/Partita1", "la mia partita"));
+    const std::string s = QZ_SUFFISSO_PROVVISORIO;
+    for (const std::string &avanzo :
+         {g + "SavedGames/Partita1" + s, g + "SavedGames/Partita2" + s, g + "Dati/Vecchio" + s,
+          cartella + "/installato.txt" + s})
+        ASSERT_TRUE(prova::scrivi_file(avanzo, "mezzo"));
+    ASSERT_EQ(a.installa(cartella), 1);
+    EXPECT_EQ(avanzi(cartella), std::vector<std::string>{});
+    EXPECT_EQ(prova::leggi_file(g + "SavedGames/Partita1"), "la mia partita");
+    controlla_gioco(a, cartella);
+}
+
+// The same install on a disc that fills (a file-size limit in a child that
+// ignores SIGXFSZ): the install fails and says which file, the player's
+// files are as they were or as the archive has them, nothing is left
+// beside them, and an install with room finishes.
+TEST(QzInstallaFermata, StoppedByAFullDisc) {
+    const ArchivioPiccolo a;
+    const rlim_t limiti[] = {0, 5, rlim_t(SUONO_PACCATO.size() - 1), QZ_PEZZO_SCRITTURA + 5,
+                             rlim_t(a.giocatore.at("SavedGames/Grande").size() - 1)};
+    for (const Partenza &partenza : PARTENZE) {
+        SCOPED_TRACE(partenza.nome);
+        prova::CartellaTemporanea t;
+        const std::string modello = t.file("modello");
+        partenza.prepara(a, modello);
+        const Stato prima = stato_giocatore(a, modello);
+        for (const rlim_t limite : limiti) {
+            SCOPED_TRACE("files up to " + std::to_string(limite) + " bytes");
+            const std::string cartella = t.file("piena");
+            copia_cartella(modello, cartella);
+            const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &testo) {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit r = {limite, limite};
+                setrlimit(RLIMIT_FSIZE, &r);
+                return a.installa(cartella, &testo);
+            });
+            EXPECT_EQ(e.uscita, 0);
+            EXPECT_EQ(e.testo.rfind("Non riesco a scrivere " + cartella + "/GrandBrume/", 0), 0u)
+                << e.testo;
+            controlla_giocatore(a, cartella, prima, false);
+            EXPECT_EQ(avanzi(cartella), std::vector<std::string>{});
+
+            std::string m;
+            ASSERT_EQ(a.installa(cartella, &m), 1) << m;
+            controlla_giocatore(a, cartella, prima, true);
+            controlla_gioco(a, cartella);
+        }
+    }
 }
 
 } // namespace
