@@ -435,7 +435,9 @@ TEST(Console, DebugTitleOnlyOnATerminal) {
         ASSERT_EQ(openpty(&padrone, &servo, nullptr, nullptr, nullptr), 0);
         int tubo[2];
         ASSERT_EQ(pipe(tubo), 0);
-        fflush(stderr);
+        // Whatever the parent's streams still hold would be written twice,
+        // once by the child, into the pseudo-terminal read below.
+        fflush(nullptr);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
