@@ -10,6 +10,7 @@
 #include <string>
 
 #include "os/exec.h"
+#include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/amiga_verifica.h"
 #include "runtime/recomp.h"
@@ -63,6 +64,10 @@ class Verifica : public ::testing::Test {
         g_cpu = {};
         g_cpu.A[7] = PILA;
         g_cycle_accumulator = 0;
+        // The reports name the frame they happen in: each case counts its
+        // own frames from zero, whatever ran before it.
+        g_os_quadri = 0;
+        g_quadri_cpu = 0;
         os_fine_programma = FINE_PROGRAMMA;
         glue_slot_ripristina(0);
         *g_rte_pending_ptr = 0;
