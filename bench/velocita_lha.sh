@@ -4,16 +4,20 @@
 # lhasa time / our time (above 1: we are faster) and each tool's peak
 # resident memory beside the archive's size.
 #
-#   bench/velocita_lha.sh [MB]     (default 200; build/ must be built)
+#   bench/velocita_lha.sh BUILD_FOLDER [MB]     (default 200)
 #
-# Both tools extract the same archive into a fresh folder on the same file
-# system (TMPDIR, or /tmp); each is run three times and its best time kept.
+# The build folder must already hold bin/qz_lha_estrai: the script builds
+# nothing, so it measures exactly the build it is given. Both tools extract
+# the same archive into a fresh folder on the same file system (TMPDIR, or
+# /tmp); each is run three times and its best time kept.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-mb=${1:-200}
-nostro=$PWD/build/bin/qz_lha_estrai
-[ -x "$nostro" ] || { echo "manca $nostro: cmake --build build" >&2; exit 1; }
+if [ "$#" -lt 1 ]; then
+  echo "uso: $0 CARTELLA_BUILD [MB]" >&2
+  exit 2
+fi
+nostro=$(realpath -m "$1")/bin/qz_lha_estrai
+mb=${2:-200}
+[ -x "$nostro" ] || { echo "manca $nostro: cmake --build $1 --target qz_lha_estrai" >&2; exit 1; }
 for t in jlha lhasa /usr/bin/time; do command -v "$t" >/dev/null || { echo "manca $t: tools/prepara.sh" >&2; exit 1; }; done
 
 lavoro=$(mktemp -d "${TMPDIR:-/tmp}/velocita-lha-XXXXXX")

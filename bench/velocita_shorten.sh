@@ -2,14 +2,19 @@
 # Times our Shorten decoding beside ffmpeg's on the same large stream and
 # prints the ratio ffmpeg time / our time (above 1: we are faster). Both
 # read the stream and write the PCM to /dev/null; best of a few runs each.
-#   bench/velocita_shorten.sh [SECONDS_OF_AUDIO] [RUNS]
+#   bench/velocita_shorten.sh BUILD_FOLDER [SECONDS_OF_AUDIO] [RUNS]
+# The build folder must already hold bin/qz_shorten_decodifica: the script
+# builds nothing, so it measures exactly the build it is given.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-secondi=${1:-300}
-giri=${2:-5}
-
-cmake --build build --target qz_shorten_decodifica >/dev/null
-driver=build/bin/qz_shorten_decodifica
+if [ "$#" -lt 1 ]; then
+  echo "uso: $0 CARTELLA_BUILD [SECONDI_DI_AUDIO] [GIRI]" >&2
+  exit 2
+fi
+driver=$(realpath -m "$1")/bin/qz_shorten_decodifica
+secondi=${2:-300}
+giri=${3:-5}
+[ -x "$driver" ] || { echo "manca $driver: cmake --build $1 --target qz_shorten_decodifica" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "manca ffmpeg: tools/prepara.sh" >&2; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

@@ -2,8 +2,9 @@
 # values are generous on purpose: they turn a hang into a failure instead
 # of holding the run, and do not time the tests (the machine is often
 # shared by several builds, and the fuzz build runs under the sanitizers).
-# The slowest unit case, the verification mode's 20 million instructions,
-# takes about a minute on a loaded machine.
+# The slowest cases (the window runs, and the LHA archives against Debian's
+# tools) take well under a minute, also on a loaded machine and in an
+# unoptimised build.
 set(AMIGA_TEMPO_unit 300)
 set(AMIGA_TEMPO_death 180)
 set(AMIGA_TEMPO_guest 300)

@@ -267,6 +267,12 @@ int amiga_video_gl_init(void *finestra, int modo) {
         libera();
         return 0;
     }
+    // Making the context can leave an error behind that no call of ours
+    // raised (Mesa on a 2.1 context, now and then: GL_INVALID_ENUM from a
+    // GL_MAJOR_VERSION query): cleared, so that an error read later is the
+    // presentation's own. Bounded, as a lost context may report forever.
+    for (int i = 0; i < 8 && g_gl.GetError() != GL_NO_ERROR; i++) {
+    }
     crea_texture();
     crea_vertici();
     s.pronto = true;

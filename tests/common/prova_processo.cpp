@@ -77,6 +77,9 @@ Esito esegui(const Esecuzione &e) {
     int p_in[2], p_out[2], p_err[2];
     if (pipe2(p_in, O_CLOEXEC) || pipe2(p_out, O_CLOEXEC) || pipe2(p_err, O_CLOEXEC)) abort();
 
+    // The child gets copies of the parent's unwritten stream buffers: empty
+    // them first, so that no path of the child can ever write them again.
+    fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) abort();
     if (pid == 0) {

@@ -347,6 +347,7 @@ int quick_prepare(const char *input, char *output, int output_size, char *messag
 }
 
 TEST_F(FrontendWindow, ABackgroundJobEndsWithTheWizardClosed) {
+    g_prepare_calls = 0;
     write_verified("good.lha");
     launcher_model_init(model_.get(), nullptr, &config_, "good.lha");
     // The game's host has no setup of its own; the job is the model's all

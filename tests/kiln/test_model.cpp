@@ -421,10 +421,11 @@ void record_view(int entering, int view) { g_view_calls.push_back({entering, vie
 
 TEST_F(Model, SetView) {
     RecompLauncherCConfig config{};
-    // The model never looks inside the module; any address stands for one.
-    static int module_stand_in;
+    // A module with no entries at all: the model reads the table at start
+    // and takes each missing entry's fall-back, and the views still switch.
+    static const RecompLauncherCNetplayCallbacks no_entries{};
     config.netplay_enabled = 1;
-    config.netplay = reinterpret_cast<const RecompLauncherCNetplayCallbacks *>(&module_stand_in);
+    config.netplay = &no_entries;
     config.netplay_view_changed = record_view;
     launcher_model_init(m, nullptr, &config, nullptr);
     g_view_calls.clear();

@@ -64,10 +64,13 @@ TEST(IntuizioneOspite, ScreenPlanesHoldTheWindowsDrawingWhereTheCoveringPutsIt) 
     const prova::Esito e = corri(true);
     ASSERT_EQ(e.uscita, 125) << e.err;
 
-    std::ifstream f(e.cartella + "/memoria_fine.bin", std::ios::binary);
+    // The whole guest memory, read in one go: byte by byte through stream
+    // iterators it took most of a minute in an unoptimised build.
+    std::ifstream f(e.cartella + "/memoria_fine.bin", std::ios::binary | std::ios::ate);
     ASSERT_TRUE(f.good()) << e.out;
-    std::vector<uint8_t> memoria((std::istreambuf_iterator<char>(f)),
-                                 std::istreambuf_iterator<char>());
+    std::vector<uint8_t> memoria(size_t(f.tellg()));
+    f.seekg(0);
+    ASSERT_TRUE(f.read(reinterpret_cast<char *>(memoria.data()), std::streamsize(memoria.size())));
     ASSERT_GT(memoria.size(), size_t(indirizzo) + 20);
     ASSERT_EQ(be32(memoria, indirizzo), FIRMA);
     const uint32_t bpr = be32(memoria, indirizzo + 4);
@@ -107,9 +110,8 @@ TEST(IntuizioneOspite, ScreenPlanesHoldTheWindowsDrawingWhereTheCoveringPutsIt) 
     // non-interlaced screen at the top left, each pixel doubled both ways,
     // in the screen's base palette; over it the built-in arrow at (320, 256)
     // in the screen's colours 17-19, since its ColorMap holds 32.
-    std::ifstream ff(e.cartella + "/foto_7.bmp", std::ios::binary);
-    ASSERT_TRUE(ff.good()) << e.err;
-    const std::string foto((std::istreambuf_iterator<char>(ff)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(std::ifstream(e.cartella + "/foto_7.bmp").good()) << e.err;
+    const std::string foto = prova::leggi_file(e.cartella + "/foto_7.bmp");
     const uint16_t base[20] = {0xAAA, 0x000, 0xFFF, 0x68B, 0xF00, 0x0F0, 0x00F,
                                0xFF0, 0xF0F, 0x0FF, 0x888, 0x444, 0xF80, 0x8F0,
                                0x80F, 0xFFF, 0x000, 0xE44, 0x000, 0xEEC};

@@ -26,6 +26,19 @@
 #include "runtime/amiga_memoria.h"
 #include "runtime/piattaforma_fibre.h"
 
+// Each function that faults, or whose frames the exit report shows, sits
+// in a section of its own; the linker marks the section's ends, so the
+// announcement below gives the function's whole extent whatever code the
+// optimiser made of it, and the tests need not guess its length.
+#define IN_SEZIONE(nome) __attribute__((noinline, section(#nome)))
+#define ESTREMI(nome) extern "C" const char __start_##nome[], __stop_##nome[];
+ESTREMI(guasto_segv)
+ESTREMI(guasto_bus)
+ESTREMI(guasto_ill)
+ESTREMI(guasto_fpe)
+ESTREMI(guasto_guardia)
+ESTREMI(guasto_uscita)
+
 namespace {
 
 volatile int g_zero = 0;
@@ -44,28 +57,31 @@ uintptr_t base_eseguibile() {
     return uintptr_t(dl.dli_fbase);
 }
 
-// Where a fault happens, as an offset in the executable, for the test to
-// compare with the reports.
-void annuncia(const char *nome, void (*funzione)()) {
-    printf("base %p\n%s +%lX\n", reinterpret_cast<void *>(base_eseguibile()), nome,
-           (unsigned long)(uintptr_t(funzione) - base_eseguibile()));
+// Where a fault happens, as the offsets in the executable of the start
+// and the end of its function's section, for the test to compare with the
+// reports.
+void annuncia(const char *nome, const char *inizio, const char *fine) {
+    const uintptr_t base = base_eseguibile();
+    printf("base %p\n%s +%lX-%lX\n", reinterpret_cast<void *>(base), nome,
+           (unsigned long)(uintptr_t(inizio) - base), (unsigned long)(uintptr_t(fine) - base));
     fflush(stdout);
 }
+#define ANNUNCIA(nome) annuncia(#nome, __start_guasto_##nome, __stop_guasto_##nome)
 
-__attribute__((noinline)) void scrivi_a_nulla() {
+IN_SEZIONE(guasto_segv) void scrivi_a_nulla() {
     *reinterpret_cast<volatile uint32_t *>(g_indirizzo_nullo) = 0xDEADBEEF;
 }
 
-__attribute__((noinline)) void istruzione_illegale() {
+IN_SEZIONE(guasto_ill) void istruzione_illegale() {
     __builtin_trap();
 }
 
-__attribute__((noinline)) void dividi_per_zero() {
+IN_SEZIONE(guasto_fpe) void dividi_per_zero() {
     volatile int r = 7 / g_zero;
     (void)r;
 }
 
-__attribute__((noinline)) void leggi_oltre_il_file() {
+IN_SEZIONE(guasto_bus) void leggi_oltre_il_file() {
     char nome[] = "/tmp/amiga-guasti-XXXXXX";
     int fd = mkstemp(nome);
     if (fd < 0) exit(90);
@@ -85,7 +101,7 @@ __attribute__((noinline)) int ricorri(int n) {
 
 bool g_togli_guardia = false;
 
-__attribute__((noinline)) void scrivi_nella_guardia() {
+IN_SEZIONE(guasto_guardia) void scrivi_nella_guardia() {
     const long pagina = sysconf(_SC_PAGESIZE);
     auto *p = static_cast<uint8_t *>(
         mmap(nullptr, size_t(2 * pagina), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
@@ -128,7 +144,7 @@ void thread_trabocca() {
     pthread_join(t, nullptr);
 }
 
-__attribute__((noinline)) void esci(int profondita) {
+IN_SEZIONE(guasto_uscita) void esci(int profondita) {
     if (profondita > 0) {
         esci(profondita - 1);
         // Keeps the recursion from becoming a loop.
@@ -186,16 +202,16 @@ int main(int argc, char **argv) {
     if (!strcmp(guasto, "trap")) m68k_trap_vector(32 + atoi(argomento));
     if (!strcmp(guasto, "illegale")) m68k_illegal_trap(0x23A010, 0x4AFC);
     if (!strcmp(guasto, "segv")) {
-        annuncia("segv", scrivi_a_nulla);
+        ANNUNCIA(segv);
         scrivi_a_nulla();
     } else if (!strcmp(guasto, "bus")) {
-        annuncia("bus", leggi_oltre_il_file);
+        ANNUNCIA(bus);
         leggi_oltre_il_file();
     } else if (!strcmp(guasto, "ill")) {
-        annuncia("ill", istruzione_illegale);
+        ANNUNCIA(ill);
         istruzione_illegale();
     } else if (!strcmp(guasto, "fpe")) {
-        annuncia("fpe", dividi_per_zero);
+        ANNUNCIA(fpe);
         dividi_per_zero();
     } else if (!strcmp(guasto, "abort")) {
         abort();
@@ -203,7 +219,7 @@ int main(int argc, char **argv) {
         return ricorri(0) & 1;
     } else if (!strcmp(guasto, "guardia")) {
         g_togli_guardia = !strcmp(argomento, "tolta");
-        annuncia("guardia", scrivi_nella_guardia);
+        ANNUNCIA(guardia);
         scrivi_nella_guardia();
     } else if (!strcmp(guasto, "due_thread")) {
         due_thread();
@@ -211,7 +227,7 @@ int main(int argc, char **argv) {
         thread_trabocca();
     } else if (!strcmp(guasto, "uscita")) {
         g_os_quadri = 0x100000007ull; // the report shows the low 32 bits
-        annuncia("uscita", reinterpret_cast<void (*)()>(&esci));
+        ANNUNCIA(uscita);
         esci_in_fondo();
     }
     return 65;

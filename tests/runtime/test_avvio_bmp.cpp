@@ -23,6 +23,7 @@ void fine_quadro() {
 }
 
 TEST(Stop, EndsTheFrameThroughTheHookOnlyWhenOneIsSet) {
+    s_quadri_finiti = 0;
     void (*prima)(void) = os_quadro;
     os_quadro = nullptr;
     genesis_stop_until_interrupt();

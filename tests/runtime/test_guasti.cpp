@@ -69,25 +69,30 @@ std::vector<uint64_t> scarti(const std::string &riga) {
 }
 
 // What the program prints before a host fault: the executable's base and
-// the offset of the function that faults.
+// the offsets of the start and the end of the code of the function that
+// faults (its own section, so the extent holds at every optimisation level).
 struct Annuncio {
     uint64_t base = 0;
-    uint64_t funzione = 0;
+    uint64_t inizio = 0;
+    uint64_t fine = 0;
 };
 
 Annuncio annuncio(const std::string &out) {
     Annuncio a;
     std::smatch m;
-    if (std::regex_search(out, m, std::regex(R"(base 0x([0-9a-f]+)\n\w+ \+([0-9A-F]+)\n)"))) {
+    if (std::regex_search(out, m,
+                          std::regex(R"(base 0x([0-9a-f]+)\n\w+ \+([0-9A-F]+)-([0-9A-F]+)\n)"))) {
         a.base = std::stoull(m[1].str(), nullptr, 16);
-        a.funzione = std::stoull(m[2].str(), nullptr, 16);
+        a.inizio = std::stoull(m[2].str(), nullptr, 16);
+        a.fine = std::stoull(m[3].str(), nullptr, 16);
     }
     return a;
 }
 
-// A fault address lies within the few instructions of its function.
-bool dentro(uint64_t scarto, uint64_t funzione) {
-    return scarto >= funzione && scarto < funzione + 160;
+// An address reported as an offset in the executable lies in the code of
+// the announced function.
+bool dentro(uint64_t scarto, const Annuncio &a) {
+    return a.inizio < a.fine && scarto >= a.inizio && scarto < a.fine;
 }
 
 int conta_inizi(const std::vector<std::string> &r, const std::string &inizio) {
@@ -227,7 +232,7 @@ TEST(Crash, UnhandledSegvIsReportedAtOnceSavedAndEndsBySignal) {
             R"(\[crash\] \(subito\) eccezione \$C0000005 a \+\$([0-9A-F]+) del modulo, pila 0x[0-9a-f]+\r)")))
         << l[0];
     const uint64_t scarto = std::stoull(m[1].str(), nullptr, 16);
-    EXPECT_TRUE(dentro(scarto, a.funzione)) << std::hex << scarto << " " << a.funzione;
+    EXPECT_TRUE(dentro(scarto, a)) << std::hex << scarto << " " << a.inizio << "-" << a.fine;
     // The stack passes through the faulting function.
     ASSERT_TRUE(std::regex_match(l[1], std::regex(R"(\[crash\] pila:( \+[0-9A-F]+){1,40}\r)")))
         << l[1];
@@ -258,15 +263,16 @@ TEST(Crash, EachFatalSignalCarriesItsExceptionCode) {
         bool subito;         // reported at once as fatal
         const char *accesso; // the access part of the filter line
         int segnale;
+        bool annunciato; // the program names the function that faults
     };
     const Caso casi[] = {
-        {{"bus"}, "C0000005", true, R"(, lettura di 0x[0-9a-f]+)", SIGBUS},
-        {{"ill"}, "C000001D", true, "", SIGILL},
-        {{"fpe"}, "C0000094", false, "", SIGFPE},
-        {{"abort"}, "C0000409", false, "", SIGABRT},
-        {{"overflow"}, "C00000FD", true, "", SIGSEGV},
-        {{"guardia"}, "C00000FD", true, "", SIGSEGV},
-        {{"guardia", "tolta"}, "C0000005", true, R"(, scrittura di 0x[0-9a-f]+)", SIGSEGV},
+        {{"bus"}, "C0000005", true, R"(, lettura di 0x[0-9a-f]+)", SIGBUS, true},
+        {{"ill"}, "C000001D", true, "", SIGILL, true},
+        {{"fpe"}, "C0000094", false, "", SIGFPE, true},
+        {{"abort"}, "C0000409", false, "", SIGABRT, false},
+        {{"overflow"}, "C00000FD", true, "", SIGSEGV, false},
+        {{"guardia"}, "C00000FD", true, "", SIGSEGV, true},
+        {{"guardia", "tolta"}, "C0000005", true, R"(, scrittura di 0x[0-9a-f]+)", SIGSEGV, true},
     };
     Programma p;
     for (const Caso &c : casi) {
@@ -295,9 +301,11 @@ TEST(Crash, EachFatalSignalCarriesItsExceptionCode) {
                        c.accesso)))
             << l[i];
         const std::string scarto = m[1].str();
-        Annuncio a = annuncio(r.out);
-        if (a.base) {
-            EXPECT_TRUE(dentro(std::stoull(scarto, nullptr, 16), a.funzione)) << scarto;
+        if (c.annunciato) {
+            Annuncio a = annuncio(r.out);
+            EXPECT_NE(a.base, 0u) << r.out;
+            EXPECT_TRUE(dentro(std::stoull(scarto, nullptr, 16), a))
+                << scarto << " " << std::hex << a.inizio << "-" << a.fine;
         }
         EXPECT_EQ(l[i + 1], std::string("[prova] ultima: crash del programma: eccezione $") +
                                 c.codice + " a +$" + scarto + " del modulo");
@@ -406,7 +414,7 @@ TEST(Crash, ExitReportGivesTheFrameAndTheExitingStack) {
         << r.err;
     int nella_funzione = 0;
     for (uint64_t s : scarti(r.err))
-        nella_funzione += dentro(s, a.funzione);
+        nella_funzione += dentro(s, a);
     EXPECT_GE(nella_funzione, 20) << r.err;
 }
 
@@ -435,7 +443,9 @@ TEST(Console, DebugTitleOnlyOnATerminal) {
         ASSERT_EQ(openpty(&padrone, &servo, nullptr, nullptr, nullptr), 0);
         int tubo[2];
         ASSERT_EQ(pipe(tubo), 0);
-        fflush(stderr);
+        // Whatever the parent's streams still hold would be written twice,
+        // once by the child, into the pseudo-terminal read below.
+        fflush(nullptr);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

@@ -94,19 +94,26 @@ TEST_F(Quadro, ShortWaitSpendsASixteenthUnlessTheFrameWouldEnd) {
 
 // Without an audio device every frame is paced; a backlog of more than
 // five periods is dropped rather than caught up with frames that do not
-// wait.
+// wait. The clock starts before the frame that starts the pacing afresh:
+// frames are paced to absolute times counted from that frame's start, so
+// however late any frame ends on a loaded machine, the n-th frame cannot
+// end before n periods have passed, and only lower bounds are checked.
+// (The two clocks may differ by a rate adjustment: a millisecond allowed.)
 TEST_F(Quadro, FramesArePacedAndABacklogIsDropped) {
-    quadro(); // starts the pacing afresh
+    // Whatever frames ran before this case are more than five periods
+    // behind: the first frame drops them and starts the pacing afresh.
+    usleep(useconds_t(6 * PERIODO_MS * 1000));
     const uint64_t atteso = g_tempo_attesa_us;
     auto t0 = Orologio::now();
     for (int i = 0; i < 10; i++)
         quadro();
     const double dieci = ms_da(t0);
-    // Only lower bounds: on a loaded machine a frame may end late, never
-    // early. Frames are paced to absolute times, so the first frame's own
-    // lateness comes off the ten that follow it: at least nine periods.
-    EXPECT_GE(dieci, 9 * PERIODO_MS);
-    EXPECT_GT(g_tempo_attesa_us - atteso, 100000u);
+    EXPECT_GE(dieci, 10 * PERIODO_MS - 1.0);
+    // The frame that starts afresh always waits a whole period, and no
+    // frame waits longer than the run lasted.
+    const double attesa_ms = double(g_tempo_attesa_us - atteso) / 1000.0;
+    EXPECT_GE(attesa_ms, PERIODO_MS - 1.0);
+    EXPECT_LE(attesa_ms, dieci + 1.0);
 
     usleep(200000); // ten periods behind
     t0 = Orologio::now();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "os/exec.h"
+#include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/amiga_verifica.h"
 #include "runtime/recomp.h"
@@ -63,6 +64,13 @@ class Verifica : public ::testing::Test {
         g_cpu = {};
         g_cpu.A[7] = PILA;
         g_cycle_accumulator = 0;
+        // The reports name the frame they happen in: each case counts its
+        // own frames from zero, whatever ran before it.
+        g_os_quadri = 0;
+        g_quadri_cpu = 0;
+        // The long routines end thousands of frames natively; this process
+        // is no game, and pacing them to the wall clock would only sleep.
+        amiga_avvio_veloce(1);
         os_fine_programma = FINE_PROGRAMMA;
         glue_slot_ripristina(0);
         *g_rte_pending_ptr = 0;
@@ -70,6 +78,7 @@ class Verifica : public ::testing::Test {
         g_corse.clear();
     }
     void TearDown() override {
+        amiga_avvio_veloce(0);
         amiga_verifica_azzera();
         unsetenv("AMIGA_VERIFICA");
         EXPECT_EQ(glue_pila_ombra(nullptr)->n, 0);
