@@ -335,6 +335,13 @@ int qz_installa_attesi(const QzAttesi &attesi, const char *archivio, const char 
                         archivio, n, crc, unsigned(attesi.archivio_byte), attesi.archivio_crc);
     }
 
+    // The record of a finished install goes before a file is rewritten: an
+    // install stopped part way leaves none, so the page installs again
+    // instead of starting a game that is half old and half new.
+    char segno[PERCORSO_MAX];
+    snprintf(segno, sizeof segno, "%s/installato.txt", cartella);
+    lp_remove(segno);
+
     // What a stopped install left beside its files goes first: the game
     // would list it, and the PowerPacker pass would take a packed leftover
     // for a sound.

@@ -709,7 +709,8 @@ TEST(QzInstallaFermata, TheNextInstallClearsLeftovers) {
 // The same install on a disc that fills (a file-size limit in a child that
 // ignores SIGXFSZ): the install fails and says which file, the player's
 // files are as they were or as the archive has them, nothing is left
-// beside them, and an install with room finishes.
+// beside them, the record of the install before is gone, and an install
+// with room finishes.
 TEST(QzInstallaFermata, StoppedByAFullDisc) {
     const ArchivioPiccolo a;
     const rlim_t limiti[] = {0, 5, rlim_t(SUONO_PACCATO.size() - 1), QZ_PEZZO_SCRITTURA + 5,
@@ -724,6 +725,7 @@ TEST(QzInstallaFermata, StoppedByAFullDisc) {
             SCOPED_TRACE("files up to " + std::to_string(limite) + " bytes");
             const std::string cartella = t.file("piena");
             copia_cartella(modello, cartella);
+            ASSERT_TRUE(prova::scrivi_file(cartella + "/installato.txt", "di prima\n"));
             const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &testo) {
                 signal(SIGXFSZ, SIG_IGN);
                 const rlimit r = {limite, limite};
@@ -735,6 +737,8 @@ TEST(QzInstallaFermata, StoppedByAFullDisc) {
                 << e.testo;
             controlla_giocatore(a, cartella, prima, false);
             EXPECT_EQ(avanzi(cartella), std::vector<std::string>{});
+            EXPECT_FALSE(prova::esiste(cartella + "/installato.txt"))
+                << "a stopped install leaves no record of a finished one";
 
             std::string m;
             ASSERT_EQ(a.installa(cartella, &m), 1) << m;
