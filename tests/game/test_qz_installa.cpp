@@ -725,6 +725,7 @@ TEST(QzInstallaFermata, StoppedByAFullDisc) {
             SCOPED_TRACE("files up to " + std::to_string(limite) + " bytes");
             const std::string cartella = t.file("piena");
             copia_cartella(modello, cartella);
+            mkdir(cartella.c_str(), 0755);
             ASSERT_TRUE(prova::scrivi_file(cartella + "/installato.txt", "di prima\n"));
             const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &testo) {
                 signal(SIGXFSZ, SIG_IGN);
