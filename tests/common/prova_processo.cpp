@@ -183,4 +183,11 @@ bool esiste(const std::string &percorso) {
 
 std::string cartella_bin() { return AMIGA_CARTELLA_BIN; }
 
+void togli_salvataggio_emergenza() {
+    const std::filesystem::path cartella =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    for (const char *nome : {"errore_quadro.bmp", "errore_memoria.bin"})
+        unlink((cartella / nome).c_str());
+}
+
 } // namespace prova

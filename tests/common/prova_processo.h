@@ -67,4 +67,9 @@ bool esiste(const std::string &percorso);
 // Folder of the build's executables (build/bin).
 std::string cartella_bin();
 
+// Removes the emergency save ("errore_quadro.bmp", "errore_memoria.bin")
+// that a death test's child leaves beside the test executable, so that a
+// run of the suite leaves build/bin as it found it.
+void togli_salvataggio_emergenza();
+
 } // namespace prova

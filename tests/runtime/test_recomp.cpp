@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os/exec.h"
+#include "tests/common/prova_processo.h"
 #include "recomp_prova.h"
 #include "runtime/debug/amiga_debug.h"
 
@@ -417,7 +418,13 @@ TEST_F(Contratto, InstructionHooksAskTheSitesAndTheDescriptor) {
 }
 
 // The paths that end the program.
-using ContrattoDeathTest = Contratto;
+class ContrattoDeathTest : public Contratto {
+  protected:
+    void TearDown() override {
+        prova::togli_salvataggio_emergenza();
+        Contratto::TearDown();
+    }
+};
 
 TEST_F(ContrattoDeathTest, TailChainPastAMillionDispatchesEndsRightAfterTheLast) {
     g_tracce.segna_giri = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/prova_processo.h"
 #include "tests/runtime/m68k/m68k_prova.h"
 
 namespace prova_m68k {
@@ -17,6 +18,10 @@ class M68kDeathTest : public Core {
     void SetUp() override {
         Core::SetUp();
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+    void TearDown() override {
+        prova::togli_salvataggio_emergenza();
+        Core::TearDown();
     }
 };
 
