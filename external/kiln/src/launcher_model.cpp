@@ -200,17 +200,23 @@ bool lm_read_first_line(const char *path, char *out, size_t size) {
     if (!out || size == 0) return false;
     out[0] = '\0';
     if (!path || !path[0]) return false;
-    FILE *f = lp_fopen(path, "rb");
-    if (!f) return false;
-    bool ok = fgets(out, int(size), f) != nullptr;
-    fclose(f);
-    if (!ok) {
-        out[0] = '\0';
-        return false;
+    size_t length = 0;
+    uint8_t *data = lm_read_whole(path, &length);
+    if (!data) return false;
+    Lettore reader = lettore_crea(data, length);
+    const char *start = nullptr;
+    size_t n = 0;
+    const bool ok = lettore_riga(&reader, &start, &n);
+    if (ok) {
+        // A first line longer than the buffer is cut to it.
+        if (n > size - 1) n = size - 1;
+        memcpy(out, start, n);
+        out[n] = '\0';
+        n = strlen(out);
+        while (n > 0 && out[n - 1] == '\r') out[--n] = '\0';
     }
-    size_t n = strlen(out);
-    while (n > 0 && (out[n - 1] == '\n' || out[n - 1] == '\r')) out[--n] = '\0';
-    return true;
+    free(data);
+    return ok;
 }
 
 uint8_t *lm_read_whole(const char *path, size_t *length) {
@@ -232,7 +238,9 @@ uint8_t *lm_read_whole(const char *path, size_t *length) {
         }
     }
     fclose(f);
-    if (data && length) *length = size_t(size);
+    if (!data) return nullptr;
+    data[size] = 0;
+    if (length) *length = size_t(size);
     return data;
 }
 
