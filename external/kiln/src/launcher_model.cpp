@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kilnkit_hash.h"
 #include "launcher_i18n.h"
@@ -164,17 +165,9 @@ void launcher_model_set_exe_dir_override(const char *folder) {
 
 bool lm_write_line_file(const char *path, const char *text) {
     if (!path || !path[0]) return false;
-    char temp[1200];
-    int n = snprintf(temp, sizeof temp, "%s.new", path);
-    if (n < 0 || size_t(n) >= sizeof temp) return false;
-    FILE *f = lp_fopen(temp, "w");
-    if (!f) return false;
-    bool ok = fprintf(f, "%s\n", text ? text : "") >= 0;
-    ok = fflush(f) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    if (ok && lp_rename(temp, path) == 0) return true;
-    lp_remove(temp);
-    return false;
+    std::string line = text ? text : "";
+    line += '\n';
+    return ini_write_whole(path, line.data(), line.size());
 }
 
 void lm_write_sidecar_in_dir(const char *folder, const char *name, const char *text) {
