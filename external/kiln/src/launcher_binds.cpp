@@ -134,13 +134,13 @@ char *read_whole(const char *path, size_t *count) {
 
 namespace {
 
-// The saves of the process, for the model's error text.
-struct SaveFailures {
+// The saves of the process, counted by ini_write_whole for LauncherSaveWatch.
+struct SaveRecord {
     unsigned count; // failed
     unsigned done;  // went through
-    char last_path[1024];
+    char last_path[1024]; // of the last failed one
 };
-SaveFailures g_save_failures;
+SaveRecord g_save_failures;
 
 constexpr char kNotSaved[] = "Could not save ";
 
@@ -153,18 +153,6 @@ bool save_failed(const char *path, int error) {
 }
 
 } // namespace
-
-unsigned launcher_save_failures() {
-    return g_save_failures.count;
-}
-
-const char *launcher_last_failed_save() {
-    return g_save_failures.last_path;
-}
-
-unsigned launcher_saves_done() {
-    return g_save_failures.done;
-}
 
 LauncherSaveWatch::LauncherSaveWatch(LauncherModel *m)
     : m_(m), failed_(g_save_failures.count), done_(g_save_failures.done) {}

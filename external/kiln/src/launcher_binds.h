@@ -42,15 +42,8 @@ char *read_whole(const char *path, size_t *count);
 // beside it, then renamed over it. False (and the old file untouched) on
 // any open, write, flush, close or rename failure; a failure also prints
 // "[kkt] could not save <path>: <reason>" on the standard error stream and
-// is noted for launcher_save_failures.
+// is noted for LauncherSaveWatch.
 bool ini_write_whole(const char *path, const char *data, size_t count);
-// Saves that failed in this process, and the path of the last one (empty
-// before any). The binding core compares the count around an operation to
-// put a failure in the model's error text.
-unsigned launcher_save_failures();
-const char *launcher_last_failed_save();
-// Saves that went through in this process.
-unsigned launcher_saves_done();
 
 struct LauncherModel;
 // Lives for one binding operation of the front-end: when a save made
