@@ -3,6 +3,7 @@
 // whatever the parser writes beside it stays there.
 #pragma once
 
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +14,32 @@
 
 namespace fuzz {
 
+inline char g_cartella[64];
+
+inline int togli_uno(const char *percorso, const struct stat *, int, struct FTW *) {
+    remove(percorso);
+    return 0;
+}
+
+// The private folder goes with the process (libFuzzer ends with exit()).
+inline void togli_cartella() {
+    if (g_cartella[0]) nftw(g_cartella, togli_uno, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 // Writes the input to name (relative to the private folder, made and
 // entered on the first call); false when that failed.
 inline bool metti_file(const char *name, const uint8_t *data, size_t size) {
     static bool pronto = false;
     if (!pronto) {
-        static char cartella[] = "/tmp/fuzz_ini_XXXXXX";
-        if (!mkdtemp(cartella) || chdir(cartella) != 0) abort();
+        // In memory where the machine offers it: every input is written,
+        // and often saved and renamed, so the disk would set the pace.
+        static char in_memoria[] = "/dev/shm/fuzz_ini_XXXXXX";
+        static char su_disco[] = "/tmp/fuzz_ini_XXXXXX";
+        const char *cartella = mkdtemp(in_memoria);
+        if (!cartella) cartella = mkdtemp(su_disco);
+        if (!cartella || chdir(cartella) != 0) abort();
+        snprintf(g_cartella, sizeof g_cartella, "%s", cartella);
+        atexit(togli_cartella);
         mkdir("saves", 0755);
         mkdir("saves/netplay", 0755);
         pronto = true;

@@ -1,6 +1,6 @@
 // The moderation list from hostile bytes: at most 512 entries, each with a
-// level of 1 or 2 and terminated texts; saving and loading again keeps the
-// list as it was.
+// level of 1 or 2 and terminated texts; saving and loading again gives the
+// same entries.
 #include <cstdlib>
 #include <cstring>
 
@@ -33,10 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (recomp_moderation_save() != 0) return 0;
     recomp_moderation_reset();
     if (recomp_moderation_load(".") != n) abort();
-    for (int i = 0; i < n; ++i) {
-        Entry e{};
-        recomp_moderation_get(i, e.id, sizeof e.id, e.label, sizeof e.label, &e.level);
-        if (strcmp(e.id, first[i].id) != 0 || e.level != first[i].level) abort();
-    }
+    // The file lists the ignored, then the blocked: within each level the
+    // order is kept.
+    int at = 0;
+    for (int level = 1; level <= 2; ++level)
+        for (int i = 0; i < n; ++i) {
+            if (first[i].level != level) continue;
+            Entry e{};
+            recomp_moderation_get(at++, e.id, sizeof e.id, e.label, sizeof e.label, &e.level);
+            if (strcmp(e.id, first[i].id) != 0 || e.level != level) abort();
+        }
     return 0;
 }
