@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"
+#include "runtime/amiga_log.h"
 #include "runtime/lettore.h"
 
 namespace {
@@ -77,6 +79,13 @@ void applica(amiga_impostazioni *imp, const char *riga, size_t n) {
     }
 }
 
+// A save that failed says so on the error stream; the old file is whole.
+bool non_salvato(const char *percorso, int errore) {
+    amiga_diag("[impostazioni]", "non riesco a salvare %s: %s\n", percorso,
+               errore ? strerror(errore) : "scrittura incompleta");
+    return false;
+}
+
 } // namespace
 
 void amiga_impostazioni_predefinite(amiga_impostazioni *imp) {
@@ -110,21 +119,24 @@ bool amiga_impostazioni_scrivi_file(const amiga_impostazioni *imp, const char *p
     // Written beside the old file and moved over it, so a failed write never
     // leaves a damaged or empty file behind.
     char nuovo[4200];
-    if (snprintf(nuovo, sizeof nuovo, "%s.nuovo", percorso) >= int(sizeof nuovo)) return false;
+    if (snprintf(nuovo, sizeof nuovo, "%s.nuovo", percorso) >= int(sizeof nuovo))
+        return non_salvato(percorso, ENAMETOOLONG);
+    errno = 0;
     FILE *f = lp_fopen(nuovo, "wb");
-    if (!f) return false;
+    if (!f) return non_salvato(percorso, errno);
     fprintf(f,
             "scala=%d\nschermo_intero=%d\nfiltro=%d\nscala_intera=%d\nschermo=%d\naspetto=%d\n"
             "audio=%d\nvolume=%d\nsalta_launcher=%d\nlingua=%d\npacchetto=%s\n",
             imp->scala, imp->schermo_intero, imp->filtro, imp->scala_intera, imp->schermo,
             imp->aspetto, imp->audio, imp->volume, imp->salta_launcher, imp->lingua, imp->pacchetto);
     bool ok = fflush(f) == 0 && !ferror(f);
+    int errore = ok ? 0 : errno;
     ok = (fclose(f) == 0) && ok;
-    if (!ok || lp_rename(nuovo, percorso) != 0) {
-        lp_remove(nuovo);
-        return false;
-    }
-    return true;
+    if (!ok && !errore) errore = errno;
+    if (ok && lp_rename(nuovo, percorso) == 0) return true;
+    if (ok) errore = errno;
+    lp_remove(nuovo);
+    return non_salvato(percorso, errore);
 }
 
 void amiga_impostazioni_leggi(amiga_impostazioni *imp) {

@@ -24,7 +24,9 @@ struct amiga_impostazioni {
 void amiga_impostazioni_predefinite(amiga_impostazioni *imp);
 // Defaults, then the values of "impostazioni.ini"; a missing file leaves the defaults.
 void amiga_impostazioni_leggi(amiga_impostazioni *imp);
-// Writes the whole file anew; nothing changes when it cannot be written.
+// Writes the whole file anew, beside the old one and renamed over it; when
+// it cannot be written the old file stays whole and a line on the error
+// stream says so.
 void amiga_impostazioni_scrivi(const amiga_impostazioni *imp);
 // Deletes the file.
 void amiga_impostazioni_cancella();

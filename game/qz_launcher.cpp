@@ -18,6 +18,7 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"
+#include "runtime/amiga_log.h"
 
 namespace {
 
@@ -364,10 +365,11 @@ void scrivi_lingua(const char *cartella, int lingua) {
     // it was.
     char provvisorio[PERCORSO_MAX + 8];
     snprintf(provvisorio, sizeof provvisorio, "%s.nuovo", percorso);
-    if (scrivi_file(provvisorio, nuovo, scritti) == 0) {
-        if (lp_rename(provvisorio, percorso) != 0) lp_remove(provvisorio);
-    } else {
+    const bool scritto =
+        scrivi_file(provvisorio, nuovo, scritti) == 0 && lp_rename(provvisorio, percorso) == 0;
+    if (!scritto) {
         lp_remove(provvisorio);
+        amiga_diag("[launcher]", "non riesco a scrivere la lingua in %s\n", percorso);
     }
     free(nuovo);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/amiga_impostazioni.h"
+#include "tests/common/file_limitati.h"
 #include "tests/common/prova_processo.h"
 
 namespace {
@@ -138,8 +139,30 @@ TEST(Impostazioni, AFailedWriteLeavesTheOldFile) {
     ASSERT_TRUE(prova::scrivi_file(f, "volume=33\n"));
     ASSERT_EQ(mkdir((f + ".nuovo").c_str(), 0700), 0);
     amiga_impostazioni imp = predefinite();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(amiga_impostazioni_scrivi_file(&imp, f.c_str()));
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(prova::leggi_file(f), "volume=33\n");
+    EXPECT_NE(err.find("[impostazioni] non riesco a salvare " + f + ": "), std::string::npos)
+        << err;
+}
+
+// A disk that fills up half way through the new file: the save says so,
+// and the old file stays byte for byte with nothing left beside it.
+TEST(Impostazioni, AFullDiskLeavesTheOldFile) {
+    prova::CartellaTemporanea c;
+    const std::string f = c.file("impostazioni.ini");
+    ASSERT_TRUE(prova::scrivi_file(f, "volume=33\nlingua=5\n"));
+    amiga_impostazioni imp = predefinite();
+    strcpy(imp.pacchetto, "/giochi/GrandBrumeAGAr6.lha");
+    int uscita = -1;
+    const std::string err = prova::con_file_limitati(
+        [&] { return amiga_impostazioni_scrivi_file(&imp, f.c_str()) ? 1 : 0; }, 64, &uscita);
+    EXPECT_EQ(uscita, 0) << "the save must answer false";
+    EXPECT_NE(err.find("[impostazioni] non riesco a salvare " + f + ": "), std::string::npos)
+        << err;
+    EXPECT_EQ(prova::leggi_file(f), "volume=33\nlingua=5\n");
+    EXPECT_FALSE(prova::esiste(f + ".nuovo"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,33 +122,51 @@ void copy_str(char *dst, size_t size, const char *src) {
 
 char *ini_read_whole(const char *path, size_t *count) {
     if (count) *count = 0;
-    if (!path) return nullptr;
-    FILE *f = lp_fopen(path, "rb");
-    if (!f) return nullptr;
-    size_t cap = 4096, n = 0;
-    char *buf = static_cast<char *>(malloc(cap + 1));
-    while (buf) {
-        size_t got = fread(buf + n, 1, cap - n, f);
-        n += got;
-        if (n < cap) break;
-        char *bigger = static_cast<char *>(realloc(buf, cap * 2 + 1));
-        if (!bigger) {
-            free(buf);
-            buf = nullptr;
-            break;
-        }
-        buf = bigger;
-        cap *= 2;
-    }
-    fclose(f);
-    if (!buf) return nullptr;
-    buf[n] = '\0';
-    if (count) *count = n;
-    return buf;
+    size_t n = 0;
+    char *data = reinterpret_cast<char *>(lm_read_whole(path, &n));
+    if (data && count) *count = n;
+    return data;
 }
 
 char *read_whole(const char *path, size_t *count) {
     return ini_read_whole(path, count);
+}
+
+namespace {
+
+// The saves of the process, counted by ini_write_whole for LauncherSaveWatch.
+struct SaveRecord {
+    unsigned count; // failed
+    unsigned done;  // went through
+    char last_path[1024]; // of the last failed one
+};
+SaveRecord g_save_failures;
+
+constexpr char kNotSaved[] = "Could not save ";
+
+bool save_failed(const char *path, int error) {
+    ++g_save_failures.count;
+    copy_str(g_save_failures.last_path, sizeof g_save_failures.last_path, path);
+    fprintf(stderr, "[kkt] could not save %s: %s\n", path,
+            error ? strerror(error) : "the write did not complete");
+    return false;
+}
+
+} // namespace
+
+LauncherSaveWatch::LauncherSaveWatch(LauncherModel *m)
+    : m_(m), failed_(g_save_failures.count), done_(g_save_failures.done) {}
+
+LauncherSaveWatch::~LauncherSaveWatch() {
+    if (!m_) return;
+    if (g_save_failures.count != failed_) {
+        // A long path is cut to the error text's size.
+        std::string text = std::string(kNotSaved) + g_save_failures.last_path + ".";
+        copy_str(m_->job_error, sizeof m_->job_error, text.c_str());
+    } else if (g_save_failures.done != done_ &&
+               strncmp(m_->job_error, kNotSaved, sizeof kNotSaved - 1) == 0) {
+        m_->job_error[0] = '\0';
+    }
 }
 
 bool ini_write_whole(const char *path, const char *data, size_t count) {
@@ -156,16 +175,51 @@ bool ini_write_whole(const char *path, const char *data, size_t count) {
     // the file: the new text goes to a file beside it, which replaces the
     // old one only once it is completely on disk.
     std::string beside = std::string(path) + ".tmp";
+    errno = 0;
     FILE *f = lp_fopen(beside.c_str(), "wb");
-    if (!f) return false;
+    if (!f) return save_failed(path, errno);
     bool written = count == 0 || fwrite(data, 1, count, f) == count;
+    int error = written ? 0 : errno;
     bool flushed = fflush(f) == 0;
+    if (!flushed && !error) error = errno;
     bool closed = fclose(f) == 0;
-    if (!(written && flushed && closed) || lp_rename(beside.c_str(), path) != 0) {
-        lp_remove(beside.c_str());
-        return false;
+    if (!closed && !error) error = errno;
+    if (written && flushed && closed) {
+        if (lp_rename(beside.c_str(), path) == 0) {
+            ++g_save_failures.done;
+            return true;
+        }
+        error = errno;
     }
+    lp_remove(beside.c_str());
+    return save_failed(path, error);
+}
+
+bool ini_lines_open(IniLines *lines, const char *path) {
+    size_t n = 0;
+    lines->data = lm_read_whole(path, &n);
+    lines->reader = lettore_crea(lines->data, n);
+    return lines->data != nullptr;
+}
+
+bool ini_lines_next(IniLines *lines, char *buf, size_t size, bool *cut) {
+    if (cut) *cut = false;
+    const char *start = nullptr;
+    size_t n = 0;
+    if (!buf || size == 0 || !lettore_riga(&lines->reader, &start, &n)) return false;
+    if (n > size - 1) {
+        n = size - 1;
+        if (cut) *cut = true;
+    }
+    memcpy(buf, start, n);
+    buf[n] = '\0';
     return true;
+}
+
+void ini_lines_close(IniLines *lines) {
+    free(lines->data);
+    lines->data = nullptr;
+    lines->reader = lettore_crea(nullptr, 0);
 }
 
 bool ini_ieq(const char *a, size_t n, const char *b) {
@@ -461,6 +515,7 @@ void key_label(LauncherModel *m, int player, int input, int32_t code) {
 } // namespace
 
 void launcher_binds_load(LauncherModel *m, const char *config, const char *keybinds) {
+    LauncherSaveWatch watch(m);
     if (!m) return;
     g_launcher_config_path = config;
     g_launcher_keybinds_path = keybinds;
@@ -570,6 +625,7 @@ void reload_player_display(LauncherModel *m, int player) {
 }
 
 void launcher_binds_set_button(LauncherModel *m, int player, int input, int32_t code) {
+    LauncherSaveWatch watch(m);
     if (!m) return;
     const SystemProfile *p = m->profile;
     if (is_n64_profile(p)) {
@@ -599,6 +655,7 @@ void launcher_binds_set_button(LauncherModel *m, int player, int input, int32_t 
 
 void launcher_binds_set_button_slot(LauncherModel *m, int player, int input, int slot,
                                     int32_t code) {
+    LauncherSaveWatch watch(m);
     if (!m || slot < 0 || slot > 1) return;
     if (is_gb_profile(m->profile)) {
         if (player != 1 || input < 0 || input > 7) return;
@@ -614,6 +671,7 @@ void launcher_binds_set_button_slot(LauncherModel *m, int player, int input, int
 
 void launcher_binds_set_field(LauncherModel *m, int player, int input, int slot, int32_t kind,
                               int32_t value) {
+    LauncherSaveWatch watch(m);
     if (!m || !is_n64_profile(m->profile)) return;
     if (player < 1 || player > 8 || input < 0 || input >= kN64Inputs || slot < 0 || slot > 1)
         return;
@@ -624,6 +682,7 @@ void launcher_binds_set_field(LauncherModel *m, int player, int input, int slot,
 
 void launcher_binds_set_pad_button(LauncherModel *m, int player, int input, int32_t kind,
                                    int32_t number, int32_t direction) {
+    LauncherSaveWatch watch(m);
     if (!m || player < 1 || player > 8) return;
     const SystemProfile *p = m->profile;
     const char *guid = guid_of(m, player);
@@ -661,6 +720,7 @@ void launcher_binds_set_pad_button(LauncherModel *m, int player, int input, int3
 }
 
 void launcher_binds_reset_player(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     if (!m || player < 1 || player > 8) return;
     const SystemProfile *p = m->profile;
     const char *guid = guid_of(m, player);
@@ -697,6 +757,7 @@ void launcher_binds_reset_player(LauncherModel *m, int player) {
 }
 
 void launcher_binds_set_hotkey(LauncherModel *m, int index, int32_t key, uint16_t modifiers) {
+    LauncherSaveWatch watch(m);
     if (!m || index < 0 || index >= kHotkeyCount) return;
     char chord[64];
     format_hotkey(key, modifiers, chord, sizeof chord);
@@ -712,12 +773,14 @@ void launcher_binds_refresh_camera(LauncherModel *m) {
 }
 
 void launcher_binds_set_camera(LauncherModel *m, int index, int32_t code) {
+    LauncherSaveWatch watch(m);
     if (!m || !is_nes_profile(m->profile) || !own_nes_file(m) || index < 0 || index > 11) return;
     kkt_nes_camera_bind_set(keybinds_file_path(), index, code);
     scancode_label(code, m->camera_labels[index], kLauncherLabelSize);
 }
 
 void launcher_binds_reset_camera(LauncherModel *m) {
+    LauncherSaveWatch watch(m);
     if (!m || !is_nes_profile(m->profile) || !own_nes_file(m)) return;
     kkt_nes_camera_bind_reset(keybinds_file_path());
     launcher_binds_refresh_camera(m);
