@@ -55,6 +55,7 @@ m68k_ponte_freddo:
 namespace m68k_interno {
 
 Condizioni g_cc;
+int32_t g_fette = 0;
 TabellaFilata g_filato, g_filato_salto;
 
 namespace {
@@ -149,7 +150,10 @@ namespace {
 // flow-change hook uses the table whose flow opcodes call it. A hook
 // cleared during a slice stops at once; one set during a slice starts with
 // the next. The instruction is counted before it runs, so that the
-// flow-change hook sees it counted, as it did when the loop called it.
+// flow-change hook sees it counted, as it did when the loop called it. The
+// hook is not handed SR packed (m68k_registro packs it for a hook that
+// asks), so that a hook that looks at the PC alone costs the call and no
+// more.
 template <class P, bool AGGANCIO>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     c.cicli = cicli;
@@ -158,11 +162,8 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     const uint8_t *const mem = g_amiga_mem;
     while (c.cicli > 0) {
         if constexpr (AGGANCIO) {
-            if (c.aggancio) {
-                sr_deposita();
-                const uint16_t prima = g_cpu.SR;
-                c.aggancio(&c, c.pc);
-                if (g_cpu.SR != prima) sr_riprendi();
+            if (const M68kAggancio aggancio = c.aggancio) {
+                aggancio(&c, c.pc);
                 if (c.fine) break;
             }
         }
@@ -270,8 +271,8 @@ void m68k_inizializza() {
     for (uint32_t i = 0; i < 65536; i++) {
         s_dec.veloce[i] = &h_illegale<MemVeloce>;
         s_dec.verificata[i] = &h_illegale<MemVerificata>;
-        s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>>;
-        s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>>;
+        s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>, SALTO>;
+        s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>, SALTO>;
         g_filato.g[i] = &h_illegale_filato;
         g_filato_salto.g[i] = &h_illegale_filato;
         s_dec.forme[i] = Forma{};
@@ -295,17 +296,33 @@ void m68k_reimposta(M68kCorsa *corsa) {
     corsa->pc = m68k_read32(4);
 }
 
-int m68k_esegui(M68kCorsa *corsa, int cicli) {
-    if (!s_dec.pronto) m68k_inizializza();
-    // A run may start anywhere its owner puts it; inside a slice only a
-    // change of flow can make the address odd, and the handlers check it.
-    sr_riprendi();
-    if (corsa->pc & 1) pc_dispari(*corsa);
+namespace {
+
+int esegui_fetta(M68kCorsa *corsa, int cicli) {
     if (corsa->memoria)
         return esegui<MemVerificata>(
             *corsa, corsa->salto ? s_dec.verificata_salto : s_dec.verificata, cicli);
     if (!corsa->aggancio) return esegui_filato(*corsa, cicli);
     return esegui<MemVeloce>(*corsa, corsa->salto ? s_dec.veloce_salto : s_dec.veloce, cicli);
+}
+
+} // namespace
+
+int m68k_esegui(M68kCorsa *corsa, int cicli) {
+    if (!s_dec.pronto) m68k_inizializza();
+    // SR as code outside the core left it; but a slice that a hook runs
+    // inside another goes on with the outer one's flags, which are newer
+    // than SR (the registers are shared: the outer slice then goes on with
+    // what the inner one left).
+    if (g_fette == 0) sr_riprendi();
+    corsa->fermato = 0;
+    // A run may start anywhere its owner puts it; inside a slice only a
+    // change of flow can make the address odd, and the handlers check it.
+    if (corsa->pc & 1) pc_dispari(*corsa);
+    g_fette++;
+    const int spesi = esegui_fetta(corsa, cicli);
+    g_fette--;
+    return spesi;
 }
 
 void m68k_fine_fetta(M68kCorsa *corsa) {
@@ -318,7 +335,8 @@ uint32_t m68k_registro(const M68kCorsa *corsa, M68kRegistro registro) {
     if (registro >= M68K_D0 && registro <= M68K_D7) return g_cpu.D[registro - M68K_D0];
     if (registro >= M68K_A0 && registro <= M68K_A7) return g_cpu.A[registro - M68K_A0];
     if (registro == M68K_PC) return corsa->pc;
-    if (registro == M68K_SR) return g_cpu.SR;
+    // Inside a slice (a hook, a checked callback) the flags are the core's.
+    if (registro == M68K_SR) return g_fette > 0 ? sr_corrente() : g_cpu.SR;
     return 0;
 }
 
@@ -329,6 +347,8 @@ void m68k_imposta_registro(M68kCorsa *corsa, M68kRegistro registro, uint32_t val
         g_cpu.A[registro - M68K_A0] = valore;
     else if (registro == M68K_PC)
         corsa->pc = valore;
+    else if (registro == M68K_SR && g_fette > 0)
+        sr_imposta(uint16_t(valore));
     else if (registro == M68K_SR)
         g_cpu.SR = uint16_t(valore);
 }

@@ -12,6 +12,7 @@
 #include "runtime/amiga_memoria.h"
 #include "runtime/m68k/m68k.h"
 #include "runtime/m68k/m68k_costi.h"
+#include "runtime/recomp.h"
 #include "runtime/recomp_campi.h"
 
 namespace m68k_interno {
@@ -109,6 +110,14 @@ template <class C, class F>
     } else {
         return f(c);
     }
+}
+
+// The run record itself, for a field the chain does not carry.
+[[gnu::always_inline]] inline M68kCorsa &record(M68kCorsa &c) {
+    return c;
+}
+[[gnu::always_inline]] inline M68kCorsa &record(Registri &r) {
+    return r.corsa;
 }
 
 // The run record up to date, for code that does not come back.
@@ -254,7 +263,6 @@ struct MemVeloce {
 };
 
 // Verification mode: the run's own checked callbacks.
-// The callbacks see SR packed (sr_deposita, below).
 struct MemVerificata {
     static uint32_t r8(M68kCorsa &c, uint32_t a);
     static uint32_t r16(M68kCorsa &c, uint32_t a);
@@ -349,12 +357,13 @@ constexpr uint16_t NZVC = SR_N | SR_Z | SR_V | SR_C;
 // a branch tests one field, where packing bits into SR cost a load, masks
 // and a store every time. N is the sign of `n`, Z is `z` being 0 (so that
 // a result, moved to the top of 32 bits, is both), C V X are 0 or 1 each,
-// apart from each other so that their stores stay single stores. The slice packs them back into SR
-// when it ends and before anything outside the core may look at SR (the
-// per-instruction hook, the fault entry points, the control registers, the
-// shared bit-field helper, the verification mode's memory), and unpacks
-// them when it starts and after anything that may have set SR. The
-// flow-change hook, which only watches where code goes, is not given them.
+// apart from each other so that their stores stay single stores. The
+// slice packs them back into SR when it ends and before the code outside
+// the core that reads SR itself (the fault entry points, the control
+// registers, the shared bit-field helper), and unpacks them when it starts
+// and after anything that may have set SR. The hooks and the verification
+// mode's memory callbacks, called on every instruction or access, are not
+// given them packed: what they want of SR they ask m68k_registro for.
 struct Condizioni {
     int32_t n;
     uint32_t z;
@@ -363,6 +372,9 @@ struct Condizioni {
     uint8_t x;
 };
 extern Condizioni g_cc;
+// Slices under way now: a hook may run a slice of its own inside another,
+// and the flags in g_cc are then the outer slice's, which go on.
+extern int32_t g_fette;
 
 inline bool flag_n() {
     return g_cc.n < 0;
@@ -400,27 +412,21 @@ inline void sr_riprendi() {
 }
 
 inline uint32_t MemVerificata::r8(M68kCorsa &c, uint32_t a) {
-    sr_deposita();
     return c.memoria->leggi8(&c, a);
 }
 inline uint32_t MemVerificata::r16(M68kCorsa &c, uint32_t a) {
-    sr_deposita();
     return c.memoria->leggi16(&c, a);
 }
 inline uint32_t MemVerificata::r32(M68kCorsa &c, uint32_t a) {
-    sr_deposita();
     return c.memoria->leggi32(&c, a);
 }
 inline void MemVerificata::w8(M68kCorsa &c, uint32_t a, uint32_t v) {
-    sr_deposita();
     c.memoria->scrivi8(&c, a, v);
 }
 inline void MemVerificata::w16(M68kCorsa &c, uint32_t a, uint32_t v) {
-    sr_deposita();
     c.memoria->scrivi16(&c, a, v);
 }
 inline void MemVerificata::w32(M68kCorsa &c, uint32_t a, uint32_t v) {
-    sr_deposita();
     c.memoria->scrivi32(&c, a, v);
 }
 
@@ -883,21 +889,43 @@ struct Forma {
     uint8_t bcc;
 };
 
+// How an opcode may leave sequential flow, for its registration: not at
+// all; a branch, jump or return, whose new PC the flow-change watch tests;
+// a call (JSR, BSR), which the watch may ask for whatever its target;
+// STOP, which leaves the flow without going anywhere and is not watched.
+enum Flusso : int { SEQUENZIALE = 0, SALTO = 1, CHIAMATA = 2, FERMO = 3 };
+
 // veloce_salto and verificata_salto are the handlers for a run with a
 // flow-change hook: the same ones for opcodes that keep sequential flow,
 // con_salto's wrappers for the others.
 void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloce_salto,
               Gestore verificata_salto, Forma forma, bool flusso);
 
+// Whether the flow-change hook wants the new PC: the run's watch, tested
+// here on the common path so that a change of flow to ordinary guest code
+// makes no call. One branch for the three comparisons: they almost always
+// all fail.
+template <int K>
+[[gnu::always_inline]] inline bool da_guardare(const M68kCorsa &c, uint32_t pc) {
+    const uint32_t a = recomp_resolve_ram_trampoline(pc);
+    const M68kGuardia &g = c.guardia;
+    bool si = (a - g.basso < g.ampiezza) | (a == g.segni[0]) | (a == g.segni[1]);
+    if constexpr (K == CHIAMATA) si |= g.chiamate != 0;
+    return si;
+}
+
 // A handler followed by the run's flow-change hook: a run with the hook
 // uses a table of these at the opcodes that may leave sequential flow, so
-// that no instruction pays a test for it. A hook cleared during the slice
-// is called no more. It sees SR's condition codes as they were when the
-// slice started (the slice packs its own only when it ends).
-template <Gestore G>
+// that no other instruction pays a test for it. A hook cleared during the
+// slice is called no more. It sees SR's condition codes as they were when
+// the slice started (the slice packs its own only when it ends).
+template <Gestore G, int K>
 void con_salto(M68kCorsa &c, uint32_t op) {
     G(c, op);
-    if (c.salto) c.salto(&c, c.pc);
+    if (c.salto && da_guardare<K>(c, c.pc)) [[unlikely]] {
+        c.opcode_salto = op;
+        c.salto(&c, c.pc);
+    }
 }
 
 // ---- threaded dispatch ----
@@ -955,15 +983,17 @@ extern TabellaFilata g_filato, g_filato_salto;
     return r.tabella->g[opcode](r.corsa, r.tabella, pc, r.cicli.v + (uint64_t(1) << 32), opcode);
 }
 
-// The threaded form of a handler; SALTO: it calls the flow-change hook,
-// which sees the record up to date, this instruction counted.
-template <GestoreRegistri G, bool SALTO>
+// The threaded form of a handler; K, SALTO or CHIAMATA: the watch tests
+// the new PC, and the flow-change hook it asks for sees the record up to
+// date, this instruction counted.
+template <GestoreRegistri G, int K>
 void filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, uint64_t conto, uint32_t op) {
     Registri r{c, pc + 2, pc, Conto{conto}, tabella};
     G(r, op);
-    if constexpr (SALTO) {
-        if (c.salto) {
+    if constexpr (K == SALTO || K == CHIAMATA) {
+        if (c.salto && da_guardare<K>(c, r.pc)) [[unlikely]] {
             deposita(r);
+            c.opcode_salto = op;
             c.salto(&c, r.pc);
             riprendi(r);
         }
@@ -975,13 +1005,13 @@ void registra_filato(uint32_t opcode, Filato filato, Filato filato_salto);
 
 // V and W: the handler on the run record in hybrid and verification mode;
 // R: the hybrid one on the chain's registers.
-template <bool FLUSSO, Gestore V, Gestore W, GestoreRegistri R>
+template <int FLUSSO, Gestore V, Gestore W, GestoreRegistri R>
 void registra_gestore(uint32_t opcode, Forma forma) {
-    if constexpr (FLUSSO)
-        registra(opcode, V, W, &con_salto<V>, &con_salto<W>, forma, true);
+    if constexpr (FLUSSO == SALTO || FLUSSO == CHIAMATA)
+        registra(opcode, V, W, &con_salto<V, FLUSSO>, &con_salto<W, FLUSSO>, forma, true);
     else
-        registra(opcode, V, W, V, W, forma, false);
-    registra_filato(opcode, &filato<R, false>, &filato<R, FLUSSO>);
+        registra(opcode, V, W, V, W, forma, FLUSSO == FERMO);
+    registra_filato(opcode, &filato<R, SEQUENZIALE>, &filato<R, FLUSSO>);
 }
 
 // Calls fn(ea) for every effective-address field of the class.
