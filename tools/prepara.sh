@@ -9,7 +9,7 @@ PACCHETTI=(
   zenity xvfb xauth libgl1-mesa-dri
   gcc-m68k-linux-gnu binutils-m68k-linux-gnu
   libgtest-dev libgmock-dev libbenchmark-dev
-  lhasa jlha-utils ffmpeg time
+  lhasa jlha-utils ffmpeg time valgrind
   fonts-lato fonts-noto-color-emoji
 )
 

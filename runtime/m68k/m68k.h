@@ -97,7 +97,10 @@ enum M68kRegistro : int {
     M68K_SR,
 };
 
-// Builds the decode tables once; later calls do nothing.
+// Readies the core. The decode tables of each kind of run (threaded, with
+// the flow-change watch, with the per-instruction hook or checked memory)
+// are built on that kind's first slice, so that a process pays only for
+// those it uses; calls after the first do nothing.
 void m68k_inizializza();
 // Sets the CPU model; returns false for anything but M68K_CPU_68020.
 bool m68k_tipo_cpu(int tipo);

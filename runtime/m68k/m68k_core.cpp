@@ -60,8 +60,17 @@ TabellaFilata g_filato, g_filato_salto;
 
 namespace {
 
-// The decoder, built once by m68k_inizializza from opcode patterns; it
-// never changes afterwards, so every run and every task shares it.
+// The decoder's tables, by the kind of run that uses them: the threaded
+// chains without and with the flow-change watch, and the per-instruction
+// loop's handlers (both memory policies, with and without the watch),
+// with the extension layouts and the flow marks. Each is built from the
+// opcode patterns on the first slice of its kind (or the first length or
+// flow query), since a process uses one or two of them and building one
+// means writing, and faulting in, half a megabyte.
+enum Tabelle : uint32_t { T_FILATO = 1, T_FILATO_SALTO = 2, T_PASSO = 4 };
+
+// The decoder, built from opcode patterns; a table never changes once it
+// is built, so every run and every task shares it.
 struct Decodificatore {
     // One handler per opcode and memory policy; every slot starts as the
     // illegal handler.
@@ -74,7 +83,9 @@ struct Decodificatore {
     Forma forme[65536];
     // 1 for opcodes that may leave sequential flow (illegal ones included).
     uint8_t flusso[65536];
-    bool pronto;
+    // The tables built, and those being built now.
+    uint32_t pronte;
+    uint32_t in_costruzione;
 };
 Decodificatore s_dec;
 
@@ -110,6 +121,7 @@ void pc_dispari(M68kCorsa &c) {
 
 void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloce_salto,
               Gestore verificata_salto, Forma forma, bool flusso) {
+    if (!(s_dec.in_costruzione & T_PASSO)) return;
     opcode &= 0xFFFF;
     s_dec.veloce[opcode] = veloce;
     s_dec.verificata[opcode] = verificata;
@@ -138,9 +150,31 @@ void scrivi32_lenta(uint32_t a, uint32_t v) {
     m68k_write32(a, v);
 }
 
+namespace {
+
+// The hook, when the watch asks for the PC once it is cut as the
+// dispatcher cuts it (the handlers pass on a PC above 24 bits uncut).
+template <int K>
+void chiama(M68kCorsa *c, uint32_t opcode) {
+    const uint32_t pc = c->pc;
+    if (!c->salto || !guardato<K>(c->guardia, recomp_resolve_ram_trampoline(pc))) return;
+    c->opcode_salto = opcode;
+    c->salto(c, pc);
+}
+
+} // namespace
+
+void chiama_salto(M68kCorsa *c, uint32_t opcode) {
+    chiama<SALTO>(c, opcode);
+}
+
+void chiama_chiamata(M68kCorsa *c, uint32_t opcode) {
+    chiama<CHIAMATA>(c, opcode);
+}
+
 void registra_filato(uint32_t opcode, Filato filato, Filato filato_salto) {
-    g_filato.g[opcode & 0xFFFF] = filato;
-    g_filato_salto.g[opcode & 0xFFFF] = filato_salto;
+    if (s_dec.in_costruzione & T_FILATO) g_filato.g[opcode & 0xFFFF] = filato;
+    if (s_dec.in_costruzione & T_FILATO_SALTO) g_filato_salto.g[opcode & 0xFFFF] = filato_salto;
 }
 
 namespace {
@@ -266,22 +300,39 @@ int lunghezza_ea(uint32_t ea, int dim, uint32_t a) {
 
 using namespace m68k_interno;
 
-void m68k_inizializza() {
-    if (s_dec.pronto) return;
+namespace {
+
+// Builds the tables asked for that are not built yet: every slot the
+// illegal handler, then the patterns registered (the registration writes
+// only the tables under construction).
+void costruisci(uint32_t tabelle) {
+    const uint32_t nuove = tabelle & ~s_dec.pronte;
+    if (nuove == 0) return;
+    s_dec.in_costruzione = nuove;
+    if (nuove & T_PASSO)
+        for (uint32_t i = 0; i < 65536; i++) {
+            s_dec.veloce[i] = &h_illegale<MemVeloce>;
+            s_dec.verificata[i] = &h_illegale<MemVerificata>;
+            s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>, SALTO>;
+            s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>, SALTO>;
+            s_dec.forme[i] = Forma{};
+            s_dec.flusso[i] = 1;
+        }
     for (uint32_t i = 0; i < 65536; i++) {
-        s_dec.veloce[i] = &h_illegale<MemVeloce>;
-        s_dec.verificata[i] = &h_illegale<MemVerificata>;
-        s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>, SALTO>;
-        s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>, SALTO>;
-        g_filato.g[i] = &h_illegale_filato;
-        g_filato_salto.g[i] = &h_illegale_filato;
-        s_dec.forme[i] = Forma{};
-        s_dec.flusso[i] = 1;
+        if (nuove & T_FILATO) g_filato.g[i] = &h_illegale_filato;
+        if (nuove & T_FILATO_SALTO) g_filato_salto.g[i] = &h_illegale_filato;
     }
     registra_68000();
     registra_68000_bis();
     registra_020();
-    s_dec.pronto = true;
+    s_dec.in_costruzione = 0;
+    s_dec.pronte |= nuove;
+}
+
+} // namespace
+
+void m68k_inizializza() {
+    // Nothing to do up front: each table is built when first needed.
 }
 
 bool m68k_tipo_cpu(int tipo) {
@@ -309,7 +360,11 @@ int esegui_fetta(M68kCorsa *corsa, int cicli) {
 } // namespace
 
 int m68k_esegui(M68kCorsa *corsa, int cicli) {
-    if (!s_dec.pronto) m68k_inizializza();
+    const uint32_t tabella = (corsa->memoria || corsa->aggancio) ? T_PASSO
+                             : corsa->salto                      ? T_FILATO_SALTO
+                                                                 : T_FILATO;
+    if (!(s_dec.pronte & tabella)) [[unlikely]]
+        costruisci(tabella);
     // SR as code outside the core left it; but a slice that a hook runs
     // inside another goes on with the outer one's flags, which are newer
     // than SR (the registers are shared: the outer slice then goes on with
@@ -366,7 +421,7 @@ void m68k_ripristina_contesto(M68kCorsa *corsa, const void *sorgente) {
 }
 
 int m68k_lunghezza(uint32_t pc) {
-    if (!s_dec.pronto) m68k_inizializza();
+    costruisci(T_PASSO);
     const uint32_t opcode = m68k_read16(pc);
     if (s_dec.veloce[opcode] == &h_illegale<MemVeloce>) return 0;
     const Forma &f = s_dec.forme[opcode];
@@ -390,6 +445,6 @@ int m68k_lunghezza(uint32_t pc) {
 }
 
 bool m68k_cambia_flusso(uint32_t opcode) {
-    if (!s_dec.pronto) m68k_inizializza();
+    costruisci(T_PASSO);
     return s_dec.flusso[opcode & 0xFFFF] != 0;
 }

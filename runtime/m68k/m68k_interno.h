@@ -661,8 +661,10 @@ inline int tempo_ea(uint32_t ea) {
 template <class P>
 [[gnu::noinline]] uint32_t indicizzato_pieno(M68kCorsa &c, uint32_t base, uint32_t ext);
 
-// The brief format, the one compilers use, folds into the handler; the
-// full format is called.
+// The brief format, the one compilers use, folds into the handler, and so
+// does the full format without memory indirection (a word or long base
+// displacement, which compilers use where 8 bits do not reach); the
+// memory indirect forms, and the reserved ones, are called.
 template <class P>
 [[gnu::always_inline]] inline uint32_t indicizzato(auto &c, uint32_t base) {
     const uint32_t ext = preleva16<P>(c);
@@ -671,6 +673,20 @@ template <class P>
         uint32_t x = (ext & 0x8000) ? g_cpu.A[xr] : g_cpu.D[xr];
         if (!(ext & 0x800)) x = estendi<2>(x);
         return base + estendi<1>(ext) + (x << ((ext >> 9) & 3));
+    }
+    // Bits 3-0 clear: no memory indirection, nothing reserved, given a
+    // base displacement size (bits 5-4) that is not the reserved 0.
+    if ((ext & 0xF) == 0 && (ext & 0x30) != 0) {
+        c.cicli -= m68k_costi::FULL_EXT;
+        uint32_t bd = 0;
+        if ((ext & 0x30) == 0x20)
+            bd = estendi<2>(preleva16<P>(c));
+        else if ((ext & 0x30) == 0x30)
+            bd = preleva32<P>(c);
+        const uint32_t xr = (ext >> 12) & 7;
+        const uint32_t indice =
+            (ext & 0x40) ? 0 : m68k_brief_index_value(ext, g_cpu.D[xr], g_cpu.A[xr]);
+        return ((ext & 0x80) ? 0 : base) + bd + indice;
     }
 #ifdef M68K_PONTE
     if constexpr (E_REGISTRI<decltype(c)>) {
@@ -903,29 +919,41 @@ void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloc
 
 // Whether the flow-change hook wants the new PC: the run's watch, tested
 // here on the common path so that a change of flow to ordinary guest code
-// makes no call. One branch for the three comparisons: they almost always
-// all fail.
+// makes no call. The address the dispatcher would use is the PC itself
+// unless the PC lies above 24 bits outside the high RAM zone, which almost
+// never happens: such a PC is tested in chiama_salto, cut.
+template <int K>
+[[gnu::always_inline]] inline bool guardato(const M68kGuardia &g, uint32_t a) {
+    if constexpr (K == CHIAMATA) {
+        if (g.chiamate) return true;
+    }
+    return a - g.basso < g.ampiezza || a == g.segni[0] || a == g.segni[1];
+}
 template <int K>
 [[gnu::always_inline]] inline bool da_guardare(const M68kCorsa &c, uint32_t pc) {
-    const uint32_t a = recomp_resolve_ram_trampoline(pc);
-    const M68kGuardia &g = c.guardia;
-    bool si = (a - g.basso < g.ampiezza) | (a == g.segni[0]) | (a == g.segni[1]);
-    if constexpr (K == CHIAMATA) si |= g.chiamate != 0;
-    return si;
+    if (pc > 0xFFFFFFu && pc - 0x8000000u >= 0x8000000u) [[unlikely]]
+        return true;
+    return guardato<K>(c.guardia, pc);
 }
 
-// A handler followed by the run's flow-change hook: a run with the hook
+// The flow-change hook, with the instruction's opcode in the record. A
+// hook cleared during the slice is called no more: the test is here, off
+// the handlers' path, since a run that starts without one uses tables
+// that never come here.
+// The new PC is the record's.
+[[gnu::noinline, gnu::cold]] void chiama_salto(M68kCorsa *c, uint32_t opcode);
+[[gnu::noinline, gnu::cold]] void chiama_chiamata(M68kCorsa *c, uint32_t opcode);
+
+// A handler followed by the run's flow-change watch: a run with the hook
 // uses a table of these at the opcodes that may leave sequential flow, so
-// that no other instruction pays a test for it. A hook cleared during the
-// slice is called no more. It sees SR's condition codes as they were when
-// the slice started (the slice packs its own only when it ends).
+// that no other instruction pays a test for it. The hook sees SR's
+// condition codes as they were when the slice started (the slice packs its
+// own only when it ends).
 template <Gestore G, int K>
 void con_salto(M68kCorsa &c, uint32_t op) {
     G(c, op);
-    if (c.salto && da_guardare<K>(c, c.pc)) [[unlikely]] {
-        c.opcode_salto = op;
-        c.salto(&c, c.pc);
-    }
+    if (da_guardare<K>(c, c.pc)) [[unlikely]]
+        (K == CHIAMATA ? chiama_chiamata : chiama_salto)(&c, op);
 }
 
 // ---- threaded dispatch ----
@@ -991,10 +1019,15 @@ void filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, uint64_t co
     Registri r{c, pc + 2, pc, Conto{conto}, tabella};
     G(r, op);
     if constexpr (K == SALTO || K == CHIAMATA) {
-        if (c.salto && da_guardare<K>(c, r.pc)) [[unlikely]] {
+        if (da_guardare<K>(c, r.pc)) [[unlikely]] {
             deposita(r);
-            c.opcode_salto = op;
-            c.salto(&c, r.pc);
+            // Through the cold bridge: the handler keeps no frame for it.
+            constexpr auto f = K == CHIAMATA ? &chiama_chiamata : &chiama_salto;
+#ifdef M68K_PONTE
+            ponte(reinterpret_cast<uintptr_t>(f), reinterpret_cast<uintptr_t>(&c), op);
+#else
+            f(&c, op);
+#endif
             riprendi(r);
         }
     }
@@ -1076,7 +1109,7 @@ inline uint16_t sr_dal_codice(uint32_t nuovo) {
     m68k_trap_vector(vettore);
 }
 
-// The handlers of each source file, registered by m68k_inizializza.
+// The handlers of each source file, registered as a table is built.
 void registra_68000();
 void registra_68000_bis();
 void registra_020();

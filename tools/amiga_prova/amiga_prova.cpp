@@ -80,7 +80,10 @@ int prova_avvia() {
     // A headless run has the debugging tools on; AMIGA_PROVA_SENZA_DEBUG
     // turns them off, as a windowed run without --debug has them, so that
     // the runner can be measured both ways.
-    if (getenv("AMIGA_PROVA_SENZA_DEBUG")) amiga_debug_azzera();
+    if (getenv("AMIGA_PROVA_SENZA_DEBUG")) {
+        amiga_debug_init(0, 0);
+        g_debug_chiamate_interpretate = false;
+    }
     // The program's folder (links resolved) stands in for the data folder:
     // DH0, SYS and PROGDIR name it, and its "RAM" folder holds RAM:, ENV:
     // and T:.
