@@ -13,6 +13,11 @@
 #   bench/velocita_corridore.sh BUILD_A BUILD_B [RUNS] [CPU]
 # e.g. git worktree add /tmp/eac49b9 eac49b9, built there, then
 #   bench/velocita_corridore.sh /tmp/eac49b9/build build 31 3
+# With MISURA=istruzioni each run is counted instead, once, by callgrind:
+# host instructions of the whole run, of the run less the start-up, and
+# per guest instruction (the program's count, from the second build's
+# bench_m68k_programmi). Counts do not depend on what else the machine
+# runs, as times do.
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "uso: $0 CARTELLA_BUILD_A CARTELLA_BUILD_B [GIRI] [CPU]" >&2
@@ -36,6 +41,42 @@ for p in "${programmi[@]}"; do
   cp "$b/guest/$p/$p" "$tmp/$p"
 done
 cd "$tmp"
+
+if [ "${MISURA:-tempo}" = istruzioni ]; then
+  command -v valgrind >/dev/null || { echo "manca valgrind (tools/prepara.sh)" >&2; exit 1; }
+  [ -x "$b/bin/bench_m68k_programmi" ] || { echo "manca $b/bin/bench_m68k_programmi" >&2; exit 1; }
+  # The program's guest instructions, its final return included.
+  ospite() {
+    "$b/bin/bench_m68k_programmi" --benchmark_filter="$1\$" --benchmark_min_time=0.01 \
+      --benchmark_format=csv 2>/dev/null |
+      awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "\"istruzioni\"") k = i } NR == 2 { print $k }'
+  }
+  declare -A guest=([differenziale_crc]=$(ospite BM_Crc) [differenziale_ordina]=$(ospite BM_Ordina))
+  conta() {
+    local runner=$1 programma=$2 spenti=$3
+    if [ "$spenti" = 1 ]; then export AMIGA_PROVA_SENZA_DEBUG=1; else unset AMIGA_PROVA_SENZA_DEBUG; fi
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$runner" "$tmp/$programma" 2>&1 |
+      awk '/Collected :/ { print $NF }'
+    unset AMIGA_PROVA_SENZA_DEBUG
+  }
+  echo "amiga-prova sotto callgrind; A = $a, B = $b"
+  echo "istruzioni dell'host in milioni; netto = meno l'avvio (bench_vuoto); rapporto A/B"
+  for spenti in 0 1; do
+    if [ "$spenti" = 1 ]; then echo "strumenti di debug spenti:"; else echo "strumenti di debug accesi:"; fi
+    va=$(conta "$a/bin/amiga-prova" bench_vuoto "$spenti")
+    vb=$(conta "$b/bin/amiga-prova" bench_vuoto "$spenti")
+    awk -v a="$va" -v b="$vb" 'BEGIN { printf "  %-22s A %8.2f  B %8.2f  rapporto %5.2f\n", "avvio (bench_vuoto)", a / 1e6, b / 1e6, a / b }'
+    for p in differenziale_crc differenziale_ordina; do
+      ia=$(conta "$a/bin/amiga-prova" "$p" "$spenti")
+      ib=$(conta "$b/bin/amiga-prova" "$p" "$spenti")
+      awk -v p="$p" -v a="$ia" -v b="$ib" -v va="$va" -v vb="$vb" -v g="${guest[$p]}" 'BEGIN {
+        printf "  %-22s A %8.2f  B %8.2f  rapporto %5.2f; netto A %6.2f  B %6.2f  rapporto %5.2f;", p, a / 1e6, b / 1e6, a / b, (a - va) / 1e6, (b - vb) / 1e6, (a - va) / (b - vb)
+        printf " per istruzione ospite (%d) A %5.1f  B %5.1f\n", g, (a - va) / g, (b - vb) / g
+      }'
+    done
+  done
+  exit 0
+fi
 
 # One run: its time in nanoseconds in `tempo`; its line "il programma e'
 # finito (D0=n)" must be the same in both builds.

@@ -929,11 +929,18 @@ template <int K>
     }
     return a - g.basso < g.ampiezza || a == g.segni[0] || a == g.segni[1];
 }
+// The common case, no call, falls through every test.
 template <int K>
 [[gnu::always_inline]] inline bool da_guardare(const M68kCorsa &c, uint32_t pc) {
-    if (pc > 0xFFFFFFu && pc - 0x8000000u >= 0x8000000u) [[unlikely]]
-        return true;
-    return guardato<K>(c.guardia, pc);
+    const M68kGuardia &g = c.guardia;
+    if constexpr (K == CHIAMATA) {
+        if (__builtin_expect(g.chiamate != 0, 0)) return true;
+    }
+    if (__builtin_expect(pc - g.basso < g.ampiezza, 0)) return true;
+    if (__builtin_expect(pc == g.segni[0], 0)) return true;
+    if (__builtin_expect(pc == g.segni[1], 0)) return true;
+    if (__builtin_expect(pc > 0xFFFFFFu, 0)) return pc - 0x8000000u >= 0x8000000u;
+    return false;
 }
 
 // The flow-change hook, with the instruction's opcode in the record. A
