@@ -42,7 +42,7 @@ using M68kAggancio = void (*)(M68kCorsa *corsa, uint32_t pc);
 struct M68kGuardia {
     uint32_t basso;    // a new PC in [basso, basso + ampiezza) calls the hook
     uint32_t ampiezza; // 0: no range; M68K_OGNI_PC: every PC
-    uint32_t segni[2]; // so does a new PC equal to either of these
+    uint32_t segni[2]; // so does a new PC equal to either (left 0: address 0)
     int32_t chiamate;  // nonzero: every JSR and BSR calls it as well
 };
 constexpr uint32_t M68K_OGNI_PC = 0xFFFFFFFFu;
