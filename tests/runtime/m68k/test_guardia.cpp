@@ -100,39 +100,63 @@ class Guardia : public Core {
 TEST_F(Guardia, TheHookIsCalledOnlyWhereTheWatchLooks) {
     const Caso casi[] = {
         {"jmp into the range", "jmp dentro" DENTRO, false, {{BASSO + 0x10, 0x4EFA}}, BASSO + 0x10},
-        {"bra.w into the range's last word", "bra.w ultima\n .org 0x1FE\nultima: nop",
-         false, {{BASSO + 0xFE, 0x6000}}, BASSO + 0xFE},
+        {"bra.w into the range's last word",
+         "bra.w ultima\n .org 0x1FE\nultima: nop",
+         false,
+         {{BASSO + 0xFE, 0x6000}},
+         BASSO + 0xFE},
         {"rts onto the first mark", "pea 0xF00000\n rts", false, {{SEGNO, 0x4E75}}, SEGNO},
         {"rts onto the mark 12", "pea 12.w\n rts", false, {{SEGNO_BASSO, 0x4E75}}, SEGNO_BASSO},
         // The dispatcher cuts this address to 24 bits: it is the mark 12.
-        {"a jump whose cut address is a mark", "jmp 0x0100000C", false,
-         {{0x0100000C, 0x4EF9}}, 0x0100000C},
+        {"a jump whose cut address is a mark",
+         "jmp 0x0100000C",
+         false,
+         {{0x0100000C, 0x4EF9}},
+         0x0100000C},
         // RTE pops SR and the PC: the hook learns it was an RTE.
-        {"rte into the range", "pea dentro\n move.w #0,-(%sp)\n rte" DENTRO, false,
-         {{BASSO + 0x10, 0x4E73}}, BASSO + 0x10},
+        {"rte into the range",
+         "pea dentro\n move.w #0,-(%sp)\n rte" DENTRO,
+         false,
+         {{BASSO + 0x10, 0x4E73}},
+         BASSO + 0x10},
         {"rtd onto the first mark", "pea 0xF00000\n rtd #0", false, {{SEGNO, 0x4E74}}, SEGNO},
-        {"rtr into the range", "pea dentro\n move.w #0,-(%sp)\n rtr" DENTRO, false,
-         {{BASSO + 0x10, 0x4E77}}, BASSO + 0x10},
-        {"a taken bcc into the range", "moveq #0,%d0\n beq.w dentro" DENTRO, false,
-         {{BASSO + 0x10, 0x6700}}, BASSO + 0x10},
+        {"rtr into the range",
+         "pea dentro\n move.w #0,-(%sp)\n rtr" DENTRO,
+         false,
+         {{BASSO + 0x10, 0x4E77}},
+         BASSO + 0x10},
+        {"a taken bcc into the range",
+         "moveq #0,%d0\n beq.w dentro" DENTRO,
+         false,
+         {{BASSO + 0x10, 0x6700}},
+         BASSO + 0x10},
         {"dbf into the range",
          "moveq #1,%d7\n bra.w giu\n .org 0x110\ndentro: stop #0x2700\n .org 0x200\n"
          "giu: dbf %d7,dentro\n stop #0x2700",
-         false, {{BASSO + 0x10, 0x51CF}}, BASSO + 0x10},
-        {"jsr outside the range, calls watched", "jsr 0x30000", true, {{0x30000, 0x4EB9}},
-         0x30000},
-        {"bsr, calls watched", "bsr.s 1f\n nop\n1: stop #0x2700", true, {{CODICE + 4, 0x6102}},
+         false,
+         {{BASSO + 0x10, 0x51CF}},
+         BASSO + 0x10},
+        {"jsr outside the range, calls watched", "jsr 0x30000", true, {{0x30000, 0x4EB9}}, 0x30000},
+        {"bsr, calls watched",
+         "bsr.s 1f\n nop\n1: stop #0x2700",
+         true,
+         {{CODICE + 4, 0x6102}},
          CODICE + 4},
         // None of these may call out: each runs on to its STOP.
         {"jsr outside the range, calls not watched", "jsr 0x30000", false, {}, 0x30004},
         {"loops and branches in ordinary code",
-         "moveq #3,%d7\n1: dbf %d7,1b\n bra.s 2f\n nop\n2: bsr.s 3f\n stop #0x2700\n3: rts", false,
-         {}, CODICE + 16},
+         "moveq #3,%d7\n1: dbf %d7,1b\n bra.s 2f\n nop\n2: bsr.s 3f\n stop #0x2700\n3: rts",
+         false,
+         {},
+         CODICE + 16},
         {"just past the range", "jmp fuori" DENTRO, false, {}, BASSO + 0x104},
         // The high RAM zone is not cut: $8F00000 is not the mark $F00000.
         {"the high RAM zone", "jmp 0x8F00000", false, {}, 0x8F00004},
         // A branch not taken stays in ordinary code.
-        {"a bcc not taken", "moveq #1,%d0\n beq.w dentro\n stop #0x2700" DENTRO, false, {},
+        {"a bcc not taken",
+         "moveq #1,%d0\n beq.w dentro\n stop #0x2700" DENTRO,
+         false,
+         {},
          CODICE + 10},
     };
     for (const Caso &k : casi)
@@ -152,8 +176,11 @@ TEST_F(Guardia, StopEndsTheSliceAndSaysSo) {
     for (Ciclo ciclo : {Ciclo::filato, Ciclo::con_aggancio, Ciclo::verificato}) {
         SCOPED_TRACE(nome(ciclo));
         Core::SetUp();
-        const Caso k{"stop", "moveq #1,%d0\n stop #0x2015\n moveq #2,%d0\n bra.s 1f\n nop\n1: nop", true,
-                     {}, CODICE + 6};
+        const Caso k{"stop",
+                     "moveq #1,%d0\n stop #0x2015\n moveq #2,%d0\n bra.s 1f\n nop\n1: nop",
+                     true,
+                     {},
+                     CODICE + 6};
         corri(k, ciclo);
         EXPECT_EQ(corsa.fermato, 1);
         EXPECT_EQ(corsa.pc, CODICE + 6);
