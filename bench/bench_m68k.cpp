@@ -53,6 +53,44 @@ void BM_CicloStrettoConAggancio(benchmark::State &stato) {
 }
 BENCHMARK(BM_CicloStrettoConAggancio);
 
+// The verification mode's kind of run: the per-instruction hook and every
+// access through checked callbacks (plain RAM here).
+uint32_t l8(M68kCorsa *, uint32_t a) {
+    return g_amiga_mem[a];
+}
+uint32_t l16(M68kCorsa *c, uint32_t a) {
+    return l8(c, a) << 8 | l8(c, a + 1);
+}
+uint32_t l32(M68kCorsa *c, uint32_t a) {
+    return l16(c, a) << 16 | l16(c, a + 2);
+}
+void s8(M68kCorsa *, uint32_t a, uint32_t v) {
+    g_amiga_mem[a] = uint8_t(v);
+}
+void s16(M68kCorsa *c, uint32_t a, uint32_t v) {
+    s8(c, a, v >> 8), s8(c, a + 1, v);
+}
+void s32(M68kCorsa *c, uint32_t a, uint32_t v) {
+    s16(c, a, v >> 16), s16(c, a + 2, v);
+}
+const M68kMemoria MEMORIA = {l8, l16, l32, s8, s16, s32};
+
+void BM_CicloStrettoVerificato(benchmark::State &stato) {
+    prepara();
+    g_cpu = {};
+    g_cpu.A[0] = 0x40000;
+    g_cpu.A[7] = 0x80000;
+    M68kCorsa corsa{};
+    corsa.pc = CODICE;
+    corsa.aggancio = &nessun_effetto;
+    corsa.memoria = &MEMORIA;
+    for (auto _ : stato)
+        m68k_esegui(&corsa, 1000000);
+    benchmark::DoNotOptimize(g_cpu.D[1]);
+    stato.SetItemsProcessed(int64_t(corsa.istruzioni));
+}
+BENCHMARK(BM_CicloStrettoVerificato);
+
 } // namespace
 
 namespace {
