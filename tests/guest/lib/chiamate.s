@@ -393,6 +393,9 @@ ospite_metti_carattere:
 | void CloseWindow(struct Window *w /* A0 */)
 	chiamata	CloseWindow, IntuitionBase, -72, %a0
 
+| struct Screen *OpenScreenTagList(struct NewScreen *ns /* A0 */, struct TagItem *tags /* A1 */)
+	chiamata	OpenScreenTagList, IntuitionBase, -612, %a0, %a1
+
 | struct Window *OpenWindowTagList(struct NewWindow *nw /* A0 */, struct TagItem *tags /* A1 */)
 	chiamata	OpenWindowTagList, IntuitionBase, -606, %a0, %a1
 

@@ -385,6 +385,7 @@ LONG CloseScreen(struct Screen *s);
 struct Window *OpenWindow(struct NewWindow *nw);
 void CloseWindow(struct Window *w);
 struct Window *OpenWindowTagList(struct NewWindow *nw, struct TagItem *tags);
+struct Screen *OpenScreenTagList(struct NewScreen *ns, struct TagItem *tags);
 void ActivateWindow(struct Window *w);
 void MoveWindow(struct Window *w, LONG dx, LONG dy);
 LONG SetMenuStrip(struct Window *w, struct Menu *menu);
