@@ -110,6 +110,23 @@ ospite_metti_carattere:
 | semaphores and processor state (StackSwap has no stub: it moves the
 | caller's own stack, so only assembly can call it).
 
+| void AddHead(struct List *list /* A0 */, struct Node *node /* A1 */)
+	chiamata	AddHead, SysBase, -240, %a0, %a1
+
+| void AddTail(struct List *list /* A0 */, struct Node *node /* A1 */)
+	chiamata	AddTail, SysBase, -246, %a0, %a1
+
+| void Remove(struct Node *node /* A1 */)
+	chiamata	Remove, SysBase, -252, %a1
+
+| void Enqueue(struct List *list /* A0 */, struct Node *node /* A1 */)
+	chiamata	Enqueue, SysBase, -270, %a0, %a1
+
+| struct Library *MakeLibrary(const void *vectors /* A0 */, const void *structure /* A1 */,
+|                             ULONG (*init)(void) /* A2 */, ULONG dataSize /* D0 */,
+|                             BPTR segList /* D1 */)
+	chiamata	MakeLibrary, SysBase, -84, %a0, %a1, %a2, %d0, %d1
+
 | struct Task *AddTask(struct Task *task /* A1 */, void *initialPC /* A2 */, void *finalPC /* A3 */)
 	chiamata	AddTask, SysBase, -282, %a1, %a2, %a3
 
@@ -422,5 +439,34 @@ ospite_metti_carattere:
 
 | LONG ActivateGadget(struct Gadget *g /* A0 */, struct Window *w /* A1 */, struct Requester *r /* A2 */)
 	chiamata	ActivateGadget, IntuitionBase, -462, %a0, %a1, %a2
+
+| ---- iffparse.library ----
+
+| struct IFFHandle *AllocIFF(void)
+	chiamata	AllocIFF, IFFParseBase, -30
+
+| LONG OpenIFF(struct IFFHandle *iff /* A0 */, LONG mode /* D0 */)
+	chiamata	OpenIFF, IFFParseBase, -36, %a0, %d0
+
+| LONG ParseIFF(struct IFFHandle *iff /* A0 */, LONG control /* D0 */)
+	chiamata	ParseIFF, IFFParseBase, -42, %a0, %d0
+
+| void CloseIFF(struct IFFHandle *iff /* A0 */)
+	chiamata	CloseIFF, IFFParseBase, -48, %a0
+
+| void FreeIFF(struct IFFHandle *iff /* A0 */)
+	chiamata	FreeIFF, IFFParseBase, -54, %a0
+
+| LONG StopChunks(struct IFFHandle *iff /* A0 */, const LONG *propArray /* A1 */, LONG numPairs /* D0 */)
+	chiamata	StopChunks, IFFParseBase, -132, %a0, %a1, %d0
+
+| struct ContextNode *CurrentChunk(struct IFFHandle *iff /* A0 */)
+	chiamata	CurrentChunk, IFFParseBase, -174, %a0
+
+| void InitIFF(struct IFFHandle *iff /* A0 */, LONG flags /* D0 */, void *streamHook /* A1 */)
+	chiamata	InitIFF, IFFParseBase, -228, %a0, %d0, %a1
+
+| void InitIFFasDOS(struct IFFHandle *iff /* A0 */)
+	chiamata	InitIFFasDOS, IFFParseBase, -234, %a0
 
 	.section .note.GNU-stack,"",@progbits
