@@ -2,6 +2,7 @@
 // given environment and captures its output streams and exit status.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,6 +40,9 @@ struct Esecuzione {
     std::string ingresso;
     // After this long the process is killed and the result says so.
     int secondi_massimi = 120;
+    // When not 0, the child's address space limit (RLIMIT_AS) in bytes: what
+    // a machine short of memory gives, so that large allocations fail.
+    size_t limite_indirizzi = 0;
 };
 
 struct Esito {
