@@ -682,6 +682,47 @@ TEST(LhaLettura, FoldersAreSkippedSilently) {
     EXPECT_EQ(r.membri[0].percorso, "f");
 }
 
+// With folders asked for: a folder member reaches the callback with its
+// path ending in "/" (given or not), a folder whose name leaves the
+// destination is refused as unsafe, and one the callback refuses is
+// reported with its method; both count as not extracted, and the files
+// after them are still read.
+TEST(LhaLettura, FolderMembersWhenAskedForAndTheUnsafeOnesRefused) {
+    auto cartella = [](const char *nome) {
+        Membro m = memorizzato(nome, "");
+        m.metodo = "-lhd-";
+        return m;
+    };
+    const std::string a = archivio({cartella("buona"), cartella("../fuori"), cartella("/radice/"),
+                                    cartella("rifiutata"), memorizzato("f", "z")});
+    Raccolta r;
+    r.rifiuta = {"rifiutata/"};
+    struct Rifiuti {
+        static void di(void *contesto, const char *percorso) {
+            static_cast<Raccolta *>(contesto)->rifiuta.push_back(std::string("rifiutato:") + percorso);
+        }
+    };
+    const LhaOpzioni opzioni = {true, Rifiuti::di};
+    int non_estratti = -1;
+    testing::internal::CaptureStderr();
+    const int n = lha_estrai_memoria(reinterpret_cast<const uint8_t *>(a.data()), a.size(),
+                                     "prova.lha", false, LHA_MASSIMO_MEMBRO, &r, raccogli,
+                                     &non_estratti, &opzioni);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(non_estratti, 3);
+    ASSERT_EQ(r.membri.size(), 2u) << elenco(r.membri);
+    EXPECT_EQ(r.membri[0].percorso, "buona/");
+    EXPECT_EQ(r.membri[0].dati, "");
+    EXPECT_EQ(r.membri[1].percorso, "f");
+    EXPECT_EQ(err, "[lha] prova.lha: ../fuori/ (nome non sicuro) non estratto\n"
+                   "[lha] prova.lha: /radice/ (nome non sicuro) non estratto\n"
+                   "[lha] prova.lha: rifiutata/ (-lhd-) non estratto\n");
+    const std::vector<std::string> attesi = {"rifiutata/", "rifiutato:../fuori/",
+                                             "rifiutato:/radice/", "rifiutato:rifiutata/"};
+    EXPECT_EQ(r.rifiuta, attesi);
+}
+
 // Stored methods copy; the other methods are reported and skipped, and the
 // next member is still read.
 TEST(LhaLettura, MethodsOutsideTheFiveAreReportedAndSkipped) {
