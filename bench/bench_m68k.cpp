@@ -8,6 +8,7 @@
 #include "runtime/debug/amiga_debug.h"
 #include "runtime/m68k/m68k.h"
 #include "runtime/recomp.h"
+#include "tests/runtime/m68k/memoria_ram.h"
 
 namespace {
 
@@ -55,25 +56,7 @@ BENCHMARK(BM_CicloStrettoConAggancio);
 
 // The verification mode's kind of run: the per-instruction hook and every
 // access through checked callbacks (plain RAM here).
-uint32_t l8(M68kCorsa *, uint32_t a) {
-    return g_amiga_mem[a];
-}
-uint32_t l16(M68kCorsa *c, uint32_t a) {
-    return l8(c, a) << 8 | l8(c, a + 1);
-}
-uint32_t l32(M68kCorsa *c, uint32_t a) {
-    return l16(c, a) << 16 | l16(c, a + 2);
-}
-void s8(M68kCorsa *, uint32_t a, uint32_t v) {
-    g_amiga_mem[a] = uint8_t(v);
-}
-void s16(M68kCorsa *c, uint32_t a, uint32_t v) {
-    s8(c, a, v >> 8), s8(c, a + 1, v);
-}
-void s32(M68kCorsa *c, uint32_t a, uint32_t v) {
-    s16(c, a, v >> 16), s16(c, a + 2, v);
-}
-const M68kMemoria MEMORIA = {l8, l16, l32, s8, s16, s32};
+using memoria_ram::MEMORIA;
 
 void BM_CicloStrettoVerificato(benchmark::State &stato) {
     prepara();
