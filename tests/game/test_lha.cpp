@@ -1076,6 +1076,33 @@ TEST(LhDecodifica, Failures) {
     troppi.scrivi(1, 16);
     troppi.scrivi(20, 5);
     EXPECT_EQ(decodifica(troppi.s, uscita, 1), 0);
+    // Corrupt code lengths, with input enough left that the stream cannot
+    // have run out: the failure is the data's.
+    auto rovinato = [](const Bit &b) {
+        std::string ingresso = b.s + std::string(16, '\0');
+        std::string uscita(1, '\x55');
+        bool finiti = true;
+        const int r = lh_decodifica(reinterpret_cast<const uint8_t *>(ingresso.data()),
+                                    ingresso.size(), reinterpret_cast<uint8_t *>(uscita.data()),
+                                    uscita.size(), 13, &finiti);
+        return r == 0 && !finiti;
+    };
+    Bit lunga; // a pre-tree length of 7 + ten unary 1-bits: 17, past 16
+    lunga.scrivi(1, 16);
+    lunga.scrivi(1, 5);
+    lunga.scrivi(7, 3);
+    lunga.scrivi(0x3FF, 10);
+    EXPECT_TRUE(rovinato(lunga));
+    Bit troppe_c; // a good pre-tree, then 511 literal/length lengths of 510
+    troppe_c.scrivi(1, 16);
+    troppe_c.scrivi(4, 5);
+    troppe_c.scrivi(0, 3);
+    troppe_c.scrivi(0, 3);
+    troppe_c.scrivi(1, 3);
+    troppe_c.scrivi(0, 2);
+    troppe_c.scrivi(1, 3);
+    troppe_c.scrivi(511, 9);
+    EXPECT_TRUE(rovinato(troppe_c));
     // Good data with dictionary bits the format does not have.
     Bit buono;
     blocco_unico(buono, 1, 'a', 0);
