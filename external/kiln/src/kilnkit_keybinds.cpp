@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 // The launcher opens files through the core's file functions.
 #include "runtime/amiga_crash.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kilnkit_keybinds.h"
-#include "launcher_binds.h"
+#include "launcher_text.h"
 // The launcher opens files through the core's file functions.
 #include "runtime/amiga_crash.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 // The launcher opens files through the core's file functions.
 #include "runtime/amiga_crash.h"
 

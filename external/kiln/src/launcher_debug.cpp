@@ -8,7 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 #include "launcher_gl.h"
 #include "launcher_model.h"
 #include "launcher_platform.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 
 extern char **environ;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 
 namespace {
 

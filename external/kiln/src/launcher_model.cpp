@@ -3,7 +3,7 @@
 // the host's defaults and the commit.
 #include "launcher_model.h"
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

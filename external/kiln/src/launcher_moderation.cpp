@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 #include "launcher_model.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/lettore.h"

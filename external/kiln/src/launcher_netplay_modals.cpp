@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 #include "launcher_model.h"
 #include "launcher_moderation.h"
 #include "launcher_netplay.h"

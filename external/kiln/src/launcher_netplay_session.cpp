@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 #include "launcher_mod_commit.h"
 #include "launcher_model.h"
 #include "launcher_moderation.h"

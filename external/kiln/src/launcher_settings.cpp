@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 #include "runtime/amiga_crash.h"
 
 using S = RecompLauncherCSettings;

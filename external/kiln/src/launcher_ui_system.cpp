@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher_binds.h"
+#include "launcher_text.h"
 #include "launcher_model.h"
 #include "launcher_ui_pages.h"
 
