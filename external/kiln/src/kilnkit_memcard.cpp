@@ -5,7 +5,7 @@
 #include <cstring>
 
 // The launcher opens files through the core's file functions.
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "kilnkit_keybinds.h"
 #include "launcher_text.h"
 // The launcher opens files through the core's file functions.
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 void kkt_key_files_reset_psx_n64();
 

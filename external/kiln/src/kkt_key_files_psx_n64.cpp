@@ -11,7 +11,7 @@
 
 #include "launcher_text.h"
 // The launcher opens files through the core's file functions.
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 // The launcher opens files through the core's file functions.
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 const char *g_launcher_config_path = nullptr;
 const char *g_launcher_keybinds_path = nullptr;

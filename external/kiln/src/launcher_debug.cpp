@@ -12,7 +12,7 @@
 #include "launcher_gl.h"
 #include "launcher_model.h"
 #include "launcher_platform.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "kilnkit_hash.h"
 #include "launcher_i18n.h"
 #include "runtime/amiga_cartella.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 const char *const kP1Defaults[12] = {"Up", "Down", "Left", "Right", "X",     "Z",
                                      "S",  "A",    "D",    "C",     "Enter", "RShift"};

@@ -6,7 +6,7 @@
 
 #include "launcher_text.h"
 #include "launcher_model.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 #include "runtime/lettore.h"
 
 namespace {

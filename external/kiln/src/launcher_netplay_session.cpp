@@ -19,7 +19,7 @@
 #include "launcher_netplay.h"
 #include "launcher_udp.h"
 #include "launcher_ui.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 #include "runtime/lettore.h"
 
 const char kNpNetworkSettingsPath[] = "saves/netplay/network settings";

@@ -17,7 +17,7 @@
 #include "kilnkit_patch.h"
 #include "launcher_binds_lightgun.h"
 #include "launcher_model.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 namespace {
 

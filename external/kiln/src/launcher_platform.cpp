@@ -9,7 +9,7 @@
 
 #include "launcher_debug.h"
 #include "launcher_gl.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 namespace {
 

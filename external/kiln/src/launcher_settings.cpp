@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "launcher_text.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 using S = RecompLauncherCSettings;
 using C = RecompLauncherCConfig;

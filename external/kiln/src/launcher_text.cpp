@@ -9,7 +9,7 @@
 #include <vector>
 
 // The launcher opens files through the core's file functions.
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 namespace {
 

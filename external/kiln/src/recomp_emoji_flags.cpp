@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "recomp_emoji.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "launcher_settings.h"
 #include "launcher_theme.h"
 #include "recomp_launcher_mods.h"
-#include "runtime/amiga_crash.h"
+#include "runtime/amiga_file.h"
 
 namespace {
 
