@@ -58,8 +58,8 @@ void launcher_model_set_source(LauncherModel *m, int player, int source, int32_t
     if (m->settings.input_source[p] == 2) {
         m->pad_instance[p] = pad_id;
         m->settings.pad_slot[p] = pad_id + 1;
-        safe_copy(m->pad_name[p], sizeof m->pad_name[p], pad_name ? pad_name : "Gamepad");
-        safe_copy(m->settings.pad_guid[p], sizeof m->settings.pad_guid[p], pad_guid);
+        copy_str(m->pad_name[p], sizeof m->pad_name[p], pad_name ? pad_name : "Gamepad");
+        copy_str(m->settings.pad_guid[p], sizeof m->settings.pad_guid[p], pad_guid);
     } else {
         m->pad_instance[p] = 0;
         m->settings.pad_slot[p] = 0;

@@ -40,7 +40,7 @@ void trim_copy(char *dst, size_t size, const char *src) {
 }
 
 bool set_message(LauncherModel *m, const char *text) {
-    safe_copy(m->patch_message, sizeof m->patch_message, text);
+    copy_str(m->patch_message, sizeof m->patch_message, text);
     return false;
 }
 
@@ -65,7 +65,7 @@ bool write_beside(const char *path, const uint8_t *data, size_t length) {
 
 void launcher_model_set_memcard_path(LauncherModel *m, int card, const char *path) {
     if (!card_ok(m, card)) return;
-    safe_copy(m->settings.memcard_path[card], sizeof m->settings.memcard_path[card], path);
+    copy_str(m->settings.memcard_path[card], sizeof m->settings.memcard_path[card], path);
     m->memcard_new[card] = false;
     lm_inspect_memcard(m, card);
 }
@@ -145,7 +145,7 @@ void launcher_model_toggle_virtual_stylus(LauncherModel *m) {
 
 void launcher_model_set_tpak_rom(LauncherModel *m, int port, const char *path) {
     if (!port_ok(m, port)) return;
-    safe_copy(m->settings.tpak_game_path[port], kLauncherPathSize, path);
+    copy_str(m->settings.tpak_game_path[port], kLauncherPathSize, path);
     if (m->settings.tpak_game_path[port][0]) m->settings.tpak_enabled[port] = 1;
     lm_inspect_tpak(m, port);
 }
@@ -160,7 +160,7 @@ void launcher_model_clear_tpak(LauncherModel *m, int port) {
 
 void launcher_model_set_tpak_save(LauncherModel *m, int port, const char *path) {
     if (!port_ok(m, port)) return;
-    safe_copy(m->settings.tpak_save_path[port], kLauncherPathSize, path);
+    copy_str(m->settings.tpak_save_path[port], kLauncherPathSize, path);
     lm_inspect_tpak(m, port);
 }
 
@@ -176,7 +176,7 @@ void launcher_model_toggle_tpak(LauncherModel *m, int port) {
 }
 
 void launcher_model_set_audio_device(LauncherModel *m, const char *name) {
-    if (m) safe_copy(m->settings.audio_device, sizeof m->settings.audio_device, name);
+    if (m) copy_str(m->settings.audio_device, sizeof m->settings.audio_device, name);
 }
 
 const char *launcher_model_audio_device_label(const LauncherModel *m) {
@@ -199,13 +199,13 @@ bool launcher_model_import_sram(LauncherModel *m, const char *path) {
     if (lm_path_exists(save)) {
         char backup[600];
         if (!backup_save(save, backup, sizeof backup)) {
-            safe_copy(m->job_error, sizeof m->job_error,
+            copy_str(m->job_error, sizeof m->job_error,
                       "Could not back up the save file; nothing was changed.");
             return false;
         }
     }
     if (!lm_copy_file(path, save)) {
-        safe_copy(m->job_error, sizeof m->job_error, "Could not import the save file.");
+        copy_str(m->job_error, sizeof m->job_error, "Could not import the save file.");
         return false;
     }
     return true;
@@ -217,7 +217,7 @@ bool launcher_model_clear_sram(LauncherModel *m) {
     if (!lm_path_exists(save)) return false;
     char backup[600];
     if (!backup_save(save, backup, sizeof backup)) {
-        safe_copy(m->job_error, sizeof m->job_error,
+        copy_str(m->job_error, sizeof m->job_error,
                   "Could not back up the save file; nothing was changed.");
         return false;
     }
@@ -231,7 +231,7 @@ void launcher_model_toggle_msu1(LauncherModel *m) {
 }
 
 void launcher_model_set_msu1_dir(LauncherModel *m, const char *dir) {
-    if (m) safe_copy(m->settings.msu1_dir, sizeof m->settings.msu1_dir, dir);
+    if (m) copy_str(m->settings.msu1_dir, sizeof m->settings.msu1_dir, dir);
 }
 
 void launcher_model_set_solar_zip(LauncherModel *m, const char *text) {
@@ -265,7 +265,7 @@ void launcher_model_toggle_hdpack(LauncherModel *m) {
 }
 
 void launcher_model_set_hdpack_dir(LauncherModel *m, const char *dir) {
-    if (m) safe_copy(m->settings.hdpack_dir, sizeof m->settings.hdpack_dir, dir);
+    if (m) copy_str(m->settings.hdpack_dir, sizeof m->settings.hdpack_dir, dir);
 }
 
 void launcher_model_toggle_zapper_mouse(LauncherModel *m) {
@@ -357,7 +357,7 @@ void launcher_model_password_commit(LauncherModel *m, const char *text) {
 
 void launcher_model_set_rom_patch(LauncherModel *m, const char *path) {
     if (!m || !m->host.offers_rom_patch) return;
-    safe_copy(m->settings.rom_patch_path, sizeof m->settings.rom_patch_path, path);
+    copy_str(m->settings.rom_patch_path, sizeof m->settings.rom_patch_path, path);
     m->settings.rom_patch_enabled = m->settings.rom_patch_path[0] ? 1 : 0;
     m->patched_path[0] = '\0';
     m->patched_sha1_text[0] = '\0';
@@ -382,7 +382,7 @@ void launcher_model_toggle_rom_patch(LauncherModel *m) {
         m->patched_sha1_text[0] = '\0';
     } else {
         m->settings.rom_patch_enabled = 0;
-        safe_copy(m->patch_message, sizeof m->patch_message, "Select a patch file first.");
+        copy_str(m->patch_message, sizeof m->patch_message, "Select a patch file first.");
     }
 }
 
@@ -392,7 +392,7 @@ bool launcher_model_prepare_rom_patch(LauncherModel *m) {
     if (!m->host.offers_rom_patch || !s.rom_patch_enabled) {
         m->patched_path[0] = '\0';
         m->patched_sha1_text[0] = '\0';
-        safe_copy(s.rom_patch_source, sizeof s.rom_patch_source, m->rom_path);
+        copy_str(s.rom_patch_source, sizeof s.rom_patch_source, m->rom_path);
         s.rom_patch_digest[0] = '\0';
         s.rom_patch_crc[0] = '\0';
         return true;
@@ -466,11 +466,11 @@ bool launcher_model_prepare_rom_patch(LauncherModel *m) {
         lp_remove(temp);
         return set_message(m, "Could not publish the patched-ROM cache.");
     }
-    safe_copy(m->patched_path, sizeof m->patched_path, path);
-    safe_copy(m->patched_sha1_text, sizeof m->patched_sha1_text, image_sha1);
-    safe_copy(s.rom_patch_digest, sizeof s.rom_patch_digest, image_sha1);
-    safe_copy(s.rom_patch_source, sizeof s.rom_patch_source, m->rom_path);
-    safe_copy(m->patch_message, sizeof m->patch_message, "Patch prepared and checksum-verified.");
+    copy_str(m->patched_path, sizeof m->patched_path, path);
+    copy_str(m->patched_sha1_text, sizeof m->patched_sha1_text, image_sha1);
+    copy_str(s.rom_patch_digest, sizeof s.rom_patch_digest, image_sha1);
+    copy_str(s.rom_patch_source, sizeof s.rom_patch_source, m->rom_path);
+    copy_str(m->patch_message, sizeof m->patch_message, "Patch prepared and checksum-verified.");
     return true;
 }
 

@@ -51,7 +51,7 @@ void prep_progress_cb(void *job, float fraction, const char *text) {
     if (!j) return;
     prep_lock();
     j->fraction = fraction;
-    if (text && text[0]) safe_copy(j->progress_text, sizeof j->progress_text, text);
+    if (text && text[0]) copy_str(j->progress_text, sizeof j->progress_text, text);
     j->progress_updated = 1;
     prep_unlock();
 }
@@ -87,7 +87,7 @@ int prep_thread_main(PrepJob *job) {
                                            job->toolchain_mode == 0 ? job->toolchain_zip_path
                                                                     : nullptr,
                                            message, sizeof message, prep_progress_cb, job);
-            if (result) safe_copy(output, sizeof output, "ok");
+            if (result) copy_str(output, sizeof output, "ok");
         } else {
             missing = "No toolchain ensure callback.";
         }
@@ -110,7 +110,7 @@ int prep_thread_main(PrepJob *job) {
         if (job->bios_prepare) {
             result = job->bios_prepare(job->input_path, message, sizeof message, prep_progress_cb,
                                        job);
-            if (result) safe_copy(output, sizeof output, "ok");
+            if (result) copy_str(output, sizeof output, "ok");
         } else {
             missing = "No BIOS prepare callback.";
         }
@@ -121,11 +121,11 @@ int prep_thread_main(PrepJob *job) {
     }
     if (missing) {
         result = 0;
-        safe_copy(message, sizeof message, missing);
+        copy_str(message, sizeof message, missing);
     }
     prep_lock();
-    safe_copy(job->output_path, sizeof job->output_path, output);
-    safe_copy(job->message, sizeof job->message, message);
+    copy_str(job->output_path, sizeof job->output_path, output);
+    copy_str(job->message, sizeof job->message, message);
     job->ok = result != 0;
     job->done = 1;
     prep_unlock();
@@ -153,14 +153,14 @@ bool start_job(LauncherModel *m, int kind, const char *input, const char *title,
     if (g_prep_job.started && !g_prep_job.done) {
         // A worker of an earlier launcher run is still writing this record.
         prep_unlock();
-        safe_copy(m->job_error, sizeof m->job_error, "the previous job is still finishing");
+        copy_str(m->job_error, sizeof m->job_error, "the previous job is still finishing");
         return false;
     }
     memset(&g_prep_job, 0, sizeof g_prep_job);
     g_prep_job.model = m;
     g_prep_job.kind = kind;
     g_prep_job.fraction = -1.0f;
-    safe_copy(g_prep_job.input_path, sizeof g_prep_job.input_path, input);
+    copy_str(g_prep_job.input_path, sizeof g_prep_job.input_path, input);
     const RecompLauncherCConfig &h = m->host;
     g_prep_job.disc_prepare = h.disc_prepare;
     g_prep_job.disc_prepare_plain = h.disc_prepare_plain;
@@ -170,7 +170,7 @@ bool start_job(LauncherModel *m, int kind, const char *input, const char *title,
     g_prep_job.toolchain_ensure = h.toolchain_ensure;
     g_prep_job.bios_prepare = h.bios_prepare;
     if (kind == LAUNCHER_JOB_TOOLCHAIN) {
-        safe_copy(g_prep_job.toolchain_zip_path, sizeof g_prep_job.toolchain_zip_path, input);
+        copy_str(g_prep_job.toolchain_zip_path, sizeof g_prep_job.toolchain_zip_path, input);
         g_prep_job.toolchain_mode =
             m->toolchain_auto_download
                 ? (m->toolchain_update_available && !m->toolchain_update_skipped ? 2 : 1)
@@ -182,15 +182,15 @@ bool start_job(LauncherModel *m, int kind, const char *input, const char *title,
     m->job_phase = 0.0f;
     m->job_progress = -1.0f;
     m->job_error[0] = '\0';
-    safe_copy(m->job_title, sizeof m->job_title, title);
-    safe_copy(m->job_status, sizeof m->job_status, status);
+    copy_str(m->job_title, sizeof m->job_title, title);
+    copy_str(m->job_status, sizeof m->job_status, status);
     if (!prep_spawn_thread(m)) {
         prep_lock();
         g_prep_job.started = false;
         g_prep_job.model = nullptr;
         prep_unlock();
         m->job_running = false;
-        safe_copy(m->job_error, sizeof m->job_error, "Failed to start prepare thread.");
+        copy_str(m->job_error, sizeof m->job_error, "Failed to start prepare thread.");
         m->job_status[0] = '\0';
         return false;
     }
@@ -259,33 +259,33 @@ void launcher_model_refresh_bios_status(LauncherModel *m) {
     int result = lm_bios_verify(m, path, &answer);
     answer.message[sizeof answer.message - 1] = '\0';
     if (result == 0) {
-        safe_copy(m->bios_status, sizeof m->bios_status, "BIOS verification failed.");
+        copy_str(m->bios_status, sizeof m->bios_status, "BIOS verification failed.");
         return;
     }
     if (path[0]) {
         if (result < 0) {
             m->bios_usable = lm_path_readable(path);
-            if (!m->bios_usable) safe_copy(m->bios_status, sizeof m->bios_status, "BIOS file not found.");
+            if (!m->bios_usable) copy_str(m->bios_status, sizeof m->bios_status, "BIOS file not found.");
             return;
         }
         m->bios_not_needed = answer.not_needed != 0;
         m->bios_usable = answer.usable || m->bios_not_needed;
         m->bios_flag_b = answer.flag_b != 0;
         m->bios_needs_regen = answer.needs_regenerating != 0;
-        safe_copy(m->bios_status, sizeof m->bios_status, answer.message);
+        copy_str(m->bios_status, sizeof m->bios_status, answer.message);
         return;
     }
     if (result < 0) {
         m->bios_usable = true;
-        safe_copy(m->bios_status, sizeof m->bios_status, kOpenBios);
+        copy_str(m->bios_status, sizeof m->bios_status, kOpenBios);
         return;
     }
     m->bios_not_needed = answer.not_needed != 0;
     m->bios_usable = answer.usable || m->bios_not_needed;
     m->bios_flag_b = answer.flag_b != 0;
-    safe_copy(m->bios_status, sizeof m->bios_status, answer.message);
+    copy_str(m->bios_status, sizeof m->bios_status, answer.message);
     if (!m->bios_status[0] && m->bios_usable && !m->host.bios_name)
-        safe_copy(m->bios_status, sizeof m->bios_status, kOpenBios);
+        copy_str(m->bios_status, sizeof m->bios_status, kOpenBios);
 }
 
 bool launcher_model_bios_applies(const LauncherModel *m) {
@@ -300,7 +300,7 @@ void lm_normalize_bios_path(const char *path, char *out, size_t size) {
     if (!out || size == 0) return;
     out[0] = '\0';
     if (!path || !path[0]) return;
-    if (!lm_make_absolute(path, out, size)) safe_copy(out, size, path);
+    if (!lm_make_absolute(path, out, size)) copy_str(out, size, path);
 }
 
 bool lm_bios_paths_equal(const char *a, const char *b) {
@@ -316,7 +316,7 @@ void launcher_model_set_bios_path(LauncherModel *m, const char *path) {
     if (path && path[0]) {
         if (!lm_make_absolute(path, absolute, sizeof absolute) || strlen(absolute) > 259) return;
     }
-    safe_copy(m->settings.bios_path, sizeof m->settings.bios_path, absolute);
+    copy_str(m->settings.bios_path, sizeof m->settings.bios_path, absolute);
     m->bios_provisional = false;
     m->bios_previous_path[0] = '\0';
     m->bios_pending_path[0] = '\0';
@@ -342,7 +342,7 @@ void launcher_model_request_bios_path(LauncherModel *m, const char *path) {
     if (result == 0) {
         m->bios_refused = true;
         m->bios_needs_attention = true;
-        safe_copy(m->bios_status, sizeof m->bios_status, "BIOS verification failed.");
+        copy_str(m->bios_status, sizeof m->bios_status, "BIOS verification failed.");
         return;
     }
     bool usable = answer.usable != 0;
@@ -350,7 +350,7 @@ void launcher_model_request_bios_path(LauncherModel *m, const char *path) {
     if (!usable && !regen) {
         m->bios_refused = true;
         m->bios_needs_attention = true;
-        safe_copy(m->bios_status, sizeof m->bios_status,
+        copy_str(m->bios_status, sizeof m->bios_status,
                   or_default(answer.message, "That file is not a usable BIOS."));
         return;
     }
@@ -358,21 +358,21 @@ void launcher_model_request_bios_path(LauncherModel *m, const char *path) {
         launcher_model_set_bios_path(m, chosen);
         return;
     }
-    safe_copy(m->bios_pending_path, sizeof m->bios_pending_path, chosen);
-    safe_copy(m->bios_status, sizeof m->bios_status,
+    copy_str(m->bios_pending_path, sizeof m->bios_pending_path, chosen);
+    copy_str(m->bios_status, sizeof m->bios_status,
               or_default(answer.message,
                          "This retail BIOS is not compiled into the current build. Generate & "
                          "rebuild to add it (or Use OpenBIOS)."));
     if (m->setup_open) {
         char status[256];
-        safe_copy(status, sizeof status, m->bios_status);
+        copy_str(status, sizeof status, m->bios_status);
         if (!m->bios_provisional) {
-            safe_copy(m->bios_previous_path, sizeof m->bios_previous_path, m->settings.bios_path);
+            copy_str(m->bios_previous_path, sizeof m->bios_previous_path, m->settings.bios_path);
             m->bios_provisional = true;
         }
-        safe_copy(m->settings.bios_path, sizeof m->settings.bios_path, chosen);
+        copy_str(m->settings.bios_path, sizeof m->settings.bios_path, chosen);
         launcher_model_refresh_bios_status(m);
-        if (!m->bios_status[0]) safe_copy(m->bios_status, sizeof m->bios_status, status);
+        if (!m->bios_status[0]) copy_str(m->bios_status, sizeof m->bios_status, status);
     } else {
         m->bios_confirm_open = true;
     }
@@ -383,10 +383,10 @@ void launcher_model_bios_confirm_accept(LauncherModel *m) {
     m->bios_confirm_open = false;
     if (m->bios_pending_path[0]) {
         if (!m->bios_provisional) {
-            safe_copy(m->bios_previous_path, sizeof m->bios_previous_path, m->settings.bios_path);
+            copy_str(m->bios_previous_path, sizeof m->bios_previous_path, m->settings.bios_path);
             m->bios_provisional = true;
         }
-        safe_copy(m->settings.bios_path, sizeof m->settings.bios_path, m->bios_pending_path);
+        copy_str(m->settings.bios_path, sizeof m->settings.bios_path, m->bios_pending_path);
         m->bios_pending_path[0] = '\0';
     }
     launcher_model_refresh_bios_status(m);
@@ -496,7 +496,7 @@ void lm_bios_commit_uncommitted(LauncherModel *m) {
 
 void lm_bios_revert_uncommitted(LauncherModel *m) {
     if (!m || !m->bios_provisional) return;
-    safe_copy(m->settings.bios_path, sizeof m->settings.bios_path, m->bios_previous_path);
+    copy_str(m->settings.bios_path, sizeof m->settings.bios_path, m->bios_previous_path);
     m->bios_provisional = false;
     m->bios_previous_path[0] = '\0';
     m->bios_pending_path[0] = '\0';
@@ -615,7 +615,7 @@ void lm_persist_setup_sidecars(LauncherModel *m) {
         char folders[3][1024];
         int n = 0;
         folders[n++][0] = '\0';
-        if (lm_running_exe_dir()[0]) safe_copy(folders[n++], 1024, lm_running_exe_dir());
+        if (lm_running_exe_dir()[0]) copy_str(folders[n++], 1024, lm_running_exe_dir());
         if (m->built_game_path[0]) {
             const char *slash = strrchr(m->built_game_path, '/');
             size_t fl = slash ? size_t(slash - m->built_game_path) + 1 : 0;
@@ -644,7 +644,7 @@ void lm_persist_setup_sidecars(LauncherModel *m) {
 void launcher_model_start_prepare_disc(LauncherModel *m, const char *path) {
     if (!m || m->job_running || !has_disc_prepare(m) || !path || !path[0]) return;
     char chosen[kLauncherPathSize];
-    safe_copy(chosen, sizeof chosen, path);
+    copy_str(chosen, sizeof chosen, path);
     if (strcmp(chosen, m->rom_path) != 0) launcher_model_set_rom(m, chosen);
     lm_persist_setup_sidecars(m);
     start_job(m, LAUNCHER_JOB_DISC_PREPARE, chosen, "",
@@ -654,7 +654,7 @@ void launcher_model_start_prepare_disc(LauncherModel *m, const char *path) {
 void launcher_model_start_rebuild(LauncherModel *m) {
     if (!m || !m->host.rebuild || m->job_running) return;
     if (!m->rom_path[0]) {
-        safe_copy(m->job_error, sizeof m->job_error, "Select a ROM before rebuilding.");
+        copy_str(m->job_error, sizeof m->job_error, "Select a ROM before rebuilding.");
         return;
     }
     launcher_model_begin_rebuild_locked(m);
@@ -678,7 +678,7 @@ void launcher_model_pgo_confirm_accept(LauncherModel *m) {
     if (!m || m->job_running || !m->host.pgo_optimize) return;
     m->pgo_confirm_open = false;
     if (!m->rom_path[0]) {
-        safe_copy(m->job_error, sizeof m->job_error, "Select a disc image before optimizing FMV.");
+        copy_str(m->job_error, sizeof m->job_error, "Select a disc image before optimizing FMV.");
         return;
     }
     launcher_model_begin_pgo_locked(m);
@@ -703,7 +703,7 @@ void launcher_model_fmv_timing_confirm_accept(LauncherModel *m) {
     if (!m || m->job_running || !m->host.fmv_timing) return;
     m->fmv_timing_confirm_open = false;
     if (!m->rom_path[0]) {
-        safe_copy(m->job_error, sizeof m->job_error,
+        copy_str(m->job_error, sizeof m->job_error,
                   "Select a disc image before applying FMV timing.");
         return;
     }
@@ -744,7 +744,7 @@ void launcher_model_skip_toolchain_update(LauncherModel *m) {
     m->toolchain_update_skipped = true;
     m->toolchain_step_done = true;
     m->job_error[0] = '\0';
-    safe_copy(m->job_status, sizeof m->job_status,
+    copy_str(m->job_status, sizeof m->job_status,
               "Keeping current toolchain — continue with BIOS and disc.");
 }
 
@@ -760,15 +760,15 @@ void launcher_model_start_ensure_toolchain(LauncherModel *m) {
     if (m->toolchain_present && !update_waits(m)) {
         m->toolchain_step_done = true;
         m->job_error[0] = '\0';
-        safe_copy(m->job_status, sizeof m->job_status, "Using existing portable toolchain.");
+        copy_str(m->job_status, sizeof m->job_status, "Using existing portable toolchain.");
         return;
     }
     if (!m->host.toolchain_ensure) {
-        safe_copy(m->job_error, sizeof m->job_error, "Toolchain install is not available in this build.");
+        copy_str(m->job_error, sizeof m->job_error, "Toolchain install is not available in this build.");
         return;
     }
     if (!launcher_model_can_advance_toolchain(m)) {
-        safe_copy(m->job_error, sizeof m->job_error,
+        copy_str(m->job_error, sizeof m->job_error,
                   "Select a cmake-clang-v1 toolchain zip, or enable automatic download.");
         return;
     }
@@ -797,14 +797,14 @@ void launcher_model_poll_prepare_disc(LauncherModel *m) {
         if (g_prep_job.progress_updated) {
             if (g_prep_job.fraction >= 0.0f) m->job_progress = g_prep_job.fraction;
             if (g_prep_job.progress_text[0])
-                safe_copy(m->job_status, sizeof m->job_status, g_prep_job.progress_text);
+                copy_str(m->job_status, sizeof m->job_status, g_prep_job.progress_text);
             g_prep_job.progress_updated = 0;
         }
         if (g_prep_job.done) {
             ok = g_prep_job.ok != 0;
             kind = g_prep_job.kind;
-            safe_copy(output, sizeof output, g_prep_job.output_path);
-            safe_copy(message, sizeof message, g_prep_job.message);
+            copy_str(output, sizeof output, g_prep_job.output_path);
+            copy_str(message, sizeof message, g_prep_job.message);
             g_prep_job.model = nullptr;
             taken = true;
         }
@@ -823,11 +823,11 @@ void launcher_model_poll_prepare_disc(LauncherModel *m) {
             m->toolchain_update_skipped = false;
             m->toolchain_step_done = true;
             m->job_error[0] = '\0';
-            safe_copy(m->job_status, sizeof m->job_status,
+            copy_str(m->job_status, sizeof m->job_status,
                       "Build tools ready — continue with BIOS and disc.");
         } else {
             m->job_status[0] = '\0';
-            safe_copy(m->job_error, sizeof m->job_error, or_default(message, "Toolchain install failed."));
+            copy_str(m->job_error, sizeof m->job_error, or_default(message, "Toolchain install failed."));
         }
         break;
     case LAUNCHER_JOB_BIOS_PREPARE:
@@ -836,11 +836,11 @@ void launcher_model_poll_prepare_disc(LauncherModel *m) {
             lm_bios_commit_uncommitted(m);
             launcher_model_refresh_bios_status(m);
             m->job_error[0] = '\0';
-            safe_copy(m->job_status, sizeof m->job_status, or_default(h.bios_ready_text, "BIOS ready."));
+            copy_str(m->job_status, sizeof m->job_status, or_default(h.bios_ready_text, "BIOS ready."));
         } else {
             lm_bios_revert_uncommitted(m);
             m->job_status[0] = '\0';
-            safe_copy(m->job_error, sizeof m->job_error, or_default(message, "BIOS prepare failed."));
+            copy_str(m->job_error, sizeof m->job_error, or_default(message, "BIOS prepare failed."));
         }
         lm_restore_setup_wizard_after_bios(m, true);
         break;
@@ -857,21 +857,21 @@ void launcher_model_poll_prepare_disc(LauncherModel *m) {
                                                "FMV timing apply failed."};
         const char *host_done[3] = {h.build_done_text, h.pgo_done_text, h.fmv_timing_done_text};
         if (ok && output[0]) {
-            safe_copy(m->built_game_path, sizeof m->built_game_path, output);
+            copy_str(m->built_game_path, sizeof m->built_game_path, output);
             lm_bios_commit_uncommitted(m);
             m->bios_return_to_wizard = false;
             lm_persist_setup_sidecars(m);
             m->built = true;
-            safe_copy(m->job_status, sizeof m->job_status, or_default(host_done[i], kDone[i]));
+            copy_str(m->job_status, sizeof m->job_status, or_default(host_done[i], kDone[i]));
             m->job_error[0] = '\0';
             if (h.restart_after_build) {
-                safe_copy(m->job_status, sizeof m->job_status, kRestart[i]);
+                copy_str(m->job_status, sizeof m->job_status, kRestart[i]);
                 m->exit_request = LAUNCHER_ACTION_RELAUNCH;
             }
         } else {
             lm_bios_revert_uncommitted(m);
             m->job_status[0] = '\0';
-            safe_copy(m->job_error, sizeof m->job_error, or_default(message, kFailed[i]));
+            copy_str(m->job_error, sizeof m->job_error, or_default(message, kFailed[i]));
             lm_restore_setup_wizard_after_bios(m, true);
         }
         break;
@@ -881,20 +881,20 @@ void launcher_model_poll_prepare_disc(LauncherModel *m) {
             launcher_model_set_rom(m, output);
             m->job_error[0] = '\0';
             if (h.build_after_prepare && h.rebuild) {
-                safe_copy(m->job_status, sizeof m->job_status,
+                copy_str(m->job_status, sizeof m->job_status,
                           or_default(h.disc_ready_text, "Sources ready — starting build…"));
                 launcher_model_begin_rebuild_locked(m);
             } else {
                 lm_bios_commit_uncommitted(m);
                 m->bios_return_to_wizard = false;
                 m->built = true;
-                safe_copy(m->job_status, sizeof m->job_status,
+                copy_str(m->job_status, sizeof m->job_status,
                           or_default(h.disc_ready_text, "Disc ready."));
             }
         } else {
             lm_bios_revert_uncommitted(m);
             m->job_status[0] = '\0';
-            safe_copy(m->job_error, sizeof m->job_error, or_default(message, "Disc prepare failed."));
+            copy_str(m->job_error, sizeof m->job_error, or_default(message, "Disc prepare failed."));
             lm_restore_setup_wizard_after_bios(m, true);
         }
         break;

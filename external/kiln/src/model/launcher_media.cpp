@@ -152,7 +152,7 @@ void lm_bind_disc_selection(LauncherModel *m) {
     if (found >= 0)
         m->disc_index = found;
     else if (m->rom_selected)
-        safe_copy(m->disc_user_path[m->disc_index], kLauncherPathSize, m->rom_path);
+        copy_str(m->disc_user_path[m->disc_index], kLauncherPathSize, m->rom_path);
     m->settings.disc_number = launcher_model_disc_number(m, m->disc_index);
 }
 
@@ -160,30 +160,30 @@ void launcher_model_select_disc(LauncherModel *m, int i) {
     if (!in_set(m, i) || i == m->disc_index) return;
     m->disc_index = i;
     char path[kLauncherPathSize];
-    safe_copy(path, sizeof path, launcher_model_disc_path(m, i));
+    copy_str(path, sizeof path, launcher_model_disc_path(m, i));
     launcher_model_set_rom(m, path);
 }
 
 void launcher_model_set_disc_path(LauncherModel *m, int i, const char *path) {
     if (!in_set(m, i)) return;
     char chosen[kLauncherPathSize];
-    safe_copy(chosen, sizeof chosen, path);
+    copy_str(chosen, sizeof chosen, path);
     if (lm_is_sbi_path(chosen)) {
         m->job_error[0] = '\0';
         const char *current = launcher_model_disc_path(m, i);
         if (!current[0] || !m->host.sbi_resolve) {
-            safe_copy(m->job_error, sizeof m->job_error, kSbiError);
+            copy_str(m->job_error, sizeof m->job_error, kSbiError);
             return;
         }
         char resolved[kLauncherPathSize] = {};
         char game[kLauncherPathSize];
-        safe_copy(game, sizeof game, current);
+        copy_str(game, sizeof game, current);
         if (!m->host.sbi_resolve(game, chosen, resolved, sizeof resolved, m->job_error,
                                  sizeof m->job_error))
             return;
-        safe_copy(chosen, sizeof chosen, resolved);
+        copy_str(chosen, sizeof chosen, resolved);
     }
-    safe_copy(m->disc_user_path[i], kLauncherPathSize, chosen);
+    copy_str(m->disc_user_path[i], kLauncherPathSize, chosen);
     if (i == m->disc_index) launcher_model_set_rom(m, chosen);
 }
 
@@ -195,7 +195,7 @@ int launcher_model_autofill_sibling_discs(LauncherModel *m) {
         if (launcher_model_disc_ready(m, i)) base = i;
     if (base < 0) return 0;
     char source[kLauncherPathSize];
-    safe_copy(source, sizeof source, launcher_model_disc_path(m, base));
+    copy_str(source, sizeof source, launcher_model_disc_path(m, base));
     int from = launcher_model_disc_number(m, base);
     int filled = 0;
     for (int i = 0; i < m->disc_count; ++i) {
@@ -208,7 +208,7 @@ int launcher_model_autofill_sibling_discs(LauncherModel *m) {
                 if (lm_swap_disc_token(source, kWords[w], blank != 0, from, to, candidate,
                                        sizeof candidate) > 0 &&
                     lm_path_exists(candidate)) {
-                    safe_copy(m->disc_user_path[i], kLauncherPathSize, candidate);
+                    copy_str(m->disc_user_path[i], kLauncherPathSize, candidate);
                     done = true;
                     ++filled;
                 }
@@ -237,8 +237,8 @@ void run_verify(LauncherModel *m) {
         }
     }
     if (!m->rom_selected) return;
-    safe_copy(m->disc_info.serial, sizeof m->disc_info.serial, kBuiltinSerial);
-    safe_copy(m->disc_info.region, sizeof m->disc_info.region,
+    copy_str(m->disc_info.serial, sizeof m->disc_info.serial, kBuiltinSerial);
+    copy_str(m->disc_info.region, sizeof m->disc_info.region,
               m->host.region && m->host.region[0] ? m->host.region : "NTSC-U");
     m->disc_info.iso_header_ok = 1;
     m->disc_info.verdict = 1;

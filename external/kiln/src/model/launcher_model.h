@@ -15,6 +15,8 @@
 #include <cstdint>
 
 #include "launcher_profile.h"
+// copy_str, the one bounded copy every model file uses.
+#include "launcher_text.h"
 #include "launcher_netplay.h"
 #include "recomp_launcher_c.h"
 
@@ -241,8 +243,6 @@ struct LauncherModel {
 
 int clampi(int v, int low, int high);
 float clampf(float v, float low, float high);
-// Copies src into dst of size bytes, cut to size - 1; null src gives "".
-void safe_copy(char *dst, size_t size, const char *src);
 bool lm_path_readable(const char *path);
 bool lm_path_exists(const char *path);
 bool lm_is_sbi_path(const char *path);

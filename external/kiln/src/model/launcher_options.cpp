@@ -241,7 +241,7 @@ void lm_renderer_sync_id(LauncherModel *m) {
     if (!m) return;
     int i = m->settings.renderer;
     if (has_ids(m) && i >= 0 && i < m->host.renderer_count)
-        safe_copy(m->settings.renderer_id, sizeof m->settings.renderer_id, m->host.renderer_ids[i]);
+        copy_str(m->settings.renderer_id, sizeof m->settings.renderer_id, m->host.renderer_ids[i]);
     else
         m->settings.renderer_id[0] = '\0';
 }
@@ -485,7 +485,7 @@ const char *launcher_model_fmv_filter_label(const LauncherModel *m) {
 
 void launcher_model_set_shader_path(LauncherModel *m, const char *path) {
     if (!m || !m->host.offers_shader) return;
-    safe_copy(m->settings.shader_path, sizeof m->settings.shader_path, path);
+    copy_str(m->settings.shader_path, sizeof m->settings.shader_path, path);
     if (m->settings.shader_path[0]) {
         m->settings.output_method = 2;
         m->settings.renderer = 1;

@@ -40,7 +40,7 @@ size_t wrap_index(size_t index, int delta, size_t count) {
 }
 
 void show_status(RecompRuntimeUi *menu, const char *text, int frames) {
-    safe_copy(menu->status, sizeof menu->status, text);
+    copy_str(menu->status, sizeof menu->status, text);
     menu->status_timer = menu->status[0] ? frames : 0;
     menu->pending_confirm = nullptr;
 }
@@ -316,8 +316,8 @@ void recomp_runtime_ui_set_status(RecompRuntimeUi *menu, const char *text) {
 
 void recomp_runtime_ui_set_toast(RecompRuntimeUi *menu, const char *title, const char *body) {
     if (!menu) return;
-    safe_copy(menu->toast_title, sizeof menu->toast_title, title);
-    safe_copy(menu->toast_body, sizeof menu->toast_body, body);
+    copy_str(menu->toast_title, sizeof menu->toast_title, title);
+    copy_str(menu->toast_body, sizeof menu->toast_body, body);
 }
 
 int recomp_runtime_ui_toast_visible(const RecompRuntimeUi *menu) {

@@ -213,7 +213,7 @@ void handle_event(SDL_Event &ev, LauncherPlatform *platform, LauncherModel *mode
 }
 
 void note_mods_error(LauncherModel *model, const char *text) {
-    safe_copy(model->mods_message, sizeof model->mods_message, text);
+    copy_str(model->mods_message, sizeof model->mods_message, text);
     launcher_model_set_view(model, LAUNCHER_VIEW_MODS);
 }
 
@@ -337,11 +337,11 @@ bool mod_commit_launch(LauncherModel *model) {
     try {
         if (p->commit(p->context, launcher_model_effective_rom_path(model)) != 0) return true;
     } catch (const std::exception &e) {
-        safe_copy(model->mods_message, sizeof model->mods_message,
+        copy_str(model->mods_message, sizeof model->mods_message,
                   e.what()[0] ? e.what() : "The mod operation failed.");
         return false;
     } catch (...) {
-        safe_copy(model->mods_message, sizeof model->mods_message,
+        copy_str(model->mods_message, sizeof model->mods_message,
                   "The mod operation raised an exception.");
         return false;
     }

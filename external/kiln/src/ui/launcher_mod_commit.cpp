@@ -272,7 +272,7 @@ void request_mod_commit_launch(LauncherModel *model) {
         model->mods_message[0] = '\0';
         model->exit_request = LAUNCHER_ACTION_PLAY;
     } else if (r == 3) {
-        safe_copy(model->mods_message, sizeof model->mods_message, text);
+        copy_str(model->mods_message, sizeof model->mods_message, text);
         launcher_model_set_view(model, LAUNCHER_VIEW_MODS);
     }
 }
@@ -297,6 +297,6 @@ bool mod_commit_netplay_launch(LauncherModel *model) {
     if (!raised) mod_note_error(model);
     char line[sizeof model->mods_message + 16];
     snprintf(line, sizeof line, "Cannot start: %s", model->mods_message);
-    safe_copy(model->netplay_status, sizeof model->netplay_status, line);
+    copy_str(model->netplay_status, sizeof model->netplay_status, line);
     return false;
 }

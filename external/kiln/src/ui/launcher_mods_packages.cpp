@@ -213,7 +213,7 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
             RecompLauncherCModPackage copy = package;
             std::snprintf(copy.name, sizeof copy.name, "%s", option.label);
             const std::string about = std::string(option.description) + " " + option.group;
-            safe_copy(copy.description, sizeof copy.description, about.c_str());
+            copy_str(copy.description, sizeof copy.description, about.c_str());
             if (!mod_text_matches(model->mods_search, copy)) continue;
         }
         if (std::strcmp(option.group, group) != 0) {

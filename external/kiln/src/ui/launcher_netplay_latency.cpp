@@ -76,7 +76,7 @@ void np_lobby_start(LauncherModel *model, const RecompLauncherCNetplayCallbacks 
     }
     const int answer = cb->start_match ? cb->start_match(context, &model->settings) : -1;
     if (answer != 0) {
-        safe_copy(model->netplay_status, sizeof model->netplay_status,
+        copy_str(model->netplay_status, sizeof model->netplay_status,
                   "Could not start lobby (need at least two players, or server rejected start).");
         return;
     }
@@ -87,7 +87,7 @@ void np_lobby_start(LauncherModel *model, const RecompLauncherCNetplayCallbacks 
     }
     // The launch follows when the netplay or the lobby page sees the match
     // ready.
-    safe_copy(model->netplay_status, sizeof model->netplay_status, "Starting match\xE2\x80\xA6");
+    copy_str(model->netplay_status, sizeof model->netplay_status, "Starting match\xE2\x80\xA6");
 }
 
 void np_lobby_leave(LauncherModel *model, const RecompLauncherCNetplayCallbacks *cb) {

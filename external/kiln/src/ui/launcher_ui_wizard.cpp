@@ -150,7 +150,7 @@ bool toolchain_screen(LauncherModel *model, const LauncherTheme &theme, float wr
             request.inside_setup = true;
             request.completion = [model](const char *path) {
                 if (!path) return;
-                safe_copy(model->toolchain_zip_path, sizeof model->toolchain_zip_path, path);
+                copy_str(model->toolchain_zip_path, sizeof model->toolchain_zip_path, path);
                 model->job_error[0] = '\0';
             };
             ui_pick(model, std::move(request));
