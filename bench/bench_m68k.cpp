@@ -8,6 +8,7 @@
 #include "runtime/debug/amiga_debug.h"
 #include "runtime/m68k/m68k.h"
 #include "runtime/recomp.h"
+#include "tests/runtime/m68k/memoria_ram.h"
 
 namespace {
 
@@ -52,6 +53,26 @@ void BM_CicloStrettoConAggancio(benchmark::State &stato) {
     corri(stato, &nessun_effetto);
 }
 BENCHMARK(BM_CicloStrettoConAggancio);
+
+// The verification mode's kind of run: the per-instruction hook and every
+// access through checked callbacks (plain RAM here).
+using memoria_ram::MEMORIA;
+
+void BM_CicloStrettoVerificato(benchmark::State &stato) {
+    prepara();
+    g_cpu = {};
+    g_cpu.A[0] = 0x40000;
+    g_cpu.A[7] = 0x80000;
+    M68kCorsa corsa{};
+    corsa.pc = CODICE;
+    corsa.aggancio = &nessun_effetto;
+    corsa.memoria = &MEMORIA;
+    for (auto _ : stato)
+        m68k_esegui(&corsa, 1000000);
+    benchmark::DoNotOptimize(g_cpu.D[1]);
+    stato.SetItemsProcessed(int64_t(corsa.istruzioni));
+}
+BENCHMARK(BM_CicloStrettoVerificato);
 
 } // namespace
 

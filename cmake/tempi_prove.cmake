@@ -10,6 +10,7 @@ set(AMIGA_TEMPO_death 180)
 set(AMIGA_TEMPO_guest 300)
 set(AMIGA_TEMPO_window 300)
 set(AMIGA_TEMPO_fuzz 900)
+set(AMIGA_TEMPO_sanitizer 600)
 
 # Gives each add_test test of the calling folder that has no TIMEOUT of its
 # own the time of its first label, or of etichetta when it has none. Called

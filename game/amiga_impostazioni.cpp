@@ -2,12 +2,18 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "external/kiln/src/api/recomp_launcher_c.h"
+#include "game/qz_launcher.h"
 #include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"
+#include "runtime/amiga_log.h"
+#include "runtime/amiga_video_gl.h"
 #include "runtime/lettore.h"
 
 namespace {
@@ -35,8 +41,6 @@ long numero(const char *s, size_t n) {
     return meno ? -v : v;
 }
 
-int in_campo(long v, long da, long a, int altrimenti) { return (v >= da && v <= a) ? int(v) : altrimenti; }
-
 bool chiave_e(const char *chiave, size_t n, const char *nome) {
     return strlen(nome) == n && memcmp(chiave, nome, n) == 0;
 }
@@ -48,42 +52,63 @@ void applica(amiga_impostazioni *imp, const char *riga, size_t n) {
     size_t n_chiave = size_t(uguale - riga);
     const char *valore = uguale + 1;
     size_t n_valore = n - n_chiave - 1;
-    long v = numero(valore, n_valore);
-
-    if (chiave_e(chiave, n_chiave, "pacchetto")) {
-        size_t k = n_valore < AMIGA_PACCHETTO_MAX - 1 ? n_valore : AMIGA_PACCHETTO_MAX - 1;
-        memcpy(imp->pacchetto, valore, k);
-        imp->pacchetto[k] = '\0';
-    } else if (chiave_e(chiave, n_chiave, "scala")) {
-        imp->scala = in_campo(v, 0, 8, 0);
-    } else if (chiave_e(chiave, n_chiave, "schermo_intero")) {
-        imp->schermo_intero = v != 0;
-    } else if (chiave_e(chiave, n_chiave, "filtro")) {
-        imp->filtro = in_campo(v, 0, 5, 0);
-    } else if (chiave_e(chiave, n_chiave, "scala_intera")) {
-        imp->scala_intera = v != 0;
-    } else if (chiave_e(chiave, n_chiave, "schermo")) {
-        imp->schermo = in_campo(v, 0, 4, 0);
-    } else if (chiave_e(chiave, n_chiave, "aspetto")) {
-        imp->aspetto = in_campo(v, 0, 5, 0);
-    } else if (chiave_e(chiave, n_chiave, "audio")) {
-        imp->audio = v != 0;
-    } else if (chiave_e(chiave, n_chiave, "volume")) {
-        imp->volume = in_campo(v, 0, 100, 80);
-    } else if (chiave_e(chiave, n_chiave, "salta_launcher")) {
-        imp->salta_launcher = v != 0;
-    } else if (chiave_e(chiave, n_chiave, "lingua")) {
-        imp->lingua = in_campo(v, 0, 31, 0);
+    for (int i = 0; i < n_chiavi_impostazioni; i++) {
+        const ChiaveImpostazioni &k = g_chiavi_impostazioni[i];
+        if (!chiave_e(chiave, n_chiave, k.chiave)) continue;
+        if (k.campo) {
+            imp->*k.campo = k.file.porta(numero(valore, n_valore));
+        } else {
+            size_t quanto = n_valore < AMIGA_PACCHETTO_MAX - 1 ? n_valore : AMIGA_PACCHETTO_MAX - 1;
+            memcpy(imp->pacchetto, valore, quanto);
+            imp->pacchetto[quanto] = '\0';
+        }
+        return;
     }
+}
+
+// A save that failed says so on the error stream; the old file is whole.
+bool non_salvato(const char *percorso, int errore) {
+    amiga_diag("[impostazioni]", "non riesco a salvare %s: %s\n", percorso,
+               errore ? strerror(errore) : "scrittura incompleta");
+    return false;
 }
 
 } // namespace
 
+// In the file's order. The page offers every filter, look and aspect the
+// presentation has, and the first 13 of the game's languages; its scale
+// has no upper bound of its own (the launcher keeps it within its list).
+const ChiaveImpostazioni g_chiavi_impostazioni[] = {
+    {"scala", &amiga_impostazioni::scala, 0, amiga_intervallo(0, 8, 0),
+     amiga_intervallo(0, INT_MAX, 0), &RecompLauncherCSettings::window_scale},
+    {"schermo_intero", &amiga_impostazioni::schermo_intero, 0, AMIGA_SI_NO, AMIGA_QUALSIASI,
+     &RecompLauncherCSettings::fullscreen},
+    {"filtro", &amiga_impostazioni::filtro, 0, amiga_intervallo(0, AMIGA_VIDEO_N_FILTRI - 1, 0),
+     amiga_intervallo(0, AMIGA_VIDEO_N_FILTRI - 1, 0), &RecompLauncherCSettings::game_filter},
+    {"scala_intera", &amiga_impostazioni::scala_intera, 1, AMIGA_SI_NO, AMIGA_SI_NO,
+     &RecompLauncherCSettings::integer_scale},
+    {"schermo", &amiga_impostazioni::schermo, 0, amiga_intervallo(0, AMIGA_VIDEO_N_MODI - 1, 0),
+     amiga_intervallo(0, AMIGA_VIDEO_N_MODI - 1, 0), &RecompLauncherCSettings::screen_kind},
+    {"aspetto", &amiga_impostazioni::aspetto, 0, amiga_intervallo(0, AMIGA_VIDEO_N_ASPETTI - 1, 0),
+     amiga_intervallo(0, AMIGA_VIDEO_N_ASPETTI - 1, 0), &RecompLauncherCSettings::aspect},
+    {"audio", &amiga_impostazioni::audio, 1, AMIGA_SI_NO, AMIGA_QUALSIASI,
+     &RecompLauncherCSettings::audio_enabled},
+    {"volume", &amiga_impostazioni::volume, 80, amiga_intervallo(0, 100, 80), AMIGA_QUALSIASI,
+     &RecompLauncherCSettings::volume},
+    {"salta_launcher", &amiga_impostazioni::salta_launcher, 0, AMIGA_SI_NO, AMIGA_QUALSIASI,
+     &RecompLauncherCSettings::skip_launcher},
+    {"lingua", &amiga_impostazioni::lingua, 0, amiga_intervallo(0, AMIGA_LINGUE_FILE - 1, 0),
+     amiga_intervallo(0, QZ_N_LINGUE - 1, 0), &RecompLauncherCSettings::ui_language},
+    {"pacchetto", nullptr, 0, AMIGA_QUALSIASI, AMIGA_QUALSIASI, nullptr},
+};
+const int n_chiavi_impostazioni =
+    int(sizeof g_chiavi_impostazioni / sizeof g_chiavi_impostazioni[0]);
+
 void amiga_impostazioni_predefinite(amiga_impostazioni *imp) {
     memset(imp, 0, sizeof *imp);
-    imp->scala_intera = 1;
-    imp->audio = 1;
-    imp->volume = 80;
+    for (int i = 0; i < n_chiavi_impostazioni; i++)
+        if (g_chiavi_impostazioni[i].campo)
+            imp->*g_chiavi_impostazioni[i].campo = g_chiavi_impostazioni[i].predefinito;
 }
 
 void amiga_impostazioni_leggi_file(amiga_impostazioni *imp, const char *percorso) {
@@ -110,21 +135,26 @@ bool amiga_impostazioni_scrivi_file(const amiga_impostazioni *imp, const char *p
     // Written beside the old file and moved over it, so a failed write never
     // leaves a damaged or empty file behind.
     char nuovo[4200];
-    if (snprintf(nuovo, sizeof nuovo, "%s.nuovo", percorso) >= int(sizeof nuovo)) return false;
+    if (snprintf(nuovo, sizeof nuovo, "%s.nuovo", percorso) >= int(sizeof nuovo))
+        return non_salvato(percorso, ENAMETOOLONG);
+    errno = 0;
     FILE *f = lp_fopen(nuovo, "wb");
-    if (!f) return false;
-    fprintf(f,
-            "scala=%d\nschermo_intero=%d\nfiltro=%d\nscala_intera=%d\nschermo=%d\naspetto=%d\n"
-            "audio=%d\nvolume=%d\nsalta_launcher=%d\nlingua=%d\npacchetto=%s\n",
-            imp->scala, imp->schermo_intero, imp->filtro, imp->scala_intera, imp->schermo,
-            imp->aspetto, imp->audio, imp->volume, imp->salta_launcher, imp->lingua, imp->pacchetto);
-    bool ok = fflush(f) == 0 && !ferror(f);
-    ok = (fclose(f) == 0) && ok;
-    if (!ok || lp_rename(nuovo, percorso) != 0) {
-        lp_remove(nuovo);
-        return false;
+    if (!f) return non_salvato(percorso, errno);
+    for (int i = 0; i < n_chiavi_impostazioni; i++) {
+        const ChiaveImpostazioni &k = g_chiavi_impostazioni[i];
+        if (k.campo)
+            fprintf(f, "%s=%d\n", k.chiave, imp->*k.campo);
+        else
+            fprintf(f, "%s=%s\n", k.chiave, imp->pacchetto);
     }
-    return true;
+    bool ok = fflush(f) == 0 && !ferror(f);
+    int errore = ok ? 0 : errno;
+    ok = (fclose(f) == 0) && ok;
+    if (!ok && !errore) errore = errno;
+    if (ok && lp_rename(nuovo, percorso) == 0) return true;
+    if (ok) errore = errno;
+    lp_remove(nuovo);
+    return non_salvato(percorso, errore);
 }
 
 void amiga_impostazioni_leggi(amiga_impostazioni *imp) {

@@ -18,6 +18,8 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"
+#include "runtime/amiga_log.h"
+#include "runtime/amiga_video_gl.h"
 
 namespace {
 
@@ -26,9 +28,9 @@ constexpr size_t PERCORSO_MAX = 1100;
 constexpr size_t SCELTO_MAX = 600;
 constexpr size_t MESSAGGIO_INSTALLA = 800;
 constexpr size_t SEGNO_MAX = 64;
-constexpr int N_LINGUE = 13;
-constexpr int N_ASPETTI = 6;
-constexpr int N_FILTRI = 6;
+constexpr int N_LINGUE = QZ_N_LINGUE;
+constexpr int N_ASPETTI = AMIGA_VIDEO_N_ASPETTI;
+constexpr int N_FILTRI = AMIGA_VIDEO_N_FILTRI;
 constexpr int N_SCALE = 8;
 constexpr int SCALA_SCONOSCIUTA = 3;
 constexpr int SCALA_MIN = 1;
@@ -150,10 +152,6 @@ struct StatoPagina {
     char scelto[SCELTO_MAX];
 };
 StatoPagina s;
-
-int in_campo(int v, int da, int a) {
-    return v >= da && v <= a ? v : 0;
-}
 
 // A box needs somebody to close it: none in a headless run, on SDL's dummy
 // driver or in a run that a script drives. The message always reaches the
@@ -364,10 +362,11 @@ void scrivi_lingua(const char *cartella, int lingua) {
     // it was.
     char provvisorio[PERCORSO_MAX + 8];
     snprintf(provvisorio, sizeof provvisorio, "%s.nuovo", percorso);
-    if (scrivi_file(provvisorio, nuovo, scritti) == 0) {
-        if (lp_rename(provvisorio, percorso) != 0) lp_remove(provvisorio);
-    } else {
+    const bool scritto =
+        scrivi_file(provvisorio, nuovo, scritti) == 0 && lp_rename(provvisorio, percorso) == 0;
+    if (!scritto) {
         lp_remove(provvisorio);
+        amiga_diag("[launcher]", "non riesco a scrivere la lingua in %s\n", percorso);
     }
     free(nuovo);
 }
@@ -418,18 +417,14 @@ int qz_scala_automatica(int altezza_desktop) {
 void qz_correnti_da_impostazioni(const amiga_impostazioni *imp, int scala_automatica,
                                  RecompLauncherCSettings *c) {
     memset(c, 0, sizeof *c);
-    c->window_scale = imp->scala >= 1 ? imp->scala : scala_automatica;
-    c->fullscreen = imp->schermo_intero;
+    for (int i = 0; i < n_chiavi_impostazioni; i++) {
+        const ChiaveImpostazioni &k = g_chiavi_impostazioni[i];
+        if (k.campo && k.sul_launcher) c->*k.sul_launcher = imp->*k.campo;
+    }
+    // The launcher has no automatic scale: it is shown the one it stands for.
+    if (imp->scala < 1) c->window_scale = scala_automatica;
     c->linear_filter = imp->filtro == FILTRO_BILINEARE ? 1 : 0;
-    c->game_filter = imp->filtro;
-    c->audio_enabled = imp->audio;
     c->audio_rate = RITMO_AUDIO;
-    c->volume = imp->volume;
-    c->skip_launcher = imp->salta_launcher;
-    c->screen_kind = imp->schermo;
-    c->integer_scale = imp->scala_intera;
-    c->aspect = imp->aspetto;
-    c->ui_language = imp->lingua;
 }
 
 void qz_predefinite_launcher(int scala_automatica, RecompLauncherCSettings *p) {
@@ -479,16 +474,10 @@ void qz_descrivi_gioco(RecompLauncherCConfig *c, const RecompLauncherCSettings *
 }
 
 void qz_impostazioni_da_launcher(const RecompLauncherCSettings *c, amiga_impostazioni *imp) {
-    imp->scala = c->window_scale < 0 ? 0 : c->window_scale;
-    imp->schermo_intero = c->fullscreen;
-    imp->filtro = in_campo(c->game_filter, 0, N_FILTRI - 1);
-    imp->audio = c->audio_enabled;
-    imp->volume = c->volume;
-    imp->salta_launcher = c->skip_launcher;
-    imp->schermo = in_campo(c->screen_kind, 0, 4);
-    imp->scala_intera = c->integer_scale ? 1 : 0;
-    imp->aspetto = in_campo(c->aspect, 0, N_ASPETTI - 1);
-    imp->lingua = in_campo(c->ui_language, 0, N_LINGUE - 1);
+    for (int i = 0; i < n_chiavi_impostazioni; i++) {
+        const ChiaveImpostazioni &k = g_chiavi_impostazioni[i];
+        if (k.campo && k.sul_launcher) imp->*k.campo = k.pagina.porta(c->*k.sul_launcher);
+    }
 }
 
 // ---- The page -----------------------------------------------------------------

@@ -18,6 +18,9 @@ constexpr int QZ_PAGINA_GIOCA = 0;
 constexpr int QZ_PAGINA_ESCI = 1;
 constexpr int QZ_PAGINA_FALLITA = 2;
 
+// The languages the page names, the first of the game's own.
+constexpr int QZ_N_LINGUE = 13;
+
 // Shows the page unless salta is nonzero, writing the player's settings
 // when the launcher ends (PLAY or quit), then makes sure the game is
 // installed and writes its language. Answers one of the QZ_PAGINA_ values.

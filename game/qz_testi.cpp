@@ -16,6 +16,7 @@
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_log.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/lettore.h"
 
 namespace {
 
@@ -171,15 +172,30 @@ void menu_scelto(uint16_t codice) {
     applica(voce == VOCE_ITALIANO ? 1 : 0);
 }
 
+// The next line of the preferences, its first RIGA_MAX bytes at most, as a
+// terminated text: the rest of a longer line is dropped with it, never read
+// as a line of its own (a long line must not pass for "Language:").
+bool riga_preferenze(Lettore *l, char (&riga)[RIGA_MAX + 1]) {
+    const char *inizio = nullptr;
+    size_t n = 0;
+    if (!lettore_riga(l, &inizio, &n)) return false;
+    if (n > RIGA_MAX) n = RIGA_MAX;
+    memcpy(riga, inizio, n);
+    riga[n] = 0;
+    return true;
+}
+
 bool italiano_nelle_preferenze(const char *percorso) {
-    FILE *f = lp_fopen(percorso, "rb");
-    if (!f) return false;
-    char riga[RIGA_MAX + 2];
+    size_t n = 0;
+    uint8_t *dati = leggi_file(percorso, &n);
+    if (!dati) return false;
+    Lettore l = lettore_crea(dati, n);
+    char riga[RIGA_MAX + 1];
     bool italiano = false;
-    while (fgets(riga, sizeof riga, f)) {
+    while (riga_preferenze(&l, riga)) {
         if (strncmp(riga, "Language:", 9) == 0 && strstr(riga, "Italiano")) italiano = true;
     }
-    fclose(f);
+    free(dati);
     return italiano;
 }
 
@@ -199,10 +215,12 @@ void qz_tutorial_imposta(const char *dati) {
 int nome_giocatore1(char *nome, size_t dimensione) {
     if (dimensione == 0) return 0;
     nome[0] = 0;
-    FILE *f = s.preferenze[0] ? lp_fopen(s.preferenze, "rb") : nullptr;
-    if (!f) return 0;
-    char riga[RIGA_MAX + 2];
-    while (fgets(riga, sizeof riga, f)) {
+    size_t n_dati = 0;
+    uint8_t *dati = s.preferenze[0] ? leggi_file(s.preferenze, &n_dati) : nullptr;
+    if (!dati) return 0;
+    Lettore l = lettore_crea(dati, n_dati);
+    char riga[RIGA_MAX + 1];
+    while (riga_preferenze(&l, riga)) {
         if (strncmp(riga, "Player1Name:", 12) != 0) continue;
         const char *c = riga + 12;
         while (*c == ' ' || *c == '\t')
@@ -214,7 +232,7 @@ int nome_giocatore1(char *nome, size_t dimensione) {
         nome[n] = 0;
         break;
     }
-    fclose(f);
+    free(dati);
     return nome[0] ? 1 : 0;
 }
 

@@ -2,7 +2,7 @@
 // every request is replied at a frame's device step, never between two,
 // whatever its unit.
 #include "os/device.h"
-#include "os/dos_tempo.h"
+#include "os/dos.h"
 #include "os/exec.h"
 #include "os/librerie.h"
 #include "os/strutture/libreria.h"

@@ -87,7 +87,10 @@ FILE *os_dos_apri_host(const char *amiga, const char *modo);
 uint32_t os_dos_carica_segmenti(const char *amiga, int32_t *errore = nullptr);
 // Frees a segment list made by the loader.
 void os_dos_libera_segmenti(uint32_t seglist);
-// Local seconds since 1 January 1978 now (AMIGA_ORA fixes the start).
+// The Amiga time now, local seconds since 1 January 1978 as AmigaOS counts
+// them: from the host clock, or, with AMIGA_ORA set, from its decimal value
+// plus the emulated seconds, so that a run started with the same AMIGA_ORA
+// sees the same dates frame for frame. dos and timer.device share it.
 uint32_t os_secondi_amiga();
 // Guest address of dos.library's base, 0 before os_dos_init.
 uint32_t os_dos_base();
@@ -184,6 +187,7 @@ const char *nome_finale(const char *host);
 void imposta_errore(int32_t codice);
 bool riempi_fib(uint32_t fib, const char *host, const char *nome);
 void scrivi_stringa(uint32_t indirizzo, uint32_t dimensione, const char *testo);
+// Host time t (seconds since 1970, UTC) as local Amiga seconds, 32 bits.
 uint32_t secondi_amiga(int64_t t);
 
 // The hunk parser over a host buffer: the segment list BPTR, or 0 (what it

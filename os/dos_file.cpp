@@ -123,13 +123,17 @@ void scrivi_stringa(uint32_t indirizzo, uint32_t dimensione, const char *testo) 
 }
 
 uint32_t secondi_amiga(int64_t t) {
+    // Seconds from 1 January 1970 to 1 January 1978.
+    constexpr int64_t DA_1970_A_1978 = 252460800;
+    // The local offset: t against its own UTC broken-down time read back
+    // as local time (the host decides daylight saving).
     const time_t tt = time_t(t);
     struct tm utc;
     gmtime_r(&tt, &utc);
     utc.tm_isdst = -1;
     const int64_t come_locale = int64_t(mktime(&utc));
     const int64_t scarto = t - come_locale;
-    return uint32_t(t + scarto - 252460800);
+    return uint32_t(t + scarto - DA_1970_A_1978);
 }
 
 uint32_t os_secondi_amiga() {

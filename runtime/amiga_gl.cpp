@@ -35,6 +35,18 @@ const char *amiga_gl_manca_catena() {
     return nullptr;
 }
 
+namespace {
+// The longest log line a failed compile or link prints.
+constexpr int LOG_MAX = 2048;
+// Room for a compiler's or linker's log cut at `massimo` characters (at
+// most LOG_MAX), and the buffer size the GL call is given for that cut.
+struct Log {
+    explicit Log(int massimo) : dim(GLsizei((massimo < LOG_MAX ? massimo : LOG_MAX) + 1)) {}
+    GLsizei dim;
+    char testo[LOG_MAX + 1] = {};
+};
+} // namespace
+
 GLuint amiga_gl_compila(GLenum tipo, GLsizei n, const char *const *pezzi, const GLint *lunghezze,
                         const char *etichetta, int log_massimo) {
     const GLuint sh = g_gl.CreateShader(tipo);
@@ -44,11 +56,32 @@ GLuint amiga_gl_compila(GLenum tipo, GLsizei n, const char *const *pezzi, const 
     GLint ok = 0;
     g_gl.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
     if (ok) return sh;
-    constexpr int LOG_MAX = 2048;
-    char log[LOG_MAX + 1] = {};
-    const int quanto = log_massimo < LOG_MAX ? log_massimo : LOG_MAX;
-    g_gl.GetShaderInfoLog(sh, quanto + 1, nullptr, log);
-    amiga_diag(etichetta, "shader non compilato: %s\n", log);
+    Log log(log_massimo);
+    g_gl.GetShaderInfoLog(sh, log.dim, nullptr, log.testo);
+    amiga_diag(etichetta, "shader non compilato: %s\n", log.testo);
     g_gl.DeleteShader(sh);
+    return 0;
+}
+
+GLuint amiga_gl_collega(GLuint vertici, GLuint frammenti, const char *const *attributi,
+                        int n_attributi, const char *etichetta, const char *cosa, int log_massimo) {
+    const GLuint prog = g_gl.CreateProgram();
+    if (prog) {
+        g_gl.AttachShader(prog, vertici);
+        g_gl.AttachShader(prog, frammenti);
+        for (int i = 0; i < n_attributi; i++)
+            g_gl.BindAttribLocation(prog, GLuint(i), attributi[i]);
+        g_gl.LinkProgram(prog);
+    }
+    g_gl.DeleteShader(vertici);
+    g_gl.DeleteShader(frammenti);
+    if (!prog) return 0;
+    GLint ok = 0;
+    g_gl.GetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (ok) return prog;
+    Log log(log_massimo);
+    g_gl.GetProgramInfoLog(prog, log.dim, nullptr, log.testo);
+    amiga_diag(etichetta, "%s non collegato: %s\n", cosa, log.testo);
+    g_gl.DeleteProgram(prog);
     return 0;
 }

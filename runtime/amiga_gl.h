@@ -94,3 +94,11 @@ const char *amiga_gl_manca_catena();
 // characters (at most 2,048) and answers 0.
 GLuint amiga_gl_compila(GLenum tipo, GLsizei n, const char *const *pezzi, const GLint *lunghezze,
                         const char *etichetta, int log_massimo);
+
+// Links a program from a compiled vertex and fragment stage, the named
+// attributes bound to locations 0, 1, ... in order. The stages are deleted
+// either way: a linked program keeps what it needs of them. On failure
+// prints "<etichetta> <cosa> non collegato: <log>" with the log cut at
+// log_massimo characters (at most 2,048), deletes the program and answers 0.
+GLuint amiga_gl_collega(GLuint vertici, GLuint frammenti, const char *const *attributi,
+                        int n_attributi, const char *etichetta, const char *cosa, int log_massimo);

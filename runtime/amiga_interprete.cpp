@@ -23,7 +23,6 @@ constexpr uint32_t RITORNO_INTERPRETE = 0x00F00000u;
 constexpr int32_t FETTA = 100000;
 
 constexpr uint32_t OPCODE_RTE = 0x4E73;
-constexpr uint32_t OPCODE_STOP = 0x4E72;
 
 // Why a run's slice stopped.
 enum Fermo : int32_t {
@@ -40,14 +39,8 @@ struct Corsa {
     M68kCorsa cpu;
     int32_t fermo;
     uint32_t pc_nativo;
-    // The range where native code may be: translated routines and library
-    // jump tables. A jump target outside it is interpreted without a lookup.
-    uint32_t nativo_basso;
-    uint32_t nativo_ampiezza;
     // The run returned through an RTE (an exception frame, not a call).
     bool per_rte;
-    // The run stopped on STOP: the frame ends before it goes on.
-    bool fermato;
 };
 
 // The fallback's own state, for the whole process.
@@ -67,8 +60,12 @@ bool e_nativo(uint32_t a) {
     return recomp_find_func(a) != nullptr || os_e_vettore_libreria(a) != 0;
 }
 
-// The registry can change only while native code runs, that is between
-// slices: the range is taken anew before each one.
+// What the core's flow-change handlers watch for: the range where native
+// code may be (translated routines and library jump tables), the planted
+// return and the mark 12, and, while the debugging tools record calls,
+// every call. A jump anywhere else is interpreted on without a call out.
+// The registry and the tools can change only while native code runs, that
+// is between slices: the watch is set anew before each one.
 void aggiorna_nativo(Corsa &r) {
     uint32_t basso = 0xFFFFFFFFu, alto = 0;
     const int n = game_dispatch_table_size();
@@ -82,8 +79,12 @@ void aggiorna_nativo(Corsa &r) {
         if (vb < basso) basso = vb;
         if (va > alto) alto = va;
     }
-    r.nativo_basso = basso;
-    r.nativo_ampiezza = alto > basso ? alto - basso : 0;
+    M68kGuardia &g = r.cpu.guardia;
+    g.basso = basso;
+    g.ampiezza = alto > basso ? alto - basso : 0;
+    g.segni[0] = RITORNO_INTERPRETE;
+    g.segni[1] = OS_RITORNO_NATIVO;
+    g.chiamate = g_debug_chiamate_interpretate;
 }
 
 // Where the next instruction would run: the planted return and the mark
@@ -93,7 +94,7 @@ void guarda(Corsa &r, uint32_t pc) {
     if (a == RITORNO_INTERPRETE || a == OS_RITORNO_NATIVO) {
         r.fermo = RITORNATO;
         m68k_fine_fetta(&r.cpu);
-    } else if (a - r.nativo_basso < r.nativo_ampiezza && e_nativo(a)) {
+    } else if (a - r.cpu.guardia.basso < r.cpu.guardia.ampiezza && e_nativo(a)) {
         r.fermo = NATIVO;
         r.pc_nativo = a;
         m68k_fine_fetta(&r.cpu);
@@ -113,16 +114,13 @@ __attribute__((noinline, cold)) void registra_chiamata(uint32_t opcode) {
     amiga_debug_chiamata(r, a7 + 4);
 }
 
-// The core calls this after each instruction that may leave sequential
-// flow, with the new program counter; straight-line code pays nothing.
+// The core calls this after a change of flow that its watch asks for, with
+// the new program counter and the instruction's opcode in the record;
+// straight-line code and jumps within the guest's own code pay nothing.
 void dopo_salto(M68kCorsa *cpu, uint32_t pc) {
     Corsa &r = *static_cast<Corsa *>(cpu->utente);
-    const uint32_t opcode = m68k_read16(cpu->pc_istruzione);
+    const uint32_t opcode = cpu->opcode_salto;
     if (g_debug_chiamate_interpretate) registra_chiamata(opcode);
-    if (opcode == OPCODE_STOP) {
-        r.fermato = true;
-        return;
-    }
     guarda(r, pc);
     if (r.fermo == RITORNATO) r.per_rte = opcode == OPCODE_RTE;
 }
@@ -141,10 +139,8 @@ void esegui_fino_al_fermo(Corsa &r) {
         const int spesi = m68k_esegui(&r.cpu, fetta);
         s_interprete.istruzioni += r.cpu.istruzioni - prima;
         g_cycle_accumulator += uint32_t(spesi);
-        if (r.fermato) {
-            r.fermato = false;
-            genesis_stop_until_interrupt();
-        }
+        // The code stopped on STOP: the frame ends before it goes on.
+        if (r.cpu.fermato) genesis_stop_until_interrupt();
         if (g_cycle_accumulator >= g_vblank_threshold) glue_check_vblank();
     }
 }

@@ -118,22 +118,11 @@ bool costruisci_passo(int i) {
         return false;
     }
     PassoGl &p = s_m.passi[i];
-    p.prog = g_gl.CreateProgram();
-    g_gl.AttachShader(p.prog, v);
-    g_gl.AttachShader(p.prog, f);
-    g_gl.BindAttribLocation(p.prog, 0, "VertexCoord");
-    g_gl.BindAttribLocation(p.prog, 1, "TexCoord");
-    g_gl.LinkProgram(p.prog);
-    g_gl.DeleteShader(v);
-    g_gl.DeleteShader(f);
-    GLint ok = 0;
-    g_gl.GetProgramiv(p.prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[LOG_MASSIMO + 1] = {};
-        g_gl.GetProgramInfoLog(p.prog, sizeof log, nullptr, log);
-        amiga_diag("[moiral]", "passaggio %d non collegato: %s\n", i, log);
-        return false;
-    }
+    static const char *const attributi[] = {"VertexCoord", "TexCoord"};
+    char cosa[32];
+    snprintf(cosa, sizeof cosa, "passaggio %d", i);
+    p.prog = amiga_gl_collega(v, f, attributi, 2, "[moiral]", cosa, LOG_MASSIMO);
+    if (!p.prog) return false;
     p.u_mvp = g_gl.GetUniformLocation(p.prog, "MVPMatrix");
     p.u_frame = g_gl.GetUniformLocation(p.prog, "FrameCount");
     p.u_tex_size = g_gl.GetUniformLocation(p.prog, "TextureSize");

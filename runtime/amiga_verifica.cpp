@@ -140,7 +140,7 @@ void verifica_istruzione(M68kCorsa *c, uint32_t pc) {
     else if (c->istruzioni >= MAX_ISTRUZIONI)
         s_v.stato = TROPPO_LUNGA;
     if (s_v.stato != IN_CORSO) return m68k_fine_fetta(c);
-    s_v.traccia[c->istruzioni % TRACCIA] = {pc, g_cpu.D[0], g_cpu.SR};
+    s_v.traccia[c->istruzioni % TRACCIA] = {pc, g_cpu.D[0], uint16_t(m68k_registro(c, M68K_SR))};
 }
 
 // ---- the routine table ----

@@ -22,7 +22,7 @@ extern const int n_testi_aspetti;
 
 namespace {
 // PAR of each aspect: the shape 320 x 256 lores pixels take on screen.
-constexpr double kPar[6] = {
+constexpr double kPar[AMIGA_VIDEO_N_ASPETTI] = {
     16.0 / 15.0, // PAL TV / 1084S: 4:3
     5.0 / 6.0,   // NTSC TV: 4:3 for 200 lines
     1.0,         // multisync, square pixels: 5:4
@@ -30,9 +30,6 @@ constexpr double kPar[6] = {
     1.28,        // stretched 16:10
     16.0 / 15.0, // fill the window (the window itself starts at 4:3)
 };
-constexpr int N_MODI = 5;
-constexpr int N_FILTRI = 6;
-constexpr int N_ASPETTI = 6;
 constexpr int ASPETTO_QUADRATO = 2;
 constexpr int ASPETTO_RIEMPI = 5;
 constexpr int MODO_MOIRAL = 4;
@@ -44,8 +41,8 @@ constexpr int LOG_MASSIMO = 1024;
 // Integer scaling of an interlaced picture needs it to fit twice.
 constexpr int RIGHE_INTERLACCIATE = 400;
 
-const char *const kNomi[N_MODI] = {"nitido", "Commodore 1084S", "CRT Easymode", "Scanline",
-                                   "Moiral Retro 1084S"};
+const char *const kNomi[AMIGA_VIDEO_N_MODI] = {"nitido", "Commodore 1084S", "CRT Easymode",
+                                               "Scanline", "Moiral Retro 1084S"};
 
 // The full-viewport quad, as a triangle strip.
 constexpr float kQuad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -74,7 +71,7 @@ struct VideoGl {
         GLuint prog = 0;
         bool fallito = false;
         GLint u_modo = -1, u_src = -1, u_dst = -1, u_filtro = -1, u_tex = -1;
-    } programmi[N_MODI_SEMPLICI][N_FILTRI];
+    } programmi[N_MODI_SEMPLICI][AMIGA_VIDEO_N_FILTRI];
 };
 VideoGl s;
 const char *s_frammento_prova = nullptr;
@@ -125,23 +122,9 @@ bool costruisci_programma(int modo, int filtro, VideoGl::Programma *p) {
         g_gl.DeleteShader(v);
         return false;
     }
-    const GLuint prog = g_gl.CreateProgram();
-    g_gl.AttachShader(prog, v);
-    g_gl.AttachShader(prog, f);
-    g_gl.BindAttribLocation(prog, 0, "pos");
-    g_gl.LinkProgram(prog);
-    // The program keeps its stages; they go when it goes.
-    g_gl.DeleteShader(v);
-    g_gl.DeleteShader(f);
-    GLint ok = 0;
-    g_gl.GetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[LOG_MASSIMO + 1] = {};
-        g_gl.GetProgramInfoLog(prog, sizeof log, nullptr, log);
-        amiga_diag("[video]", "programma non collegato: %s\n", log);
-        g_gl.DeleteProgram(prog);
-        return false;
-    }
+    static const char *const attributi[] = {"pos"};
+    const GLuint prog = amiga_gl_collega(v, f, attributi, 1, "[video]", "programma", LOG_MASSIMO);
+    if (!prog) return false;
     p->prog = prog;
     p->u_modo = g_gl.GetUniformLocation(prog, "modo");
     p->u_filtro = g_gl.GetUniformLocation(prog, "filtro");
@@ -232,7 +215,7 @@ void libera() {
 } // namespace
 
 double amiga_video_gl_par(int aspetto) {
-    return kPar[(aspetto >= 0 && aspetto < N_ASPETTI) ? aspetto : 0];
+    return kPar[(aspetto >= 0 && aspetto < AMIGA_VIDEO_N_ASPETTI) ? aspetto : 0];
 }
 
 MisuraFinestra amiga_finestra_misura(int desktop_largo, int desktop_alto, int scala_impostata,
@@ -296,7 +279,7 @@ void amiga_video_gl_chiudi() {
 }
 
 void amiga_video_gl_modo(int modo) {
-    if (modo < 0 || modo >= N_MODI) modo = 0;
+    if (modo < 0 || modo >= AMIGA_VIDEO_N_MODI) modo = 0;
     // Without a context the chain cannot be prepared (it answers 0 and
     // waits): the 1084S look until init chooses again on its context.
     if (modo == MODO_MOIRAL && !moiral_init()) {
@@ -312,11 +295,11 @@ int amiga_video_gl_modo_attuale() {
 }
 
 const char *amiga_video_gl_nome(int modo) {
-    return kNomi[(modo >= 0 && modo < N_MODI) ? modo : 0];
+    return kNomi[(modo >= 0 && modo < AMIGA_VIDEO_N_MODI) ? modo : 0];
 }
 
 void amiga_video_gl_filtro(int filtro) {
-    s.filtro = (filtro >= 0 && filtro < N_FILTRI) ? filtro : 0;
+    s.filtro = (filtro >= 0 && filtro < AMIGA_VIDEO_N_FILTRI) ? filtro : 0;
     scegli_programma();
 }
 
@@ -325,7 +308,7 @@ void amiga_video_gl_scala_intera(int acceso) {
 }
 
 void amiga_video_gl_aspetto(int aspetto) {
-    s.aspetto = (aspetto >= 0 && aspetto < N_ASPETTI) ? aspetto : 0;
+    s.aspetto = (aspetto >= 0 && aspetto < AMIGA_VIDEO_N_ASPETTI) ? aspetto : 0;
 }
 
 void amiga_video_gl_dimensioni(int larghezza, int righe) {
@@ -343,7 +326,7 @@ void amiga_video_gl_rettangolo(int, int righe, int intera, int aspetto, int larg
     const int W = larghezza_fin, H = altezza_fin;
     const int a = righe, e = s.larg;
     if (W <= 0 || H <= 0 || a <= 0 || e <= 0) return;
-    if (aspetto < 0 || aspetto >= N_ASPETTI) aspetto = 0;
+    if (aspetto < 0 || aspetto >= AMIGA_VIDEO_N_ASPETTI) aspetto = 0;
     if (aspetto == ASPETTO_RIEMPI) {
         *larghezza = W;
         *altezza = H;
@@ -433,6 +416,7 @@ void amiga_video_gl_frammento_prova(const char *testo) {
 }
 
 unsigned amiga_video_gl_programma(int modo, int filtro) {
-    if (modo < 0 || modo >= N_MODI_SEMPLICI || filtro < 0 || filtro >= N_FILTRI) return 0;
+    if (modo < 0 || modo >= N_MODI_SEMPLICI || filtro < 0 || filtro >= AMIGA_VIDEO_N_FILTRI)
+        return 0;
     return s.programmi[modo][filtro_del_modo(modo, filtro)].prog;
 }

@@ -3,6 +3,13 @@
 
 #include <cstdint>
 
+// The presentation's video modes (the four plain looks and the CRT chain),
+// the sharp look's filters and the display aspects; the launcher page
+// offers one entry for each.
+constexpr int AMIGA_VIDEO_N_MODI = 5;
+constexpr int AMIGA_VIDEO_N_FILTRI = 6;
+constexpr int AMIGA_VIDEO_N_ASPETTI = 6;
+
 // Pixel aspect ratio of a lores pixel for an aspect setting (0-5; anything
 // else counts as 0).
 double amiga_video_gl_par(int aspetto);

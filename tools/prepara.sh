@@ -9,7 +9,7 @@ PACCHETTI=(
   zenity xvfb xauth libgl1-mesa-dri
   gcc-m68k-linux-gnu binutils-m68k-linux-gnu
   libgtest-dev libgmock-dev libbenchmark-dev
-  lhasa jlha-utils ffmpeg time jq
+  lhasa jlha-utils ffmpeg time jq valgrind
   fonts-lato fonts-noto-color-emoji
   # The launcher's Japanese and symbol fonts (see external/kiln/CMakeLists.txt).
   fonts-vlgothic fonts-symbola

@@ -27,8 +27,25 @@ struct M68kMemoria {
 // Called with the program counter before each instruction. It may change
 // `pc` (to an even address: the core checks its own changes of flow and
 // the start of each slice, not a hook's) and end the slice; an instruction
-// whose hook ended the slice is not executed.
+// whose hook ended the slice is not executed. During a slice the condition
+// codes are the core's own and g_cpu.SR's low five bits are stale: a hook
+// (or a checked memory callback) reads and sets SR through m68k_registro
+// and m68k_imposta_registro.
 using M68kAggancio = void (*)(M68kCorsa *corsa, uint32_t pc);
+
+// Where a run's flow-change hook wants to be called: the owner sets it
+// before each slice, and the flow-change handlers test the new program
+// counter against it themselves, so that a change of flow that goes
+// nowhere of interest costs no call. The address tested is the one the
+// dispatcher would use (cut to 24 bits outside the high RAM zone,
+// recomp_resolve_ram_trampoline).
+struct M68kGuardia {
+    uint32_t basso;    // a new PC in [basso, basso + ampiezza) calls the hook
+    uint32_t ampiezza; // 0: no range; M68K_OGNI_PC: every PC
+    uint32_t segni[2]; // so does a new PC equal to either (left 0: address 0)
+    int32_t chiamate;  // nonzero: every JSR and BSR calls it as well
+};
+constexpr uint32_t M68K_OGNI_PC = 0xFFFFFFFFu;
 
 // The state of one run.
 struct M68kCorsa {
@@ -38,14 +55,19 @@ struct M68kCorsa {
     int32_t fine;           // nonzero: the slice ends after this instruction
     uint64_t istruzioni;    // instructions executed by this run
     M68kAggancio aggancio;  // null: no hook
-    // Called with the new program counter after each instruction that may
-    // leave sequential flow (m68k_cambia_flusso), taken or not; null: none.
+    // Called with the new program counter after a branch, jump, call or
+    // return (taken or not) whose new PC `guardia` asks for; null: none.
     // Cheaper than `aggancio` for a caller that only watches where code
     // goes. It may change `pc` (to an even address) and end the slice. The
     // condition codes (SR bits 4-0) it finds in g_cpu.SR are those of the
     // slice's start, and the slice's own overwrite any it sets there: the
     // core packs them into SR only when the slice ends.
     M68kAggancio salto;
+    M68kGuardia guardia;
+    // The opcode of the instruction whose flow change called `salto`.
+    uint32_t opcode_salto;
+    // Set when the slice ended on a STOP; cleared as each slice starts.
+    int32_t fermato;
     const M68kMemoria *memoria; // null: the inline accessors (hybrid mode)
     void *utente;               // the owner's data, for the hook and callbacks
 };
@@ -75,7 +97,10 @@ enum M68kRegistro : int {
     M68K_SR,
 };
 
-// Builds the decode tables once; later calls do nothing.
+// Readies the core. The decode tables of each kind of run (threaded, with
+// the flow-change watch, with the per-instruction hook or checked memory)
+// are built on that kind's first slice, so that a process pays only for
+// those it uses; calls after the first do nothing.
 void m68k_inizializza();
 // Sets the CPU model; returns false for anything but M68K_CPU_68020.
 bool m68k_tipo_cpu(int tipo);
@@ -90,6 +115,7 @@ int m68k_esegui(M68kCorsa *corsa, int cicli);
 // Ends the current slice after the instruction under way.
 void m68k_fine_fetta(M68kCorsa *corsa);
 
+// SR is the current one inside a slice (from a hook) as outside it.
 uint32_t m68k_registro(const M68kCorsa *corsa, M68kRegistro registro);
 void m68k_imposta_registro(M68kCorsa *corsa, M68kRegistro registro, uint32_t valore);
 

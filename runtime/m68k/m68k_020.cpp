@@ -100,21 +100,20 @@ M68K_GESTORE void h_mul_l(auto &c, uint32_t op) {
     c.cicli -= k::MULL + TEMPO_MODO<4, M>;
     const uint64_t p = segno ? uint64_t(int64_t(int32_t(g_cpu.D[dl])) * int64_t(int32_t(s)))
                              : uint64_t(g_cpu.D[dl]) * s;
-    uint16_t sr = sr_corrente() & uint16_t(~NZVC);
+    // The flags straight into their unpacked form: X stays, C is clear.
+    const uint32_t basso = uint32_t(p), alto = uint32_t(p >> 32);
+    g_cc.c = 0;
     if (ext & 0x400) {
-        g_cpu.D[dl] = uint32_t(p);
-        g_cpu.D[dh] = uint32_t(p >> 32);
-        if (p == 0) sr |= SR_Z;
-        if (p >> 63) sr |= SR_N;
-    } else {
-        const uint32_t basso = uint32_t(p);
         g_cpu.D[dl] = basso;
-        if (basso == 0) sr |= SR_Z;
-        if (basso >> 31) sr |= SR_N;
-        const bool trabocca = segno ? int64_t(p) != int64_t(int32_t(basso)) : (p >> 32) != 0;
-        if (trabocca) sr |= SR_V;
+        g_cpu.D[dh] = alto;
+        g_cc.n = int32_t(alto);
+        g_cc.z = basso | alto;
+        g_cc.v = 0;
+    } else {
+        g_cpu.D[dl] = basso;
+        imposta_nz<4>(basso);
+        g_cc.v = segno ? int64_t(p) != int64_t(int32_t(basso)) : alto != 0;
     }
-    sr_imposta(sr);
 }
 
 template <class P, int S>

@@ -481,13 +481,15 @@ M68K_GESTORE void h_nop(auto &c, uint32_t) {
     c.cicli -= k::NOP;
 }
 
-// STOP: loads SR and ends the slice. There are no interrupts to wait for;
-// the owner of the run decides what comes next (the frame ends, as it does
-// for translated code), and the next slice resumes after the STOP.
+// STOP: loads SR and ends the slice, saying so in the run record. There
+// are no interrupts to wait for; the owner of the run decides what comes
+// next (the frame ends, as it does for translated code), and the next
+// slice resumes after the STOP.
 template <class P>
 M68K_GESTORE void h_stop(auto &c, uint32_t) {
     sr_imposta(sr_dal_codice(preleva16<P>(c)));
     c.cicli -= k::STOP;
+    record(c).fermato = 1;
     fine_fetta(c);
 }
 
@@ -663,14 +665,16 @@ M68K_GESTORE void h_bcc(auto &c, uint32_t op) {
 
 template <int CC>
 void registra_bcc() {
+    // BSR is a call.
+    constexpr int K = CC == 1 ? CHIAMATA : SALTO;
     for (uint32_t d = 0; d < 256; d++) {
         const uint32_t op = 0x6000 | uint32_t(CC) << 8 | d;
         if (d == 0)
-            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 1);
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), K, h_bcc, CC, 1);
         else if (d == 0xFF)
-            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 2);
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), K, h_bcc, CC, 2);
         else
-            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), true, h_bcc, CC, 0);
+            M68K_REGISTRA(op, (Forma{0, 0, 0, 1}), K, h_bcc, CC, 0);
     }
 }
 
@@ -830,7 +834,7 @@ void registra_68000() {
     per_ea_modo<EA_CONTROLLO>([&](uint32_t ea, auto m) {
         constexpr int M = decltype(m)::value;
         M68K_REGISTRA(0x4840 | ea, EA_L, false, h_pea, M);
-        M68K_REGISTRA(0x4E80 | ea, EA_L, true, h_jsr, M);
+        M68K_REGISTRA(0x4E80 | ea, EA_L, CHIAMATA, h_jsr, M);
         M68K_REGISTRA(0x4EC0 | ea, EA_L, true, h_jmp, M);
         for (uint32_t a = 0; a < 8; a++)
             M68K_REGISTRA(0x41C0 | a << 9 | ea, EA_L, false, h_lea, M);
@@ -854,7 +858,7 @@ void registra_68000() {
     M68K_REGISTRA(0x4AFC, NIENTE, true, h_illegal);
     M68K_REGISTRA(0x4E70, NIENTE, false, h_reset);
     M68K_REGISTRA(0x4E71, NIENTE, false, h_nop);
-    M68K_REGISTRA(0x4E72, EXT1, true, h_stop);
+    M68K_REGISTRA(0x4E72, EXT1, FERMO, h_stop);
     M68K_REGISTRA(0x4E73, NIENTE, true, h_rte);
     M68K_REGISTRA(0x4E74, EXT1, true, h_rtd);
     M68K_REGISTRA(0x4E75, NIENTE, true, h_rts);

@@ -55,12 +55,22 @@ m68k_ponte_freddo:
 namespace m68k_interno {
 
 Condizioni g_cc;
+int32_t g_fette = 0;
 TabellaFilata g_filato, g_filato_salto;
 
 namespace {
 
-// The decoder, built once by m68k_inizializza from opcode patterns; it
-// never changes afterwards, so every run and every task shares it.
+// The decoder's tables, by the kind of run that uses them: the threaded
+// chains without and with the flow-change watch, and the per-instruction
+// loop's handlers (both memory policies, with and without the watch),
+// with the extension layouts and the flow marks. Each is built from the
+// opcode patterns on the first slice of its kind (or the first length or
+// flow query), since a process uses one or two of them and building one
+// means writing, and faulting in, half a megabyte.
+enum Tabelle : uint32_t { T_FILATO = 1, T_FILATO_SALTO = 2, T_PASSO = 4 };
+
+// The decoder, built from opcode patterns; a table never changes once it
+// is built, so every run and every task shares it.
 struct Decodificatore {
     // One handler per opcode and memory policy; every slot starts as the
     // illegal handler.
@@ -73,7 +83,9 @@ struct Decodificatore {
     Forma forme[65536];
     // 1 for opcodes that may leave sequential flow (illegal ones included).
     uint8_t flusso[65536];
-    bool pronto;
+    // The tables built, and those being built now.
+    uint32_t pronte;
+    uint32_t in_costruzione;
 };
 Decodificatore s_dec;
 
@@ -109,6 +121,7 @@ void pc_dispari(M68kCorsa &c) {
 
 void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloce_salto,
               Gestore verificata_salto, Forma forma, bool flusso) {
+    if (!(s_dec.in_costruzione & T_PASSO)) return;
     opcode &= 0xFFFF;
     s_dec.veloce[opcode] = veloce;
     s_dec.verificata[opcode] = verificata;
@@ -137,9 +150,31 @@ void scrivi32_lenta(uint32_t a, uint32_t v) {
     m68k_write32(a, v);
 }
 
+namespace {
+
+// The hook, when the watch asks for the PC once it is cut as the
+// dispatcher cuts it (the handlers pass on a PC above 24 bits uncut).
+template <int K>
+void chiama(M68kCorsa *c, uint32_t opcode) {
+    const uint32_t pc = c->pc;
+    if (!c->salto || !guardato<K>(c->guardia, recomp_resolve_ram_trampoline(pc))) return;
+    c->opcode_salto = opcode;
+    c->salto(c, pc);
+}
+
+} // namespace
+
+void chiama_salto(M68kCorsa *c, uint32_t opcode) {
+    chiama<SALTO>(c, opcode);
+}
+
+void chiama_chiamata(M68kCorsa *c, uint32_t opcode) {
+    chiama<CHIAMATA>(c, opcode);
+}
+
 void registra_filato(uint32_t opcode, Filato filato, Filato filato_salto) {
-    g_filato.g[opcode & 0xFFFF] = filato;
-    g_filato_salto.g[opcode & 0xFFFF] = filato_salto;
+    if (s_dec.in_costruzione & T_FILATO) g_filato.g[opcode & 0xFFFF] = filato;
+    if (s_dec.in_costruzione & T_FILATO_SALTO) g_filato_salto.g[opcode & 0xFFFF] = filato_salto;
 }
 
 namespace {
@@ -149,7 +184,10 @@ namespace {
 // flow-change hook uses the table whose flow opcodes call it. A hook
 // cleared during a slice stops at once; one set during a slice starts with
 // the next. The instruction is counted before it runs, so that the
-// flow-change hook sees it counted, as it did when the loop called it.
+// flow-change hook sees it counted, as it did when the loop called it. The
+// hook is not handed SR packed (m68k_registro packs it for a hook that
+// asks), so that a hook that looks at the PC alone costs the call and no
+// more.
 template <class P, bool AGGANCIO>
 int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     c.cicli = cicli;
@@ -158,11 +196,8 @@ int esegui(M68kCorsa &c, const Gestore *tabella, int cicli) {
     const uint8_t *const mem = g_amiga_mem;
     while (c.cicli > 0) {
         if constexpr (AGGANCIO) {
-            if (c.aggancio) {
-                sr_deposita();
-                const uint16_t prima = g_cpu.SR;
-                c.aggancio(&c, c.pc);
-                if (g_cpu.SR != prima) sr_riprendi();
+            if (const M68kAggancio aggancio = c.aggancio) {
+                aggancio(&c, c.pc);
                 if (c.fine) break;
             }
         }
@@ -265,22 +300,39 @@ int lunghezza_ea(uint32_t ea, int dim, uint32_t a) {
 
 using namespace m68k_interno;
 
-void m68k_inizializza() {
-    if (s_dec.pronto) return;
+namespace {
+
+// Builds the tables asked for that are not built yet: every slot the
+// illegal handler, then the patterns registered (the registration writes
+// only the tables under construction).
+void costruisci(uint32_t tabelle) {
+    const uint32_t nuove = tabelle & ~s_dec.pronte;
+    if (nuove == 0) return;
+    s_dec.in_costruzione = nuove;
+    if (nuove & T_PASSO)
+        for (uint32_t i = 0; i < 65536; i++) {
+            s_dec.veloce[i] = &h_illegale<MemVeloce>;
+            s_dec.verificata[i] = &h_illegale<MemVerificata>;
+            s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>, SALTO>;
+            s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>, SALTO>;
+            s_dec.forme[i] = Forma{};
+            s_dec.flusso[i] = 1;
+        }
     for (uint32_t i = 0; i < 65536; i++) {
-        s_dec.veloce[i] = &h_illegale<MemVeloce>;
-        s_dec.verificata[i] = &h_illegale<MemVerificata>;
-        s_dec.veloce_salto[i] = &con_salto<&h_illegale<MemVeloce>>;
-        s_dec.verificata_salto[i] = &con_salto<&h_illegale<MemVerificata>>;
-        g_filato.g[i] = &h_illegale_filato;
-        g_filato_salto.g[i] = &h_illegale_filato;
-        s_dec.forme[i] = Forma{};
-        s_dec.flusso[i] = 1;
+        if (nuove & T_FILATO) g_filato.g[i] = &h_illegale_filato;
+        if (nuove & T_FILATO_SALTO) g_filato_salto.g[i] = &h_illegale_filato;
     }
     registra_68000();
     registra_68000_bis();
     registra_020();
-    s_dec.pronto = true;
+    s_dec.in_costruzione = 0;
+    s_dec.pronte |= nuove;
+}
+
+} // namespace
+
+void m68k_inizializza() {
+    // Nothing to do up front: each table is built when first needed.
 }
 
 bool m68k_tipo_cpu(int tipo) {
@@ -295,17 +347,37 @@ void m68k_reimposta(M68kCorsa *corsa) {
     corsa->pc = m68k_read32(4);
 }
 
-int m68k_esegui(M68kCorsa *corsa, int cicli) {
-    if (!s_dec.pronto) m68k_inizializza();
-    // A run may start anywhere its owner puts it; inside a slice only a
-    // change of flow can make the address odd, and the handlers check it.
-    sr_riprendi();
-    if (corsa->pc & 1) pc_dispari(*corsa);
+namespace {
+
+int esegui_fetta(M68kCorsa *corsa, int cicli) {
     if (corsa->memoria)
         return esegui<MemVerificata>(
             *corsa, corsa->salto ? s_dec.verificata_salto : s_dec.verificata, cicli);
     if (!corsa->aggancio) return esegui_filato(*corsa, cicli);
     return esegui<MemVeloce>(*corsa, corsa->salto ? s_dec.veloce_salto : s_dec.veloce, cicli);
+}
+
+} // namespace
+
+int m68k_esegui(M68kCorsa *corsa, int cicli) {
+    const uint32_t tabella = (corsa->memoria || corsa->aggancio) ? T_PASSO
+                             : corsa->salto                      ? T_FILATO_SALTO
+                                                                 : T_FILATO;
+    if (!(s_dec.pronte & tabella)) [[unlikely]]
+        costruisci(tabella);
+    // SR as code outside the core left it; but a slice that a hook runs
+    // inside another goes on with the outer one's flags, which are newer
+    // than SR (the registers are shared: the outer slice then goes on with
+    // what the inner one left).
+    if (g_fette == 0) sr_riprendi();
+    corsa->fermato = 0;
+    // A run may start anywhere its owner puts it; inside a slice only a
+    // change of flow can make the address odd, and the handlers check it.
+    if (corsa->pc & 1) pc_dispari(*corsa);
+    g_fette++;
+    const int spesi = esegui_fetta(corsa, cicli);
+    g_fette--;
+    return spesi;
 }
 
 void m68k_fine_fetta(M68kCorsa *corsa) {
@@ -318,7 +390,8 @@ uint32_t m68k_registro(const M68kCorsa *corsa, M68kRegistro registro) {
     if (registro >= M68K_D0 && registro <= M68K_D7) return g_cpu.D[registro - M68K_D0];
     if (registro >= M68K_A0 && registro <= M68K_A7) return g_cpu.A[registro - M68K_A0];
     if (registro == M68K_PC) return corsa->pc;
-    if (registro == M68K_SR) return g_cpu.SR;
+    // Inside a slice (a hook, a checked callback) the flags are the core's.
+    if (registro == M68K_SR) return g_fette > 0 ? sr_corrente() : g_cpu.SR;
     return 0;
 }
 
@@ -329,6 +402,8 @@ void m68k_imposta_registro(M68kCorsa *corsa, M68kRegistro registro, uint32_t val
         g_cpu.A[registro - M68K_A0] = valore;
     else if (registro == M68K_PC)
         corsa->pc = valore;
+    else if (registro == M68K_SR && g_fette > 0)
+        sr_imposta(uint16_t(valore));
     else if (registro == M68K_SR)
         g_cpu.SR = uint16_t(valore);
 }
@@ -346,7 +421,7 @@ void m68k_ripristina_contesto(M68kCorsa *corsa, const void *sorgente) {
 }
 
 int m68k_lunghezza(uint32_t pc) {
-    if (!s_dec.pronto) m68k_inizializza();
+    costruisci(T_PASSO);
     const uint32_t opcode = m68k_read16(pc);
     if (s_dec.veloce[opcode] == &h_illegale<MemVeloce>) return 0;
     const Forma &f = s_dec.forme[opcode];
@@ -370,6 +445,6 @@ int m68k_lunghezza(uint32_t pc) {
 }
 
 bool m68k_cambia_flusso(uint32_t opcode) {
-    if (!s_dec.pronto) m68k_inizializza();
+    costruisci(T_PASSO);
     return s_dec.flusso[opcode & 0xFFFF] != 0;
 }

@@ -12,6 +12,7 @@
 #include "runtime/amiga_memoria.h"
 #include "runtime/m68k/m68k.h"
 #include "runtime/m68k/m68k_costi.h"
+#include "runtime/recomp.h"
 #include "runtime/recomp_campi.h"
 
 namespace m68k_interno {
@@ -109,6 +110,14 @@ template <class C, class F>
     } else {
         return f(c);
     }
+}
+
+// The run record itself, for a field the chain does not carry.
+[[gnu::always_inline]] inline M68kCorsa &record(M68kCorsa &c) {
+    return c;
+}
+[[gnu::always_inline]] inline M68kCorsa &record(Registri &r) {
+    return r.corsa;
 }
 
 // The run record up to date, for code that does not come back.
@@ -254,7 +263,6 @@ struct MemVeloce {
 };
 
 // Verification mode: the run's own checked callbacks.
-// The callbacks see SR packed (sr_deposita, below).
 struct MemVerificata {
     static uint32_t r8(M68kCorsa &c, uint32_t a);
     static uint32_t r16(M68kCorsa &c, uint32_t a);
@@ -349,12 +357,13 @@ constexpr uint16_t NZVC = SR_N | SR_Z | SR_V | SR_C;
 // a branch tests one field, where packing bits into SR cost a load, masks
 // and a store every time. N is the sign of `n`, Z is `z` being 0 (so that
 // a result, moved to the top of 32 bits, is both), C V X are 0 or 1 each,
-// apart from each other so that their stores stay single stores. The slice packs them back into SR
-// when it ends and before anything outside the core may look at SR (the
-// per-instruction hook, the fault entry points, the control registers, the
-// shared bit-field helper, the verification mode's memory), and unpacks
-// them when it starts and after anything that may have set SR. The
-// flow-change hook, which only watches where code goes, is not given them.
+// apart from each other so that their stores stay single stores. The
+// slice packs them back into SR when it ends and before the code outside
+// the core that reads SR itself (the fault entry points, the control
+// registers, the shared bit-field helper), and unpacks them when it starts
+// and after anything that may have set SR. The hooks and the verification
+// mode's memory callbacks, called on every instruction or access, are not
+// given them packed: what they want of SR they ask m68k_registro for.
 struct Condizioni {
     int32_t n;
     uint32_t z;
@@ -363,6 +372,9 @@ struct Condizioni {
     uint8_t x;
 };
 extern Condizioni g_cc;
+// Slices under way now: a hook may run a slice of its own inside another,
+// and the flags in g_cc are then the outer slice's, which go on.
+extern int32_t g_fette;
 
 inline bool flag_n() {
     return g_cc.n < 0;
@@ -400,27 +412,21 @@ inline void sr_riprendi() {
 }
 
 inline uint32_t MemVerificata::r8(M68kCorsa &c, uint32_t a) {
-    sr_deposita();
     return c.memoria->leggi8(&c, a);
 }
 inline uint32_t MemVerificata::r16(M68kCorsa &c, uint32_t a) {
-    sr_deposita();
     return c.memoria->leggi16(&c, a);
 }
 inline uint32_t MemVerificata::r32(M68kCorsa &c, uint32_t a) {
-    sr_deposita();
     return c.memoria->leggi32(&c, a);
 }
 inline void MemVerificata::w8(M68kCorsa &c, uint32_t a, uint32_t v) {
-    sr_deposita();
     c.memoria->scrivi8(&c, a, v);
 }
 inline void MemVerificata::w16(M68kCorsa &c, uint32_t a, uint32_t v) {
-    sr_deposita();
     c.memoria->scrivi16(&c, a, v);
 }
 inline void MemVerificata::w32(M68kCorsa &c, uint32_t a, uint32_t v) {
-    sr_deposita();
     c.memoria->scrivi32(&c, a, v);
 }
 
@@ -655,8 +661,10 @@ inline int tempo_ea(uint32_t ea) {
 template <class P>
 [[gnu::noinline]] uint32_t indicizzato_pieno(M68kCorsa &c, uint32_t base, uint32_t ext);
 
-// The brief format, the one compilers use, folds into the handler; the
-// full format is called.
+// The brief format, the one compilers use, folds into the handler, and so
+// does the full format without memory indirection (a word or long base
+// displacement, which compilers use where 8 bits do not reach); the
+// memory indirect forms, and the reserved ones, are called.
 template <class P>
 [[gnu::always_inline]] inline uint32_t indicizzato(auto &c, uint32_t base) {
     const uint32_t ext = preleva16<P>(c);
@@ -665,6 +673,20 @@ template <class P>
         uint32_t x = (ext & 0x8000) ? g_cpu.A[xr] : g_cpu.D[xr];
         if (!(ext & 0x800)) x = estendi<2>(x);
         return base + estendi<1>(ext) + (x << ((ext >> 9) & 3));
+    }
+    // Bits 3-0 clear: no memory indirection, nothing reserved, given a
+    // base displacement size (bits 5-4) that is not the reserved 0.
+    if ((ext & 0xF) == 0 && (ext & 0x30) != 0) {
+        c.cicli -= m68k_costi::FULL_EXT;
+        uint32_t bd = 0;
+        if ((ext & 0x30) == 0x20)
+            bd = estendi<2>(preleva16<P>(c));
+        else if ((ext & 0x30) == 0x30)
+            bd = preleva32<P>(c);
+        const uint32_t xr = (ext >> 12) & 7;
+        const uint32_t indice =
+            (ext & 0x40) ? 0 : m68k_brief_index_value(ext, g_cpu.D[xr], g_cpu.A[xr]);
+        return ((ext & 0x80) ? 0 : base) + bd + indice;
     }
 #ifdef M68K_PONTE
     if constexpr (E_REGISTRI<decltype(c)>) {
@@ -883,21 +905,62 @@ struct Forma {
     uint8_t bcc;
 };
 
+// How an opcode may leave sequential flow, for its registration: not at
+// all; a branch, jump or return, whose new PC the flow-change watch tests;
+// a call (JSR, BSR), which the watch may ask for whatever its target;
+// STOP, which leaves the flow without going anywhere and is not watched.
+enum Flusso : int { SEQUENZIALE = 0, SALTO = 1, CHIAMATA = 2, FERMO = 3 };
+
 // veloce_salto and verificata_salto are the handlers for a run with a
 // flow-change hook: the same ones for opcodes that keep sequential flow,
 // con_salto's wrappers for the others.
 void registra(uint32_t opcode, Gestore veloce, Gestore verificata, Gestore veloce_salto,
               Gestore verificata_salto, Forma forma, bool flusso);
 
-// A handler followed by the run's flow-change hook: a run with the hook
+// Whether the flow-change hook wants the new PC: the run's watch, tested
+// here on the common path so that a change of flow to ordinary guest code
+// makes no call. The address the dispatcher would use is the PC itself
+// unless the PC lies above 24 bits outside the high RAM zone, which almost
+// never happens: such a PC is tested in chiama_salto, cut.
+template <int K>
+[[gnu::always_inline]] inline bool guardato(const M68kGuardia &g, uint32_t a) {
+    if constexpr (K == CHIAMATA) {
+        if (g.chiamate) return true;
+    }
+    return a - g.basso < g.ampiezza || a == g.segni[0] || a == g.segni[1];
+}
+// The common case, no call, falls through every test.
+template <int K>
+[[gnu::always_inline]] inline bool da_guardare(const M68kCorsa &c, uint32_t pc) {
+    const M68kGuardia &g = c.guardia;
+    if constexpr (K == CHIAMATA) {
+        if (__builtin_expect(g.chiamate != 0, 0)) return true;
+    }
+    if (__builtin_expect(pc - g.basso < g.ampiezza, 0)) return true;
+    if (__builtin_expect(pc == g.segni[0], 0)) return true;
+    if (__builtin_expect(pc == g.segni[1], 0)) return true;
+    if (__builtin_expect(pc > 0xFFFFFFu, 0)) return pc - 0x8000000u >= 0x8000000u;
+    return false;
+}
+
+// The flow-change hook, with the instruction's opcode in the record. A
+// hook cleared during the slice is called no more: the test is here, off
+// the handlers' path, since a run that starts without one uses tables
+// that never come here.
+// The new PC is the record's.
+[[gnu::noinline, gnu::cold]] void chiama_salto(M68kCorsa *c, uint32_t opcode);
+[[gnu::noinline, gnu::cold]] void chiama_chiamata(M68kCorsa *c, uint32_t opcode);
+
+// A handler followed by the run's flow-change watch: a run with the hook
 // uses a table of these at the opcodes that may leave sequential flow, so
-// that no instruction pays a test for it. A hook cleared during the slice
-// is called no more. It sees SR's condition codes as they were when the
-// slice started (the slice packs its own only when it ends).
-template <Gestore G>
+// that no other instruction pays a test for it. The hook sees SR's
+// condition codes as they were when the slice started (the slice packs its
+// own only when it ends).
+template <Gestore G, int K>
 void con_salto(M68kCorsa &c, uint32_t op) {
     G(c, op);
-    if (c.salto) c.salto(&c, c.pc);
+    if (da_guardare<K>(c, c.pc)) [[unlikely]]
+        (K == CHIAMATA ? chiama_chiamata : chiama_salto)(&c, op);
 }
 
 // ---- threaded dispatch ----
@@ -955,16 +1018,23 @@ extern TabellaFilata g_filato, g_filato_salto;
     return r.tabella->g[opcode](r.corsa, r.tabella, pc, r.cicli.v + (uint64_t(1) << 32), opcode);
 }
 
-// The threaded form of a handler; SALTO: it calls the flow-change hook,
-// which sees the record up to date, this instruction counted.
-template <GestoreRegistri G, bool SALTO>
+// The threaded form of a handler; K, SALTO or CHIAMATA: the watch tests
+// the new PC, and the flow-change hook it asks for sees the record up to
+// date, this instruction counted.
+template <GestoreRegistri G, int K>
 void filato(M68kCorsa &c, const TabellaFilata *tabella, uint32_t pc, uint64_t conto, uint32_t op) {
     Registri r{c, pc + 2, pc, Conto{conto}, tabella};
     G(r, op);
-    if constexpr (SALTO) {
-        if (c.salto) {
+    if constexpr (K == SALTO || K == CHIAMATA) {
+        if (da_guardare<K>(c, r.pc)) [[unlikely]] {
             deposita(r);
-            c.salto(&c, r.pc);
+            // Through the cold bridge: the handler keeps no frame for it.
+            constexpr auto f = K == CHIAMATA ? &chiama_chiamata : &chiama_salto;
+#ifdef M68K_PONTE
+            ponte(reinterpret_cast<uintptr_t>(f), reinterpret_cast<uintptr_t>(&c), op);
+#else
+            f(&c, op);
+#endif
             riprendi(r);
         }
     }
@@ -975,13 +1045,13 @@ void registra_filato(uint32_t opcode, Filato filato, Filato filato_salto);
 
 // V and W: the handler on the run record in hybrid and verification mode;
 // R: the hybrid one on the chain's registers.
-template <bool FLUSSO, Gestore V, Gestore W, GestoreRegistri R>
+template <int FLUSSO, Gestore V, Gestore W, GestoreRegistri R>
 void registra_gestore(uint32_t opcode, Forma forma) {
-    if constexpr (FLUSSO)
-        registra(opcode, V, W, &con_salto<V>, &con_salto<W>, forma, true);
+    if constexpr (FLUSSO == SALTO || FLUSSO == CHIAMATA)
+        registra(opcode, V, W, &con_salto<V, FLUSSO>, &con_salto<W, FLUSSO>, forma, true);
     else
-        registra(opcode, V, W, V, W, forma, false);
-    registra_filato(opcode, &filato<R, false>, &filato<R, FLUSSO>);
+        registra(opcode, V, W, V, W, forma, FLUSSO == FERMO);
+    registra_filato(opcode, &filato<R, SEQUENZIALE>, &filato<R, FLUSSO>);
 }
 
 // Calls fn(ea) for every effective-address field of the class.
@@ -1046,7 +1116,7 @@ inline uint16_t sr_dal_codice(uint32_t nuovo) {
     m68k_trap_vector(vettore);
 }
 
-// The handlers of each source file, registered by m68k_inizializza.
+// The handlers of each source file, registered as a table is built.
 void registra_68000();
 void registra_68000_bis();
 void registra_020();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,10 @@ Esito esegui(const Esecuzione &e) {
         dup2(p_out[1], 1);
         dup2(p_err[1], 2);
         if (chdir(esito.cartella.c_str()) != 0) _exit(126);
+        if (e.limite_indirizzi != 0) {
+            const struct rlimit limite = {e.limite_indirizzi, e.limite_indirizzi};
+            if (setrlimit(RLIMIT_AS, &limite) != 0) _exit(126);
+        }
         execve(e.eseguibile.c_str(), argv.data(), envp.data());
         dprintf(2, "exec %s: %s\n", e.eseguibile.c_str(), strerror(errno));
         _exit(127);

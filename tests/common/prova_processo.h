@@ -2,6 +2,7 @@
 // given environment and captures its output streams and exit status.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +45,9 @@ struct Esecuzione {
     // (SIGCONT), as a shell's Ctrl-Z or a debugger would hold it.
     std::string ferma_a;
     int fermo_ms = 0;
+    // When not 0, the child's address space limit (RLIMIT_AS) in bytes: what
+    // a machine short of memory gives, so that large allocations fail.
+    size_t limite_indirizzi = 0;
 };
 
 struct Esito {

@@ -6,8 +6,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "external/kiln/src/api/recomp_launcher_c.h"
 #include "game/amiga_impostazioni.h"
+#include "game/qz_launcher.h"
+#include "tests/common/file_limitati.h"
 #include "tests/common/prova_processo.h"
 
 namespace {
@@ -138,8 +142,123 @@ TEST(Impostazioni, AFailedWriteLeavesTheOldFile) {
     ASSERT_TRUE(prova::scrivi_file(f, "volume=33\n"));
     ASSERT_EQ(mkdir((f + ".nuovo").c_str(), 0700), 0);
     amiga_impostazioni imp = predefinite();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(amiga_impostazioni_scrivi_file(&imp, f.c_str()));
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(prova::leggi_file(f), "volume=33\n");
+    EXPECT_NE(err.find("[impostazioni] non riesco a salvare " + f + ": "), std::string::npos)
+        << err;
+}
+
+// A disk that fills up half way through the new file: the save says so,
+// and the old file stays byte for byte with nothing left beside it.
+TEST(Impostazioni, AFullDiskLeavesTheOldFile) {
+    prova::CartellaTemporanea c;
+    const std::string f = c.file("impostazioni.ini");
+    ASSERT_TRUE(prova::scrivi_file(f, "volume=33\nlingua=5\n"));
+    amiga_impostazioni imp = predefinite();
+    strcpy(imp.pacchetto, "/giochi/GrandBrumeAGAr6.lha");
+    int uscita = -1;
+    const std::string err = prova::con_file_limitati(
+        [&] { return amiga_impostazioni_scrivi_file(&imp, f.c_str()) ? 1 : 0; }, 64, &uscita);
+    EXPECT_EQ(uscita, 0) << "the save must answer false";
+    EXPECT_NE(err.find("[impostazioni] non riesco a salvare " + f + ": "), std::string::npos)
+        << err;
+    EXPECT_EQ(prova::leggi_file(f), "volume=33\nlingua=5\n");
+    EXPECT_FALSE(prova::esiste(f + ".nuovo"));
+}
+
+// Every key through the one table, against the ranges the file and the
+// launcher page are meant to keep: read in range and out of it, written in
+// the file's order, copied to the launcher's field and back, with the
+// page's own out-of-range values. The page names 13 languages where the
+// file keeps 32, and its scale has no upper bound.
+TEST(Impostazioni, EveryKeyThroughTheTable) {
+    struct CasoPagina {
+        int dato;
+        int atteso;
+    };
+    struct Chiave {
+        const char *chiave;
+        int amiga_impostazioni::*campo;
+        int RecompLauncherCSettings::*sul_launcher;
+        int dentro;                     // in every range, not the default
+        std::vector<CasoPagina> file;   // value in the file -> value read
+        std::vector<CasoPagina> pagina; // value on the launcher -> value kept
+    };
+    using A = amiga_impostazioni;
+    using L = RecompLauncherCSettings;
+    const Chiave chiavi[] = {
+        {"scala", &A::scala, &L::window_scale, 7, {{8, 8}, {9, 0}, {-1, 0}}, {{-3, 0}, {8, 8}}},
+        {"schermo_intero", &A::schermo_intero, &L::fullscreen, 1, {{7, 1}, {-2, 1}}, {{2, 2}}},
+        {"filtro", &A::filtro, &L::game_filter, 4, {{5, 5}, {6, 0}}, {{6, 0}, {-1, 0}, {5, 5}}},
+        {"scala_intera", &A::scala_intera, &L::integer_scale, 0, {{7, 1}}, {{7, 1}, {0, 0}}},
+        {"schermo", &A::schermo, &L::screen_kind, 3, {{4, 4}, {5, 0}}, {{5, 0}, {-1, 0}}},
+        {"aspetto", &A::aspetto, &L::aspect, 5, {{6, 0}, {-1, 0}}, {{6, 0}, {-1, 0}}},
+        {"audio", &A::audio, &L::audio_enabled, 0, {{3, 1}}, {{1, 1}}},
+        {"volume", &A::volume, &L::volume, 37, {{100, 100}, {101, 80}, {-1, 80}}, {{0, 0}}},
+        {"salta_launcher", &A::salta_launcher, &L::skip_launcher, 1, {{2, 1}}, {{0, 0}}},
+        {"lingua",
+         &A::lingua,
+         &L::ui_language,
+         12,
+         {{31, 31}, {32, 0}, {-1, 0}},
+         {{13, 0}, {31, 0}, {-1, 0}}},
+    };
+    constexpr int N_NUMERI = int(sizeof chiavi / sizeof chiavi[0]);
+
+    // The table holds these keys in the file's order, then the archive path.
+    ASSERT_EQ(n_chiavi_impostazioni, N_NUMERI + 1);
+    for (int i = 0; i < N_NUMERI; i++) {
+        EXPECT_STREQ(g_chiavi_impostazioni[i].chiave, chiavi[i].chiave);
+        EXPECT_TRUE(g_chiavi_impostazioni[i].campo == chiavi[i].campo) << chiavi[i].chiave;
+        EXPECT_TRUE(g_chiavi_impostazioni[i].sul_launcher == chiavi[i].sul_launcher)
+            << chiavi[i].chiave;
+    }
+    EXPECT_STREQ(g_chiavi_impostazioni[N_NUMERI].chiave, "pacchetto");
+
+    amiga_impostazioni tutte = predefinite();
+    std::string testo;
+    for (const Chiave &k : chiavi) {
+        SCOPED_TRACE(k.chiave);
+        // Read: one line changes its own field only.
+        amiga_impostazioni atteso = predefinite();
+        atteso.*k.campo = k.dentro;
+        amiga_impostazioni letto =
+            leggi_testo(std::string(k.chiave) + "=" + std::to_string(k.dentro));
+        EXPECT_EQ(0, memcmp(&letto, &atteso, sizeof letto));
+        for (const CasoPagina &c : k.file)
+            EXPECT_EQ(leggi_testo(std::string(k.chiave) + "=" + std::to_string(c.dato)).*k.campo,
+                      c.atteso)
+                << "file " << c.dato;
+
+        // Copy in and back: the launcher's field carries the value.
+        RecompLauncherCSettings s;
+        qz_correnti_da_impostazioni(&atteso, 2, &s);
+        EXPECT_EQ(s.*k.sul_launcher, k.dentro);
+        amiga_impostazioni dopo = predefinite();
+        qz_impostazioni_da_launcher(&s, &dopo);
+        EXPECT_EQ(dopo.*k.campo, k.dentro);
+        for (const CasoPagina &c : k.pagina) {
+            s.*k.sul_launcher = c.dato;
+            qz_impostazioni_da_launcher(&s, &dopo);
+            EXPECT_EQ(dopo.*k.campo, c.atteso) << "page " << c.dato;
+        }
+
+        tutte.*k.campo = k.dentro;
+        testo += std::string(k.chiave) + "=" + std::to_string(k.dentro) + "\n";
+    }
+    strcpy(tutte.pacchetto, "/giochi/x=y.lha");
+    testo += "pacchetto=/giochi/x=y.lha\n";
+
+    // Written in the table's order, and read back whole.
+    prova::CartellaTemporanea c;
+    const std::string f = c.file("impostazioni.ini");
+    ASSERT_TRUE(amiga_impostazioni_scrivi_file(&tutte, f.c_str()));
+    EXPECT_EQ(prova::leggi_file(f), testo);
+    amiga_impostazioni letto;
+    amiga_impostazioni_leggi_file(&letto, f.c_str());
+    EXPECT_EQ(0, memcmp(&letto, &tutte, sizeof letto));
 }
 
 } // namespace

@@ -682,6 +682,47 @@ TEST(LhaLettura, FoldersAreSkippedSilently) {
     EXPECT_EQ(r.membri[0].percorso, "f");
 }
 
+// With folders asked for: a folder member reaches the callback with its
+// path ending in "/" (given or not), a folder whose name leaves the
+// destination is refused as unsafe, and one the callback refuses is
+// reported with its method; both count as not extracted, and the files
+// after them are still read.
+TEST(LhaLettura, FolderMembersWhenAskedForAndTheUnsafeOnesRefused) {
+    auto cartella = [](const char *nome) {
+        Membro m = memorizzato(nome, "");
+        m.metodo = "-lhd-";
+        return m;
+    };
+    const std::string a = archivio({cartella("buona"), cartella("../fuori"), cartella("/radice/"),
+                                    cartella("rifiutata"), memorizzato("f", "z")});
+    Raccolta r;
+    r.rifiuta = {"rifiutata/"};
+    struct Rifiuti {
+        static void di(void *contesto, const char *percorso) {
+            static_cast<Raccolta *>(contesto)->rifiuta.push_back(std::string("rifiutato:") + percorso);
+        }
+    };
+    const LhaOpzioni opzioni = {true, Rifiuti::di};
+    int non_estratti = -1;
+    testing::internal::CaptureStderr();
+    const int n = lha_estrai_memoria(reinterpret_cast<const uint8_t *>(a.data()), a.size(),
+                                     "prova.lha", false, LHA_MASSIMO_MEMBRO, &r, raccogli,
+                                     &non_estratti, &opzioni);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(non_estratti, 3);
+    ASSERT_EQ(r.membri.size(), 2u) << elenco(r.membri);
+    EXPECT_EQ(r.membri[0].percorso, "buona/");
+    EXPECT_EQ(r.membri[0].dati, "");
+    EXPECT_EQ(r.membri[1].percorso, "f");
+    EXPECT_EQ(err, "[lha] prova.lha: ../fuori/ (nome non sicuro) non estratto\n"
+                   "[lha] prova.lha: /radice/ (nome non sicuro) non estratto\n"
+                   "[lha] prova.lha: rifiutata/ (-lhd-) non estratto\n");
+    const std::vector<std::string> attesi = {"rifiutata/", "rifiutato:../fuori/",
+                                             "rifiutato:/radice/", "rifiutato:rifiutata/"};
+    EXPECT_EQ(r.rifiuta, attesi);
+}
+
 // Stored methods copy; the other methods are reported and skipped, and the
 // next member is still read.
 TEST(LhaLettura, MethodsOutsideTheFiveAreReportedAndSkipped) {
@@ -1035,6 +1076,33 @@ TEST(LhDecodifica, Failures) {
     troppi.scrivi(1, 16);
     troppi.scrivi(20, 5);
     EXPECT_EQ(decodifica(troppi.s, uscita, 1), 0);
+    // Corrupt code lengths, with input enough left that the stream cannot
+    // have run out: the failure is the data's.
+    auto rovinato = [](const Bit &b) {
+        std::string ingresso = b.s + std::string(16, '\0');
+        std::string uscita(1, '\x55');
+        bool finiti = true;
+        const int r = lh_decodifica(reinterpret_cast<const uint8_t *>(ingresso.data()),
+                                    ingresso.size(), reinterpret_cast<uint8_t *>(uscita.data()),
+                                    uscita.size(), 13, &finiti);
+        return r == 0 && !finiti;
+    };
+    Bit lunga; // a pre-tree length of 7 + ten unary 1-bits: 17, past 16
+    lunga.scrivi(1, 16);
+    lunga.scrivi(1, 5);
+    lunga.scrivi(7, 3);
+    lunga.scrivi(0x3FF, 10);
+    EXPECT_TRUE(rovinato(lunga));
+    Bit troppe_c; // a good pre-tree, then 511 literal/length lengths of 510
+    troppe_c.scrivi(1, 16);
+    troppe_c.scrivi(4, 5);
+    troppe_c.scrivi(0, 3);
+    troppe_c.scrivi(0, 3);
+    troppe_c.scrivi(1, 3);
+    troppe_c.scrivi(0, 2);
+    troppe_c.scrivi(1, 3);
+    troppe_c.scrivi(511, 9);
+    EXPECT_TRUE(rovinato(troppe_c));
     // Good data with dictionary bits the format does not have.
     Bit buono;
     blocco_unico(buono, 1, 'a', 0);

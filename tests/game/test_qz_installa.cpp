@@ -246,6 +246,86 @@ TEST(QzInstalla, UndecodableAndUnwritableMembers) {
     }
 }
 
+// The archive's own failures: a path that names a folder, an archive too
+// big for the memory the process may take (the read fails instead of the
+// process), and bytes that pass the check but hold no LHA header (here an
+// empty file, with the expected size and CRC set for it).
+TEST(QzInstalla, ArchivesThatCannotBeReadOrHoldNoArchive) {
+    prova::CartellaTemporanea t;
+    const std::string cartella = t.file("install");
+    const std::string grande = t.file("grande.lha");
+    {
+        FILE *f = fopen(grande.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), off_t(2) << 30), 0); // sparse
+        fclose(f);
+    }
+    const std::string vuoto = t.file("vuoto.lha");
+    ASSERT_TRUE(prova::scrivi_file(vuoto, ""));
+    struct Caso {
+        const char *nome;
+        std::string archivio;
+        bool poca_memoria;
+        std::string messaggio;
+    };
+    const Caso casi[] = {
+        {"a folder", t.percorso(), false, "Non riesco a leggere " + t.percorso() + "."},
+        {"too big for memory", grande, true, "Non riesco a leggere " + grande + "."},
+        {"no header", vuoto, false, "Estrazione non riuscita."},
+    };
+    QzAttesi attesi = g_qz_attesi;
+    attesi.archivio_byte = 0;
+    attesi.archivio_crc = qz_crc32("", 0);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        auto installa = [&](std::string &testo) {
+            char messaggio[800] = {};
+            const int riuscita =
+                qz_installa_attesi(attesi, c.archivio.c_str(), cartella.c_str(), nullptr, nullptr,
+                                   nullptr, messaggio, sizeof messaggio);
+            testo = messaggio;
+            return riuscita;
+        };
+        if (!c.poca_memoria) {
+            std::string testo;
+            EXPECT_EQ(installa(testo), 0);
+            EXPECT_EQ(testo, c.messaggio);
+            continue;
+        }
+        // The limit is set in a child, so that the test's own process keeps
+        // its memory.
+        const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &testo) {
+            {
+                // What the process holds now, and 1 GB more: the archive
+                // needs 2.
+                long pagine = 0;
+                FILE *statm = fopen("/proc/self/statm", "r");
+                if (!statm || fscanf(statm, "%ld", &pagine) != 1) return 2;
+                fclose(statm);
+                const rlim_t limite = rlim_t(pagine) * rlim_t(sysconf(_SC_PAGESIZE)) + (1u << 30);
+                const rlimit r = {limite, limite};
+                if (setrlimit(RLIMIT_AS, &r) != 0) return 2;
+            }
+            return installa(testo);
+        });
+        EXPECT_EQ(e.uscita, 0) << "the install fails and the process goes on";
+        EXPECT_EQ(e.testo, c.messaggio);
+    }
+    EXPECT_FALSE(prova::esiste(cartella + "/GrandBrume"));
+}
+
+// A folder member whose folder cannot be made (a file holds its name) fails
+// the install with the folder's name; the other members are still written.
+TEST(QzInstalla, AFolderThatCannotBeMadeFailsTheInstall) {
+    Archivio a;
+    Installazione i;
+    metti(i.gioco + "Vuota", "un file al posto della cartella");
+    EXPECT_EQ(i.installa(a), 0);
+    EXPECT_EQ(std::string(i.messaggio), "Non riesco a scrivere " + i.gioco + "Vuota/.");
+    EXPECT_EQ(prova::leggi_file(i.gioco + "Dati/f69"), "69");
+    EXPECT_EQ(prova::leggi_file(i.gioco + "Vuota"), "un file al posto della cartella");
+}
+
 // The reader's options for the installer: folder members handed over only
 // when asked for, never counted; the dropped member's path told.
 TEST(QzInstalla, TheReaderHandsOverFoldersAndNamesDroppedMembers) {
@@ -425,6 +505,12 @@ TEST_F(Modifica, FailuresAndTheirMessages) {
         {"climbing out later", Modifiche().nuovo("a/../../fuori", "x").b, f + " non e' valido."},
         {"absolute", Modifiche().nuovo("/tmp/fuori", "x").b, f + " non e' valido."},
         {"deleting outside", Modifiche().togli("../qz_modifiche.bin").b, f + " non e' valido."},
+        // A file holds the name of the new file's folder.
+        {"new file under a file", Modifiche().nuovo("Testo/dentro", "x").b,
+         "Non riesco a scrivere " + testo_g + "/dentro."},
+        {"cut in a difference's numbers",
+         Modifiche().differenza("Testo", crc_di(vecchio), 27, 0).b.substr(0, 7 + 3 + 5 + 10),
+         f + " e' rovinato."},
     };
     for (const Caso &k : casi) {
         SCOPED_TRACE(k.nome);
@@ -440,6 +526,45 @@ TEST_F(Modifica, FailuresAndTheirMessages) {
     c = ContestoInstalla{};
     EXPECT_EQ(applica_modifiche(file.c_str(), &c), 0);
     EXPECT_EQ(messaggio(), "Manca " + file + " (le modifiche del port).");
+    // A folder in its place is missing too.
+    c = ContestoInstalla{};
+    EXPECT_EQ(applica_modifiche(t.percorso().c_str(), &c), 0);
+    EXPECT_EQ(messaggio(), "Manca " + t.percorso() + " (le modifiche del port).");
+}
+
+// A difference whose new contents cannot be written (the file-size limit of
+// a child process stands for a full disc) fails with the file's name and
+// leaves the old file whole, with nothing beside it.
+TEST_F(Modifica, ADifferenceThatCannotBeWritten) {
+    const std::string vecchio = "Il vecchio testo del gioco.";
+    const std::string nuovo = vecchio + " E poi molto altro ancora, che non ci sta.";
+    const std::string testo_g = gioco + "Testo";
+    Modifiche m;
+    m.differenza("Testo", crc_di(vecchio), uint32_t(nuovo.size()), crc_di(nuovo))
+        .copia(0, uint32_t(vecchio.size()))
+        .letterale(nuovo.substr(vecchio.size()))
+        .fine_comandi()
+        .fine();
+    ASSERT_TRUE(prova::scrivi_file(file, m.b));
+    const std::string cartella = t.file("install");
+    const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &testo) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit r = {rlim_t(vecchio.size()) + 5, rlim_t(vecchio.size()) + 5};
+        setrlimit(RLIMIT_FSIZE, &r);
+        ContestoInstalla c{};
+        c.cartella = cartella.c_str();
+        const int riuscita = applica_modifiche(file.c_str(), &c);
+        testo = c.messaggio;
+        return riuscita;
+    });
+    EXPECT_EQ(e.uscita, 0);
+    EXPECT_EQ(e.testo, "Non riesco a scrivere " + testo_g + ".");
+    EXPECT_EQ(prova::leggi_file(testo_g), vecchio);
+    std::vector<std::string> nomi;
+    for (const auto &voce : std::filesystem::directory_iterator(gioco))
+        nomi.push_back(voce.path().filename().string());
+    std::sort(nomi.begin(), nomi.end());
+    EXPECT_EQ(nomi, (std::vector<std::string>{"Testo", "Via"}));
 }
 
 // Through the installer: the modifications come after the extraction, and

@@ -18,6 +18,7 @@
 #include "external/kiln/src/api/recomp_launcher_c.h"
 #include "game/amiga_impostazioni.h"
 #include "game/qz_launcher.h"
+#include "tests/common/file_limitati.h"
 #include "tests/common/prova_processo.h"
 
 namespace {
@@ -453,6 +454,29 @@ TEST(PaginaGioco, LanguageLineInTheGamesPreferences) {
             EXPECT_FALSE(prova::esiste(prefs));
         EXPECT_FALSE(prova::esiste(prefs + ".nuovo"));
     }
+}
+
+// A language line that cannot be written leaves the preferences whole and
+// says so.
+TEST(PaginaGioco, AFailedLanguageWriteKeepsThePreferences) {
+    prova::CartellaTemporanea t;
+    const std::string prefs = t.file("GrandBrume/Brume.prefs");
+    mkdir(t.file("GrandBrume").c_str(), 0755);
+    const std::string vecchio = "Music: On\nLanguage: English\nPlayer1Name: " +
+                                std::string(100, 'x') + "\n";
+    metti(prefs, vecchio.c_str());
+    int uscita = -1;
+    const std::string err = prova::con_file_limitati(
+        [&] {
+            scrivi_lingua(t.percorso().c_str(), 5);
+            return 0;
+        },
+        32, &uscita);
+    EXPECT_EQ(uscita, 0);
+    EXPECT_NE(err.find("[launcher] non riesco a scrivere la lingua in " + prefs), std::string::npos)
+        << err;
+    EXPECT_EQ(prova::leggi_file(prefs), vecchio);
+    EXPECT_FALSE(prova::esiste(prefs + ".nuovo"));
 }
 
 TEST(PaginaGioco, ResetRestoresThePublishedPreferences) {

@@ -358,10 +358,12 @@ TEST(Shorten, TruncationAtEveryByteFails) {
     }
 }
 
-// 16,777,216 zero bits are the longest Rice high part; one more fails.
-// (A run that long is two megabytes of zero bytes.)
+// 16,777,216 zero bits are the longest Rice high part; one more fails, and
+// so does a run that goes on well past the limit before its 1 (refused
+// while the run is still being counted). (A run that long is two megabytes
+// of zero bytes.)
 TEST(Shorten, RiceRunLimit) {
-    for (uint32_t zeri : {16777216u, 16777217u}) {
+    for (uint32_t zeri : {16777216u, 16777217u, 16777216u + 1000u}) {
         shn::Bit b;
         for (char ch : std::string("ajkg")) b.scrivi(uint8_t(ch), 8);
         b.scrivi(2, 8);

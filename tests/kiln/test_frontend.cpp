@@ -314,15 +314,16 @@ class Footer : public ModelFolder {
     // One frame of the footer (and the two modals, as the router orders
     // them) at the bottom of the window; the footer's origin and width are
     // kept for the geometry of the clicks.
-    void frame(UiHeadless &ui) {
-        ui.frame_in_window([&] {
+    void frame(UiHeadless &ui) { ui.frame_in_window(body(ui)); }
+    std::function<void()> body(UiHeadless &ui) {
+        return [this, &ui] {
             ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 92.0f - 8.0f);
             origin_ = ImGui::GetCursorScreenPos();
             width_ = ImGui::GetContentRegionAvail().x;
             draw_footer(m, ui.theme(), 92.0f);
             draw_skip_modal(m);
             draw_restore_defaults_modal(m);
-        });
+        };
     }
     // The footer's 46-high row, centred under its rule.
     float row_top() const { return origin_.y + 1.5f + ((92.0f - 1.5f) - 46.0f) * 0.5f; }
@@ -337,16 +338,10 @@ class Footer : public ModelFolder {
         io.MouseDown[0] = false;
         frame(ui);
     }
-    // Press and release at a point, a frame each, then one more frame.
+    // A frame over the point, then the click.
     void click(UiHeadless &ui, ImVec2 at) {
-        ImGuiIO &io = ImGui::GetIO();
         hover(ui, at);
-        io.MouseDown[0] = true;
-        frame(ui);
-        io.MouseDown[0] = false;
-        frame(ui);
-        io.MousePos = ImVec2(-1000, -1000);
-        frame(ui);
+        ui_click(ui, body(ui), at);
     }
     // The modal's last button is its right-hand one; the other sits a
     // spacing and its own width to the left.
@@ -651,33 +646,6 @@ TEST_F(Footer, ItalianTextsThroughUiText) {
 
 // The router's host window stays behind every other window, so these
 // frames draw it alone (no test window over it).
-bool find_in_frames(UiHeadless &ui, const std::function<void()> &body, ImGuiID id, ImRect area,
-                    ImVec2 *at) {
-    ImGuiIO &io = ImGui::GetIO();
-    io.MouseDown[0] = false;
-    for (float y = area.Min.y + 1; y < area.Max.y; y += 6)
-        for (float x = area.Min.x + 1; x < area.Max.x; x += 6) {
-            io.MousePos = ImVec2(x, y);
-            ui.frame(body);
-            if (GImGui->HoveredId == id) {
-                *at = ImVec2(x, y);
-                return true;
-            }
-        }
-    return false;
-}
-
-void click_in_frames(UiHeadless &ui, const std::function<void()> &body, ImVec2 at) {
-    ImGuiIO &io = ImGui::GetIO();
-    io.MousePos = at;
-    io.MouseDown[0] = true;
-    ui.frame(body);
-    io.MouseDown[0] = false;
-    ui.frame(body);
-    io.MousePos = ImVec2(-10000, -10000);
-    ui.frame(body);
-}
-
 class RouterFrames : public ModelFolder {
   protected:
     void SetUp() override {
@@ -707,23 +675,26 @@ TEST_F(RouterFrames, HeaderButtonsSitAtTheRightAndBackComesHome) {
     // "Assist Tools", "Manual", "Credits", 110 wide, 6 apart, ending at the
     // right content edge; no "Mods" without a mod provider.
     ImVec2 at;
-    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Credits"),
-                               ImRect(right - 110, top, right, top + 34), &at));
-    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Manual"),
-                               ImRect(right - 226, top, right - 116, top + 34), &at));
-    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Assist Tools"),
-                               ImRect(right - 342, top, right - 232, top + 34), &at));
+    EXPECT_TRUE(ui_find_item(ui, body, ui_item_id(host, "Credits"),
+                             ImRect(right - 110, top, right, top + 34), 6, &at, UiFrame::bare));
+    EXPECT_TRUE(ui_find_item(ui, body, ui_item_id(host, "Manual"),
+                             ImRect(right - 226, top, right - 116, top + 34), 6, &at,
+                             UiFrame::bare));
+    EXPECT_TRUE(ui_find_item(ui, body, ui_item_id(host, "Assist Tools"),
+                             ImRect(right - 342, top, right - 232, top + 34), 6, &at,
+                             UiFrame::bare));
     ImVec2 none;
-    EXPECT_FALSE(find_in_frames(ui, body, ui_item_id(host, "Mods"),
-                                ImRect(right - 600, top, right, top + 34), &none));
-    ASSERT_TRUE(find_in_frames(ui, body, ui_item_id(host, "Settings"),
-                               ImRect(right - 458, top, right - 348, top + 34), &at));
-    click_in_frames(ui, body, at);
+    EXPECT_FALSE(ui_find_item(ui, body, ui_item_id(host, "Mods"),
+                              ImRect(right - 600, top, right, top + 34), 6, &none, UiFrame::bare));
+    ASSERT_TRUE(ui_find_item(ui, body, ui_item_id(host, "Settings"),
+                             ImRect(right - 458, top, right - 348, top + 34), 6, &at,
+                             UiFrame::bare));
+    ui_click(ui, body, at, UiFrame::bare);
     ASSERT_EQ(m->view, LAUNCHER_VIEW_SETTINGS);
     ui.frame(body);
-    EXPECT_TRUE(find_in_frames(ui, body, ui_item_id(host, "< Back"),
-                               ImRect(right - 110, top, right, top + 34), &at));
-    click_in_frames(ui, body, at);
+    EXPECT_TRUE(ui_find_item(ui, body, ui_item_id(host, "< Back"),
+                             ImRect(right - 110, top, right, top + 34), 6, &at, UiFrame::bare));
+    ui_click(ui, body, at, UiFrame::bare);
     EXPECT_EQ(m->view, LAUNCHER_VIEW_DASHBOARD);
 }
 

@@ -5,117 +5,26 @@
 // closed still runs to its end.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <stb/stb_image.h>
 
 #include <atomic>
 #include <chrono>
-#include <set>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "launcher_debug.h"
-#include "launcher_imgui.h"
-#include "launcher_model.h"
-#include "launcher_platform.h"
-#include "launcher_theme.h"
 #include "launcher_ui.h"
-#include "recomp_launcher_c.h"
 #include "recomp_launcher_mods.h"
-#include "tests/common/prova_processo.h"
-#include "tests/kiln/game_page_config.h"
-#include "tests/kiln/model_fixture.h"
+#include "tests/kiln/launcher_window_fixture.h"
 
 namespace {
 
-const char *const kVariables[] = {"RUR_SMOKE_FRAMES", "RUR_SCRIPT", "RUR_TEST_HIDDEN",
-                                  "RUR_NAV_ALWAYS", "RUR_FORCE_SCALE"};
-
-class FrontendWindow : public ::testing::Test {
+class FrontendWindow : public LauncherWindowTest {
   protected:
-    void SetUp() override {
-        for (const char *v : kVariables)
-            unsetenv(v);
-        setenv("RUR_TEST_HIDDEN", "1", 1);
-        launcher_debug_reset();
-        launcher_frontend_reset();
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        before_ = buf;
-        ASSERT_EQ(chdir(dir_.percorso().c_str()), 0);
-        // The model's remembered files go to the test's folder, never
-        // beside the test program.
-        exe_dir_ = dir_.percorso() + "/";
-        launcher_model_set_exe_dir_override(exe_dir_.c_str());
-        game_page_config_build(&config_, &defaults_);
-        theme_ = launcher_theme_by_name(config_.console_id);
-    }
-    void TearDown() override {
-        launcher_platform_close(&p_);
-        for (const char *v : kVariables)
-            unsetenv(v);
-        launcher_debug_reset();
-        launcher_frontend_reset();
-        launcher_model_set_exe_dir_override(nullptr);
-        EXPECT_EQ(chdir(before_.c_str()), 0);
-    }
     int32_t run(const char *game, int width = 900, int height = 640) {
-        launcher_model_init(model_.get(), nullptr, &config_, game);
-        EXPECT_TRUE(launcher_platform_open(&p_, "Prova", width, height)) << SDL_GetError();
-        const int32_t r = launcher_backend_run(&p_, model_.get(), &theme_);
-        launcher_platform_close(&p_);
-        return r;
+        return run_window(nullptr, game, width, height);
     }
-    void write_verified(const char *name) {
-        std::vector<uint8_t> data(4096);
-        for (size_t i = 0; i < data.size(); ++i)
-            data[i] = uint8_t(i * 13 + 1);
-        data = crc_forge(data, kGamePageArchiveCrc);
-        FILE *f = fopen(name, "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(data.data(), 1, data.size(), f);
-        fclose(f);
-    }
-
-    struct Image {
-        int w = 0, h = 0;
-        std::vector<uint8_t> rgb;
-    };
-    static Image load(const std::string &path) {
-        Image img;
-        int n = 0;
-        stbi_uc *data = stbi_load(path.c_str(), &img.w, &img.h, &n, 3);
-        if (data) {
-            img.rgb.assign(data, data + size_t(img.w) * img.h * 3);
-            stbi_image_free(data);
-        }
-        return img;
-    }
-    // Share of pixels that differ by more than a little in any channel.
-    static double changed(const Image &a, const Image &b) {
-        if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1.0;
-        size_t n = 0;
-        for (size_t i = 0; i < a.rgb.size(); i += 3)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 8) {
-                    ++n;
-                    break;
-                }
-        return double(n) / (a.rgb.size() / 3);
-    }
-
-    prova::CartellaTemporanea dir_;
-    std::string before_;
-    std::string exe_dir_;
-    LauncherPlatform p_{};
-    RecompLauncherCConfig config_{};
-    RecompLauncherCSettings defaults_{};
-    LauncherTheme theme_{};
-    std::unique_ptr<LauncherModel> model_ = std::make_unique<LauncherModel>();
 };
 
 // The limit allows exactly that many frames: a script that would shoot in

@@ -454,7 +454,7 @@ TEST_F(Jobs, PathFilesAreReplacedWhole) {
     EXPECT_EQ(read_text(exe_dir_ + "bios.cfg"), bios_line);
     EXPECT_EQ(read_text("rom.cfg"), "game.bin\n");
     // A file that cannot be replaced keeps its old text; the others go on.
-    ASSERT_EQ(mkdir("bios.cfg.new", 0755), 0);
+    ASSERT_EQ(mkdir("bios.cfg.tmp", 0755), 0);
     write_text("bios2.bin", "c");
     launcher_model_set_bios_path(m, "bios2.bin");
     EXPECT_EQ(read_text("bios.cfg"), bios_line);

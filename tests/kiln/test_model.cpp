@@ -392,7 +392,7 @@ TEST_F(Model, CommitRemembersOnlyAVerifiedGame) {
     EXPECT_EQ(read_text(exe_dir_ + "rom.cfg"), line);
 
     // A write that fails leaves the old file as it was.
-    ASSERT_EQ(mkdir("rom.cfg.new", 0755), 0);
+    ASSERT_EQ(mkdir("rom.cfg.tmp", 0755), 0);
     write_file("sub/other.lha", crc_forge(pattern(600, 8), kGamePageArchiveCrc));
     launcher_model_init(m, &host, &config, "sub/other.lha");
     launcher_model_commit(m, nullptr);

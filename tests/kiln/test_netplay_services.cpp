@@ -120,7 +120,7 @@ TEST_F(Moderation, ChangesRewriteTheFileInGroupsAndReadBack) {
     EXPECT_EQ(read_text(file_), std::string(kHeader) + "\n[ignored]\ni-1 = Ivo\ni-2 = \n"
                                                        "\n[blocked]\nb-1 = Bea\nb-2 = Bo\n");
     // Written beside and renamed over: nothing is left next to it.
-    EXPECT_FALSE(exists(file_ + ".new"));
+    EXPECT_FALSE(exists(file_ + ".tmp"));
 
     const std::vector<Entry> before = entries();
     ASSERT_EQ(recomp_moderation_load(folder_.c_str()), 4);
@@ -237,12 +237,12 @@ TEST_F(Moderation, TheListHoldsAtMost512) {
 TEST_F(Moderation, AFailedWriteKeepsTheOldFile) {
     write_text(file_, "[blocked]\nkeep = K\n");
     ASSERT_EQ(recomp_moderation_load(folder_.c_str()), 1);
-    ASSERT_EQ(mkdir((file_ + ".new").c_str(), 0755), 0); // the side file cannot be made
+    ASSERT_EQ(mkdir((file_ + ".tmp").c_str(), 0755), 0); // the side file cannot be made
     recomp_moderation_set("more", "M", 2);
     EXPECT_EQ(recomp_moderation_level("more"), 2); // the list changed all the same
     EXPECT_EQ(recomp_moderation_save(), -1);
     EXPECT_EQ(read_text(file_), "[blocked]\nkeep = K\n");
-    rmdir((file_ + ".new").c_str());
+    rmdir((file_ + ".tmp").c_str());
     // A folder whose path does not fit reads nothing and writes nothing.
     const std::string deep = cwd_ + "/" + std::string(1100, 'd');
     EXPECT_EQ(recomp_moderation_load(deep.c_str()), 0);

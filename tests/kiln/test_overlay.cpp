@@ -842,39 +842,12 @@ TEST(OverlaySoft, ToastAloneWhileClosedAndStopsAtAnEmptyLine) {
 
 // ---- Dear ImGui renderer -------------------------------------------------------
 
+// The host draws the overlay straight into its frame, not inside a window
+// of its own: the probes here move the pointer and click over bare frames.
 namespace {
 
 ImGuiWindow *window_named(const char *name) {
     return ImGui::FindWindowByName(name);
-}
-
-// The host draws the overlay straight into its frame, not inside a window
-// of its own: these move the pointer and click over bare frames.
-bool find_item(UiHeadless &ui, const std::function<void()> &body, ImGuiID id, ImRect area,
-               float step, ImVec2 *at) {
-    ImGuiIO &io = ImGui::GetIO();
-    io.MouseDown[0] = false;
-    for (float y = area.Min.y + 1; y < area.Max.y; y += step)
-        for (float x = area.Min.x + 1; x < area.Max.x; x += step) {
-            io.MousePos = ImVec2(x, y);
-            ui.frame(body);
-            if (GImGui->HoveredId == id) {
-                *at = ImVec2(x, y);
-                return true;
-            }
-        }
-    return false;
-}
-
-void click(UiHeadless &ui, const std::function<void()> &body, ImVec2 at) {
-    ImGuiIO &io = ImGui::GetIO();
-    io.MousePos = at;
-    io.MouseDown[0] = true;
-    ui.frame(body);
-    io.MouseDown[0] = false;
-    ui.frame(body);
-    io.MousePos = ImVec2(-10000, -10000);
-    ui.frame(body);
 }
 
 } // namespace
@@ -966,8 +939,8 @@ TEST(OverlayImgui, NarrowWindowSharesOnePaneAndBackReturnsToTheList) {
     ASSERT_NE(content, nullptr);
     ImGuiID back = ui_item_id(content, "< Back");
     ImVec2 at;
-    ASSERT_TRUE(find_item(ui, body, back, content->Rect(), 6.0f, &at));
-    click(ui, body, at);
+    ASSERT_TRUE(ui_find_item(ui, body, back, content->Rect(), 6.0f, &at, UiFrame::bare));
+    ui_click(ui, body, at, UiFrame::bare);
     EXPECT_FALSE(m.ui->in_section);
     EXPECT_TRUE(recomp_runtime_ui_is_open(m.ui));
 }
@@ -991,8 +964,8 @@ TEST(OverlayImgui, ClickingAToggleFlipsItAndARangeOnlySelectsIt) {
         return ImHashStr("##setting", 0, seed);
     };
     ImVec2 at;
-    ASSERT_TRUE(find_item(ui, body, row_id(0), items->Rect(), 8.0f, &at));
-    click(ui, body, at);
+    ASSERT_TRUE(ui_find_item(ui, body, row_id(0), items->Rect(), 8.0f, &at, UiFrame::bare));
+    ui_click(ui, body, at, UiFrame::bare);
     EXPECT_EQ(m.host.values["sound"], 1);
     EXPECT_TRUE(m.ui->in_section);
     // Into the Audio section: a click on the volume row selects it only.
@@ -1003,10 +976,11 @@ TEST(OverlayImgui, ClickingAToggleFlipsItAndARangeOnlySelectsIt) {
         body();
         items = ui_child("##items");
     });
-    ASSERT_TRUE(find_item(
-        ui, body, row_id(0),
-        ImRect(items->Pos, ImVec2(items->Pos.x + 200, items->Pos.y + items->Size.y)), 8.0f, &at));
-    click(ui, body, at);
+    ASSERT_TRUE(
+        ui_find_item(ui, body, row_id(0),
+                     ImRect(items->Pos, ImVec2(items->Pos.x + 200, items->Pos.y + items->Size.y)),
+                     8.0f, &at, UiFrame::bare));
+    ui_click(ui, body, at, UiFrame::bare);
     EXPECT_EQ(m.host.values["volume"], 5);
     EXPECT_TRUE(m.ui->in_section);
     EXPECT_EQ(m.ui->item_index, 0u);
@@ -1017,8 +991,8 @@ TEST(OverlayImgui, ClickingAToggleFlipsItAndARangeOnlySelectsIt) {
         plus_seed = ImHashData(&n, sizeof n, items->ID);
     }
     ImGuiID plus = ImHashStr("+", 0, plus_seed);
-    ASSERT_TRUE(find_item(ui, body, plus, items->Rect(), 4.0f, &at));
-    click(ui, body, at);
+    ASSERT_TRUE(ui_find_item(ui, body, plus, items->Rect(), 4.0f, &at, UiFrame::bare));
+    ui_click(ui, body, at, UiFrame::bare);
     EXPECT_EQ(m.host.values["volume"], 9);
 }
 
@@ -1031,8 +1005,9 @@ TEST(OverlayImgui, ResumeClosesAndTheToastShowsWithoutTheMenu) {
     ImGuiWindow *w = window_named("##recomp-runtime-ui");
     ASSERT_NE(w, nullptr);
     ImVec2 at;
-    ASSERT_TRUE(find_item(ui, body, ui_item_id(w, "Resume"), w->Rect(), 6.0f, &at));
-    click(ui, body, at);
+    ASSERT_TRUE(
+        ui_find_item(ui, body, ui_item_id(w, "Resume"), w->Rect(), 6.0f, &at, UiFrame::bare));
+    ui_click(ui, body, at, UiFrame::bare);
     EXPECT_FALSE(recomp_runtime_ui_is_open(m.ui));
     EXPECT_EQ(m.host.visibility, (std::vector<int>{1, 0}));
     // Closed: only the toast is drawn, centred at the top.
@@ -1065,7 +1040,7 @@ TEST(OverlayImgui, TextFieldCommitsOnEnterAndEscapeKeepsTheOldText) {
     const ImGuiID row_id = ImHashStr("##setting", 0, seed);
     const ImGuiID edit_id = ImHashStr("##edit", 0, seed);
     ImVec2 at;
-    ASSERT_TRUE(find_item(ui, body, row_id, items->Rect(), 8.0f, &at));
+    ASSERT_TRUE(ui_find_item(ui, body, row_id, items->Rect(), 8.0f, &at, UiFrame::bare));
     ImGuiIO &io = ImGui::GetIO();
     auto key = [&](SDL_Scancode code) {
         io.KeysDown[code] = true;
@@ -1074,7 +1049,7 @@ TEST(OverlayImgui, TextFieldCommitsOnEnterAndEscapeKeepsTheOldText) {
         ui.frame(body);
     };
     auto start_edit = [&] {
-        click(ui, body, at);
+        ui_click(ui, body, at, UiFrame::bare);
         ASSERT_TRUE(m.ui->text_edit);
         ui.frame(body);
         ui.frame(body);

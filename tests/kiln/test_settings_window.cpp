@@ -3,30 +3,17 @@
 // scripted click on the screen-model button changes the setting, and the
 // language switch redraws the page in Italian.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <stb/stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "launcher_debug.h"
 #include "launcher_i18n.h"
-#include "launcher_imgui.h"
-#include "launcher_model.h"
-#include "launcher_platform.h"
-#include "launcher_theme.h"
 #include "launcher_ui.h"
-#include "recomp_launcher_c.h"
-#include "tests/common/prova_processo.h"
-#include "tests/kiln/game_page_config.h"
+#include "tests/kiln/launcher_window_fixture.h"
 
 namespace {
-
-const char *const kVariables[] = {"RUR_SMOKE_FRAMES", "RUR_SCRIPT", "RUR_TEST_HIDDEN",
-                                  "RUR_NAV_ALWAYS", "RUR_FORCE_SCALE"};
 
 // What the pages asked ui_text for, and where the pen stood the last time
 // each text was asked.
@@ -44,80 +31,29 @@ const Asked *last(const std::string &english) {
     return nullptr;
 }
 
-class SettingsWindow : public ::testing::Test {
+class SettingsWindow : public LauncherWindowTest {
   protected:
     void SetUp() override {
-        for (const char *v : kVariables)
-            unsetenv(v);
-        setenv("RUR_TEST_HIDDEN", "1", 1);
-        launcher_debug_reset();
-        launcher_frontend_reset();
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        before_ = buf;
-        ASSERT_EQ(chdir(dir_.percorso().c_str()), 0);
-        exe_dir_ = dir_.percorso() + "/";
-        launcher_model_set_exe_dir_override(exe_dir_.c_str());
-        game_page_config_build(&config_, &defaults_);
+        LauncherWindowTest::SetUp();
         settings_ = defaults_;
-        theme_ = launcher_theme_by_name(config_.console_id);
         g_asked.clear();
         ui_text_set_recorder(note);
     }
     void TearDown() override {
         ui_text_set_recorder(nullptr);
-        launcher_platform_close(&p_);
-        for (const char *v : kVariables)
-            unsetenv(v);
-        launcher_debug_reset();
-        launcher_frontend_reset();
-        launcher_model_set_exe_dir_override(nullptr);
         launcher_i18n_set_language("");
         launcher_i18n_set_host_table(nullptr, nullptr);
-        EXPECT_EQ(chdir(before_.c_str()), 0);
+        LauncherWindowTest::TearDown();
     }
+    // A scripted run over the settings, which take the player's choices.
     int32_t run(const std::string &script) {
         setenv("RUR_SCRIPT", script.c_str(), 1);
         launcher_debug_reset();
-        launcher_model_init(model_.get(), &settings_, &config_, nullptr);
-        EXPECT_TRUE(launcher_platform_open(&p_, "Prova", 900, 640)) << SDL_GetError();
-        const int32_t r = launcher_backend_run(&p_, model_.get(), &theme_);
-        launcher_platform_close(&p_);
+        const int32_t r = run_window(&settings_, nullptr);
         launcher_model_commit(model_.get(), &settings_);
         return r;
     }
-    struct Image {
-        int w = 0, h = 0;
-        std::vector<uint8_t> rgb;
-    };
-    static Image load(const std::string &path) {
-        Image img;
-        int n = 0;
-        if (stbi_uc *data = stbi_load(path.c_str(), &img.w, &img.h, &n, 3)) {
-            img.rgb.assign(data, data + size_t(img.w) * img.h * 3);
-            stbi_image_free(data);
-        }
-        return img;
-    }
-    static double changed(const Image &a, const Image &b) {
-        if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1.0;
-        size_t n = 0;
-        for (size_t i = 0; i < a.rgb.size(); i += 3)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 8) {
-                    ++n;
-                    break;
-                }
-        return double(n) / double(a.rgb.size() / 3);
-    }
-
-    prova::CartellaTemporanea dir_;
-    std::string before_, exe_dir_;
-    LauncherPlatform p_{};
-    RecompLauncherCConfig config_{};
-    RecompLauncherCSettings settings_{}, defaults_{};
-    LauncherTheme theme_{};
-    std::unique_ptr<LauncherModel> model_ = std::make_unique<LauncherModel>();
+    RecompLauncherCSettings settings_{};
 };
 
 // The game gives its own reset tool; this one only answers.

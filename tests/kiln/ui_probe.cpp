@@ -21,14 +21,23 @@ ImGuiID ui_item_id(const ImGuiWindow *window, const char *label) {
     return ImHashStr(label, 0, window->ID);
 }
 
+namespace {
+void draw(UiHeadless &ui, const std::function<void()> &body, UiFrame frame) {
+    if (frame == UiFrame::bare)
+        ui.frame(body);
+    else
+        ui.frame_in_window(body);
+}
+} // namespace
+
 bool ui_find_item(UiHeadless &ui, const std::function<void()> &body, ImGuiID id, ImRect area,
-                  float step, ImVec2 *at) {
+                  float step, ImVec2 *at, UiFrame frame) {
     ImGuiIO &io = ImGui::GetIO();
     io.MouseDown[0] = false;
     for (float y = area.Min.y + 1; y < area.Max.y; y += step) {
         for (float x = area.Min.x + 1; x < area.Max.x; x += step) {
             io.MousePos = ImVec2(x, y);
-            ui.frame_in_window(body);
+            draw(ui, body, frame);
             if (GImGui->HoveredId == id) {
                 *at = ImVec2(x, y);
                 return true;
@@ -38,16 +47,16 @@ bool ui_find_item(UiHeadless &ui, const std::function<void()> &body, ImGuiID id,
     return false;
 }
 
-void ui_click(UiHeadless &ui, const std::function<void()> &body, ImVec2 at) {
+void ui_click(UiHeadless &ui, const std::function<void()> &body, ImVec2 at, UiFrame frame) {
     ImGuiIO &io = ImGui::GetIO();
     io.MousePos = at;
     io.MouseDown[0] = true;
-    ui.frame_in_window(body);
+    draw(ui, body, frame);
     io.MouseDown[0] = false;
-    ui.frame_in_window(body);
+    draw(ui, body, frame);
     // Away again, so that the next frames see no hover.
     io.MousePos = ImVec2(-10000, -10000);
-    ui.frame_in_window(body);
+    draw(ui, body, frame);
 }
 
 bool ui_click_item(UiHeadless &ui, const std::function<void()> &body, const char *window_id,

@@ -19,12 +19,18 @@
 ImGuiWindow *ui_child(const char *id);
 // The id a label gets inside that window (at the window's own id level).
 ImGuiID ui_item_id(const ImGuiWindow *window, const char *label);
-// Moves the pointer over area in steps, one frame_in_window(body) each,
-// until the item id is hovered; its point in *at. False when never found.
+// How the probes draw each frame: inside the test window, as the router's
+// host window holds the pages, or bare, for what opens top-level windows
+// of its own (the router itself, the in-game overlay).
+enum class UiFrame { in_window, bare };
+// Moves the pointer over area in steps, one frame of body each, until the
+// item id is hovered; its point in *at. False when never found.
 bool ui_find_item(UiHeadless &ui, const std::function<void()> &body, ImGuiID id, ImRect area,
-                  float step, ImVec2 *at);
-// A left click at the point: a frame with the button down, one with it up.
-void ui_click(UiHeadless &ui, const std::function<void()> &body, ImVec2 at);
+                  float step, ImVec2 *at, UiFrame frame = UiFrame::in_window);
+// A left click at the point: a frame with the button down, one with it up,
+// then one with the pointer away.
+void ui_click(UiHeadless &ui, const std::function<void()> &body, ImVec2 at,
+              UiFrame frame = UiFrame::in_window);
 // Finds the item in the window's rectangle and clicks it; false when the
 // item was never found.
 bool ui_click_item(UiHeadless &ui, const std::function<void()> &body, const char *window_id,

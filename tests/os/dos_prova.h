@@ -19,6 +19,7 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
 #include "tests/common/prova_processo.h"
+#include "tests/os/os_da_capo.h"
 
 class DosProva : public ::testing::Test {
   protected:
@@ -26,24 +27,8 @@ class DosProva : public ::testing::Test {
     std::string dati, ram;
 
     void SetUp() override {
-        static const bool memoria = amiga_memoria_alloca();
-        ASSERT_TRUE(memoria);
-        amiga_memoria_azzera();
-        g_cpu = {};
-        g_cpu.A[7] = 0x1FEFFC;
-        os_task = 0;
-        os_traccia = 0;
-        os_quadro = nullptr;
-        g_os_quadri = 0;
-        unsetenv("AMIGA_TRACCIA_OS");
-        os_alloca_prova_limite(OS_ALLOCA_SENZA_LIMITE);
-        os_librerie_azzera();
-        os_asl_buf = 0;
-        os_guardia_req_azzera();
-        os_freemem_da = 0;
-        os_inizio_chip = 0x4000;
-        os_fine_programma = 0x4CF5E0;
-        os_init();
+        ASSERT_TRUE(os_da_capo::memoria());
+        os_da_capo::prepara(os_da_capo::FINE_PROGRAMMA_GIOCO);
         os_dos_azzera();
         dati = tmp.file("Dati");
         ram = tmp.file("RAM");

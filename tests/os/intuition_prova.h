@@ -19,6 +19,7 @@
 #include "os/strutture/rastport.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/os/os_da_capo.h"
 
 namespace intuition_prova {
 
@@ -174,21 +175,15 @@ inline void riempi_rp(uint32_t rp, uint8_t p, int x0, int y0, int x1, int y1) {
 // Process made (`principale`), the registers cleared.
 class Fixture : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(os_da_capo::memoria()); }
     void SetUp() override {
-        amiga_memoria_azzera();
-        os_librerie_azzera();
-        os_task = 0;
-        g_os_quadri = 0;
-        os_inizio_chip = 0x4000;
-        os_fine_programma = 0x300000;
-        os_init();
+        os_da_capo::prepara();
         os_grafica_init();
         os_intuition_init();
         ASSERT_NE(s_ibase, 0u);
         principale = os_prepara_avvio(0, "", "prova");
         g_cpu = GuestRegisters{};
-        g_cpu.A[7] = 0x1FEFFC;
+        g_cpu.A[7] = os_da_capo::PILA;
         s_guardia = -1;
     }
     void TearDown() override { os_traccia = 0; }

@@ -2,6 +2,7 @@
 // dispatch table (see ospite_os.h).
 #include "ospite_os.h"
 
+#include "os/librerie.h"
 #include "os/strutture/libreria.h"
 #include "os/strutture/msgport.h"
 #include "tests/runtime/recomp_prova.h"
@@ -26,6 +27,22 @@ void scrivi_disco() {
     const char nome[] = "prova.library";
     for (uint32_t i = 0; i < sizeof nome; i++)
         m68k_write8(DISCO_NOME + i, uint8_t(nome[i]));
+}
+
+void scrivi_romtag() {
+    // rt_MatchWord, rt_MatchTag, rt_Version (11), rt_Type (12), rt_Name (14),
+    // rt_IdString (18).
+    m68k_write16(DISCO_ESCA, 0x4AFC);
+    m68k_write32(DISCO_ESCA + 2, DISCO_ESCA + 4);
+    m68k_write16(DISCO_ROMTAG, 0x4AFC);
+    m68k_write32(DISCO_ROMTAG + 2, DISCO_ROMTAG);
+    m68k_write8(DISCO_ROMTAG + 11, 9);
+    m68k_write8(DISCO_ROMTAG + 12, 9);
+    m68k_write32(DISCO_ROMTAG + 14, DISCO_NOME);
+    m68k_write32(DISCO_ROMTAG + 18, DISCO_ID);
+    const char id[] = "prova 9.1";
+    for (uint32_t i = 0; i < sizeof id; i++)
+        m68k_write8(DISCO_ID + i, uint8_t(id[i]));
 }
 
 } // namespace ospite_os
@@ -117,6 +134,19 @@ void disco_init() {
     RITORNA();
 }
 
+void disco_init_propria() {
+    g_tracce.init_chiamate++;
+    g_tracce.init_d0 = g_cpu.D[0];
+    g_tracce.init_a0 = g_cpu.A[0];
+    const uint32_t base = os_make_library(DISCO_CODICE, DISCO_STRUTTURA, 0, 40, 0);
+    m68k_write16(base + libreria::lib_Version, 3);
+    g_tracce.propria_base = base;
+    g_cpu.A[1] = base;
+    CHIAMA_INDIRIZZO(DISCO_INIT_PROPRIA, DISCO_INIT_PROPRIA + 4, g_cpu.A[6] - 396, 18);
+    g_cpu.D[0] = 0; // the added library counts, not D0
+    RITORNA();
+}
+
 void dev_open() {
     g_tracce.dev_a1 = g_cpu.A[1];
     g_tracce.dev_d0 = g_cpu.D[0];
@@ -142,6 +172,7 @@ const GameDispatchEntry s_tabella[] = {
     {DISCO_FUNZIONE, disco_funzione},
     {DISCO_INIT, disco_init},
     {DEV_OPEN, dev_open},
+    {DISCO_INIT_PROPRIA, disco_init_propria},
 };
 
 } // namespace

@@ -36,9 +36,20 @@ constexpr uint32_t DISCO_NOME = 0x220300;     // "prova.library"
 constexpr uint32_t DISCO_INIT =
     0x220400; // records D0, A0, A6; lib_Version(D0) = 7; RTS (D0 0 when asked)
 constexpr uint32_t DEV_OPEN = 0x220500; // records A1, D0, D1, A6; io_Error = -1 for unit 3; RTS
+// A library with a RomTag and no InitStruct table: the tag, a decoy $4AFC
+// before it whose second longword is not its own address, and its IdString.
+constexpr uint32_t DISCO_ROMTAG = 0x220610;
+constexpr uint32_t DISCO_ESCA = 0x220600;
+constexpr uint32_t DISCO_ID = 0x220640; // "prova 9.1"
+// An init routine that makes and adds its own library: MakeLibrary of the
+// vector list at DISCO_CODICE with the InitStruct table, 40 bytes; records
+// D0 and A0; AddLibrary (JSR -396(A6)); MOVEQ #0,D0; RTS.
+constexpr uint32_t DISCO_INIT_PROPRIA = 0x220700;
 
 // Writes the disk library's tables into guest memory.
 void scrivi_disco();
+// Writes the RomTag, its decoy and its IdString.
+void scrivi_romtag();
 
 // What the routines leave behind for the tests to read.
 struct Chiamata {
@@ -48,6 +59,7 @@ struct Chiamata {
 struct Tracce {
     std::vector<Chiamata> server;
     int init_chiamate;
+    uint32_t propria_base; // what DISCO_INIT_PROPRIA added
     bool init_fallisce;
     uint32_t init_d0, init_a0, init_a6;
     int open_chiamate;

@@ -18,6 +18,7 @@
 #include "os/strutture/msgport.h"
 #include "os/strutture/task.h"
 #include "ospite_exec.h"
+#include "tests/os/os_da_capo.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/amiga_task.h"
@@ -25,7 +26,7 @@
 
 namespace prova_exec {
 
-constexpr uint32_t PILA = 0x1FEFFC;
+using os_da_capo::PILA;
 
 inline bool g_in_quadro = false;
 inline int g_quadri_fatti = 0;
@@ -47,29 +48,14 @@ inline std::string leggi(uint32_t a) { return stringhe_ospite::leggi_stringa(a);
 
 class Exec : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(os_da_capo::memoria()); }
     void SetUp() override {
         os_task_azzera();
-        amiga_memoria_azzera();
-        g_cpu = {};
-        glue_slot_ripristina(0);
-        *g_rte_pending_ptr = 0;
-        g_cycle_accumulator = 0;
         // Frames here are quadro_prova's, run through os_quadro; a budget
         // that the routines' cycles never reach keeps the frame function
         // itself (through glue_check_vblank) out of the scene.
         g_vblank_threshold = 0xFFFFFFFFu;
-        g_os_quadri = 0;
-        unsetenv("AMIGA_TRACCIA_OS");
-        os_librerie_azzera();
-        os_task = 0;
-        os_asl_buf = 0;
-        os_guardia_req_azzera();
-        s_n_server = 0;
-        os_versione_sistema = 40;
-        os_inizio_chip = 0x4000;
-        os_fine_programma = 0x300000;
-        os_init();
+        os_da_capo::prepara();
         os_device_init();
         principale = os_prepara_avvio(0, "", "prova");
         g_cpu.A[7] = PILA;

@@ -11,41 +11,24 @@
 #include "os/exec.h"
 #include "os/librerie.h"
 #include "ospite_os.h"
+#include "tests/os/os_da_capo.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/recomp.h"
 
 namespace prova_os {
 
-// A7 at the guest program's entry.
-constexpr uint32_t PILA = 0x1FEFFC;
+using os_da_capo::PILA;
 
 using stringhe_ospite::leggi_stringa;
 using stringhe_ospite::scrivi_stringa;
 
 class Os : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(os_da_capo::memoria()); }
     void SetUp() override {
-        amiga_memoria_azzera();
-        g_cpu = {};
-        g_cpu.A[7] = PILA;
-        glue_slot_ripristina(0);
-        *g_rte_pending_ptr = 0;
-        g_cycle_accumulator = 0;
-        g_os_quadri = 0;
-        unsetenv("AMIGA_TRACCIA_OS");
-        os_librerie_azzera();
-        os_task = 0;
-        os_asl_buf = 0;
-        os_guardia_req_azzera();
-        os_freemem_da = 0;
-        s_n_server = 0;
-        os_versione_sistema = 40;
-        os_inizio_chip = 0x4000;
-        os_fine_programma = 0x4CF5E0;
         ospite_os::g_tracce = {};
-        os_init();
+        os_da_capo::prepara(os_da_capo::FINE_PROGRAMMA_GIOCO);
     }
     void TearDown() override {
         os_traccia = 0;

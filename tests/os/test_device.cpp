@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "os/dos_tempo.h"
+#include "os/dos.h"
 #include "prova_exec.h"
 
 namespace {

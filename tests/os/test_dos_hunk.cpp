@@ -1,11 +1,17 @@
 // The hunk loader: programs built by our ELF-to-hunk tool, hand-made files
 // for the format's corners, and hostile files.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "os/exec.h"
 #include "runtime/formato_hunk.h"
 #include "tests/common/hunk_prova.h"
 #include "tests/common/ospite.h"
+#include "tests/game/figlio_prova.h"
 #include "tests/os/dos_prova.h"
 
 namespace {
@@ -423,6 +429,77 @@ TEST_F(Hunk, LoadSegFailuresSetIoErrAndSayWhy) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "[dos] LoadSeg(\"" + std::string(c.nome) + "\") = $000000\n");
         EXPECT_EQ(ioerr(), c.errore);
+    }
+}
+
+// A file larger than the memory the process may take cannot be read whole:
+// the loader answers 0 and 205, and the process goes on.
+TEST_F(Hunk, AFileTooBigToReadIsNotLoaded) {
+    file("RAM/grande", "");
+    const std::string grande = host("RAM:grande");
+    ASSERT_EQ(truncate(grande.c_str(), off_t(2) << 30), 0); // sparse
+    const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &testo) {
+        // What the process holds now, and 512 MB more.
+        long pagine = 0;
+        FILE *statm = fopen("/proc/self/statm", "r");
+        if (!statm || fscanf(statm, "%ld", &pagine) != 1) return 2;
+        fclose(statm);
+        const rlim_t limite = rlim_t(pagine) * rlim_t(sysconf(_SC_PAGESIZE)) + (512u << 20);
+        const rlimit r = {limite, limite};
+        if (setrlimit(RLIMIT_AS, &r) != 0) return 2;
+        int32_t errore = -1;
+        const uint32_t seglist = os_dos_carica_segmenti("RAM:grande", &errore);
+        testo = std::to_string(seglist) + " " + std::to_string(errore);
+        return 0;
+    });
+    EXPECT_EQ(e.uscita, 0);
+    EXPECT_EQ(e.testo, "0 " + std::to_string(ERROR_OBJECT_NOT_FOUND));
+}
+
+// The block reader on its own, as the game's image loader and the runner
+// use it: a whole file, bytes after its last block, an overlay table after
+// the root hunks, and a loader that refuses a block's bytes.
+TEST(FormatoHunk, WholeFilesOverlaysAndRefusals) {
+    const struct {
+        const char *cosa;
+        std::vector<uint32_t> file;
+        bool valido;
+    } casi[] = {
+        {"whole", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_END}, true},
+        {"a long after the end", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_END, 0}, false},
+        {"overlay after the root",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_END, HUNK_OVERLAY, 3, 1, 2, 3},
+         true},
+        {"break after the root", {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_END, HUNK_BREAK},
+         true},
+        {"overlay before the root's end",
+         {HUNK_HEADER, 0, 1, 0, 0, 1, HUNK_CODE, 1, 42, HUNK_OVERLAY, 0}, false},
+    };
+    for (const auto &c : casi) {
+        const std::vector<uint8_t> b = byte_di(c.file);
+        EXPECT_EQ(hunk_valido(b.data(), b.size()), c.valido) << c.cosa;
+    }
+
+    // A loader that refuses the bytes of a block stops the reading there.
+    const std::vector<uint8_t> b = byte_di(
+        {HUNK_HEADER, 0, 2, 0, 1, 1, 1, HUNK_CODE, 1, 42, HUNK_END, HUNK_DATA, 1, 7, HUNK_END});
+    struct Visti {
+        std::vector<uint32_t> hunk;
+        uint32_t rifiuta;
+    };
+    auto copia = [](void *contesto, uint32_t hunk, const uint8_t *, size_t) {
+        Visti *v = static_cast<Visti *>(contesto);
+        v->hunk.push_back(hunk);
+        return hunk != v->rifiuta;
+    };
+    for (uint32_t rifiuta : {0u, 1u, 2u}) {
+        Lettore l = lettore_crea(b.data(), b.size());
+        IntestazioneHunk t;
+        ASSERT_TRUE(hunk_intestazione(&l, &t));
+        Visti v{{}, rifiuta};
+        const FineHunk fine = hunk_blocchi(&l, t, DestinoHunk{&v, copia, nullptr, true});
+        EXPECT_EQ(fine, rifiuta < 2 ? FineHunk::rotto : FineHunk::finito) << rifiuta;
+        EXPECT_EQ(v.hunk.size(), rifiuta < 2 ? rifiuta + 1 : 2u) << rifiuta;
     }
 }
 

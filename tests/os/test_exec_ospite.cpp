@@ -32,8 +32,10 @@ TEST(ExecOspite, FirstVectorsAnswerThroughTheBridge) {
 }
 
 // Tasks, signals, ports, semaphores, timer I/O, DoIO without a reply port,
-// a Wait from a vertical-blank server, processor state and the vectors
-// below the devices' short tables: each program returns 0 when its checks
+// a Wait from a vertical-blank server, processor state, the vectors
+// below the devices' short tables, exec's lists and MakeLibrary's refusal
+// of a table without its end, audio.device's AbortIO and ADCMD_SETPREC,
+// and iffparse's stop chunks, CloseIFF and InitIFF: each program returns 0 when its checks
 // hold (else the number of the first that failed), with exactly the
 // "[os]" lines given here besides the start-up one.
 TEST(ExecOspite, TasksMessagesSemaphoresAndDevices) {
@@ -54,6 +56,10 @@ TEST(ExecOspite, TasksMessagesSemaphoresAndDevices) {
           "[os] manca timer.device/CmpTime (LVO -54)", "[os] manca timer.device/ReadEClock (LVO -60)",
           "[os] manca timer.device/GetSysTime (LVO -66)",
           "[os] manca input.device/PeekQualifier (LVO -42)"}},
+        {"exec_liste",
+         {"[os] MakeLibrary: la tabella dei vettori a $", "[os] MakeLibrary: la tabella dei vettori a $"}},
+        {"audio_annulla", {}},
+        {"iffparse_fermate", {"[os] manca iffparse.library/InitIFF (hook personale) (LVO -228)"}},
     };
     for (const Caso &c : casi) {
         const prova::Esito r = corri(c.programma);

@@ -22,6 +22,7 @@
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/debug/amiga_debug.h"
+#include "tests/os/os_da_capo.h"
 
 namespace {
 
@@ -143,11 +144,9 @@ void riempi_casuale(uint32_t bm) {
 
 class Grafica : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(os_da_capo::memoria()); }
     void SetUp() override {
-        amiga_memoria_azzera();
-        os_librerie_azzera();
-        os_init();
+        os_da_capo::prepara();
         os_grafica_init();
         ASSERT_NE(os_gfxbase, 0u);
         os_grafica_strati(&s_strati_prova);

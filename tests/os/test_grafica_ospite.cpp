@@ -32,6 +32,7 @@
 #include "runtime/amiga_memoria.h"
 #include "tests/common/ospite.h"
 #include "tests/common/prova_processo.h"
+#include "tests/os/os_da_capo.h"
 
 namespace {
 
@@ -104,9 +105,7 @@ uint8_t pen(uint32_t bm, int x, int y) {
 
 Risultato disegna_nativo() {
     Risultato r;
-    amiga_memoria_azzera();
-    os_librerie_azzera();
-    os_init();
+    os_da_capo::prepara();
     os_grafica_init();
     g_cpu = GuestRegisters{};
 
@@ -371,7 +370,7 @@ std::vector<uint8_t> disegna_modello() {
 
 class GraficaOspite : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(os_da_capo::memoria()); }
 };
 
 // The native drawing against the picture from the definitions, and the

@@ -329,4 +329,30 @@ TEST(IntuizioneOspite, LoopedBorderImageAndTextChainsStopAtTheCallsDrawingBudget
     EXPECT_NE(r.err.find("il programma e' finito (D0=0)\n"), std::string::npos) << r.err;
 }
 
+// Every window and screen tag, the colour tables among them, and the tag
+// walker's TAG_IGNORE, TAG_SKIP and TAG_MORE, and a TAG_MORE loop that must
+// end (tests/guest/intuition/tag checks the fields). With the OS trace on,
+// the lines of the tags that leave no field behind: the font tags, the
+// display identifier and the interleaved flag, and SA_Pens.
+TEST(IntuizioneOspite, EveryWindowAndScreenTagAndTheWalkersMarkers) {
+    prova::Esecuzione e;
+    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
+    e.argomenti = {prova::programma_ospite("intuition_tag")};
+    e.ambiente = {{"AMIGA_TRACCIA_OS", "1"}};
+    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG"};
+    e.secondi_massimi = 60;
+    const prova::Esito r = prova::esegui(e);
+    ASSERT_EQ(r.uscita, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    for (const char *riga : {
+             "[intui] SA_Font prova.font/9\n",
+             "[intui] SA_SysFont 1\n",
+             "[intui] OpenScreenTagList 320x200x3 id $00008000 interleaved 0 colori32 $",
+             "[intui] SA_Pens: 2 (barra 1/2)\n",
+             "[intui] OpenScreenTagList 640x400x1 id $FFFFFFFF interleaved 0 colori32 $000000\n",
+             "[intui] OpenScreenTagList 320x100x2 id $FFFFFFFF interleaved 1 colori32 $000000\n",
+             "[intui] OpenWindowTagList 10,20 150x90 flag $",
+         })
+        EXPECT_NE(r.err.find(riga), std::string::npos) << riga;
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include "os/strutture/menu.h"
 #include "os/strutture/textfont.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/os/os_da_capo.h"
 #include "tests/os/schermi_prova.h"
 
 namespace {
@@ -250,11 +251,9 @@ void confronta(const uint32_t *quadro, const std::vector<uint32_t> &atteso, cons
 
 class Video : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(os_da_capo::memoria()); }
     void SetUp() override {
-        amiga_memoria_azzera();
-        os_librerie_azzera();
-        os_init();
+        os_da_capo::prepara();
         os_grafica_init();
         os_intuition_ingressi_azzera();
         os_video_azzera();

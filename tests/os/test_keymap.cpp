@@ -15,6 +15,7 @@
 #include "os/strutture/nodo.h"
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/os/os_da_capo.h"
 
 namespace {
 
@@ -30,20 +31,14 @@ constexpr uint8_t IECLASS_RAWKEY = 1, IECLASS_RAWMOUSE = 2;
 
 class Keymap : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(os_da_capo::memoria()); }
     void SetUp() override {
-        amiga_memoria_azzera();
-        os_librerie_azzera();
-        os_task = 0;
-        g_os_quadri = 0;
-        os_inizio_chip = 0x4000;
-        os_fine_programma = 0x300000;
-        os_init();
+        os_da_capo::prepara();
         os_keymap_init();
         os_layers_init();
         os_prepara_avvio(0, "", "prova");
         g_cpu = GuestRegisters{};
-        g_cpu.A[7] = 0x1FEFFC;
+        g_cpu.A[7] = os_da_capo::PILA;
         keymap = os_base("keymap.library");
         layers = os_base("layers.library");
         ASSERT_NE(keymap, 0u);

@@ -483,6 +483,43 @@ TEST_F(Disco, AFailedInitIsReportedAndRetried) {
     EXPECT_NE(os_apri_libreria("prova.library", 0), 0u);
 }
 
+// No InitStruct table: the base takes its node type, name, version and
+// IdString from the first RomTag in the code (a $4AFC whose next longword
+// is its own address), and lib_Flags 6; the decoy before it is passed over.
+TEST_F(Disco, ARomTagFillsTheBaseWithoutAnInitStructTable) {
+    scrivi_romtag();
+    VoceLibreria *v = os_libreria_disco("prova.library", DISCO_CODICE, 40, DISCO_CODICE, 0, 0);
+    ASSERT_NE(v, nullptr);
+    const uint32_t b = os_apri_libreria("prova.library", 9);
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(m68k_read8(b + nodo::ln_Type), NT_LIBRARY);
+    EXPECT_EQ(m68k_read32(b + nodo::ln_Name), DISCO_NOME);
+    EXPECT_EQ(m68k_read16(b + libreria::lib_Version), 9u);
+    EXPECT_EQ(m68k_read32(b + libreria::lib_IdString), DISCO_ID);
+    EXPECT_EQ(m68k_read8(b + libreria::lib_Flags), 6u);
+    EXPECT_EQ(os_trova_nome(os_sysbase + execbase::LibList, "prova.library"), b);
+    EXPECT_EQ(os_apri_libreria("prova.library", 10), 0u);
+}
+
+// Without a positive size the init routine makes its own library and adds
+// it with AddLibrary; that library is the row's base whatever D0 says.
+TEST_F(Disco, AnInitRoutineThatAddsItsOwnLibrary) {
+    VoceLibreria *v = os_libreria_disco("prova.library", DISCO_CODICE, 0, 0, 0, DISCO_INIT_PROPRIA);
+    ASSERT_NE(v, nullptr);
+    const uint32_t b = os_apri_libreria("prova.library", 3);
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(g_tracce.init_chiamate, 1);
+    EXPECT_EQ(g_tracce.init_d0, 0u);
+    EXPECT_EQ(g_tracce.init_a0, DISCO_CODICE >> 2);
+    EXPECT_EQ(b, g_tracce.propria_base);
+    EXPECT_EQ(v->base, b);
+    EXPECT_EQ(v->n_vettori, 5);
+    EXPECT_EQ(os_trova_nome(os_sysbase + execbase::LibList, "prova.library"), b);
+    // The library's own Open ran on it.
+    EXPECT_EQ(g_tracce.open_chiamate, 1);
+    EXPECT_EQ(g_tracce.open_a6, b);
+}
+
 TEST_F(Disco, DiskDeviceOpenReportsItsError) {
     os_libreria_disco("narrator.device", DISCO_CODICE, 40, DISCO_VETTORI_DEV, DISCO_STRUTTURA,
                       DISCO_INIT);

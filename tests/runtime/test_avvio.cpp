@@ -106,6 +106,7 @@ TEST(FinePartita, WithoutADisplayTheGameWindowFailsBeforeTheGame) {
     const Caso casi[] = {
         {"x11", "[video] la finestra del gioco non si apre: x11 not available\n"},
         {nullptr, "[video] la finestra del gioco non si apre: x11,KMSDRM not available\n"},
+        {"nessuno", "[video] la finestra del gioco non si apre: nessuno not available\n"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.driver ? c.driver : "no driver");
@@ -123,6 +124,26 @@ TEST(FinePartita, WithoutADisplayTheGameWindowFailsBeforeTheGame) {
         EXPECT_NE(r.err.find(c.riga), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+// A machine that cannot give the 256 MB of guest memory: start-up says so
+// and ends with 1 before anything runs. The child's address space is held
+// to a size that the program and its libraries fit in, but not the guest
+// memory on top of them.
+TEST(FinePartita, WithoutGuestMemoryStartUpSaysSoAndEndsWith1) {
+    prova::Esecuzione e;
+    e.eseguibile = prova::cartella_bin() + "/amiga-avvio-prova";
+    e.ambiente = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"AMIGA_QUADRI", "5"}};
+    e.togli = {"AMIGA_FINE_VITTORIA", "AMIGA_INGRESSI", "AMIGA_DEBUG", "AMIGA_CPU", "AMIGA_FOTO"};
+    e.limite_indirizzi = size_t(192) << 20;
+    e.secondi_massimi = 30;
+    const prova::Esito r = prova::esegui(e);
+    ASSERT_FALSE(r.scaduto);
+    EXPECT_EQ(r.uscita, 1) << r.err;
+    EXPECT_NE(r.err.find("[errore] la memoria dell'Amiga (256 MB) non e' disponibile\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 } // namespace

@@ -39,6 +39,43 @@ TEST(AvvioFinestra, AutoPlayRunsInAWindow) {
     EXPECT_EQ(r.err.find("[video]"), std::string::npos) << r.err;
 }
 
+// When the presentation cannot start, the window stays without a picture:
+// one "[video]" line says why, and the run goes on to its end as with one.
+// No OpenGL library: the window is made without GL and no context comes.
+// An OpenGL 1.0 driver with no GLSL version of its own: the context comes
+// but the look's program does not build.
+TEST(AvvioFinestra, WithoutOpenGlTheRunGoesOnWithoutAPicture) {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
+    const struct {
+        const char *cosa;
+        std::vector<std::pair<std::string, std::string>> ambiente;
+        const char *riga;
+    } casi[] = {
+        {"no library",
+         {{"SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1"}},
+         "[video] nessun contesto OpenGL: "},
+        {"OpenGL 1.0",
+         {{"LIBGL_ALWAYS_SOFTWARE", "1"},
+          {"MESA_GL_VERSION_OVERRIDE", "1.0"},
+          {"MESA_GLSL_VERSION_OVERRIDE", "100"}},
+         "[video] programma non collegato: "},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.cosa);
+        auto ambiente = c.ambiente;
+        ambiente.push_back({"AMIGA_INGRESSI", "p10.10:1,k45:3"});
+        ambiente.push_back({"PROVA_FINE", "20"});
+        const prova::Esito r = corri(prova::cartella_bin() + "/amiga-avvio-prova", {}, ambiente);
+        ASSERT_FALSE(r.scaduto);
+        EXPECT_EQ(r.uscita, 0) << r.err;
+        EXPECT_EQ(r.out, "fine partita (vinta) al quadro 20\n");
+        EXPECT_NE(r.err.find("[uscita] exit al quadro 170,"), std::string::npos) << r.err;
+        const size_t riga = r.err.find(c.riga);
+        EXPECT_TRUE(riga == 0 || (riga != std::string::npos && r.err[riga - 1] == '\n')) << r.err;
+        EXPECT_EQ(r.err.find("[video]", riga + 1), std::string::npos) << "said once: " << r.err;
+    }
+}
+
 // A copy of the program that expects the synthetic game, alone in a fresh
 // folder (its settings and install land beside it).
 struct Programma {

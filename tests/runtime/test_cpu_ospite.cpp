@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/amiga_memoria.h"
 #include "tests/common/ospite.h"
@@ -54,6 +55,65 @@ TEST(CpuOspite, CodeAtAnOddAddressStopsWithAnAddressError) {
     EXPECT_TRUE(fs::is_regular_file(cartella.file("errore_quadro.bmp")));
     ASSERT_TRUE(fs::is_regular_file(cartella.file("errore_memoria.bin")));
     EXPECT_EQ(fs::file_size(cartella.file("errore_memoria.bin")), g_amiga_mem_size);
+}
+
+} // namespace
+
+namespace {
+
+prova::Esito corri_in(const std::string &corridore, const std::vector<std::string> &argomenti) {
+    prova::Esecuzione e;
+    e.eseguibile = corridore;
+    e.argomenti = argomenti;
+    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS", "AMIGA_VERIFICA"};
+    e.secondi_massimi = 60;
+    return prova::esegui(e);
+}
+
+// CHK, CHK2 and CMP2 within their bounds, TRAPcc and TRAPV whose
+// conditions are false (their operand words skipped), RTE, RTR and RTD,
+// and MOVEM to a predecremented base in its own list: the program's own
+// checks, 0 when all hold.
+TEST(CpuOspite, ExceptionInstructionsThatDoNotTrapAndReturnsThatPop) {
+    const prova::Esito r =
+        corri_in(prova::cartella_bin() + "/amiga-prova", {prova::programma_ospite("interprete_eccezioni")});
+    EXPECT_EQ(r.uscita, 0) << r.err;
+    EXPECT_NE(r.err.find("il programma e' finito (D0=0)\n"), std::string::npos) << r.err;
+}
+
+// Each trapping instruction stops the program on itself: the record of its
+// vector (or of the illegal opcode), status 3, and nothing after it.
+TEST(CpuOspite, TrappingInstructionsStopTheProgramWithTheirVector) {
+    ASSERT_TRUE(amiga_memoria_alloca());
+    prova::OspiteCaricato ospite;
+    std::string errore;
+    const std::string programma = prova::programma_ospite("interprete_eccezioni");
+    ASSERT_TRUE(prova::carica_ospite(programma, &ospite, &errore)) << errore;
+    char illegale[96];
+    snprintf(illegale, sizeof illegale, "[cpu] istruzione illegale $4AFC a $%06X\n",
+             ospite.indirizzo("istruzione_illegale"));
+
+    // The emergency save goes beside the runner: a copy of its own.
+    prova::CartellaTemporanea cartella;
+    const std::string corridore = cartella.file("amiga-prova");
+    fs::copy_file(prova::cartella_bin() + "/amiga-prova", corridore);
+    fs::permissions(corridore, fs::perms::owner_all);
+    const struct {
+        const char *scelta;
+        std::string riga;
+    } casi[] = {
+        {"k", "[cpu] trap, vettore 6, al quadro "},  {"n", "[cpu] trap, vettore 6, al quadro "},
+        {"2", "[cpu] trap, vettore 6, al quadro "},  {"c", "[cpu] trap, vettore 7, al quadro "},
+        {"v", "[cpu] trap, vettore 7, al quadro "},  {"t", "[cpu] trap, vettore 37, al quadro "},
+        {"i", illegale},
+    };
+    for (const auto &c : casi) {
+        const prova::Esito r = corri_in(corridore, {programma, c.scelta});
+        EXPECT_EQ(r.uscita, 3) << c.scelta << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.riga), std::string::npos) << c.scelta << "\n" << r.err;
+        EXPECT_EQ(r.err.find("il programma e' finito"), std::string::npos) << c.scelta << "\n"
+                                                                            << r.err;
+    }
 }
 
 } // namespace

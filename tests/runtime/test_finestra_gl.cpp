@@ -346,6 +346,59 @@ TEST_F(FinestraGlTest, LookThatDoesNotBuildFallsBackToSharpPixels) {
         << std::hex << visto << " da " << fonte;
 }
 
+// The shared link step: the attributes at the locations of their order,
+// the stages let go of, and a stage pair that does not link named with
+// the caller's words and the log cut where the caller says.
+TEST_F(FinestraGlTest, LinkingBindsTheAttributesInOrderAndNamesAFailure) {
+    FinestraGl f(320, 240);
+    ASSERT_TRUE(f.prepara(0));
+    const auto posizione_attributo =
+        reinterpret_cast<PFNGLGETATTRIBLOCATIONPROC>(SDL_GL_GetProcAddress("glGetAttribLocation"));
+    ASSERT_NE(posizione_attributo, nullptr);
+    auto compila = [](GLenum tipo, const char *testo) {
+        return amiga_gl_compila(tipo, 1, &testo, nullptr, "[prova]", 1024);
+    };
+    const char *vert = "#version 120\nattribute vec2 primo;\nattribute vec2 secondo;\n"
+                       "void main() { gl_Position = vec4(primo + secondo, 0.0, 1.0); }\n";
+    const char *frag = "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    const char *frag_senza = "#version 120\nfloat manca();\n"
+                             "void main() { gl_FragColor = vec4(manca()); }\n";
+
+    // The order of the names is the order of the locations, either way round.
+    const char *const nomi[][2] = {{"primo", "secondo"}, {"secondo", "primo"}};
+    for (const auto &n : nomi) {
+        const GLuint v = compila(GL_VERTEX_SHADER, vert);
+        const GLuint fr = compila(GL_FRAGMENT_SHADER, frag);
+        ASSERT_NE(v, 0u);
+        ASSERT_NE(fr, 0u);
+        testing::internal::CaptureStderr();
+        const GLuint prog = amiga_gl_collega(v, fr, n, 2, "[prova]", "programma", 1024);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_NE(prog, 0u);
+        EXPECT_EQ(posizione_attributo(prog, n[0]), 0);
+        EXPECT_EQ(posizione_attributo(prog, n[1]), 1);
+        // Attached to the program, the stages are only marked for deletion.
+        GLint marcato = 0;
+        g_gl.GetShaderiv(v, GL_DELETE_STATUS, &marcato);
+        EXPECT_EQ(marcato, GL_TRUE);
+        g_gl.DeleteProgram(prog);
+    }
+
+    const GLuint v = compila(GL_VERTEX_SHADER, vert);
+    const GLuint fr = compila(GL_FRAGMENT_SHADER, frag_senza);
+    ASSERT_NE(v, 0u);
+    ASSERT_NE(fr, 0u) << "an undefined function fails at link time, not at compile time";
+    testing::internal::CaptureStderr();
+    const GLuint prog = amiga_gl_collega(v, fr, nomi[0], 2, "[prova]", "passaggio 7", 12);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(prog, 0u);
+    const std::string inizio = "[prova] passaggio 7 non collegato: ";
+    ASSERT_EQ(err.compare(0, inizio.size(), inizio), 0) << err;
+    EXPECT_EQ(err.size(), inizio.size() + 12 + 1) << "the log cut at 12 characters: " << err;
+    EXPECT_EQ(err.back(), '\n');
+    EXPECT_EQ(g_gl.GetError(), GLenum(GL_NO_ERROR));
+}
+
 // The plain looks by their formulas, in doubles: what one window pixel of
 // the picture should show, for a frame of w x h drawn into a rectangle of
 // rw x rh whose lower left corner is window pixel (x0, y0), counted from

@@ -214,6 +214,41 @@ TEST_F(Interprete, RtsToTheMarkEndsTheCall) {
     EXPECT_EQ(m68k_read32(PILA - 4), 0x123456u);
 }
 
+// STOP ends the frame (there are no interrupts to wait for) and the code
+// goes on after it.
+int s_quadri_fermati = 0;
+TEST_F(Interprete, StopEndsTheFrameAndTheCodeGoesOn) {
+    metti(R"(
+            moveq #1,%d0
+            stop #0x2000
+            addq.l #1,%d0
+            stop #0x2000
+            addq.l #1,%d0
+            rts)");
+    s_quadri_fermati = 0;
+    os_quadro = [] { s_quadri_fermati++; };
+    os_chiama_68k(CODICE);
+    os_quadro = nullptr;
+    EXPECT_EQ(g_cpu.D[0], 3u);
+    EXPECT_EQ(s_quadri_fermati, 2);
+    EXPECT_EQ(g_cpu.A[7], PILA);
+}
+
+// A jump into the range where native code may be, at an address that is no
+// routine, is interpreted on.
+TEST_F(Interprete, CodeBetweenNativeRoutinesIsInterpreted) {
+    metti("moveq #9,%d0\n rts", prova_interprete::SOMMA + 0x80);
+    metti(R"(
+            moveq #1,%d1
+            jsr 0x300080
+            add.l %d1,%d0
+            rts)");
+    os_chiama_68k(CODICE);
+    EXPECT_EQ(g_cpu.D[0], 10u);
+    EXPECT_EQ(prova_interprete::chiamate_somma, 0);
+    EXPECT_EQ(g_cpu.A[7], PILA);
+}
+
 } // namespace
 
 namespace {

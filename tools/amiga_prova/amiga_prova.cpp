@@ -26,6 +26,7 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_crash.h"
 #include "runtime/amiga_memoria.h"
+#include "runtime/debug/amiga_debug.h"
 #include "runtime/formato_hunk.h"
 
 const char *g_prova_programma = nullptr;
@@ -76,6 +77,13 @@ void aggiungi_argomento(std::string *linea, const char *argomento) {
 } // namespace
 
 int prova_avvia() {
+    // A headless run has the debugging tools on; AMIGA_PROVA_SENZA_DEBUG
+    // turns them off, as a windowed run without --debug has them, so that
+    // the runner can be measured both ways.
+    if (getenv("AMIGA_PROVA_SENZA_DEBUG")) {
+        amiga_debug_init(0, 0);
+        g_debug_chiamate_interpretate = false;
+    }
     // The program's folder (links resolved) stands in for the data folder:
     // DH0, SYS and PROGDIR name it, and its "RAM" folder holds RAM:, ENV:
     // and T:.

@@ -70,6 +70,13 @@ struct SignalSemaphore {
 _Static_assert(__builtin_offsetof(struct SignalSemaphore, ss_Owner) == 40, "SignalSemaphore");
 _Static_assert(sizeof(struct SignalSemaphore) == 46, "SignalSemaphore");
 
+void AddHead(struct List *list, struct Node *node);
+void AddTail(struct List *list, struct Node *node);
+void Remove(struct Node *node);
+void Enqueue(struct List *list, struct Node *node);
+struct Library *MakeLibrary(const void *vectors, const void *structure, ULONG (*init)(void),
+                            ULONG dataSize, BPTR segList);
+
 #define TR_ADDREQUEST 9
 #define TR_GETSYSTIME 10
 #define INTB_VERTB 5

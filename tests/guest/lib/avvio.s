@@ -35,5 +35,10 @@ GfxBase:
 	.globl	IntuitionBase
 IntuitionBase:
 	.skip	4
+| Set by the program when it opens iffparse.library; the iffparse stubs
+| use it.
+	.globl	IFFParseBase
+IFFParseBase:
+	.skip	4
 
 	.section .note.GNU-stack,"",@progbits

@@ -5,69 +5,81 @@
 | the cross compiler follows reads a returned pointer from A0. D0-D1/A0-A1
 | are scratch on both sides.
 
+| One stub per call, written by `chiamata NAME, BASE, LVO, REGS...`: BASE is
+| the variable holding the library base, LVO the vector's (negative) offset
+| and REGS the registers that take the C arguments, in argument order. The
+| macro keeps A6 and whichever of D2-D7/A2-A5 REGS names (one MOVEM, or a
+| plain move when A6 is all), so the arguments start past the return address
+| and the kept registers. Its working symbols are .L ones: assembler-local,
+| they stay out of the object's symbol table and so out of the hunk map.
+
+| Adds register \r to the kept set when it is \s. \bit is the register's bit
+| in MOVEM's mask to the predecrement stack (D0 bit 15 ... A7 bit 0); the mask
+| from the postincrement stack runs the other way. (m68k gas reads '|' as a
+| comment, so the masks are summed: each bit is added once.)
+	.macro	_chiamata_tieni r, s, bit
+	.ifc	\r,\s
+	.set	.Lchiamata_pre, .Lchiamata_pre + (1 << (\bit))
+	.set	.Lchiamata_post, .Lchiamata_post + (1 << (15 - (\bit)))
+	.set	.Lchiamata_tenuti, .Lchiamata_tenuti + 1
+	.endif
+	.endm
+
+	.macro	chiamata nome, base, lvo, registri:vararg
+	.globl	\nome
+\nome:
+	| A6 is always kept (bit 1 to the stack, bit 14 back).
+	.set	.Lchiamata_pre, 1 << 1
+	.set	.Lchiamata_post, 1 << 14
+	.set	.Lchiamata_tenuti, 1
+	.irp	r, \registri
+	.irp	n, 2,3,4,5,6,7
+	_chiamata_tieni \r, %d\n, 15-\n
+	.endr
+	.irp	n, 2,3,4,5
+	_chiamata_tieni \r, %a\n, 7-\n
+	.endr
+	.endr
+	.if	.Lchiamata_tenuti == 1
+	move.l	%a6,-(%sp)
+	.else
+	movem.l	#.Lchiamata_pre,-(%sp)
+	.endif
+	move.l	\base,%a6
+	.set	.Lchiamata_posto, 4 + 4 * .Lchiamata_tenuti
+	.irp	r, \registri
+	.ifnb	\r
+	move.l	.Lchiamata_posto(%sp),\r
+	.set	.Lchiamata_posto, .Lchiamata_posto + 4
+	.endif
+	.endr
+	jsr	\lvo(%a6)
+	move.l	%d0,%a0
+	.if	.Lchiamata_tenuti == 1
+	move.l	(%sp)+,%a6
+	.else
+	movem.l	(%sp)+,#.Lchiamata_post
+	.endif
+	rts
+	.endm
+
 	.text
 
 | struct Library *OpenLibrary(const char *name /* A1 */, ULONG version /* D0 */)
-	.globl	OpenLibrary
-OpenLibrary:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	jsr	-552(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	OpenLibrary, SysBase, -552, %a1, %d0
 
 | void CloseLibrary(struct Library *library /* A1 */)
-	.globl	CloseLibrary
-CloseLibrary:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-414(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	CloseLibrary, SysBase, -414, %a1
 
 | void *AllocMem(ULONG size /* D0 */, ULONG requirements /* D1 */)
-	.globl	AllocMem
-AllocMem:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	move.l	12(%sp),%d1
-	jsr	-198(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AllocMem, SysBase, -198, %d0, %d1
 
 | void FreeMem(void *memory /* A1 */, ULONG size /* D0 */)
-	.globl	FreeMem
-FreeMem:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	jsr	-210(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	FreeMem, SysBase, -210, %a1, %d0
 
 | APTR RawDoFmt(const char *format /* A0 */, const void *data /* A1 */,
 |               void (*putch)(void) /* A2 */, void *putchdata /* A3 */)
-	.globl	RawDoFmt
-RawDoFmt:
-	movem.l	%a2-%a3/%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	16(%sp),%a0
-	move.l	20(%sp),%a1
-	move.l	24(%sp),%a2
-	move.l	28(%sp),%a3
-	jsr	-522(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%a2-%a3/%a6
-	rts
+	chiamata	RawDoFmt, SysBase, -522, %a0, %a1, %a2, %a3
 
 | The usual PutChProc for RawDoFmt: stores D0's byte at A3 and moves on.
 	.globl	ospite_metti_carattere
@@ -76,1281 +88,385 @@ ospite_metti_carattere:
 	rts
 
 | struct Task *FindTask(const char *name /* A1 */)
-	.globl	FindTask
-FindTask:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-294(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	FindTask, SysBase, -294, %a1
 
 | BPTR Output(void)
-	.globl	Output
-Output:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	jsr	-60(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Output, DOSBase, -60
 
 | BPTR Open(const char *name /* D1 */, LONG mode /* D2 */)
-	.globl	Open
-Open:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-30(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	Open, DOSBase, -30, %d1, %d2
 
 | LONG Close(BPTR file /* D1 */)
-	.globl	Close
-Close:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-36(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Close, DOSBase, -36, %d1
 
 | LONG Read(BPTR file /* D1 */, void *buffer /* D2 */, LONG length /* D3 */)
-	.globl	Read
-Read:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	16(%sp),%d1
-	move.l	20(%sp),%d2
-	move.l	24(%sp),%d3
-	jsr	-42(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	Read, DOSBase, -42, %d1, %d2, %d3
 
 | LONG Write(BPTR file /* D1 */, const void *buffer /* D2 */, LONG length /* D3 */)
-	.globl	Write
-Write:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	16(%sp),%d1
-	move.l	20(%sp),%d2
-	move.l	24(%sp),%d3
-	jsr	-48(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	Write, DOSBase, -48, %d1, %d2, %d3
 
 
 | exec.library: tasks, signals, ports, interrupts, devices and I/O,
 | semaphores and processor state (StackSwap has no stub: it moves the
 | caller's own stack, so only assembly can call it).
 
+| void AddHead(struct List *list /* A0 */, struct Node *node /* A1 */)
+	chiamata	AddHead, SysBase, -240, %a0, %a1
+
+| void AddTail(struct List *list /* A0 */, struct Node *node /* A1 */)
+	chiamata	AddTail, SysBase, -246, %a0, %a1
+
+| void Remove(struct Node *node /* A1 */)
+	chiamata	Remove, SysBase, -252, %a1
+
+| void Enqueue(struct List *list /* A0 */, struct Node *node /* A1 */)
+	chiamata	Enqueue, SysBase, -270, %a0, %a1
+
+| struct Library *MakeLibrary(const void *vectors /* A0 */, const void *structure /* A1 */,
+|                             ULONG (*init)(void) /* A2 */, ULONG dataSize /* D0 */,
+|                             BPTR segList /* D1 */)
+	chiamata	MakeLibrary, SysBase, -84, %a0, %a1, %a2, %d0, %d1
+
 | struct Task *AddTask(struct Task *task /* A1 */, void *initialPC /* A2 */, void *finalPC /* A3 */)
-	.globl	AddTask
-AddTask:
-	movem.l	%a2/%a3/%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	16(%sp),%a1
-	move.l	20(%sp),%a2
-	move.l	24(%sp),%a3
-	jsr	-282(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%a2/%a3/%a6
-	rts
+	chiamata	AddTask, SysBase, -282, %a1, %a2, %a3
 
 | void RemTask(struct Task *task /* A1 */)
-	.globl	RemTask
-RemTask:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-288(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	RemTask, SysBase, -288, %a1
 
 | ULONG SetSignal(ULONG newSignals /* D0 */, ULONG mask /* D1 */)
-	.globl	SetSignal
-SetSignal:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	move.l	12(%sp),%d1
-	jsr	-306(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetSignal, SysBase, -306, %d0, %d1
 
 | ULONG Wait(ULONG signals /* D0 */)
-	.globl	Wait
-Wait:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	jsr	-318(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Wait, SysBase, -318, %d0
 
 | void Signal(struct Task *task /* A1 */, ULONG signals /* D0 */)
-	.globl	Signal
-Signal:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	jsr	-324(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Signal, SysBase, -324, %a1, %d0
 
 | LONG AllocSignal(LONG bit /* D0 */)
-	.globl	AllocSignal
-AllocSignal:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	jsr	-330(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AllocSignal, SysBase, -330, %d0
 
 | void FreeSignal(LONG bit /* D0 */)
-	.globl	FreeSignal
-FreeSignal:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	jsr	-336(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	FreeSignal, SysBase, -336, %d0
 
 | void PutMsg(struct MsgPort *port /* A0 */, struct Message *message /* A1 */)
-	.globl	PutMsg
-PutMsg:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%a1
-	jsr	-366(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	PutMsg, SysBase, -366, %a0, %a1
 
 | struct Message *GetMsg(struct MsgPort *port /* A0 */)
-	.globl	GetMsg
-GetMsg:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-372(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	GetMsg, SysBase, -372, %a0
 
 | void ReplyMsg(struct Message *message /* A1 */)
-	.globl	ReplyMsg
-ReplyMsg:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-378(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	ReplyMsg, SysBase, -378, %a1
 
 | struct Message *WaitPort(struct MsgPort *port /* A0 */)
-	.globl	WaitPort
-WaitPort:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-384(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	WaitPort, SysBase, -384, %a0
 
 | void AddIntServer(ULONG number /* D0 */, struct Interrupt *interrupt /* A1 */)
-	.globl	AddIntServer
-AddIntServer:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	move.l	12(%sp),%a1
-	jsr	-168(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AddIntServer, SysBase, -168, %d0, %a1
 
 | void RemIntServer(ULONG number /* D0 */, struct Interrupt *interrupt /* A1 */)
-	.globl	RemIntServer
-RemIntServer:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	move.l	12(%sp),%a1
-	jsr	-174(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	RemIntServer, SysBase, -174, %d0, %a1
 
 | BYTE OpenDevice(const char *name /* A0 */, ULONG unit /* D0 */, struct IORequest *request /* A1 */, ULONG flags /* D1 */)
-	.globl	OpenDevice
-OpenDevice:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%a1
-	move.l	20(%sp),%d1
-	jsr	-444(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	OpenDevice, SysBase, -444, %a0, %d0, %a1, %d1
 
 | void CloseDevice(struct IORequest *request /* A1 */)
-	.globl	CloseDevice
-CloseDevice:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-450(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	CloseDevice, SysBase, -450, %a1
 
 | BYTE DoIO(struct IORequest *request /* A1 */)
-	.globl	DoIO
-DoIO:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-456(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	DoIO, SysBase, -456, %a1
 
 | void SendIO(struct IORequest *request /* A1 */)
-	.globl	SendIO
-SendIO:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-462(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SendIO, SysBase, -462, %a1
 
 | struct IORequest *CheckIO(struct IORequest *request /* A1 */)
-	.globl	CheckIO
-CheckIO:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-468(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	CheckIO, SysBase, -468, %a1
 
 | BYTE WaitIO(struct IORequest *request /* A1 */)
-	.globl	WaitIO
-WaitIO:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-474(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	WaitIO, SysBase, -474, %a1
 
 | void AbortIO(struct IORequest *request /* A1 */)
-	.globl	AbortIO
-AbortIO:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-480(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AbortIO, SysBase, -480, %a1
 
 | void InitSemaphore(struct SignalSemaphore *semaphore /* A0 */)
-	.globl	InitSemaphore
-InitSemaphore:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-558(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	InitSemaphore, SysBase, -558, %a0
 
 | void ObtainSemaphore(struct SignalSemaphore *semaphore /* A0 */)
-	.globl	ObtainSemaphore
-ObtainSemaphore:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-564(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	ObtainSemaphore, SysBase, -564, %a0
 
 | void ReleaseSemaphore(struct SignalSemaphore *semaphore /* A0 */)
-	.globl	ReleaseSemaphore
-ReleaseSemaphore:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-570(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	ReleaseSemaphore, SysBase, -570, %a0
 
 | ULONG AttemptSemaphore(struct SignalSemaphore *semaphore /* A0 */)
-	.globl	AttemptSemaphore
-AttemptSemaphore:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-576(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AttemptSemaphore, SysBase, -576, %a0
 
 | struct IORequest *CreateIORequest(struct MsgPort *port /* A0 */, ULONG size /* D0 */)
-	.globl	CreateIORequest
-CreateIORequest:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%d0
-	jsr	-654(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	CreateIORequest, SysBase, -654, %a0, %d0
 
 | void DeleteIORequest(struct IORequest *request /* A0 */)
-	.globl	DeleteIORequest
-DeleteIORequest:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-660(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	DeleteIORequest, SysBase, -660, %a0
 
 | struct MsgPort *CreateMsgPort(void)
-	.globl	CreateMsgPort
-CreateMsgPort:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	jsr	-666(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	CreateMsgPort, SysBase, -666
 
 | void DeleteMsgPort(struct MsgPort *port /* A0 */)
-	.globl	DeleteMsgPort
-DeleteMsgPort:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-672(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	DeleteMsgPort, SysBase, -672, %a0
 
 | ULONG SetSR(ULONG newSR /* D0 */, ULONG mask /* D1 */)
-	.globl	SetSR
-SetSR:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	move.l	12(%sp),%d1
-	jsr	-144(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetSR, SysBase, -144, %d0, %d1
 
 | void *SuperState(void)
-	.globl	SuperState
-SuperState:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	jsr	-150(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SuperState, SysBase, -150
 
 | void UserState(void *sysStack /* D0 */)
-	.globl	UserState
-UserState:
-	move.l	%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	8(%sp),%d0
-	jsr	-156(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	UserState, SysBase, -156, %d0
 
 | void Supervisor(void (*routine)(void) /* A5 */)
-	.globl	Supervisor
-Supervisor:
-	movem.l	%a5/%a6,-(%sp)
-	move.l	SysBase,%a6
-	move.l	12(%sp),%a5
-	jsr	-30(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%a5/%a6
-	rts
+	chiamata	Supervisor, SysBase, -30, %a5
 
 | LONG Seek(BPTR file /* D1 */, LONG position /* D2 */, LONG mode /* D3 */)
-	.globl	Seek
-Seek:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	16(%sp),%d1
-	move.l	20(%sp),%d2
-	move.l	24(%sp),%d3
-	jsr	-66(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	Seek, DOSBase, -66, %d1, %d2, %d3
 
 | BPTR Lock(const char *name /* D1 */, LONG mode /* D2 */)
-	.globl	Lock
-Lock:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-84(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	Lock, DOSBase, -84, %d1, %d2
 
 | void UnLock(BPTR lock /* D1 */)
-	.globl	UnLock
-UnLock:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-90(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	UnLock, DOSBase, -90, %d1
 
 | LONG Examine(BPTR lock /* D1 */, void *fib /* D2 */)
-	.globl	Examine
-Examine:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-102(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	Examine, DOSBase, -102, %d1, %d2
 
 | BPTR CreateDir(const char *name /* D1 */)
-	.globl	CreateDir
-CreateDir:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-120(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	CreateDir, DOSBase, -120, %d1
 
 | LONG DeleteFile(const char *name /* D1 */)
-	.globl	DeleteFile
-DeleteFile:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-72(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	DeleteFile, DOSBase, -72, %d1
 
 | LONG VPrintf(const char *format /* D1 */, const void *arguments /* D2 */)
-	.globl	VPrintf
-VPrintf:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-954(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	VPrintf, DOSBase, -954, %d1, %d2
 
 | dos.library calls that answer DOSTRUE (-1) on success, and Delay.
 
 | LONG Flush(BPTR file /* D1 */)
-	.globl	Flush
-Flush:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-360(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Flush, DOSBase, -360, %d1
 
 | LONG ExamineFH(BPTR file /* D1 */, void *fib /* D2 */)
-	.globl	ExamineFH
-ExamineFH:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-390(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	ExamineFH, DOSBase, -390, %d1, %d2
 
 | LONG ExNext(BPTR lock /* D1 */, void *fib /* D2 */)
-	.globl	ExNext
-ExNext:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-108(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	ExNext, DOSBase, -108, %d1, %d2
 
 | LONG Rename(const char *oldName /* D1 */, const char *newName /* D2 */)
-	.globl	Rename
-Rename:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-78(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	Rename, DOSBase, -78, %d1, %d2
 
 | LONG NameFromLock(BPTR lock /* D1 */, char *buffer /* D2 */, LONG length /* D3 */)
-	.globl	NameFromLock
-NameFromLock:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	16(%sp),%d1
-	move.l	20(%sp),%d2
-	move.l	24(%sp),%d3
-	jsr	-402(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	NameFromLock, DOSBase, -402, %d1, %d2, %d3
 
 | LONG GetCurrentDirName(char *buffer /* D1 */, LONG length /* D2 */)
-	.globl	GetCurrentDirName
-GetCurrentDirName:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-564(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	GetCurrentDirName, DOSBase, -564, %d1, %d2
 
 | LONG SetCurrentDirName(const char *name /* D1 */)
-	.globl	SetCurrentDirName
-SetCurrentDirName:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-558(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetCurrentDirName, DOSBase, -558, %d1
 
 | LONG GetProgramName(char *buffer /* D1 */, LONG length /* D2 */)
-	.globl	GetProgramName
-GetProgramName:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-576(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	GetProgramName, DOSBase, -576, %d1, %d2
 
 | LONG SetProgramName(const char *name /* D1 */)
-	.globl	SetProgramName
-SetProgramName:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-570(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetProgramName, DOSBase, -570, %d1
 
 | LONG IsFileSystem(const char *name /* D1 */)
-	.globl	IsFileSystem
-IsFileSystem:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-708(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	IsFileSystem, DOSBase, -708, %d1
 
 | LONG PrintFault(LONG code /* D1 */, const char *header /* D2 */)
-	.globl	PrintFault
-PrintFault:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-474(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	PrintFault, DOSBase, -474, %d1, %d2
 
 | LONG AddPart(char *dirname /* D1 */, const char *filename /* D2 */, ULONG size /* D3 */)
-	.globl	AddPart
-AddPart:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	16(%sp),%d1
-	move.l	20(%sp),%d2
-	move.l	24(%sp),%d3
-	jsr	-882(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	AddPart, DOSBase, -882, %d1, %d2, %d3
 
 | LONG SetVar(const char *name /* D1 */, const char *buffer /* D2 */, LONG size /* D3 */,
 |             ULONG flags /* D4 */)
-	.globl	SetVar
-SetVar:
-	movem.l	%d2-%d4/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	20(%sp),%d1
-	move.l	24(%sp),%d2
-	move.l	28(%sp),%d3
-	move.l	32(%sp),%d4
-	jsr	-900(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d4/%a6
-	rts
+	chiamata	SetVar, DOSBase, -900, %d1, %d2, %d3, %d4
 
 | LONG DeleteVar(const char *name /* D1 */, ULONG flags /* D2 */)
-	.globl	DeleteVar
-DeleteVar:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	12(%sp),%d1
-	move.l	16(%sp),%d2
-	jsr	-912(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	DeleteVar, DOSBase, -912, %d1, %d2
 
 | LONG Execute(const char *command /* D1 */, BPTR input /* D2 */, BPTR output /* D3 */)
-	.globl	Execute
-Execute:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	16(%sp),%d1
-	move.l	20(%sp),%d2
-	move.l	24(%sp),%d3
-	jsr	-222(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	Execute, DOSBase, -222, %d1, %d2, %d3
 
 | void Delay(LONG ticks /* D1 */)
-	.globl	Delay
-Delay:
-	move.l	%a6,-(%sp)
-	move.l	DOSBase,%a6
-	move.l	8(%sp),%d1
-	jsr	-198(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Delay, DOSBase, -198, %d1
 
 | ---- graphics.library ----
 | LONG BltBitMap(struct BitMap *src /* A0 */, LONG sx /* D0 */, LONG sy /* D1 */,
 |               struct BitMap *dst /* A1 */, LONG dx /* D2 */, LONG dy /* D3 */,
 |               LONG w /* D4 */, LONG h /* D5 */, ULONG minterm /* D6 */,
 |               ULONG mask /* D7 */, UBYTE *temp /* A2 */)
-	.globl	BltBitMap
-BltBitMap:
-	movem.l	%d2-%d7/%a2/%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	36(%sp),%a0
-	move.l	40(%sp),%d0
-	move.l	44(%sp),%d1
-	move.l	48(%sp),%a1
-	move.l	52(%sp),%d2
-	move.l	56(%sp),%d3
-	move.l	60(%sp),%d4
-	move.l	64(%sp),%d5
-	move.l	68(%sp),%d6
-	move.l	72(%sp),%d7
-	move.l	76(%sp),%a2
-	jsr	-30(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d7/%a2/%a6
-	rts
+	chiamata	BltBitMap, GfxBase, -30, %a0, %d0, %d1, %a1, %d2, %d3, %d4, %d5, %d6, %d7, %a2
 
 | LONG Text(struct RastPort *rp /* A1 */, const char *string /* A0 */, ULONG count /* D0 */)
-	.globl	Text
-Text:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%a0
-	move.l	16(%sp),%d0
-	jsr	-60(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Text, GfxBase, -60, %a1, %a0, %d0
 
 | ULONG AskSoftStyle(struct RastPort *rp /* A1 */)
-	.globl	AskSoftStyle
-AskSoftStyle:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-84(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AskSoftStyle, GfxBase, -84, %a1
 
 | ULONG SetSoftStyle(struct RastPort *rp /* A1 */, ULONG style /* D0 */, ULONG enable /* D1 */)
-	.globl	SetSoftStyle
-SetSoftStyle:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	jsr	-90(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetSoftStyle, GfxBase, -90, %a1, %d0, %d1
 
 | void InitRastPort(struct RastPort *rp /* A1 */)
-	.globl	InitRastPort
-InitRastPort:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-198(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	InitRastPort, GfxBase, -198, %a1
 
 | void InitVPort(struct ViewPort *vp /* A0 */)
-	.globl	InitVPort
-InitVPort:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-204(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	InitVPort, GfxBase, -204, %a0
 
 | void Move(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
-	.globl	Move
-Move:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	jsr	-240(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Move, GfxBase, -240, %a1, %d0, %d1
 
 | void Draw(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
-	.globl	Draw
-Draw:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	jsr	-246(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	Draw, GfxBase, -246, %a1, %d0, %d1
 
 | LONG AreaMove(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
-	.globl	AreaMove
-AreaMove:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	jsr	-252(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AreaMove, GfxBase, -252, %a1, %d0, %d1
 
 | LONG AreaDraw(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
-	.globl	AreaDraw
-AreaDraw:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	jsr	-258(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AreaDraw, GfxBase, -258, %a1, %d0, %d1
 
 | LONG AreaEnd(struct RastPort *rp /* A1 */)
-	.globl	AreaEnd
-AreaEnd:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	jsr	-264(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AreaEnd, GfxBase, -264, %a1
 
 | void InitArea(struct AreaInfo *area /* A0 */, void *buffer /* A1 */, LONG max /* D0 */)
-	.globl	InitArea
-InitArea:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%a1
-	move.l	16(%sp),%d0
-	jsr	-282(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	InitArea, GfxBase, -282, %a0, %a1, %d0
 
 | void RectFill(struct RastPort *rp /* A1 */, LONG x0 /* D0 */, LONG y0 /* D1 */,
 |              LONG x1 /* D2 */, LONG y1 /* D3 */)
-	.globl	RectFill
-RectFill:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	16(%sp),%a1
-	move.l	20(%sp),%d0
-	move.l	24(%sp),%d1
-	move.l	28(%sp),%d2
-	move.l	32(%sp),%d3
-	jsr	-306(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	RectFill, GfxBase, -306, %a1, %d0, %d1, %d2, %d3
 
 | LONG ReadPixel(struct RastPort *rp /* A1 */, LONG x /* D0 */, LONG y /* D1 */)
-	.globl	ReadPixel
-ReadPixel:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	jsr	-318(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	ReadPixel, GfxBase, -318, %a1, %d0, %d1
 
 | BOOL Flood(struct RastPort *rp /* A1 */, ULONG mode /* D2 */, LONG x /* D0 */, LONG y /* D1 */)
-	.globl	Flood
-Flood:
-	movem.l	%d2/%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	12(%sp),%a1
-	move.l	16(%sp),%d2
-	move.l	20(%sp),%d0
-	move.l	24(%sp),%d1
-	jsr	-330(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2/%a6
-	rts
+	chiamata	Flood, GfxBase, -330, %a1, %d2, %d0, %d1
 
 | void SetAPen(struct RastPort *rp /* A1 */, ULONG pen /* D0 */)
-	.globl	SetAPen
-SetAPen:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	jsr	-342(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetAPen, GfxBase, -342, %a1, %d0
 
 | void SetBPen(struct RastPort *rp /* A1 */, ULONG pen /* D0 */)
-	.globl	SetBPen
-SetBPen:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	jsr	-348(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetBPen, GfxBase, -348, %a1, %d0
 
 | void SetDrMd(struct RastPort *rp /* A1 */, ULONG mode /* D0 */)
-	.globl	SetDrMd
-SetDrMd:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a1
-	move.l	12(%sp),%d0
-	jsr	-354(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetDrMd, GfxBase, -354, %a1, %d0
 
 | void ScrollRaster(struct RastPort *rp /* A1 */, LONG dx /* D0 */, LONG dy /* D1 */,
 |                  LONG x0 /* D2 */, LONG y0 /* D3 */, LONG x1 /* D4 */, LONG y1 /* D5 */)
-	.globl	ScrollRaster
-ScrollRaster:
-	movem.l	%d2-%d5/%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	24(%sp),%a1
-	move.l	28(%sp),%d0
-	move.l	32(%sp),%d1
-	move.l	36(%sp),%d2
-	move.l	40(%sp),%d3
-	move.l	44(%sp),%d4
-	move.l	48(%sp),%d5
-	jsr	-396(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d5/%a6
-	rts
+	chiamata	ScrollRaster, GfxBase, -396, %a1, %d0, %d1, %d2, %d3, %d4, %d5
 
 | struct TmpRas *InitTmpRas(struct TmpRas *tmpras /* A0 */, void *buffer /* A1 */, LONG size /* D0 */)
-	.globl	InitTmpRas
-InitTmpRas:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%a1
-	move.l	16(%sp),%d0
-	jsr	-468(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	InitTmpRas, GfxBase, -468, %a0, %a1, %d0
 
 | PLANEPTR AllocRaster(ULONG width /* D0 */, ULONG height /* D1 */)
-	.globl	AllocRaster
-AllocRaster:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%d0
-	move.l	12(%sp),%d1
-	jsr	-492(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	AllocRaster, GfxBase, -492, %d0, %d1
 
 | void FreeRaster(PLANEPTR plane /* A0 */, ULONG width /* D0 */, ULONG height /* D1 */)
-	.globl	FreeRaster
-FreeRaster:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	jsr	-498(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	FreeRaster, GfxBase, -498, %a0, %d0, %d1
 
 | struct ColorMap *GetColorMap(LONG entries /* D0 */)
-	.globl	GetColorMap
-GetColorMap:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%d0
-	jsr	-570(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	GetColorMap, GfxBase, -570, %d0
 
 | void FreeColorMap(struct ColorMap *cm /* A0 */)
-	.globl	FreeColorMap
-FreeColorMap:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-576(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	FreeColorMap, GfxBase, -576, %a0
 
 | LONG ReadPixelArray8(struct RastPort *rp /* A0 */, ULONG x0 /* D0 */, ULONG y0 /* D1 */,
 |                     ULONG x1 /* D2 */, ULONG y1 /* D3 */, UBYTE *array /* A2 */,
 |                     struct RastPort *temprp /* A1 */)
-	.globl	ReadPixelArray8
-ReadPixelArray8:
-	movem.l	%d2-%d3/%a2/%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	20(%sp),%a0
-	move.l	24(%sp),%d0
-	move.l	28(%sp),%d1
-	move.l	32(%sp),%d2
-	move.l	36(%sp),%d3
-	move.l	40(%sp),%a2
-	move.l	44(%sp),%a1
-	jsr	-780(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a2/%a6
-	rts
+	chiamata	ReadPixelArray8, GfxBase, -780, %a0, %d0, %d1, %d2, %d3, %a2, %a1
 
 | void SetRGB32(struct ViewPort *vp /* A0 */, ULONG n /* D0 */, ULONG r /* D1 */,
 |              ULONG g /* D2 */, ULONG b /* D3 */)
-	.globl	SetRGB32
-SetRGB32:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	16(%sp),%a0
-	move.l	20(%sp),%d0
-	move.l	24(%sp),%d1
-	move.l	28(%sp),%d2
-	move.l	32(%sp),%d3
-	jsr	-852(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	SetRGB32, GfxBase, -852, %a0, %d0, %d1, %d2, %d3
 
 | void GetRGB32(struct ColorMap *cm /* A0 */, ULONG first /* D0 */, ULONG count /* D1 */,
 |              ULONG *table /* A1 */)
-	.globl	GetRGB32
-GetRGB32:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	move.l	20(%sp),%a1
-	jsr	-900(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	GetRGB32, GfxBase, -900, %a0, %d0, %d1, %a1
 
 | struct BitMap *AllocBitMap(ULONG width /* D0 */, ULONG height /* D1 */, ULONG depth /* D2 */,
 |                           ULONG flags /* D3 */, struct BitMap *friend /* A0 */)
-	.globl	AllocBitMap
-AllocBitMap:
-	movem.l	%d2-%d3/%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	16(%sp),%d0
-	move.l	20(%sp),%d1
-	move.l	24(%sp),%d2
-	move.l	28(%sp),%d3
-	move.l	32(%sp),%a0
-	jsr	-918(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%d2-%d3/%a6
-	rts
+	chiamata	AllocBitMap, GfxBase, -918, %d0, %d1, %d2, %d3, %a0
 
 | void FreeBitMap(struct BitMap *bm /* A0 */)
-	.globl	FreeBitMap
-FreeBitMap:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-924(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	FreeBitMap, GfxBase, -924, %a0
 
 | void WaitTOF(void)
-	.globl	WaitTOF
-WaitTOF:
-	move.l	%a6,-(%sp)
-	move.l	GfxBase,%a6
-	jsr	-270(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	WaitTOF, GfxBase, -270
 
 | ---- intuition.library ----
 
 | struct Screen *OpenScreen(struct NewScreen *ns /* A0 */)
-	.globl	OpenScreen
-OpenScreen:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-198(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	OpenScreen, IntuitionBase, -198, %a0
 
 | LONG CloseScreen(struct Screen *s /* A0 */)
-	.globl	CloseScreen
-CloseScreen:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-66(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	CloseScreen, IntuitionBase, -66, %a0
 
 | struct Window *OpenWindow(struct NewWindow *nw /* A0 */)
-	.globl	OpenWindow
-OpenWindow:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-204(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	OpenWindow, IntuitionBase, -204, %a0
 
 | void CloseWindow(struct Window *w /* A0 */)
-	.globl	CloseWindow
-CloseWindow:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-72(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	CloseWindow, IntuitionBase, -72, %a0
+
+| struct Screen *OpenScreenTagList(struct NewScreen *ns /* A0 */, struct TagItem *tags /* A1 */)
+	chiamata	OpenScreenTagList, IntuitionBase, -612, %a0, %a1
 
 | struct Window *OpenWindowTagList(struct NewWindow *nw /* A0 */, struct TagItem *tags /* A1 */)
-	.globl	OpenWindowTagList
-OpenWindowTagList:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%a1
-	jsr	-606(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	OpenWindowTagList, IntuitionBase, -606, %a0, %a1
 
 | void ActivateWindow(struct Window *w /* A0 */)
-	.globl	ActivateWindow
-ActivateWindow:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-450(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	ActivateWindow, IntuitionBase, -450, %a0
 
 | void MoveWindow(struct Window *w /* A0 */, LONG dx /* D0 */, LONG dy /* D1 */)
-	.globl	MoveWindow
-MoveWindow:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%d0
-	move.l	16(%sp),%d1
-	jsr	-168(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	MoveWindow, IntuitionBase, -168, %a0, %d0, %d1
 
 | LONG SetMenuStrip(struct Window *w /* A0 */, struct Menu *menu /* A1 */)
-	.globl	SetMenuStrip
-SetMenuStrip:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%a1
-	jsr	-264(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	SetMenuStrip, IntuitionBase, -264, %a0, %a1
 
 | void ClearMenuStrip(struct Window *w /* A0 */)
-	.globl	ClearMenuStrip
-ClearMenuStrip:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	jsr	-54(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	ClearMenuStrip, IntuitionBase, -54, %a0
 
 | UWORD AddGList(struct Window *w /* A0 */, struct Gadget *g /* A1 */, ULONG position /* D0 */, LONG count /* D1 */, struct Requester *r /* A2 */)
-	.globl	AddGList
-AddGList:
-	movem.l	%a2/%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	12(%sp),%a0
-	move.l	16(%sp),%a1
-	move.l	20(%sp),%d0
-	move.l	24(%sp),%d1
-	move.l	28(%sp),%a2
-	jsr	-438(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%a2/%a6
-	rts
+	chiamata	AddGList, IntuitionBase, -438, %a0, %a1, %d0, %d1, %a2
 
 | UWORD RemoveGList(struct Window *w /* A0 */, struct Gadget *g /* A1 */, LONG count /* D0 */)
-	.globl	RemoveGList
-RemoveGList:
-	move.l	%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	8(%sp),%a0
-	move.l	12(%sp),%a1
-	move.l	16(%sp),%d0
-	jsr	-444(%a6)
-	move.l	%d0,%a0
-	move.l	(%sp)+,%a6
-	rts
+	chiamata	RemoveGList, IntuitionBase, -444, %a0, %a1, %d0
 
 | void RefreshGList(struct Gadget *g /* A0 */, struct Window *w /* A1 */, struct Requester *r /* A2 */, LONG count /* D0 */)
-	.globl	RefreshGList
-RefreshGList:
-	movem.l	%a2/%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	12(%sp),%a0
-	move.l	16(%sp),%a1
-	move.l	20(%sp),%a2
-	move.l	24(%sp),%d0
-	jsr	-432(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%a2/%a6
-	rts
+	chiamata	RefreshGList, IntuitionBase, -432, %a0, %a1, %a2, %d0
 
 | LONG ActivateGadget(struct Gadget *g /* A0 */, struct Window *w /* A1 */, struct Requester *r /* A2 */)
-	.globl	ActivateGadget
-ActivateGadget:
-	movem.l	%a2/%a6,-(%sp)
-	move.l	IntuitionBase,%a6
-	move.l	12(%sp),%a0
-	move.l	16(%sp),%a1
-	move.l	20(%sp),%a2
-	jsr	-462(%a6)
-	move.l	%d0,%a0
-	movem.l	(%sp)+,%a2/%a6
-	rts
+	chiamata	ActivateGadget, IntuitionBase, -462, %a0, %a1, %a2
+
+| ---- iffparse.library ----
+
+| struct IFFHandle *AllocIFF(void)
+	chiamata	AllocIFF, IFFParseBase, -30
+
+| LONG OpenIFF(struct IFFHandle *iff /* A0 */, LONG mode /* D0 */)
+	chiamata	OpenIFF, IFFParseBase, -36, %a0, %d0
+
+| LONG ParseIFF(struct IFFHandle *iff /* A0 */, LONG control /* D0 */)
+	chiamata	ParseIFF, IFFParseBase, -42, %a0, %d0
+
+| void CloseIFF(struct IFFHandle *iff /* A0 */)
+	chiamata	CloseIFF, IFFParseBase, -48, %a0
+
+| void FreeIFF(struct IFFHandle *iff /* A0 */)
+	chiamata	FreeIFF, IFFParseBase, -54, %a0
+
+| LONG StopChunks(struct IFFHandle *iff /* A0 */, const LONG *propArray /* A1 */, LONG numPairs /* D0 */)
+	chiamata	StopChunks, IFFParseBase, -132, %a0, %a1, %d0
+
+| struct ContextNode *CurrentChunk(struct IFFHandle *iff /* A0 */)
+	chiamata	CurrentChunk, IFFParseBase, -174, %a0
+
+| void InitIFF(struct IFFHandle *iff /* A0 */, LONG flags /* D0 */, void *streamHook /* A1 */)
+	chiamata	InitIFF, IFFParseBase, -228, %a0, %d0, %a1
+
+| void InitIFFasDOS(struct IFFHandle *iff /* A0 */)
+	chiamata	InitIFFasDOS, IFFParseBase, -234, %a0
 
 	.section .note.GNU-stack,"",@progbits

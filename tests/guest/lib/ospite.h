@@ -385,6 +385,7 @@ LONG CloseScreen(struct Screen *s);
 struct Window *OpenWindow(struct NewWindow *nw);
 void CloseWindow(struct Window *w);
 struct Window *OpenWindowTagList(struct NewWindow *nw, struct TagItem *tags);
+struct Screen *OpenScreenTagList(struct NewScreen *ns, struct TagItem *tags);
 void ActivateWindow(struct Window *w);
 void MoveWindow(struct Window *w, LONG dx, LONG dy);
 LONG SetMenuStrip(struct Window *w, struct Menu *menu);
@@ -393,6 +394,34 @@ UWORD AddGList(struct Window *w, struct Gadget *g, ULONG position, LONG count, s
 UWORD RemoveGList(struct Window *w, struct Gadget *g, LONG count);
 void RefreshGList(struct Gadget *g, struct Window *w, struct Requester *r, LONG count);
 LONG ActivateGadget(struct Gadget *g, struct Window *w, struct Requester *r);
+
+/* ---- iffparse.library ---- */
+
+/* Set by the program from OpenLibrary("iffparse.library", ...). */
+extern struct Library *IFFParseBase;
+
+struct IFFHandle {
+    ULONG iff_Stream, iff_Flags;
+    LONG iff_Depth;
+};
+struct ContextNode {
+    void *cn_Succ, *cn_Pred;
+    LONG cn_ID, cn_Type, cn_Size, cn_Scan;
+};
+#define IFFF_READ 0
+#define IFFPARSE_SCAN 0
+#define IFFERR_EOF (-1)
+#define IFFERR_EOC (-2)
+
+struct IFFHandle *AllocIFF(void);
+LONG OpenIFF(struct IFFHandle *iff, LONG mode);
+LONG ParseIFF(struct IFFHandle *iff, LONG control);
+void CloseIFF(struct IFFHandle *iff);
+void FreeIFF(struct IFFHandle *iff);
+LONG StopChunks(struct IFFHandle *iff, const LONG *propArray, LONG numPairs);
+struct ContextNode *CurrentChunk(struct IFFHandle *iff);
+void InitIFF(struct IFFHandle *iff, LONG flags, void *streamHook);
+void InitIFFasDOS(struct IFFHandle *iff);
 
 void *memcpy(void *d, const void *s, size_t n);
 void *memmove(void *d, const void *s, size_t n);

@@ -50,11 +50,13 @@ class CodiceRiscritto : public Core {
         const uint32_t fine = CODICE + lunghezza;
         corsa.pc = CODICE;
         corsa.salto = ciclo == Ciclo::filato_con_salto ? &conta_salto : nullptr;
+        corsa.guardia.ampiezza = M68K_OGNI_PC;
         corsa.aggancio = ciclo == Ciclo::con_aggancio ? &nessun_effetto : nullptr;
         s_salti = 0;
         while (corsa.pc != fine && corsa.istruzioni < 100000)
             m68k_esegui(&corsa, fetta);
         EXPECT_EQ(corsa.pc, fine) << "the code did not reach its STOP";
+        EXPECT_EQ(corsa.fermato, 1) << "the slice ended on the STOP";
     }
 };
 
@@ -173,9 +175,10 @@ TEST_F(CodiceRiscritto, SlowAccessesInAChainKeepTheInstructionsValues) {
             EXPECT_EQ(g_cpu.SR, atteso.SR);
             EXPECT_EQ(std::vector<uint8_t>(g_amiga_mem + DATI, g_amiga_mem + DATI + 0x200),
                       memoria);
-            // Eight DBF, the JSR, the RTS and the STOP.
+            // Eight DBF, the JSR and the RTS; the STOP is no change of flow
+            // the watch sees.
             if (ciclo == Ciclo::filato_con_salto) {
-                EXPECT_EQ(s_salti, 8 + 3);
+                EXPECT_EQ(s_salti, 8 + 2);
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include "runtime/recomp_campi.h"
 #include "tests/runtime/m68k/m68k_prova.h"
+#include "tests/runtime/m68k/memoria_ram.h"
 
 namespace prova_m68k {
 namespace {
@@ -256,30 +257,12 @@ TEST_F(Esecuzione, Cmp2LimitiConESenzaSegno) {
     }
 }
 
-// Checked memory that is plain RAM, so both memory paths can be compared.
-uint32_t r8_ram(M68kCorsa *, uint32_t a) {
-    return g_amiga_mem[a];
-}
-uint32_t r16_ram(M68kCorsa *c, uint32_t a) {
-    return r8_ram(c, a) << 8 | r8_ram(c, a + 1);
-}
-uint32_t r32_ram(M68kCorsa *c, uint32_t a) {
-    return r16_ram(c, a) << 16 | r16_ram(c, a + 2);
-}
-void w8_ram(M68kCorsa *, uint32_t a, uint32_t v) {
-    g_amiga_mem[a] = uint8_t(v);
-}
-void w16_ram(M68kCorsa *c, uint32_t a, uint32_t v) {
-    w8_ram(c, a, v >> 8), w8_ram(c, a + 1, v);
-}
-void w32_ram(M68kCorsa *c, uint32_t a, uint32_t v) {
-    w16_ram(c, a, v >> 16), w16_ram(c, a + 2, v);
-}
-
+// Both memory paths over the same bytes: direct, and checked callbacks
+// that are plain RAM.
 TEST_F(Esecuzione, CampiDiBitInMemoriaSuEntrambiIPercorsi) {
     // BFINS, BFCHG, BFEXTS and BFFFO on memory with register offsets
     // (negative included) and widths, against the helper called directly.
-    const M68kMemoria ram = {r8_ram, r16_ram, r32_ram, w8_ram, w16_ram, w32_ram};
+    const M68kMemoria ram = memoria_ram::MEMORIA;
     const int32_t offsets[] = {-29, -4, 0, 5, 37};
     const uint32_t larghezze[] = {1, 12, 32};
     for (int modo = 0; modo < 2; modo++)

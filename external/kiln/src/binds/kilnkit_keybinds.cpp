@@ -87,11 +87,13 @@ const char *scancode_to_name(int32_t code) {
 }
 
 void load_ini() {
-    FILE *f = lp_fopen(s.ini_path, "r");
-    if (!f) return;
+    IniLines lines;
+    if (!ini_lines_open(&lines, s.ini_path)) return;
+    // At most 255 bytes of a line count: the tail of a longer one (a long
+    // comment ending in "up = W") is no line of its own.
     char buf[256];
     int player = -1;
-    while (fgets(buf, sizeof buf, f)) {
+    while (ini_lines_next(&lines, buf, sizeof buf)) {
         char *line = strip(buf);
         if (!line[0] || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
@@ -112,7 +114,7 @@ void load_ini() {
         for (const Button &b : s_buttons)
             if (strcmp(key, b.key) == 0) s.binds[player][b.slot] = kilnkit_key_name_to_scancode(value);
     }
-    fclose(f);
+    ini_lines_close(&lines);
     printf("[Keybinds] Loaded %s\n", s.ini_path);
 }
 

@@ -111,12 +111,13 @@ const char *nes_kb_scancode_to_name(int32_t code) {
 }
 
 bool nes_kb_load_ini(const char *path) {
-    FILE *f = lp_fopen(path, "r");
-    if (!f) return false;
+    IniLines lines;
+    if (!ini_lines_open(&lines, path)) return false;
+    // At most 255 bytes of a line count; the rest of a longer one is dropped.
     char buf[256];
     enum { NONE, PLAYER, ZAPPER, CAMERA } section = NONE;
     int player = 0;
-    while (fgets(buf, sizeof buf, f)) {
+    while (ini_lines_next(&lines, buf, sizeof buf)) {
         char *line = strip(buf);
         if (!line[0] || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
@@ -159,7 +160,7 @@ bool nes_kb_load_ini(const char *path) {
                     s_nes.binds[player][i] = nes_kb_name_to_scancode(value);
         }
     }
-    fclose(f);
+    ini_lines_close(&lines);
     return true;
 }
 
@@ -288,11 +289,12 @@ std::string gen_format_pad(const GenPad &p) {
 }
 
 void gen_load_ini(const char *path) {
-    FILE *f = lp_fopen(path, "r");
-    if (!f) return;
+    IniLines lines;
+    if (!ini_lines_open(&lines, path)) return;
+    // At most 511 bytes of a line count; the rest of a longer one is dropped.
     char buf[512];
     int player = -1;
-    while (fgets(buf, sizeof buf, f)) {
+    while (ini_lines_next(&lines, buf, sizeof buf)) {
         char *line = gen_trim(buf);
         if (!line[0] || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
@@ -319,7 +321,7 @@ void gen_load_ini(const char *path) {
                 s_gen.pad[player][i] = gen_parse_pad(value);
         }
     }
-    fclose(f);
+    ini_lines_close(&lines);
 }
 
 void gen_write_player(const char *path, int player) {
@@ -406,10 +408,11 @@ std::string gb_key(int action, int slot) {
 }
 
 void gb_load_prefs(const char *path) {
-    FILE *f = lp_fopen(path, "r");
-    if (!f) return;
+    IniLines lines;
+    if (!ini_lines_open(&lines, path)) return;
+    // At most 255 bytes of a line count; the rest of a longer one is dropped.
     char buf[256];
-    while (fgets(buf, sizeof buf, f)) {
+    while (ini_lines_next(&lines, buf, sizeof buf)) {
         char *line = buf;
         while (is_blank(*line))
             ++line;
@@ -431,7 +434,7 @@ void gb_load_prefs(const char *path) {
                 }
             }
     }
-    fclose(f);
+    ini_lines_close(&lines);
 }
 
 void gb_sanitise() {

@@ -78,11 +78,12 @@ const char *psx_kb_scancode_to_name(int32_t code) {
 // Reads the file over the current tables; the number of matched lines for
 // inputs only this format has, -1 when the file cannot be opened.
 int psx_kb_load_ini(const char *path) {
-    FILE *f = lp_fopen(path, "r");
-    if (!f) return -1;
+    IniLines lines;
+    if (!ini_lines_open(&lines, path)) return -1;
+    // At most 255 bytes of a line count; the rest of a longer one is dropped.
     char buf[256];
     int player = -1, native = 0;
-    while (fgets(buf, sizeof buf, f)) {
+    while (ini_lines_next(&lines, buf, sizeof buf)) {
         char *line = strip(buf);
         if (!line[0] || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
@@ -119,7 +120,7 @@ int psx_kb_load_ini(const char *path) {
             break;
         }
     }
-    fclose(f);
+    ini_lines_close(&lines);
     return native;
 }
 
@@ -219,10 +220,11 @@ bool parse_decimal(const char *t, int32_t *out) {
 void load_file(const char *path) {
     n64_seed_device(0);
     n64_seed_device(1);
-    FILE *f = lp_fopen(path, "r");
-    if (!f) return;
+    IniLines lines;
+    if (!ini_lines_open(&lines, path)) return;
+    // At most 255 bytes of a line count; the rest of a longer one is dropped.
     char buf[256];
-    while (fgets(buf, sizeof buf, f)) {
+    while (ini_lines_next(&lines, buf, sizeof buf)) {
         size_t n = strlen(buf);
         while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r'))
             buf[--n] = '\0';
@@ -256,7 +258,7 @@ void load_file(const char *path) {
         s_n64.binds[device][input][slot] = b;
         if (slot == 0) s_n64.binds[device][input][1] = kNone;
     }
-    fclose(f);
+    ini_lines_close(&lines);
 }
 
 void n64_write(const char *path) {

@@ -189,12 +189,13 @@ bool load_ini(Store *st, bool *probe_seen) {
     for (int i = 0; i < input_count(spec); ++i)
         copy_str(st->global[i], KKT_PAD_SOURCE_SIZE, spec->defaults[i]);
     memset(st->maps, 0, sizeof st->maps);
-    FILE *f = lp_fopen(st->path, "r");
-    if (!f) return false;
+    IniLines lines;
+    if (!ini_lines_open(&lines, st->path)) return false;
+    // At most 255 bytes of a line count; the rest of a longer one is dropped.
     char buf[256];
     char section[96] = "";
     Profile *current = nullptr;
-    while (fgets(buf, sizeof buf, f)) {
+    while (ini_lines_next(&lines, buf, sizeof buf)) {
         char *line = strip(buf);
         for (int i = 0; i < spec->probe_count; ++i)
             if (strncmp(line, spec->probes[i], strlen(spec->probes[i])) == 0) *probe_seen = true;
@@ -245,7 +246,7 @@ bool load_ini(Store *st, bool *probe_seen) {
             if (Profile *m = alloc_map(st, guid)) copy_str(m->name, kNameSize, value);
         }
     }
-    fclose(f);
+    ini_lines_close(&lines);
     return true;
 }
 

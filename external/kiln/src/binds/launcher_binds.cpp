@@ -53,7 +53,25 @@ namespace {
 
 const char *const kMouseNames[5] = {"Mouse1", "Mouse2", "Mouse3", "Mouse4", "Mouse5"};
 
+constexpr char kNotSaved[] = "Could not save ";
+
 } // namespace
+
+LauncherSaveWatch::LauncherSaveWatch(LauncherModel *m)
+    : m_(m), failed_(ini_save_counts().failed), done_(ini_save_counts().done) {}
+
+LauncherSaveWatch::~LauncherSaveWatch() {
+    if (!m_) return;
+    const IniSaveCounts saves = ini_save_counts();
+    if (saves.failed != failed_) {
+        // A long path is cut to the error text's size.
+        std::string text = std::string(kNotSaved) + saves.last_failed_path + ".";
+        copy_str(m_->job_error, sizeof m_->job_error, text.c_str());
+    } else if (saves.done != done_ &&
+               strncmp(m_->job_error, kNotSaved, sizeof kNotSaved - 1) == 0) {
+        m_->job_error[0] = '\0';
+    }
+}
 
 const char *config_path() {
     return (g_launcher_config_path && g_launcher_config_path[0]) ? g_launcher_config_path
@@ -247,6 +265,7 @@ void key_label(LauncherModel *m, int player, int input, int32_t code) {
 } // namespace
 
 void launcher_binds_load(LauncherModel *m, const char *config, const char *keybinds) {
+    LauncherSaveWatch watch(m);
     if (!m) return;
     g_launcher_config_path = config;
     g_launcher_keybinds_path = keybinds;
@@ -356,6 +375,7 @@ void reload_player_display(LauncherModel *m, int player) {
 }
 
 void launcher_binds_set_button(LauncherModel *m, int player, int input, int32_t code) {
+    LauncherSaveWatch watch(m);
     if (!m) return;
     const SystemProfile *p = m->profile;
     if (is_n64_profile(p)) {
@@ -385,6 +405,7 @@ void launcher_binds_set_button(LauncherModel *m, int player, int input, int32_t 
 
 void launcher_binds_set_button_slot(LauncherModel *m, int player, int input, int slot,
                                     int32_t code) {
+    LauncherSaveWatch watch(m);
     if (!m || slot < 0 || slot > 1) return;
     if (is_gb_profile(m->profile)) {
         if (player != 1 || input < 0 || input > 7) return;
@@ -400,6 +421,7 @@ void launcher_binds_set_button_slot(LauncherModel *m, int player, int input, int
 
 void launcher_binds_set_field(LauncherModel *m, int player, int input, int slot, int32_t kind,
                               int32_t value) {
+    LauncherSaveWatch watch(m);
     if (!m || !is_n64_profile(m->profile)) return;
     if (player < 1 || player > 8 || input < 0 || input >= kN64Inputs || slot < 0 || slot > 1)
         return;
@@ -410,6 +432,7 @@ void launcher_binds_set_field(LauncherModel *m, int player, int input, int slot,
 
 void launcher_binds_set_pad_button(LauncherModel *m, int player, int input, int32_t kind,
                                    int32_t number, int32_t direction) {
+    LauncherSaveWatch watch(m);
     if (!m || player < 1 || player > 8) return;
     const SystemProfile *p = m->profile;
     const char *guid = guid_of(m, player);
@@ -447,6 +470,7 @@ void launcher_binds_set_pad_button(LauncherModel *m, int player, int input, int3
 }
 
 void launcher_binds_reset_player(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     if (!m || player < 1 || player > 8) return;
     const SystemProfile *p = m->profile;
     const char *guid = guid_of(m, player);
@@ -483,6 +507,7 @@ void launcher_binds_reset_player(LauncherModel *m, int player) {
 }
 
 void launcher_binds_set_hotkey(LauncherModel *m, int index, int32_t key, uint16_t modifiers) {
+    LauncherSaveWatch watch(m);
     if (!m || index < 0 || index >= kHotkeyCount) return;
     char chord[64];
     format_hotkey(key, modifiers, chord, sizeof chord);
@@ -498,12 +523,14 @@ void launcher_binds_refresh_camera(LauncherModel *m) {
 }
 
 void launcher_binds_set_camera(LauncherModel *m, int index, int32_t code) {
+    LauncherSaveWatch watch(m);
     if (!m || !is_nes_profile(m->profile) || !own_nes_file(m) || index < 0 || index > 11) return;
     kkt_nes_camera_bind_set(keybinds_file_path(), index, code);
     scancode_label(code, m->camera_labels[index], kLauncherLabelSize);
 }
 
 void launcher_binds_reset_camera(LauncherModel *m) {
+    LauncherSaveWatch watch(m);
     if (!m || !is_nes_profile(m->profile) || !own_nes_file(m)) return;
     kkt_nes_camera_bind_reset(keybinds_file_path());
     launcher_binds_refresh_camera(m);

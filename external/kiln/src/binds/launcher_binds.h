@@ -18,6 +18,23 @@ extern const char *g_launcher_config_path;
 // profile's default file name.
 extern const char *g_launcher_keybinds_path;
 
+struct LauncherModel;
+// Lives for one binding operation of the front-end: when a save made
+// meanwhile failed, the model's error text becomes "Could not save <path>."
+// at its end; when saves were made and all went through, such a message
+// left by an earlier failure is cleared. A null model is left alone.
+class LauncherSaveWatch {
+  public:
+    explicit LauncherSaveWatch(LauncherModel *m);
+    ~LauncherSaveWatch();
+    LauncherSaveWatch(const LauncherSaveWatch &) = delete;
+    LauncherSaveWatch &operator=(const LauncherSaveWatch &) = delete;
+
+  private:
+    LauncherModel *m_;
+    unsigned failed_, done_;
+};
+
 // The settings file: g_launcher_config_path, or "config.ini".
 const char *config_path();
 // The key file of each profile: g_launcher_keybinds_path, or the profile's

@@ -313,6 +313,7 @@ void launcher_binds_apply_snes_pad_profile(LauncherModel *m, int player) {
 }
 
 void launcher_binds_save_snes_gamepad(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     const int i0 = snes_player(m, player);
     if (i0 < 0) return;
     char section[96];
@@ -333,6 +334,7 @@ void launcher_binds_save_snes_gamepad(LauncherModel *m, int player) {
 }
 
 void launcher_binds_rename_snes_gamepad(LauncherModel *m, int player, const char *name) {
+    LauncherSaveWatch watch(m);
     const int i0 = snes_player(m, player);
     if (i0 < 0 || !name || !name[0]) return;
     char section[96];
@@ -343,6 +345,7 @@ void launcher_binds_rename_snes_gamepad(LauncherModel *m, int player, const char
 }
 
 void launcher_binds_delete_snes_gamepad(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     const int i0 = snes_player(m, player);
     if (i0 < 0) return;
     char section[96];
@@ -536,18 +539,22 @@ void delete_family_gamepad(LauncherModel *m, int player, bool psx) {
 } // namespace
 
 void launcher_binds_save_psx_gamepad(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     save_family_gamepad(m, player, true);
 }
 
 void launcher_binds_rename_psx_gamepad(LauncherModel *m, int player, const char *name) {
+    LauncherSaveWatch watch(m);
     rename_family_gamepad(m, player, name, true);
 }
 
 void launcher_binds_delete_psx_gamepad(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     delete_family_gamepad(m, player, true);
 }
 
 void launcher_binds_save_psx_keyboard(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     if (!m || !is_psx_profile(m->profile) || player < 1 || player > 8) return;
     kkt_psx_binds_save(keybinds_file_path());
     reload_player_display(m, player);
@@ -569,13 +576,16 @@ int launcher_binds_psx_name_is_custom(const char *guid) {
 }
 
 void launcher_binds_save_n64_gamepad(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     save_family_gamepad(m, player, false);
 }
 
 void launcher_binds_rename_n64_gamepad(LauncherModel *m, int player, const char *name) {
+    LauncherSaveWatch watch(m);
     rename_family_gamepad(m, player, name, false);
 }
 
 void launcher_binds_delete_n64_gamepad(LauncherModel *m, int player) {
+    LauncherSaveWatch watch(m);
     delete_family_gamepad(m, player, false);
 }

@@ -15,6 +15,7 @@
 #include "kilnkit_hash.h"
 #include "kilnkit_memcard.h"
 #include "kilnkit_patch.h"
+#include "launcher_binds.h"
 #include "launcher_binds_lightgun.h"
 #include "launcher_model.h"
 #include "runtime/amiga_file.h"
@@ -273,8 +274,10 @@ void launcher_model_toggle_zapper_mouse(LauncherModel *m) {
     m->zapper_mouse_on = !m->zapper_mouse_on;
     if (m->host.offers_assist_shortcuts)
         m->settings.zapper_mouse = m->zapper_mouse_on ? 1 : -1;
-    else
+    else {
+        LauncherSaveWatch watch(m);
         launcher_binds_set_zapper(m->zapper_mouse_on, m->zapper_crosshair_on);
+    }
 }
 
 void launcher_model_toggle_zapper_crosshair(LauncherModel *m) {
@@ -282,8 +285,10 @@ void launcher_model_toggle_zapper_crosshair(LauncherModel *m) {
     m->zapper_crosshair_on = !m->zapper_crosshair_on;
     if (m->host.offers_assist_shortcuts)
         m->settings.zapper_crosshair = m->zapper_crosshair_on ? 1 : -1;
-    else
+    else {
+        LauncherSaveWatch watch(m);
         launcher_binds_set_zapper(m->zapper_mouse_on, m->zapper_crosshair_on);
+    }
 }
 
 // ---- The password record --------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "launcher_text.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,35 +82,65 @@ void copy_str(char *dst, size_t size, const char *src) {
     dst[n] = '\0';
 }
 
-char *ini_read_whole(const char *path, size_t *count) {
-    if (count) *count = 0;
-    if (!path) return nullptr;
+uint8_t *launcher_read_whole(const char *path, size_t *length) {
+    if (length) *length = 0;
+    if (!path || !path[0]) return nullptr;
     FILE *f = lp_fopen(path, "rb");
     if (!f) return nullptr;
-    size_t cap = 4096, n = 0;
-    char *buf = static_cast<char *>(malloc(cap + 1));
-    while (buf) {
-        size_t got = fread(buf + n, 1, cap - n, f);
-        n += got;
-        if (n < cap) break;
-        char *bigger = static_cast<char *>(realloc(buf, cap * 2 + 1));
-        if (!bigger) {
-            free(buf);
-            buf = nullptr;
-            break;
+    uint8_t *data = nullptr;
+    // Only a regular file has a length worth believing (a folder answers
+    // a huge one).
+    struct stat st;
+    long size = -1;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) size = long(st.st_size);
+    if (size >= 0) {
+        data = static_cast<uint8_t *>(malloc(size_t(size) + 1));
+        if (data && fread(data, 1, size_t(size), f) != size_t(size)) {
+            free(data);
+            data = nullptr;
         }
-        buf = bigger;
-        cap *= 2;
     }
     fclose(f);
-    if (!buf) return nullptr;
-    buf[n] = '\0';
-    if (count) *count = n;
-    return buf;
+    if (!data) return nullptr;
+    data[size] = 0;
+    if (length) *length = size_t(size);
+    return data;
+}
+
+char *ini_read_whole(const char *path, size_t *count) {
+    if (count) *count = 0;
+    size_t n = 0;
+    char *data = reinterpret_cast<char *>(launcher_read_whole(path, &n));
+    if (data && count) *count = n;
+    return data;
 }
 
 char *read_whole(const char *path, size_t *count) {
     return ini_read_whole(path, count);
+}
+
+namespace {
+
+// The saves of the process, counted by ini_write_whole for ini_save_counts.
+struct SaveRecord {
+    unsigned count; // failed
+    unsigned done;  // went through
+    char last_path[1024]; // of the last failed one
+};
+SaveRecord g_save_failures;
+
+bool save_failed(const char *path, int error) {
+    ++g_save_failures.count;
+    copy_str(g_save_failures.last_path, sizeof g_save_failures.last_path, path);
+    fprintf(stderr, "[kkt] could not save %s: %s\n", path,
+            error ? strerror(error) : "the write did not complete");
+    return false;
+}
+
+} // namespace
+
+IniSaveCounts ini_save_counts() {
+    return {g_save_failures.count, g_save_failures.done, g_save_failures.last_path};
 }
 
 bool ini_write_whole(const char *path, const char *data, size_t count) {
@@ -116,16 +149,51 @@ bool ini_write_whole(const char *path, const char *data, size_t count) {
     // the file: the new text goes to a file beside it, which replaces the
     // old one only once it is completely on disk.
     std::string beside = std::string(path) + ".tmp";
+    errno = 0;
     FILE *f = lp_fopen(beside.c_str(), "wb");
-    if (!f) return false;
+    if (!f) return save_failed(path, errno);
     bool written = count == 0 || fwrite(data, 1, count, f) == count;
+    int error = written ? 0 : errno;
     bool flushed = fflush(f) == 0;
+    if (!flushed && !error) error = errno;
     bool closed = fclose(f) == 0;
-    if (!(written && flushed && closed) || lp_rename(beside.c_str(), path) != 0) {
-        lp_remove(beside.c_str());
-        return false;
+    if (!closed && !error) error = errno;
+    if (written && flushed && closed) {
+        if (lp_rename(beside.c_str(), path) == 0) {
+            ++g_save_failures.done;
+            return true;
+        }
+        error = errno;
     }
+    lp_remove(beside.c_str());
+    return save_failed(path, error);
+}
+
+bool ini_lines_open(IniLines *lines, const char *path) {
+    size_t n = 0;
+    lines->data = launcher_read_whole(path, &n);
+    lines->reader = lettore_crea(lines->data, n);
+    return lines->data != nullptr;
+}
+
+bool ini_lines_next(IniLines *lines, char *buf, size_t size, bool *cut) {
+    if (cut) *cut = false;
+    const char *start = nullptr;
+    size_t n = 0;
+    if (!buf || size == 0 || !lettore_riga(&lines->reader, &start, &n)) return false;
+    if (n > size - 1) {
+        n = size - 1;
+        if (cut) *cut = true;
+    }
+    memcpy(buf, start, n);
+    buf[n] = '\0';
     return true;
+}
+
+void ini_lines_close(IniLines *lines) {
+    free(lines->data);
+    lines->data = nullptr;
+    lines->reader = lettore_crea(nullptr, 0);
 }
 
 bool ini_ieq(const char *a, size_t n, const char *b) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kilnkit_hash.h"
 #include "launcher_i18n.h"
@@ -164,17 +165,9 @@ void launcher_model_set_exe_dir_override(const char *folder) {
 
 bool lm_write_line_file(const char *path, const char *text) {
     if (!path || !path[0]) return false;
-    char temp[1200];
-    int n = snprintf(temp, sizeof temp, "%s.new", path);
-    if (n < 0 || size_t(n) >= sizeof temp) return false;
-    FILE *f = lp_fopen(temp, "w");
-    if (!f) return false;
-    bool ok = fprintf(f, "%s\n", text ? text : "") >= 0;
-    ok = fflush(f) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    if (ok && lp_rename(temp, path) == 0) return true;
-    lp_remove(temp);
-    return false;
+    std::string line = text ? text : "";
+    line += '\n';
+    return ini_write_whole(path, line.data(), line.size());
 }
 
 void lm_write_sidecar_in_dir(const char *folder, const char *name, const char *text) {
@@ -200,40 +193,27 @@ bool lm_read_first_line(const char *path, char *out, size_t size) {
     if (!out || size == 0) return false;
     out[0] = '\0';
     if (!path || !path[0]) return false;
-    FILE *f = lp_fopen(path, "rb");
-    if (!f) return false;
-    bool ok = fgets(out, int(size), f) != nullptr;
-    fclose(f);
-    if (!ok) {
-        out[0] = '\0';
-        return false;
+    size_t length = 0;
+    uint8_t *data = lm_read_whole(path, &length);
+    if (!data) return false;
+    Lettore reader = lettore_crea(data, length);
+    const char *start = nullptr;
+    size_t n = 0;
+    const bool ok = lettore_riga(&reader, &start, &n);
+    if (ok) {
+        // A first line longer than the buffer is cut to it.
+        if (n > size - 1) n = size - 1;
+        memcpy(out, start, n);
+        out[n] = '\0';
+        n = strlen(out);
+        while (n > 0 && out[n - 1] == '\r') out[--n] = '\0';
     }
-    size_t n = strlen(out);
-    while (n > 0 && (out[n - 1] == '\n' || out[n - 1] == '\r')) out[--n] = '\0';
-    return true;
+    free(data);
+    return ok;
 }
 
 uint8_t *lm_read_whole(const char *path, size_t *length) {
-    if (length) *length = 0;
-    if (!path || !path[0]) return nullptr;
-    FILE *f = lp_fopen(path, "rb");
-    if (!f) return nullptr;
-    uint8_t *data = nullptr;
-    // Only a regular file has a length worth believing (a folder answers
-    // a huge one).
-    struct stat st;
-    long size = -1;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) size = long(st.st_size);
-    if (size >= 0) {
-        data = static_cast<uint8_t *>(malloc(size_t(size) + 1));
-        if (data && fread(data, 1, size_t(size), f) != size_t(size)) {
-            free(data);
-            data = nullptr;
-        }
-    }
-    fclose(f);
-    if (data && length) *length = size_t(size);
-    return data;
+    return launcher_read_whole(path, length);
 }
 
 bool lm_copy_file(const char *src, const char *dst) {

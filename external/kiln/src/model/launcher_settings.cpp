@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "launcher_text.h"
-#include "runtime/amiga_file.h"
 
 using S = RecompLauncherCSettings;
 using C = RecompLauncherCConfig;
@@ -105,24 +104,6 @@ char *trim(char *s) {
     return s;
 }
 
-// One line into buf (without its line end); false at the end of the file.
-// A line that does not fit comes back as an empty line, the rest of it read
-// and thrown away.
-bool read_line(FILE *f, char *buf, size_t size) {
-    size_t n = 0;
-    bool long_line = false;
-    int c;
-    while ((c = fgetc(f)) != EOF && c != '\n') {
-        if (n + 1 < size)
-            buf[n++] = static_cast<char>(c);
-        else
-            long_line = true;
-    }
-    if (c == EOF && n == 0 && !long_line) return false;
-    buf[long_line ? 0 : n] = '\0';
-    return true;
-}
-
 void store(const LauncherSettingRow &row, S *settings, char *value) {
     uint8_t *field = reinterpret_cast<uint8_t *>(settings) + row.offset;
     if (row.type == T::text) {
@@ -190,11 +171,15 @@ bool launcher_settings_supported(const C *config) {
 
 void launcher_settings_load(S *settings, const C *config) {
     if (!settings || !launcher_settings_supported(config)) return;
-    FILE *f = lp_fopen(settings_path(config), "rb");
-    if (!f) return;
+    IniLines lines;
+    if (!ini_lines_open(&lines, settings_path(config))) return;
     char buf[kLineBytes];
     char section[kSectionChars + 1] = "";
-    while (read_line(f, buf, sizeof buf)) {
+    bool cut = false;
+    while (ini_lines_next(&lines, buf, sizeof buf, &cut)) {
+        // A line that does not fit is skipped whole: neither its head nor
+        // its tail is read as a setting.
+        if (cut) continue;
         char *line = trim(buf);
         if (!*line || *line == '#' || *line == ';') continue;
         if (*line == '[') {
@@ -219,7 +204,7 @@ void launcher_settings_load(S *settings, const C *config) {
             break;
         }
     }
-    fclose(f);
+    ini_lines_close(&lines);
 }
 
 void launcher_settings_save(const S *current, const S *snapshot, const C *config) {

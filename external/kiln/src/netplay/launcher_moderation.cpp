@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "launcher_text.h"
 #include "launcher_model.h"
@@ -108,17 +109,22 @@ void parse_line(char *line, int *level) {
     e.level = *level;
 }
 
-bool write_group(FILE *f, int level, const char *heading) {
+void write_group(std::string &out, int level, const char *heading) {
     bool any = false;
     for (int i = 0; i < g_mod.count; ++i)
         any = any || g_mod.entries[i].level == level;
-    if (!any) return true;
-    bool ok = fprintf(f, "\n%s\n", heading) >= 0;
+    if (!any) return;
+    out += '\n';
+    out += heading;
+    out += '\n';
     for (int i = 0; i < g_mod.count; ++i) {
         const ModerationEntry &e = g_mod.entries[i];
-        if (e.level == level) ok = fprintf(f, "%s = %s\n", e.id, e.label) >= 0 && ok;
+        if (e.level != level) continue;
+        out += e.id;
+        out += " = ";
+        out += e.label;
+        out += '\n';
     }
-    return ok;
 }
 
 } // namespace
@@ -159,20 +165,15 @@ extern "C" int recomp_moderation_load(const char *folder) {
 
 extern "C" int recomp_moderation_save() {
     if (!g_mod.loaded || !g_mod.path[0]) return -1;
-    char temp[kPathSize + 8];
-    snprintf(temp, sizeof temp, "%s.new", g_mod.path);
-    FILE *f = lp_fopen(temp, "wb");
-    if (!f) return -1;
-    bool ok = true;
-    for (const char *line : kHeader)
-        ok = fprintf(f, "%s\n", line) >= 0 && ok;
-    ok = write_group(f, 1, "[ignored]") && ok;
-    ok = write_group(f, 2, "[blocked]") && ok;
-    ok = fflush(f) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    if (ok && lp_rename(temp, g_mod.path) == 0) return 0;
-    lp_remove(temp);
-    return -1;
+    std::string out;
+    for (const char *line : kHeader) {
+        out += line;
+        out += '\n';
+    }
+    write_group(out, 1, "[ignored]");
+    write_group(out, 2, "[blocked]");
+    // Written beside and renamed over: a failed save keeps the old list.
+    return ini_write_whole(g_mod.path, out.data(), out.size()) ? 0 : -1;
 }
 
 extern "C" int recomp_moderation_level(const char *account_id) {

@@ -191,8 +191,11 @@ void np_network_save(LauncherModel *model) {
     if (!model || !model->lobby_url[0]) return;
     const RecompLauncherCNetplayCallbacks *t = np_cb(model);
     if (t && t->set_lobby_url) t->set_lobby_url(t->context, model->lobby_url);
-    np_save_network_settings(model);
+    const bool saved = np_save_network_settings(model);
     np_connect_and_list(model);
+    // The connection's own status must not hide a save that failed.
+    if (!saved)
+        copy_str(model->netplay_status, sizeof model->netplay_status, kNpSettingsNotSaved);
     model->network_settings_open = false;
 }
 

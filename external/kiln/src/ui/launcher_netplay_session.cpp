@@ -334,15 +334,20 @@ void np_load_network_settings(LauncherModel *model) {
         cb->set_lobby_url(cb->context, model->lobby_url);
 }
 
-void np_save_network_settings(const LauncherModel *model) {
-    if (!model) return;
+bool np_save_network_settings(LauncherModel *model) {
+    if (!model) return false;
     np_ensure_netplay_dir();
-    FILE *f = lp_fopen(kNpNetworkSettingsPath, "w");
-    if (!f) return;
-    fprintf(f, "lobby_url=%s\n", model->lobby_url);
-    fprintf(f, "preferred_ip=%s\n", model->preferred_ip[0] ? model->preferred_ip : model->host_ip);
-    fprintf(f, "preferred_port=%s\n", model->preferred_port);
-    fclose(f);
+    std::string text = "lobby_url=";
+    text += model->lobby_url;
+    text += "\npreferred_ip=";
+    text += model->preferred_ip[0] ? model->preferred_ip : model->host_ip;
+    text += "\npreferred_port=";
+    text += model->preferred_port;
+    text += '\n';
+    // Written beside and renamed over: a failed save keeps the old file.
+    if (ini_write_whole(kNpNetworkSettingsPath, text.data(), text.size())) return true;
+    copy_str(model->netplay_status, sizeof model->netplay_status, kNpSettingsNotSaved);
+    return false;
 }
 
 // ---- Local addresses -----------------------------------------------------

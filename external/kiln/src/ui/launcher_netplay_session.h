@@ -71,7 +71,11 @@ void np_copy_module_text(char *out, size_t size, const char *text);
 // is the player name (or the module's local identity), else 0.
 int np_guess_local_seat(const LauncherModel *model);
 void np_load_network_settings(LauncherModel *model);
-void np_save_network_settings(const LauncherModel *model);
+// Writes "saves/netplay/network settings" beside and renames it over; on a
+// failure the netplay status line says so (kNpSettingsNotSaved) and the old
+// file stays.
+bool np_save_network_settings(LauncherModel *model);
+constexpr const char kNpSettingsNotSaved[] = "Could not save the network settings.";
 void np_ensure_netplay_dir();
 void np_pin_host_ice_relay(LauncherModel *model);
 // Rebuilds the local address list and the host IP; the number of

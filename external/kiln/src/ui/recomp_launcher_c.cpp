@@ -100,17 +100,19 @@ int32_t launcher_window_size_path(const char *ini_path, char *buffer, size_t cap
 
 void launcher_window_size_load(const char *path, int32_t *width, int32_t *height) {
     if (!path || !path[0] || !width || !height) return;
-    FILE *f = lp_fopen(path, "rb");
-    if (!f) return;
+    IniLines lines;
+    if (!ini_lines_open(&lines, path)) return;
     int32_t w = 0, h = 0;
+    // At most 255 bytes of a line count; the rest of a longer one is dropped
+    // with it, so the tail of a long comment never sets a size.
     char line[256];
-    while (fgets(line, sizeof line, f)) {
+    while (ini_lines_next(&lines, line, sizeof line)) {
         if (strncmp(line, kWidthKey, sizeof kWidthKey - 1) == 0)
             w = launcher_window_dimension(line + sizeof kWidthKey - 1);
         else if (strncmp(line, kHeightKey, sizeof kHeightKey - 1) == 0)
             h = launcher_window_dimension(line + sizeof kHeightKey - 1);
     }
-    fclose(f);
+    ini_lines_close(&lines);
     if (w && h) {
         *width = w;
         *height = h;
@@ -119,11 +121,13 @@ void launcher_window_size_load(const char *path, int32_t *width, int32_t *height
 
 void launcher_window_size_save(const char *path, int32_t width, int32_t height) {
     if (!path || !path[0] || !in_range(width) || !in_range(height)) return;
-    FILE *f = lp_fopen(path, "wb");
-    if (!f) return;
-    fprintf(f, "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n",
-            width, height);
-    fclose(f);
+    char text[96];
+    const int n = snprintf(text, sizeof text,
+                           "# Launcher dimensions in logical UI units.\nlogical_width=%d\n"
+                           "logical_height=%d\n",
+                           width, height);
+    // Written beside and renamed over, as every settings file is.
+    ini_write_whole(path, text, static_cast<size_t>(n));
 }
 
 // ---- The online-match hand-off ----------------------------------------------
