@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "external/kiln/src/recomp_launcher_c.h"
+#include "external/kiln/src/api/recomp_launcher_c.h"
 #include "game/qz_launcher.h"
 #include "runtime/amiga_cartella.h"
 #include "runtime/amiga_crash.h"

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "external/kiln/src/launcher_profile.h"
-#include "external/kiln/src/recomp_launcher_c.h"
+#include "external/kiln/src/model/launcher_profile.h"
+#include "external/kiln/src/api/recomp_launcher_c.h"
 #include "game/amiga_impostazioni.h"
 #include "game/qz_avvio.h"
 #include "game/qz_installa.h"

@@ -3,7 +3,7 @@
 // bullet, and an empty line separates paragraphs.
 #include <cstring>
 
-#include "external/kiln/src/recomp_launcher_c.h"
+#include "external/kiln/src/api/recomp_launcher_c.h"
 #include "game/qz_launcher.h"
 
 namespace {

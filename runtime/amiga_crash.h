@@ -1,12 +1,12 @@
-// Crash reporting, the console, and the file functions every part of the
-// program opens files through.
+// Crash reporting and the console. The file functions every part of the
+// program opens files through live in amiga_file.h, included here for the
+// callers that have always found them in this header.
 #pragma once
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdio>
+
+#include "runtime/amiga_file.h"
 
 // The console. When the standard output already goes to a file or a pipe,
 // nothing changes. A process started from a terminal already writes to it,
@@ -35,13 +35,3 @@ void amiga_crash_thread();
 // violation).
 bool amiga_crash_zona_guardia(const void *inizio, const void *fine);
 void amiga_crash_zona_togli(const void *inizio);
-
-// The host's fopen, remove, rename, stat, opendir and mkdir, results
-// unchanged. The host has no path length limit to work around, so paths
-// pass through as they are.
-FILE *lp_fopen(const char *percorso, const char *modo);
-int lp_remove(const char *percorso);
-int lp_rename(const char *vecchio, const char *nuovo);
-int lp_stat(const char *percorso, struct stat *stato);
-DIR *lp_opendir(const char *percorso);
-int lp_mkdir(const char *percorso);

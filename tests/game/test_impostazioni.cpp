@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "external/kiln/src/recomp_launcher_c.h"
+#include "external/kiln/src/api/recomp_launcher_c.h"
 #include "game/amiga_impostazioni.h"
 #include "game/qz_launcher.h"
 #include "tests/common/file_limitati.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "external/kiln/src/launcher_i18n.h"
-#include "external/kiln/src/recomp_launcher_c.h"
+#include "external/kiln/src/kit/launcher_i18n.h"
+#include "external/kiln/src/api/recomp_launcher_c.h"
 #include "game/amiga_impostazioni.h"
 #include "game/qz_launcher.h"
 #include "tests/common/file_limitati.h"

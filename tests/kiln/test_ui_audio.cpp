@@ -235,7 +235,7 @@ TEST_F(AudioCard, UnconfirmedToolNeedsAGameFile) {
     EXPECT_TRUE(log_->asked("Select a verified game file first"));
 
     m->rom_selected = true;
-    safe_copy(m->rom_path, sizeof m->rom_path, "/games/GrandBrumeAGAr6.lha");
+    copy_str(m->rom_path, sizeof m->rom_path, "/games/GrandBrumeAGAr6.lha");
     draw();
     click(at);
     EXPECT_EQ(g_tool.calls, 1); // at once, no question

@@ -552,7 +552,7 @@ TEST_F(VideoCard, HdPackFolderPickerStoresOrKeeps) {
     FakeZenity zenity(cwd_ + "/fake");
     every_compact_row();
     start();
-    safe_copy(m->settings.hdpack_dir, sizeof m->settings.hdpack_dir, "/old/pack");
+    copy_str(m->settings.hdpack_dir, sizeof m->settings.hdpack_dir, "/old/pack");
     draw();
     const RowText *browse = log_->find("Browse");
     ASSERT_NE(browse, nullptr);

@@ -376,7 +376,7 @@ TEST_F(ToolchainStep, NextWaitsForADownloadOrAZip) {
     EXPECT_FALSE(m->job_running);
 
     // The zip picker: its request, and the answer stored with the error cleared.
-    safe_copy(m->job_error, sizeof m->job_error, "old failure");
+    copy_str(m->job_error, sizeof m->job_error, "old failure");
     g_desk.chosen = cwd_ + "/cmake-clang-v1-linux.zip";
     ASSERT_TRUE(click(ui, body, "First-run setup", "Browse zip\xE2\x80\xA6##tc_zip"));
     EXPECT_EQ(g_desk.title, "Select cmake-clang-v1 toolchain zip");
@@ -388,7 +388,7 @@ TEST_F(ToolchainStep, NextWaitsForADownloadOrAZip) {
     EXPECT_TRUE(has(frame_text(ui, body), "OK"));
 
     // Ticking automatic download again clears an old error.
-    safe_copy(m->job_error, sizeof m->job_error, "old failure");
+    copy_str(m->job_error, sizeof m->job_error, "old failure");
     ASSERT_TRUE(click(ui, body, "First-run setup", "Download latest portable toolchain##tc_auto"));
     EXPECT_TRUE(m->toolchain_auto_download);
     EXPECT_STREQ(m->job_error, "");
@@ -445,7 +445,7 @@ TEST_F(ToolchainStep, UpdateOfferSkipAndBack) {
     EXPECT_TRUE(has(text, "Setup required"));
     EXPECT_TRUE(has(text, "Keeping current toolchain — continue with BIOS and disc."));
 
-    safe_copy(m->job_error, sizeof m->job_error, "stale");
+    copy_str(m->job_error, sizeof m->job_error, "stale");
     ASSERT_TRUE(click(ui, body, "First-run setup", "Back"));
     EXPECT_FALSE(m->toolchain_update_skipped);
     EXPECT_STREQ(m->job_status, "");
@@ -834,7 +834,7 @@ TEST_F(WizardTest, ProgressWindowColoursItsStatusAndKeepsTwoLines) {
                   false}};
     float height = -1;
     for (const auto &c : cases) {
-        safe_copy(m->job_status, sizeof m->job_status, c.status);
+        copy_str(m->job_status, sizeof m->job_status, c.status);
         ui.frame_in_window(body);
         const std::string text = frame_text(ui, body);
         ImGuiWindow *w = window_named("Setup progress");
@@ -864,9 +864,9 @@ TEST_F(WizardTest, ProgressWindowColoursItsStatusAndKeepsTwoLines) {
     m->job_progress = -1.0f;
     EXPECT_NEAR(filled(), 0.25f, 0.05f);
 
-    safe_copy(m->job_status, sizeof m->job_status, "");
-    safe_copy(m->job_error, sizeof m->job_error, "Earlier step failed.");
-    safe_copy(m->job_title, sizeof m->job_title, "Updating build tools…");
+    copy_str(m->job_status, sizeof m->job_status, "");
+    copy_str(m->job_error, sizeof m->job_error, "Earlier step failed.");
+    copy_str(m->job_title, sizeof m->job_title, "Updating build tools…");
     const std::string text = frame_text(ui, body);
     EXPECT_TRUE(has(text, "Working…"));
     EXPECT_TRUE(has(text, "Earlier step failed."));
@@ -910,7 +910,7 @@ TEST_F(DiscSet, LocatedCountAndFindOtherDiscs) {
     EXPECT_FALSE(draws_colour(w, imcol(ui.theme().ok, 1)));
     EXPECT_TRUE(hover_shows(ui, frame, "##discs_host",
                             "Pick one disc first, then this looks for the rest."));
-    safe_copy(m->job_status, sizeof m->job_status, "");
+    copy_str(m->job_status, sizeof m->job_status, "");
     click(ui, frame, "##discs_host", "Find other discs");
     EXPECT_STREQ(m->job_status, "");
 
@@ -947,7 +947,7 @@ TEST_F(DiscSet, LocatedCountAndFindOtherDiscs) {
     w = window_named("##discs_host");
     EXPECT_TRUE(draws_colour(w, imcol(ui.theme().ok, 1)));
     EXPECT_FALSE(draws_colour(w, imcol(ui.theme().warn, 1)));
-    safe_copy(m->job_status, sizeof m->job_status, "");
+    copy_str(m->job_status, sizeof m->job_status, "");
     click(ui, frame, "##discs_host", "Find other discs");
     EXPECT_STREQ(m->job_status, ""); // disabled with every disc located
 }
