@@ -102,22 +102,23 @@ void avvia() {
     os_diskfont_init();
 }
 
-// Whether the contents (as the loader reads them) list the entry "f/<alto>"
-// at that size.
+// Whether the entry the loader must take for that size names "f/<alto>":
+// an exact size wins, the last among several, so only the last entry of
+// that size counts.
 bool elencato(const uint8_t *dati, size_t n, uint16_t alto) {
     if (n < 4) return false;
     const uint16_t id = uint16_t((dati[0] << 8) | dati[1]);
     if (id != 0x0F00 && id != 0x0F02 && id != 0x0F03) return false;
     const size_t voci = (dati[2] << 8) | dati[3];
     const std::string cercato = "f/" + std::to_string(alto);
+    bool ultima_giusta = false;
     for (size_t i = 0; i < voci && 4 + (i + 1) * 260 <= n; i++) {
         const uint8_t *v = dati + 4 + i * 260;
-        if (((v[256] << 8) | v[257]) == alto &&
-            strncmp(reinterpret_cast<const char *>(v), cercato.c_str(), 256) == 0 &&
-            v[cercato.size()] == 0)
-            return true;
+        if (((v[256] << 8) | v[257]) != alto) continue;
+        ultima_giusta = strncmp(reinterpret_cast<const char *>(v), cercato.c_str(), 256) == 0 &&
+                        v[cercato.size()] == 0;
     }
-    return false;
+    return ultima_giusta;
 }
 
 } // namespace
