@@ -84,10 +84,6 @@ bool np_in_lobby(const LauncherModel *m) {
 int clampi(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 float clampf(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
-void safe_copy(char *dst, size_t size, const char *src) {
-    copy_str(dst, size, src);
-}
-
 bool lm_path_readable(const char *path) {
     if (!path || !path[0]) return false;
     FILE *f = lp_fopen(path, "rb");
@@ -160,7 +156,7 @@ const char *lm_running_exe_dir() {
 
 void launcher_model_set_exe_dir_override(const char *folder) {
     g_model_files.exe_dir_override_set = folder != nullptr;
-    safe_copy(g_model_files.exe_dir_override, sizeof g_model_files.exe_dir_override, folder);
+    copy_str(g_model_files.exe_dir_override, sizeof g_model_files.exe_dir_override, folder);
 }
 
 bool lm_write_line_file(const char *path, const char *text) {
@@ -258,7 +254,7 @@ bool lm_cache_candidate_path(const char *name, int where, char *out, size_t size
     bool has_folder = strchr(name, '/') || strchr(name, '\\') ||
                       (((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':');
     if (where == 0) {
-        safe_copy(out, size, name);
+        copy_str(out, size, name);
         return true;
     }
     if (has_folder || !lm_running_exe_dir()[0]) return false;
@@ -278,7 +274,7 @@ bool lm_try_cached_rom_name(const char *name, char *out, size_t size) {
         if (!lm_cache_candidate_path(name, where, file, sizeof file)) continue;
         char line[kLauncherPathSize];
         if (lm_read_first_line(file, line, sizeof line) && line[0] && lm_path_readable(line)) {
-            safe_copy(out, size, line);
+            copy_str(out, size, line);
             return true;
         }
     }
@@ -334,28 +330,28 @@ void launcher_model_set_rom(LauncherModel *m, const char *path) {
         if (m->rom_selected && m->rom_path[0] && m->host.sbi_resolve) {
             char resolved[kLauncherPathSize] = {};
             char current[kLauncherPathSize];
-            safe_copy(current, sizeof current, m->rom_path);
+            copy_str(current, sizeof current, m->rom_path);
             if (m->host.sbi_resolve(current, path, resolved, sizeof resolved, m->job_error,
                                     sizeof m->job_error))
                 launcher_model_set_rom(m, resolved);
         } else {
-            safe_copy(m->job_error, sizeof m->job_error, kSbiError);
+            copy_str(m->job_error, sizeof m->job_error, kSbiError);
         }
         return;
     }
     m->job_error[0] = '\0';
     m->rom_selected = path && path[0];
-    safe_copy(m->rom_path, sizeof m->rom_path, path);
+    copy_str(m->rom_path, sizeof m->rom_path, path);
     m->rom_sha1_text[0] = '\0';
     m->patched_path[0] = '\0';
     m->patched_sha1_text[0] = '\0';
-    safe_copy(m->rom_label, sizeof m->rom_label, m->rom_selected ? file_part(m->rom_path) : "(none)");
+    copy_str(m->rom_label, sizeof m->rom_label, m->rom_selected ? file_part(m->rom_path) : "(none)");
     m->size_label[0] = '\0';
     m->crc_ok = m->sha256_ok = m->sha1_ok = false;
     m->rom_size = -1;
     m->rom_crc32 = 0;
     if (m->rom_selected) {
-        safe_copy(m->size_label, sizeof m->size_label, "--");
+        copy_str(m->size_label, sizeof m->size_label, "--");
         FILE *f = lp_fopen(m->rom_path, "rb");
         int64_t size = -1;
         if (f) {
@@ -705,16 +701,16 @@ void launcher_model_init(LauncherModel *m, const RecompLauncherCSettings *settin
     if (h.offers_run_ahead) s.run_ahead = clampi(s.run_ahead, 0, 4);
     memset(&s.netplay_match, 0, sizeof s.netplay_match);
     if (!s.player_name[0] && m->netplay_on)
-        safe_copy(s.player_name, sizeof s.player_name, np_local_identity(m));
+        copy_str(s.player_name, sizeof s.player_name, np_local_identity(m));
     // Online-play defaults, used only by the online pages.
-    safe_copy(m->lobby_player_name, sizeof m->lobby_player_name, s.player_name);
-    if (m->netplay_on) safe_copy(m->lobby_url, sizeof m->lobby_url, np_current_lobby_url(m));
+    copy_str(m->lobby_player_name, sizeof m->lobby_player_name, s.player_name);
+    if (m->netplay_on) copy_str(m->lobby_url, sizeof m->lobby_url, np_current_lobby_url(m));
     if (s.player_name[0])
         snprintf(m->host_lobby_name, sizeof m->host_lobby_name, "%s's Lobby", s.player_name);
-    safe_copy(m->host_port, sizeof m->host_port, "7777");
-    safe_copy(m->public_address, sizeof m->public_address, "Detecting...");
-    safe_copy(m->direct_ip, sizeof m->direct_ip, "127.0.0.1");
-    safe_copy(m->direct_port, sizeof m->direct_port, "7777");
+    copy_str(m->host_port, sizeof m->host_port, "7777");
+    copy_str(m->public_address, sizeof m->public_address, "Detecting...");
+    copy_str(m->direct_ip, sizeof m->direct_ip, "127.0.0.1");
+    copy_str(m->direct_port, sizeof m->direct_port, "7777");
     m->input_delay = 6;
     m->input_prediction = 10;
     m->rollback = true;
@@ -837,7 +833,7 @@ void launcher_model_init(LauncherModel *m, const RecompLauncherCSettings *settin
         launcher_model_set_view(m, LAUNCHER_VIEW_NETPLAY);
         m->netplay_auto_start = true;
         if (in_lobby && h.start_lobby_name && h.start_lobby_name[0])
-            safe_copy(m->host_lobby_name, sizeof m->host_lobby_name, h.start_lobby_name);
+            copy_str(m->host_lobby_name, sizeof m->host_lobby_name, h.start_lobby_name);
     }
     if (h.setup_wizard) {
         bool no_game = !m->rom_selected || !m->size_label[0] || strcmp(m->size_label, "--") == 0;
@@ -848,16 +844,16 @@ void launcher_model_init(LauncherModel *m, const RecompLauncherCSettings *settin
         m->toolchain_present = h.toolchain_present && h.toolchain_present(m);
         if (!m->toolchain_present) {
             const char *text = h.toolchain_missing_text ? h.toolchain_missing_text() : nullptr;
-            if (text && text[0]) safe_copy(m->job_status, sizeof m->job_status, text);
+            if (text && text[0]) copy_str(m->job_status, sizeof m->job_status, text);
         } else if (h.toolchain_version) {
             char name[64] = {}, version[64] = {};
             if (h.toolchain_version(name, sizeof name, version, sizeof version)) {
                 m->toolchain_update_available = true;
-                safe_copy(m->toolchain_name, sizeof m->toolchain_name, name);
-                safe_copy(m->toolchain_version, sizeof m->toolchain_version, version);
+                copy_str(m->toolchain_name, sizeof m->toolchain_name, name);
+                copy_str(m->toolchain_version, sizeof m->toolchain_version, version);
             } else {
-                if (name[0]) safe_copy(m->toolchain_name, sizeof m->toolchain_name, name);
-                if (version[0]) safe_copy(m->toolchain_version, sizeof m->toolchain_version, version);
+                if (name[0]) copy_str(m->toolchain_name, sizeof m->toolchain_name, name);
+                if (version[0]) copy_str(m->toolchain_version, sizeof m->toolchain_version, version);
             }
         }
         m->toolchain_step_done = !m->setup_open ||
@@ -870,10 +866,10 @@ void launcher_model_init(LauncherModel *m, const RecompLauncherCSettings *settin
     int slots = m->profile->pad_button_count > 0 ? m->profile->pad_button_count : 12;
     if (slots > kLauncherBindSlots) slots = kLauncherBindSlots;
     for (int i = 0; i < slots; ++i) {
-        safe_copy(m->key_labels[0][i], kLauncherLabelSize, i <= 11 ? kP1Defaults[i] : "(unbound)");
-        safe_copy(m->key_labels[1][i], kLauncherLabelSize, "(unbound)");
-        safe_copy(m->pad_labels[0][i], kLauncherLabelSize, "(unbound)");
-        safe_copy(m->pad_labels[1][i], kLauncherLabelSize, "(unbound)");
+        copy_str(m->key_labels[0][i], kLauncherLabelSize, i <= 11 ? kP1Defaults[i] : "(unbound)");
+        copy_str(m->key_labels[1][i], kLauncherLabelSize, "(unbound)");
+        copy_str(m->pad_labels[0][i], kLauncherLabelSize, "(unbound)");
+        copy_str(m->pad_labels[1][i], kLauncherLabelSize, "(unbound)");
     }
     for (auto &label : m->hotkey_labels) label[0] = '\0';
 }
