@@ -216,16 +216,10 @@ int qz_scrivi_segno(const char *cartella, const char *modifiche) {
     qz_segno_per(modifiche, segno, sizeof segno);
     char percorso[PERCORSO_MAX];
     snprintf(percorso, sizeof percorso, "%s/installato.txt", cartella);
-    // Written aside and renamed: a half-written line would read as an
-    // install with other changes and send the player through a reinstall.
-    char provvisorio[PERCORSO_MAX + 8];
-    snprintf(provvisorio, sizeof provvisorio, "%s.nuovo", percorso);
-    if (scrivi_file(provvisorio, segno, strlen(segno)) != 0 ||
-        lp_rename(provvisorio, percorso) != 0) {
-        lp_remove(provvisorio);
-        return 0;
-    }
-    return 1;
+    // scrivi_file writes beside and renames: a half-written line would read
+    // as an install with other changes and send the player through a
+    // reinstall.
+    return scrivi_file(percorso, segno, strlen(segno)) == 0 ? 1 : 0;
 }
 
 QzStatoInstallazione qz_stato_installazione(const char *cartella, const char *modifiche) {
@@ -358,16 +352,10 @@ void scrivi_lingua(const char *cartella, int lingua) {
         scritti += size_t(n_riga);
     }
     free(dati);
-    // Written aside and renamed, so that a failed write leaves the file as
-    // it was.
-    char provvisorio[PERCORSO_MAX + 8];
-    snprintf(provvisorio, sizeof provvisorio, "%s.nuovo", percorso);
-    const bool scritto =
-        scrivi_file(provvisorio, nuovo, scritti) == 0 && lp_rename(provvisorio, percorso) == 0;
-    if (!scritto) {
-        lp_remove(provvisorio);
+    // scrivi_file writes beside and renames, so that a failed write leaves
+    // the file as it was.
+    if (scrivi_file(percorso, nuovo, scritti) != 0)
         amiga_diag("[launcher]", "non riesco a scrivere la lingua in %s\n", percorso);
-    }
     free(nuovo);
 }
 

@@ -18,6 +18,7 @@
 #include "external/kiln/src/api/recomp_launcher_c.h"
 #include "game/amiga_impostazioni.h"
 #include "game/qz_launcher.h"
+#include "game/qz_scrittura.h"
 #include "tests/common/file_limitati.h"
 #include "tests/common/prova_processo.h"
 
@@ -453,6 +454,7 @@ TEST(PaginaGioco, LanguageLineInTheGamesPreferences) {
         else
             EXPECT_FALSE(prova::esiste(prefs));
         EXPECT_FALSE(prova::esiste(prefs + ".nuovo"));
+    EXPECT_FALSE(prova::esiste(prefs + QZ_SUFFISSO_PROVVISORIO));
     }
 }
 
@@ -477,6 +479,7 @@ TEST(PaginaGioco, AFailedLanguageWriteKeepsThePreferences) {
         << err;
     EXPECT_EQ(prova::leggi_file(prefs), vecchio);
     EXPECT_FALSE(prova::esiste(prefs + ".nuovo"));
+    EXPECT_FALSE(prova::esiste(prefs + QZ_SUFFISSO_PROVVISORIO));
 }
 
 TEST(PaginaGioco, ResetRestoresThePublishedPreferences) {
