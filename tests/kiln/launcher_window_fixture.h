@@ -21,6 +21,7 @@
 #include "launcher_platform.h"
 #include "launcher_theme.h"
 #include "launcher_ui.h"
+#include "launcher_ui_pages.h"
 #include "recomp_launcher_c.h"
 #include "tests/common/prova_processo.h"
 #include "tests/kiln/game_page_config.h"

@@ -20,7 +20,9 @@
 
 #include "kilnkit_hash.h"
 #include "launcher_i18n.h"
+#include "launcher_mod_commit.h"
 #include "launcher_model.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_profile.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"

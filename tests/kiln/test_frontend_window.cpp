@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "launcher_ui.h"
+#include "launcher_ui_pages.h"
 #include "recomp_launcher_mods.h"
 #include "tests/kiln/launcher_window_fixture.h"
 

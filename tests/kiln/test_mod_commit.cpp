@@ -21,6 +21,7 @@
 #include "launcher_model.h"
 #include "launcher_moderation.h"
 #include "launcher_netplay.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 #include "recomp_launcher_mods.h"

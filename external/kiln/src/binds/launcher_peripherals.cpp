@@ -1,7 +1,8 @@
 // Peripherals and save data of the console profiles: memory cards, the
 // multitap, the stylus, transfer paks, the audio device, the battery save,
-// MSU-1, the solar sensor, integer scaling, HD packs, the light gun, the
-// password record and the patched game image.
+// MSU-1, the solar sensor, integer scaling, HD packs, the password record
+// and the patched game image. The light gun's switches, which write the key
+// file, are with the binding layer (launcher_binds_lightgun.cpp).
 //
 // Files the player owns are never lost here: a save is backed up before it
 // is replaced or deleted, and every file rewritten is written beside and
@@ -15,8 +16,6 @@
 #include "kilnkit_hash.h"
 #include "kilnkit_memcard.h"
 #include "kilnkit_patch.h"
-#include "launcher_binds.h"
-#include "launcher_binds_lightgun.h"
 #include "launcher_model.h"
 #include "runtime/amiga_file.h"
 
@@ -267,28 +266,6 @@ void launcher_model_toggle_hdpack(LauncherModel *m) {
 
 void launcher_model_set_hdpack_dir(LauncherModel *m, const char *dir) {
     if (m) copy_str(m->settings.hdpack_dir, sizeof m->settings.hdpack_dir, dir);
-}
-
-void launcher_model_toggle_zapper_mouse(LauncherModel *m) {
-    if (!m || !m->host.offers_zapper) return;
-    m->zapper_mouse_on = !m->zapper_mouse_on;
-    if (m->host.offers_assist_shortcuts)
-        m->settings.zapper_mouse = m->zapper_mouse_on ? 1 : -1;
-    else {
-        LauncherSaveWatch watch(m);
-        launcher_binds_set_zapper(m->zapper_mouse_on, m->zapper_crosshair_on);
-    }
-}
-
-void launcher_model_toggle_zapper_crosshair(LauncherModel *m) {
-    if (!m || !m->host.offers_zapper) return;
-    m->zapper_crosshair_on = !m->zapper_crosshair_on;
-    if (m->host.offers_assist_shortcuts)
-        m->settings.zapper_crosshair = m->zapper_crosshair_on ? 1 : -1;
-    else {
-        LauncherSaveWatch watch(m);
-        launcher_binds_set_zapper(m->zapper_mouse_on, m->zapper_crosshair_on);
-    }
 }
 
 // ---- The password record --------------------------------------------------------------

@@ -873,3 +873,25 @@ void launcher_model_init(LauncherModel *m, const RecompLauncherCSettings *settin
     }
     for (auto &label : m->hotkey_labels) label[0] = '\0';
 }
+
+const char *launcher_model_relay_error_text(const char *code, bool no_spectator_wording) {
+    if (!code || !code[0]) return nullptr;
+    if (strcmp(code, "ice_not_connected") == 0)
+        return "Couldn't start: not every player has a connection to the host yet. Wait for each "
+               "seat to show connected, remove anyone stuck, and press Play again. Spectators "
+               "can't join a match carried by the host.";
+    if (strcmp(code, "host_relay_unproven") == 0)
+        return "Couldn't start through the host: a guest hasn't proven it can reach you. Wait for "
+               "every seat to show connected, then press Play again.";
+    if (strcmp(code, "host_relay_spectators") == 0)
+        return "A match carried by the host can't include spectators. Remove them and press Play "
+               "again.";
+    if (strcmp(code, "relay_unavailable") == 0)
+        return no_spectator_wording
+                   ? "Couldn't start through the host. A guest has no connection to you yet. Wait "
+                     "for each seat to show connected and remove any spectators."
+                   : "Couldn't start through the host. A guest can't reach your port, or no "
+                     "public endpoint was found. Check port forwarding/UPnP and remove any "
+                     "spectators.";
+    return nullptr;
+}

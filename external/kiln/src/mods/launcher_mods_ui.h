@@ -58,6 +58,8 @@ int mod_open_url(const char *url);
 void mod_set_url_opener(int (*opener)(const char *url));
 
 // ---- Mods page (launcher_mods_page.cpp) -------------------------------------
+// The page the router draws for the mods view.
+void draw_mods(LauncherModel *model, const LauncherTheme &theme);
 void draw_rom_patch(LauncherModel *model, const LauncherTheme &theme);
 void draw_mod_catalog_diagnostics(LauncherModel *model, const LauncherTheme &theme);
 // The provider has the five members the Features view needs.

@@ -29,7 +29,6 @@
 #include "recomp_launcher_c.h"
 #include "recomp_launcher_mods.h"
 
-const LauncherTheme *g_th = nullptr;
 bool s_pad_nav_armed = false;
 LauncherInputPad g_pads[kLauncherInputSlots];
 int g_pad_count = 0;
@@ -327,26 +326,6 @@ void draw_launch_commit_progress(const LauncherTheme &theme) {
                                                "Please wait."));
     ImGui::End();
     ImGui::PopStyleColor();
-}
-
-bool mod_commit_launch(LauncherModel *model) {
-    if (!model || !model->mod_provider || !model->mod_provider->commit) return true;
-    const RecompLauncherCModProvider *p = model->mod_provider;
-    // The provider is the host's code and may throw; nothing it throws may
-    // reach the game, which is built without exceptions.
-    try {
-        if (p->commit(p->context, launcher_model_effective_rom_path(model)) != 0) return true;
-    } catch (const std::exception &e) {
-        copy_str(model->mods_message, sizeof model->mods_message,
-                  e.what()[0] ? e.what() : "The mod operation failed.");
-        return false;
-    } catch (...) {
-        copy_str(model->mods_message, sizeof model->mods_message,
-                  "The mod operation raised an exception.");
-        return false;
-    }
-    mod_note_error(model);
-    return false;
 }
 
 void launcher_frontend_reset() {

@@ -300,3 +300,23 @@ bool mod_commit_netplay_launch(LauncherModel *model) {
     copy_str(model->netplay_status, sizeof model->netplay_status, line);
     return false;
 }
+
+bool mod_commit_launch(LauncherModel *model) {
+    if (!model || !model->mod_provider || !model->mod_provider->commit) return true;
+    const RecompLauncherCModProvider *p = model->mod_provider;
+    // The provider is the host's code and may throw; nothing it throws may
+    // reach the game, which is built without exceptions.
+    try {
+        if (p->commit(p->context, launcher_model_effective_rom_path(model)) != 0) return true;
+    } catch (const std::exception &e) {
+        copy_str(model->mods_message, sizeof model->mods_message,
+                  e.what()[0] ? e.what() : "The mod operation failed.");
+        return false;
+    } catch (...) {
+        copy_str(model->mods_message, sizeof model->mods_message,
+                  "The mod operation raised an exception.");
+        return false;
+    }
+    mod_note_error(model);
+    return false;
+}

@@ -144,6 +144,9 @@ bool mod_commit_netplay_launch(LauncherModel *model);
 // The provider's last error, or "The mod operation failed.", into the mods
 // message.
 void mod_note_error(LauncherModel *model);
+// The synchronous mod commit of the effective game file; true when there is
+// nothing to commit or the provider agreed.
+bool mod_commit_launch(LauncherModel *model);
 
 // Tests: the next job start behaves as though the thread could not be
 // created.

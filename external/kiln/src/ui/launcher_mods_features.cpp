@@ -17,7 +17,7 @@
 #include "launcher_model.h"
 #include "launcher_mods_ui.h"
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_pickers.h"
 
 namespace {
 

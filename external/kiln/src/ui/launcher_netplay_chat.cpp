@@ -10,13 +10,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "launcher_netplay_pages.h"
 #include "launcher_text.h"
 #include "launcher_model.h"
 #include "launcher_moderation.h"
 #include "launcher_netplay.h"
 #include "launcher_netplay_session.h"
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_emoji.h"
+#include "launcher_ui_pickers.h"
 
 namespace {
 

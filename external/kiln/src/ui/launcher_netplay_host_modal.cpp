@@ -12,9 +12,10 @@
 #include "launcher_model.h"
 #include "launcher_netplay.h"
 #include "launcher_netplay_lobby.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_netplay_session.h"
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_pickers.h"
 
 namespace {
 

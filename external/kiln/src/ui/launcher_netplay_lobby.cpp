@@ -19,7 +19,7 @@
 #include "launcher_netplay_session.h"
 #include "launcher_netplay_snapshot.h"
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_pickers.h"
 
 double s_swap_decline_until = 0.0;
 bool s_lobby_rom_dismissed = false;

@@ -12,9 +12,10 @@
 #include "launcher_model.h"
 #include "launcher_netplay.h"
 #include "launcher_netplay_lobby.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_netplay_session.h"
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_pickers.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ int clamp_prediction(int frames) {
 }
 
 } // namespace
+
+// The popup's fields hold the module's values: cleared when the lobby is
+// left or another lobby is entered, so the next opening reads them again.
+bool g_lobby_settings_synced = false;
 
 void lobby_split_host_address(const char *host_address, char *address, size_t address_size,
                               char *port, size_t port_size) {

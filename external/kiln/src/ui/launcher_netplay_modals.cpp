@@ -19,7 +19,7 @@
 #include "launcher_netplay_pages.h"
 #include "launcher_netplay_session.h"
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_pickers.h"
 
 namespace {
 

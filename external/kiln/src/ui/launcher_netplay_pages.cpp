@@ -19,7 +19,8 @@
 #include "launcher_netplay_chat.h"
 #include "launcher_netplay_session.h"
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_emoji.h"
+#include "launcher_ui_pickers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// The netplay pages' helpers that other online screens share (the display
-// choice, the country flag, the row centring, the account block) and the
-// decisions of the pages, each a function of its own so that tests reach
-// them. The pages themselves are declared in launcher_ui_pages.h. UI
-// thread only.
+// The online-play pages and modals the router draws, the session helpers
+// the router and the footer use, the netplay pages' helpers that other
+// online screens share (the display choice, the country flag, the row
+// centring, the account block) and the decisions of the pages, each a
+// function of its own so that tests reach them. UI thread only.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,49 @@
 struct LauncherModel;
 struct LauncherTheme;
 struct RecompLauncherCNetplayCallbacks;
+
+// ---- Pages and modals (launcher_netplay_*.cpp) ------------------------------
+void draw_netplay(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_mode_page(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_signin_page(LauncherModel *model, const LauncherTheme &theme);
+void draw_lobby(LauncherModel *model, const LauncherTheme &theme);
+void draw_lobby_footer(LauncherModel *model, const LauncherTheme &theme, ImVec2 origin, float y,
+                       float height, float width);
+void draw_netplay_player_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_network_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_host_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_password_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_direct_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &theme);
+void draw_netplay_report_modal(LauncherModel *model, const LauncherTheme &theme);
+// Tests: the lobby room's and the Host Lobby modal's statics back to their
+// start values (launcher_netplay_lobby.cpp, launcher_netplay_host_modal.cpp).
+void launcher_netplay_lobby_reset();
+void launcher_netplay_host_modal_reset();
+// Session helpers the router and the footer use.
+const struct RecompLauncherCNetplayCallbacks *np_cb(const LauncherModel *model);
+bool np_lobby_seated(const LauncherModel *model);
+const char *np_effective_name(const LauncherModel *model);
+void np_open_name_modal(LauncherModel *model);
+bool np_lobby_mods_summary(const LauncherModel *model, char *out, size_t size);
+int np_automatch_state(const LauncherModel *model);
+void np_refresh_lobby_list(LauncherModel *model);
+// The four footer actions of the netplay page.
+void np_footer_host(LauncherModel *model);
+void np_footer_network(LauncherModel *model);
+void np_footer_automatch(LauncherModel *model);
+void np_footer_automatch_tooltip(LauncherModel *model);
+// A remote text into out with every emoji sequence replaced by its sprite
+// character, cut to size and always terminated; out ("" for no out).
+// Defined with the chat (launcher_netplay_chat.cpp).
+const char *emoji_display(const char *text, char *out, size_t size);
+
+// The lobby's settings popup holds the module's values; cleared to read
+// them again (launcher_netplay_lobby_settings.cpp).
+extern bool g_lobby_settings_synced;
+
+// ---- Shared helpers (launcher_netplay_pages.cpp) ---------------------------
 
 // The host's display choice ("Your display") at the top of a netplay page.
 void draw_netplay_view(LauncherModel *model);

@@ -13,13 +13,13 @@
 //
 // np_cb, np_lobby_seated, np_effective_name, np_open_name_modal,
 // np_lobby_mods_summary, np_automatch_state, np_refresh_lobby_list and the
-// four footer actions are declared with the pages (launcher_ui_pages.h).
+// four footer actions are declared with the pages (launcher_netplay_pages.h).
 #pragma once
 
 #include <cstddef>
 
 #include "launcher_netplay.h"
-#include "launcher_ui_pages.h"
+#include "launcher_netplay_pages.h"
 
 struct LauncherModel;
 

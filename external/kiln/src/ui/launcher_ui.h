@@ -1,8 +1,8 @@
-// The front-end's shared ground: the statics of the frame loop, the drawing
-// helpers every page uses, the fonts and style, and the thin layer that
-// lets the pages be written against Dear ImGui as they are on Debian
-// (1.86). Pages include this and launcher_ui_pages.h; nothing outside the
-// launcher library does. UI thread only.
+// The front-end's shared ground: the drawing helpers every page uses, the
+// fonts and style, and the thin layer that lets the pages be written
+// against Dear ImGui as they are on Debian (1.86). The game's pages, the
+// online-play pages and the mods pages all draw with these; nothing outside
+// the launcher library does. UI thread only.
 #pragma once
 
 #include <cstddef>
@@ -13,46 +13,14 @@
 #include <SDL.h>
 #include <imgui.h>
 
-#include "launcher_input.h"
 #include "launcher_platform.h"
 #include "launcher_theme.h"
 
 struct LauncherModel;
 
-// ---- Statics of the frame loop (launcher_imgui.cpp) ------------------------
+// ---- Drawing helpers (launcher_ui_helpers.cpp) -----------------------------
 
 extern const LauncherTheme *g_th; // the theme of the running launcher
-extern bool s_pad_nav_armed;      // a pad button reached the pages this run
-extern LauncherInputPad g_pads[kLauncherInputSlots];
-extern int g_pad_count;
-extern LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
-extern LauncherTexture g_cart[5], g_tpak;
-extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard;
-
-// "Dear ImGui".
-const char *launcher_backend_name();
-// The path of a launcher asset: absolute paths unchanged, others under the
-// executable's folder (an empty name gives the folder itself).
-std::string asset(const char *relative);
-std::string normalized_path(const char *path);
-bool is_absolute_path(const std::string &path);
-void scale_mouse_event(SDL_Event &event, float ratio);
-void div_coord(int &value, float ratio);
-void apply_logical_display(const LauncherPlatform *platform);
-bool sdl_has_global_mouse();
-void draw_launch_commit_progress(const LauncherTheme &theme);
-// The synchronous mod commit of the effective game file; true when there is
-// nothing to commit or the provider agreed.
-bool mod_commit_launch(LauncherModel *model);
-// True in a pass in which the frame loop has already advanced the model's
-// background job (it does whenever one runs): the setup wizard then skips
-// its own poll.
-bool launcher_job_polled_this_frame();
-// Tests: every static of the front-end back to its start value (the loop's,
-// and each page file's through its own reset below).
-void launcher_frontend_reset();
-
-// ---- Drawing helpers (launcher_ui_helpers.cpp) -----------------------------
 
 // One row of a choice table; the label is English and shown translated.
 struct SettingsChoice {
@@ -120,6 +88,20 @@ float label_column(const LauncherTheme &theme, std::initializer_list<const char 
 void stepper(const char *id, int value, const char *suffix, int *delta, float width);
 int settings_combo_row(const char *label, const LauncherTheme &theme, const char *combo_id,
                        const SettingsChoice *rows, int count, int current, float width);
+
+// A button and a combo item whose caption is drawn as given: never read as
+// an ImGui ID or cut at "##" (host and package texts go through these).
+bool caption_button(const char *id, const char *caption, ImVec2 size);
+bool caption_selectable(const char *id, const char *caption, bool selected);
+// A check box with its caption beside it, drawn as given; true on a click.
+bool captioned_check(const char *id, const char *caption, bool on);
+// The call to action (PLAY and its kin): the theme's accent with a glow,
+// a focus ring and an optional play triangle; disabled, it is drawn at
+// half strength without glow or ring and never answers a click.
+bool neon_cta(const char *id, const char *label, ImVec2 size, bool enabled, bool play_triangle);
+// A tick (ok) or a cross in the theme's ok or warn colour, one text line
+// square.
+void state_mark(bool ok, const LauncherTheme &theme);
 
 bool begin_panel(const char *id, float width, bool fill_height, bool no_scroll);
 void end_panel();

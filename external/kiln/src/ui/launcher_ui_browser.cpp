@@ -14,7 +14,8 @@
 
 #include "launcher_model.h"
 #include "launcher_theme.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui.h"
+#include "launcher_ui_pickers.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "launcher_ui_pages.h"
+#include "launcher_ui_emoji.h"
 #include "recomp_emoji.h"
 
 std::vector<EmojiSprite> g_emoji_sprites;

@@ -21,7 +21,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_emoji.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "launcher_mod_commit.h"
 #include "launcher_model.h"
 #include "launcher_netplay.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_settings.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
@@ -182,51 +183,6 @@ bool kkt_nav_rehome_to_play() {
         return false;
     return compat_pad_face_right_pressed() || compat_pad_start_pressed() ||
            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace), false);
-}
-
-// A disabled call to action must not look like one that can be pressed:
-// it loses its glow and focus ring, and its fill and text are drawn at half
-// strength. Its tooltip is the caller's and stays.
-bool neon_cta(const char *id, const char *label, ImVec2 size, bool enabled, bool play_triangle) {
-    const LauncherTheme &th = g_th ? *g_th : launcher_theme_default();
-    if (!label) label = "";
-    if (!enabled) ImGui::BeginDisabled(true);
-    const ImVec2 a = ImGui::GetCursorScreenPos();
-    // Disabled, not even Dear ImGui's own navigation ring is drawn.
-    const bool clicked =
-        enabled ? compat_invisible_button_nav(id, size) : ImGui::InvisibleButton(id, size);
-    const bool hovered = enabled && ImGui::IsItemHovered();
-    const bool focused = enabled && ImGui::IsItemFocused();
-    const ImVec2 b(a.x + size.x, a.y + size.y);
-    const float r = th.frame_rounding;
-    const float strength = enabled ? 1.0f : 0.5f;
-    ImDrawList *dl = ImGui::GetWindowDrawList();
-    if (enabled) glow_rect(dl, a, b, r, th.accent, hovered ? 1.6f : 1.0f, 6);
-    RurColor top = th.accent, bottom = th.accent_dim;
-    top.a *= strength;
-    bottom.a *= strength;
-    grad_rect(dl, a, b, r, top, bottom);
-    dl->AddRect(a, b, imcol(th.accent, (hovered ? 0.9f : 0.5f) * strength), r, 0, 1.0f);
-    if (focused)
-        dl->AddRect(ImVec2(a.x - px(2), a.y - px(2)), ImVec2(b.x + px(2), b.y + px(2)),
-                    imcol(th.info, 1.0f), r + px(2), 0, th.outline_width);
-    const float t = play_triangle ? px(11) : 0.0f;
-    const float g = play_triangle ? px(10) : 0.0f;
-    const char *end = ImGui::FindRenderedTextEnd(label);
-    const float tw = ImGui::CalcTextSize(label, end).x;
-    const float x0 = a.x + (size.x - (t + g + tw)) * 0.5f;
-    const float cy = a.y + size.y * 0.5f;
-    const ImU32 ink = imcol(th.on_accent, strength);
-    if (play_triangle)
-        dl->AddTriangleFilled(ImVec2(x0, cy - 0.55f * t), ImVec2(x0, cy + 0.55f * t),
-                              ImVec2(x0 + t, cy), ink);
-    const ImVec2 text_at(x0 + t + g, cy - 0.5f * ImGui::GetTextLineHeight());
-    dl->AddText(text_at, ink, label, end);
-    // The triangle and its gap belong to the label's room.
-    const float pad = ImGui::GetStyle().FramePadding.x;
-    ui_label_note(label, end, text_at, ImVec2(a.x + pad + t + g, a.y), ImVec2(b.x - pad, b.y));
-    if (!enabled) ImGui::EndDisabled();
-    return clicked && enabled;
 }
 
 void draw_footer(LauncherModel *model, const LauncherTheme &theme, float footer_height) {

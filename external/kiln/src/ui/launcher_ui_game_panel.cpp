@@ -78,14 +78,6 @@ float text_width(const char *begin, const char *end) {
 
 // ---- Filter and pickers ------------------------------------------------------
 
-LauncherRomFilter active_rom_filter(const LauncherModel *model, const SystemProfile *profile) {
-    if (model && model->host.game_patterns && model->host.game_pattern_count > 0)
-        return {model->host.game_patterns, model->host.game_pattern_count,
-                model->host.game_pattern_hint};
-    if (profile) return {profile->patterns, profile->pattern_count, profile->filter_text};
-    return {nullptr, 0, nullptr};
-}
-
 void open_rom_browser(LauncherModel *model) {
     if (!model) return;
     char title[64];
@@ -106,23 +98,6 @@ const LauncherTexture &verdict_texture(int verdict) {
     case 3: return g_verdict_bad;
     default: return g_verdict_none;
     }
-}
-
-void state_mark(bool ok, const LauncherTheme &theme) {
-    const float h = ImGui::GetTextLineHeight();
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const float x = p.x, m = p.y + h * 0.5f;
-    ImDrawList *dl = ImGui::GetWindowDrawList();
-    const ImU32 c = imcol(ok ? theme.ok : theme.warn, 1.0f);
-    const float w = px(2);
-    if (ok) {
-        dl->AddLine(ImVec2(x + 0.16f * h, m), ImVec2(x + 0.40f * h, m + 0.26f * h), c, w);
-        dl->AddLine(ImVec2(x + 0.40f * h, m + 0.26f * h), ImVec2(x + 0.84f * h, m - 0.26f * h), c, w);
-    } else {
-        dl->AddLine(ImVec2(x + 0.22f * h, m - 0.24f * h), ImVec2(x + 0.78f * h, m + 0.24f * h), c, w);
-        dl->AddLine(ImVec2(x + 0.78f * h, m - 0.24f * h), ImVec2(x + 0.22f * h, m + 0.24f * h), c, w);
-    }
-    ImGui::Dummy(ImVec2(h, h));
 }
 
 std::string game_status_text(bool loaded, bool verified, const char *noun) {

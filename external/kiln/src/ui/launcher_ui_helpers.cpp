@@ -14,7 +14,9 @@
 
 #include "launcher_i18n.h"
 #include "launcher_ui.h"
-#include "launcher_ui_pages.h"
+
+// The theme of the running launcher; null outside a run.
+const LauncherTheme *g_th = nullptr;
 
 namespace {
 
@@ -477,4 +479,115 @@ void draw_crt_background(ImVec2 p, ImVec2 s) {
     const ImU32 line = imcol(th.shadow, 1.0f);
     for (float y = p.y; y < p.y + s.y; y += step)
         front->AddLine(ImVec2(p.x, y), ImVec2(p.x + s.x, y), line, 1.0f);
+}
+
+// ---- Call to action and state mark --------------------------------------------
+
+// A disabled call to action must not look like one that can be pressed:
+// it loses its glow and focus ring, and its fill and text are drawn at half
+// strength. Its tooltip is the caller's and stays.
+bool neon_cta(const char *id, const char *label, ImVec2 size, bool enabled, bool play_triangle) {
+    const LauncherTheme &th = g_th ? *g_th : launcher_theme_default();
+    if (!label) label = "";
+    if (!enabled) ImGui::BeginDisabled(true);
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    // Disabled, not even Dear ImGui's own navigation ring is drawn.
+    const bool clicked =
+        enabled ? compat_invisible_button_nav(id, size) : ImGui::InvisibleButton(id, size);
+    const bool hovered = enabled && ImGui::IsItemHovered();
+    const bool focused = enabled && ImGui::IsItemFocused();
+    const ImVec2 b(a.x + size.x, a.y + size.y);
+    const float r = th.frame_rounding;
+    const float strength = enabled ? 1.0f : 0.5f;
+    ImDrawList *dl = ImGui::GetWindowDrawList();
+    if (enabled) glow_rect(dl, a, b, r, th.accent, hovered ? 1.6f : 1.0f, 6);
+    RurColor top = th.accent, bottom = th.accent_dim;
+    top.a *= strength;
+    bottom.a *= strength;
+    grad_rect(dl, a, b, r, top, bottom);
+    dl->AddRect(a, b, imcol(th.accent, (hovered ? 0.9f : 0.5f) * strength), r, 0, 1.0f);
+    if (focused)
+        dl->AddRect(ImVec2(a.x - px(2), a.y - px(2)), ImVec2(b.x + px(2), b.y + px(2)),
+                    imcol(th.info, 1.0f), r + px(2), 0, th.outline_width);
+    const float t = play_triangle ? px(11) : 0.0f;
+    const float g = play_triangle ? px(10) : 0.0f;
+    const char *end = ImGui::FindRenderedTextEnd(label);
+    const float tw = ImGui::CalcTextSize(label, end).x;
+    const float x0 = a.x + (size.x - (t + g + tw)) * 0.5f;
+    const float cy = a.y + size.y * 0.5f;
+    const ImU32 ink = imcol(th.on_accent, strength);
+    if (play_triangle)
+        dl->AddTriangleFilled(ImVec2(x0, cy - 0.55f * t), ImVec2(x0, cy + 0.55f * t),
+                              ImVec2(x0 + t, cy), ink);
+    const ImVec2 text_at(x0 + t + g, cy - 0.5f * ImGui::GetTextLineHeight());
+    dl->AddText(text_at, ink, label, end);
+    // The triangle and its gap belong to the label's room.
+    const float pad = ImGui::GetStyle().FramePadding.x;
+    ui_label_note(label, end, text_at, ImVec2(a.x + pad + t + g, a.y), ImVec2(b.x - pad, b.y));
+    if (!enabled) ImGui::EndDisabled();
+    return clicked && enabled;
+}
+
+void state_mark(bool ok, const LauncherTheme &theme) {
+    const float h = ImGui::GetTextLineHeight();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float x = p.x, m = p.y + h * 0.5f;
+    ImDrawList *dl = ImGui::GetWindowDrawList();
+    const ImU32 c = imcol(ok ? theme.ok : theme.warn, 1.0f);
+    const float w = px(2);
+    if (ok) {
+        dl->AddLine(ImVec2(x + 0.16f * h, m), ImVec2(x + 0.40f * h, m + 0.26f * h), c, w);
+        dl->AddLine(ImVec2(x + 0.40f * h, m + 0.26f * h), ImVec2(x + 0.84f * h, m - 0.26f * h), c, w);
+    } else {
+        dl->AddLine(ImVec2(x + 0.22f * h, m - 0.24f * h), ImVec2(x + 0.78f * h, m + 0.24f * h), c, w);
+        dl->AddLine(ImVec2(x + 0.78f * h, m - 0.24f * h), ImVec2(x + 0.22f * h, m + 0.24f * h), c, w);
+    }
+    ImGui::Dummy(ImVec2(h, h));
+}
+
+// ---- Captions drawn as given ---------------------------------------------------
+
+bool caption_button(const char *id, const char *caption, ImVec2 size) {
+    if (!caption) caption = "";
+    // A zero size fits the caption, as a plain button does.
+    if (size.x == 0.0f)
+        size.x = ImGui::CalcTextSize(caption).x + 2 * ImGui::GetStyle().FramePadding.x;
+    if (size.y == 0.0f) size.y = ImGui::GetFrameHeight();
+    ImGui::PushID(id);
+    const bool pressed = ImGui::Button("##caption", size);
+    ImGui::PopID();
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const ImRect clip(min, max);
+    const char *end = caption + std::strlen(caption);
+    ImGui::RenderTextClippedEx(ImGui::GetWindowDrawList(), ImVec2(min.x + pad.x, min.y + pad.y),
+                               ImVec2(max.x - pad.x, max.y - pad.y), caption, end, nullptr,
+                               ImGui::GetStyle().ButtonTextAlign, &clip);
+    const float room = max.x - min.x - 2 * pad.x;
+    const float shift = std::max(0.0f, (room - ImGui::CalcTextSize(caption, end).x) *
+                                           ImGui::GetStyle().ButtonTextAlign.x);
+    ui_label_note(caption, end, ImVec2(min.x + pad.x + shift, min.y + pad.y),
+                  ImVec2(min.x + pad.x, min.y), ImVec2(max.x - pad.x, max.y));
+    return pressed;
+}
+
+bool caption_selectable(const char *id, const char *caption, bool selected) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool pressed = ImGui::Selectable(id, selected);
+    if (!caption) caption = "";
+    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), caption,
+                                        caption + std::strlen(caption));
+    return pressed;
+}
+
+// A check box with a visible caption drawn as given (a translation comes
+// from the host's table, so it is not used as the box's ID); true on a
+// click of the box.
+bool captioned_check(const char *id, const char *caption, bool on) {
+    bool value = on;
+    const bool clicked = ImGui::Checkbox(id, &value);
+    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+    ImGui::AlignTextToFramePadding();
+    ui_text_noted(caption ? caption : "");
+    return clicked;
 }

@@ -1,6 +1,8 @@
-// The front-end's pages, panels and modals, by the file that draws them.
-// Every one is a free function of the model and the theme that draws at
-// once and keeps only file-local state. UI thread only.
+// The front-end's pages, panels and modals, by the file that draws them,
+// and the frame loop that draws them. Every page is a free function of the
+// model and the theme that draws at once and keeps only file-local state.
+// The online-play pages are declared in launcher_netplay_pages.h, the mods
+// pages in launcher_mods_ui.h. UI thread only.
 #pragma once
 
 #include <cstddef>
@@ -15,16 +17,45 @@
 
 #include "launcher_input.h"
 #include "launcher_ui.h"
-#include "recomp_emoji.h"
+#include "launcher_ui_emoji.h"
+#include "launcher_ui_pickers.h"
 
 struct LauncherModel;
 struct LauncherTheme;
 struct SystemProfile;
 
+// ---- Statics of the frame loop (launcher_imgui.cpp) ------------------------
+
+extern bool s_pad_nav_armed; // a pad button reached the pages this run
+extern LauncherInputPad g_pads[kLauncherInputSlots];
+extern int g_pad_count;
+extern LauncherTexture g_boxart, g_pad, g_pad_analog, g_pad_digital, g_brand, g_wordmark;
+extern LauncherTexture g_cart[5], g_tpak;
+extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none, g_memcard;
+
+// "Dear ImGui".
+const char *launcher_backend_name();
+// The path of a launcher asset: absolute paths unchanged, others under the
+// executable's folder (an empty name gives the folder itself).
+std::string asset(const char *relative);
+std::string normalized_path(const char *path);
+bool is_absolute_path(const std::string &path);
+void scale_mouse_event(SDL_Event &event, float ratio);
+void div_coord(int &value, float ratio);
+void apply_logical_display(const LauncherPlatform *platform);
+bool sdl_has_global_mouse();
+void draw_launch_commit_progress(const LauncherTheme &theme);
+// True in a pass in which the frame loop has already advanced the model's
+// background job (it does whenever one runs): the setup wizard then skips
+// its own poll.
+bool launcher_job_polled_this_frame();
+// Tests: every static of the front-end back to its start value (the loop's,
+// and each page file's through its own reset below).
+void launcher_frontend_reset();
+
 // ---- Router and header (launcher_ui_router.cpp) ----------------------------
 void draw_ui(LauncherModel *model, const LauncherTheme &theme, int logical_width,
              int logical_height);
-extern bool g_lobby_settings_synced;
 // The header's top-right buttons of the dashboard, in their order: the
 // English caption and the view a click opens.
 struct RouterButton {
@@ -46,7 +77,6 @@ float router_body_height(float available_height);
 
 // ---- Footer, PLAY and the footer's modals (launcher_ui_footer.cpp) ---------
 void draw_footer(LauncherModel *model, const LauncherTheme &theme, float footer_height);
-bool neon_cta(const char *id, const char *label, ImVec2 size, bool enabled, bool play_triangle);
 bool kkt_nav_rehome_to_play();
 // A mod commit job of this run is queued or running.
 bool launch_commit_pending();
@@ -91,19 +121,12 @@ struct ManualBlock {
 std::vector<ManualBlock> manual_blocks(const char *body);
 
 // ---- Game panel (launcher_ui_game_panel.cpp) -------------------------------
-struct LauncherRomFilter {
-    const char *const *patterns;
-    int count;
-    const char *description;
-};
 void draw_game_panel(LauncherModel *model, const LauncherTheme &theme, bool fill);
 void draw_drop_zone(LauncherModel *model, const LauncherTheme &theme, float height, float width);
 void hero_boxart_centered(const LauncherTexture &texture, float height, float width);
 void draw_verdict_block(LauncherModel *model, const LauncherTheme &theme, float width);
 void draw_disc_selector(LauncherModel *model, const LauncherTheme &theme, float width);
-void state_mark(bool ok, const LauncherTheme &theme);
 const LauncherTexture &verdict_texture(int verdict);
-LauncherRomFilter active_rom_filter(const LauncherModel *model, const SystemProfile *profile);
 void open_rom_browser(LauncherModel *model);
 void draw_save_row(LauncherModel *model, const LauncherTheme &theme);
 void launcher_game_panel_reset();
@@ -119,93 +142,6 @@ std::string game_status_text(bool loaded, bool verified, const char *noun);
 // not loaded or not read whole, on disc profiles, and for hosts that give no
 // expected length and CRC-32.
 std::string game_mismatch_text(const LauncherModel *model);
-
-// ---- File pickers (launcher_ui_pickers.cpp) --------------------------------
-// A pick's answer: the chosen path (borrowed, valid only during the call;
-// copy it), or null when the player cancelled.
-using PickCompletion = std::function<void(const char *path)>;
-// One request for a path. Mode 0 open an existing file, 1 choose a file to
-// save, 2 choose a folder. Empty title: the picker's default for the mode;
-// empty patterns: any file. The start path and the setup flag only matter
-// to the built-in browser.
-struct PickRequest {
-    int mode = 0;
-    std::string title;
-    std::vector<std::string> patterns;
-    std::string filter_description;
-    std::string start_path;
-    bool inside_setup = false;
-    PickCompletion completion;
-};
-// The desktop dialogs ui_pick asks first: the launcher library's zenity
-// layer, unless a test has put its own answers here. The pick functions
-// answer 1 chosen (path in out), 0 cancelled or refused, anything else
-// failed.
-struct PickPlatform {
-    bool (*available)();
-    int (*pick_file)(const char *title, const char *const *patterns, int count,
-                     const char *description, char *out, size_t size);
-    int (*pick_save_file)(const char *title, const char *const *patterns, int count,
-                          const char *description, char *out, size_t size);
-    int (*pick_folder)(const char *title, char *out, size_t size);
-};
-extern PickPlatform g_pick_platform;
-PickPlatform pick_platform_desktop();
-// Set once a desktop pick fails; only the game panel's offer reads it.
-extern bool g_native_picker_failed;
-bool prefer_builtin_file_picker();
-void ui_pick(LauncherModel *model, PickRequest request);
-void ui_pick_file(LauncherModel *model, const char *title, std::vector<std::string> patterns,
-                  const char *description, PickCompletion completion);
-void ui_pick_save_file(LauncherModel *model, const char *title, std::vector<std::string> patterns,
-                       const char *description, PickCompletion completion);
-void ui_pick_folder(LauncherModel *model, const char *title, PickCompletion completion);
-// The game file's request: null pattern entries are skipped, the start
-// path is rom_picker_start_path, no completion.
-PickRequest rom_pick_request(LauncherModel *model, const char *title, const char *const *patterns,
-                             int count, const char *description, bool inside_setup);
-// The same request with a completion that makes a chosen path the game file.
-void request_rom_picker(LauncherModel *model, const char *title, const char *const *patterns,
-                        int count, const char *description, bool inside_setup);
-std::string rom_picker_start_path(const LauncherModel *model);
-bool builtin_file_picker_should_be_offered();
-// Tests: the desktop layer back in place, no failure seen, the browser closed.
-void launcher_pickers_reset();
-
-// ---- Built-in file browser (launcher_ui_browser.cpp) -----------------------
-struct BuiltinPickerState {
-    bool open = false;
-    bool inside_setup = false;    // drawn by the setup wizard, not its own modal
-    bool focus_name_once = false; // the name field takes the keyboard next frame
-    int mode = 0;                 // as PickRequest
-    char title[96] = "Select file";
-    char folder[1024] = {};
-    char file_name[1024] = {};
-    char message[256] = {};
-    bool overwrite_armed = false; // save mode: the next confirm replaces the file
-    std::vector<std::string> patterns;
-    std::string filter_description;
-    PickCompletion completion;
-};
-extern BuiltinPickerState g_picker;
-struct PickerEntry {
-    std::filesystem::path path;
-    bool is_folder;
-};
-// Opening replaces a pending pick; its completion is dropped uncalled.
-void open_builtin_picker(LauncherModel *model, PickRequest request);
-std::filesystem::path builtin_picker_initial_path(const LauncherModel *model,
-                                                  const std::string &start);
-void draw_standalone_builtin_rom_picker(LauncherModel *model, const LauncherTheme &theme);
-void draw_builtin_rom_picker_contents(LauncherModel *model, const LauncherTheme &theme,
-                                      bool in_popup);
-bool builtin_picker_matches(const std::filesystem::path &path);
-// The folder's rows as the browser lists them for g_picker's mode and
-// patterns, folders first, then by lower-cased name; false when the folder
-// cannot be opened (the list is then empty).
-bool builtin_picker_listing(const std::filesystem::path &folder, std::vector<PickerEntry> &out);
-void builtin_picker_finish(const char *path);
-std::string lower_ascii(const std::string &text);
 
 // ---- First-run setup wizard (launcher_ui_wizard.cpp) -----------------------
 void draw_setup_wizard_modal(LauncherModel *model, const LauncherTheme &theme);
@@ -255,13 +191,6 @@ bool row_game_filter(LauncherModel *model, const LauncherTheme &theme);
 // The last component of a folder path, a trailing separator kept with it
 // ("a/b/" gives "b/"); the path itself when it has no separator.
 const char *folder_tail(const char *path);
-// A button and a combo item whose caption is drawn as given: never read as
-// an ImGui ID or cut at "##" (host and package texts go through these).
-bool caption_button(const char *id, const char *caption, ImVec2 size);
-bool caption_selectable(const char *id, const char *caption, bool selected);
-// A check box with its caption beside it, drawn as given; true on a click.
-bool captioned_check(const char *id, const char *caption, bool on);
-
 // ---- Shader presets (launcher_ui_shaders.cpp) ------------------------------
 // One preset of the shader folder: its readable label and the file's full
 // path with "/" separators.
@@ -421,94 +350,3 @@ void bind_row_label(const char *text, const ImVec4 &colour, float width, float g
 int bind_label_use_count(const LauncherModel *model, const char *label);
 // Tests: the automatic mapping back to idle.
 void launcher_player_binds_reset();
-
-// ---- Colour emoji, flag sheet, sprites (launcher_ui_emoji.cpp) -------------
-// Scanning, rendering and the flag sheet are the C interface of
-// recomp_emoji.h. Each emoji sequence the UI shows gets a sprite: its colour
-// picture as a custom glyph of the main font under a private-use character
-// of its own. Glyph codes of this Dear ImGui build are 16 bits, so the
-// sprites take U+E000 + index (three UTF-8 bytes, EE 80 80 for the first).
-constexpr uint32_t kEmojiSpriteBase = 0xE000;
-constexpr size_t kEmojiSpriteMax = 1024;
-constexpr size_t kEmojiSpriteBytesMax = 8u * 1024u * 1024u;
-struct EmojiSprite {
-    std::string key;         // the sequence's UTF-8 bytes as registered
-    uint32_t code_point = 0; // kEmojiSpriteBase + index
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels; // width x height x 4, RGBA straight alpha
-    bool rendered = false;
-    int atlas_rect = -1; // the atlas' custom rectangle, -1 when none
-};
-// Every sprite, in registration order; none is ever removed.
-extern std::vector<EmojiSprite> g_emoji_sprites;
-// The size sprites are drawn at (0 until the fonts are first built) and the
-// pixel bytes they hold.
-extern int g_emoji_px;
-extern size_t g_emoji_sprite_bytes;
-// A new sprite waits for the next font rebuild.
-extern bool g_emoji_atlas_dirty;
-// The sprite character of a sequence, registering and rendering it when new;
-// 0 when there is nothing to show (fonts not built, render failed, cache
-// full).
-uint32_t emoji_register(const char *utf8, size_t len);
-bool emoji_cache_has_room();
-// The UTF-8 form of a code point (1 to 4 bytes, no terminator): its length.
-int utf8_encode(uint32_t code_point, char *out);
-// The text with every sprite character put back as its emoji sequence;
-// stops before the first piece that does not fit whole; always terminated.
-void emoji_restore(const char *text, char *out, size_t size);
-// The lenient decoder of emoji_restore: continuation bytes are not checked;
-// an empty input gives 0 and length 1.
-size_t emoji_utf8_decode(const char *bytes, size_t len, uint32_t *code_point);
-// Called by the font rebuild before and after ImFontAtlas::Build: adds a
-// glyph rectangle per sprite (drawing them afresh when the size changed),
-// then copies the sprites' pixels into the built texture.
-void emoji_atlas_reserve(ImFontAtlas *atlas, ImFont *font, float size);
-void emoji_atlas_blit(ImFontAtlas *atlas);
-// The function sprites are drawn with (recomp_emoji_render; null puts it
-// back). Tests give a fake.
-void emoji_set_renderer(int (*render)(const char *utf8, size_t len, int px,
-                                      struct RecompEmojiBitmap *out));
-// Forgets every sprite (tests).
-void emoji_sprites_reset();
-
-// ---- Online play (launcher_netplay_*.cpp) ----------------------------------
-void draw_netplay(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_mode_page(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_signin_page(LauncherModel *model, const LauncherTheme &theme);
-void draw_lobby(LauncherModel *model, const LauncherTheme &theme);
-void draw_lobby_footer(LauncherModel *model, const LauncherTheme &theme, ImVec2 origin, float y,
-                       float height, float width);
-void draw_netplay_player_modal(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_network_modal(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_host_modal(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_password_modal(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_direct_modal(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_automatch_modal(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_moderation_modal(LauncherModel *model, const LauncherTheme &theme);
-void draw_netplay_report_modal(LauncherModel *model, const LauncherTheme &theme);
-// Tests: the lobby room's and the Host Lobby modal's statics back to their
-// start values (launcher_netplay_lobby.cpp, launcher_netplay_host_modal.cpp).
-void launcher_netplay_lobby_reset();
-void launcher_netplay_host_modal_reset();
-// Session helpers the router and the footer use.
-const struct RecompLauncherCNetplayCallbacks *np_cb(const LauncherModel *model);
-bool np_lobby_seated(const LauncherModel *model);
-const char *np_effective_name(const LauncherModel *model);
-void np_open_name_modal(LauncherModel *model);
-bool np_lobby_mods_summary(const LauncherModel *model, char *out, size_t size);
-int np_automatch_state(const LauncherModel *model);
-void np_refresh_lobby_list(LauncherModel *model);
-// The four footer actions of the netplay page.
-void np_footer_host(LauncherModel *model);
-void np_footer_network(LauncherModel *model);
-void np_footer_automatch(LauncherModel *model);
-void np_footer_automatch_tooltip(LauncherModel *model);
-// A remote text into out with every emoji sequence replaced by its sprite
-// character, cut to size and always terminated; out ("" for no out).
-// Defined with the chat (launcher_netplay_chat.cpp).
-const char *emoji_display(const char *text, char *out, size_t size);
-
-// ---- Mods page (launcher_mods_page.cpp) ------------------------------------
-// Its sections and views, and the listing rules: launcher_mods_ui.h.
-void draw_mods(LauncherModel *model, const LauncherTheme &theme);

@@ -8,7 +8,7 @@
 
 #include "launcher_file_picker.h"
 #include "launcher_model.h"
-#include "launcher_ui_pages.h"
+#include "launcher_ui_pickers.h"
 
 namespace fs = std::filesystem;
 
@@ -172,4 +172,14 @@ void launcher_pickers_reset() {
     g_native_picker_failed = false;
     g_pick_buf[0] = '\0';
     g_picker = BuiltinPickerState{};
+}
+
+// ---- The game file's filter ---------------------------------------------------
+
+LauncherRomFilter active_rom_filter(const LauncherModel *model, const SystemProfile *profile) {
+    if (model && model->host.game_patterns && model->host.game_pattern_count > 0)
+        return {model->host.game_patterns, model->host.game_pattern_count,
+                model->host.game_pattern_hint};
+    if (profile) return {profile->patterns, profile->pattern_count, profile->filter_text};
+    return {nullptr, 0, nullptr};
 }

@@ -6,10 +6,11 @@
 #include <algorithm>
 
 #include "launcher_model.h"
+#include "launcher_mods_ui.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 
-bool g_lobby_settings_synced = false;
 
 namespace {
 

@@ -422,53 +422,6 @@ void draw_compact(LauncherModel *m, const LauncherTheme &th) {
 
 } // namespace
 
-// ---- Captions drawn as given ---------------------------------------------------
-
-bool caption_button(const char *id, const char *caption, ImVec2 size) {
-    if (!caption) caption = "";
-    // A zero size fits the caption, as a plain button does.
-    if (size.x == 0.0f)
-        size.x = ImGui::CalcTextSize(caption).x + 2 * ImGui::GetStyle().FramePadding.x;
-    if (size.y == 0.0f) size.y = ImGui::GetFrameHeight();
-    ImGui::PushID(id);
-    const bool pressed = ImGui::Button("##caption", size);
-    ImGui::PopID();
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    const ImVec2 pad = ImGui::GetStyle().FramePadding;
-    const ImRect clip(min, max);
-    const char *end = caption + std::strlen(caption);
-    ImGui::RenderTextClippedEx(ImGui::GetWindowDrawList(), ImVec2(min.x + pad.x, min.y + pad.y),
-                               ImVec2(max.x - pad.x, max.y - pad.y), caption, end, nullptr,
-                               ImGui::GetStyle().ButtonTextAlign, &clip);
-    const float room = max.x - min.x - 2 * pad.x;
-    const float shift = std::max(0.0f, (room - ImGui::CalcTextSize(caption, end).x) *
-                                           ImGui::GetStyle().ButtonTextAlign.x);
-    ui_label_note(caption, end, ImVec2(min.x + pad.x + shift, min.y + pad.y),
-                  ImVec2(min.x + pad.x, min.y), ImVec2(max.x - pad.x, max.y));
-    return pressed;
-}
-
-bool caption_selectable(const char *id, const char *caption, bool selected) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool pressed = ImGui::Selectable(id, selected);
-    if (!caption) caption = "";
-    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), caption,
-                                        caption + std::strlen(caption));
-    return pressed;
-}
-
-// A check box with a visible caption drawn as given (a translation comes
-// from the host's table, so it is not used as the box's ID); true on a
-// click of the box.
-bool captioned_check(const char *id, const char *caption, bool on) {
-    bool value = on;
-    const bool clicked = ImGui::Checkbox(id, &value);
-    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
-    ImGui::AlignTextToFramePadding();
-    ui_text_noted(caption ? caption : "");
-    return clicked;
-}
-
 const char *folder_tail(const char *path) {
     if (!path) return "";
     size_t end = std::strlen(path);
