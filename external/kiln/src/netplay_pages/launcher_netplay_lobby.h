@@ -1,6 +1,6 @@
 // The lobby room (view 7), its settings popup and the Host Lobby modal:
 // what the lobby files share among themselves and what tests call. The
-// pages themselves are declared in launcher_ui_pages.h. UI thread only.
+// pages themselves are declared in launcher_netplay_pages.h. UI thread only.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The decisions of the netplay modals (launcher_netplay_modals.cpp), each a
 // function of its own so that tests reach them; the modals themselves are
-// declared in launcher_ui_pages.h. The joins and the report are the
+// declared in launcher_netplay_pages.h. The joins and the report are the
 // session's (launcher_netplay_session.h). UI thread only.
 #pragma once
 
