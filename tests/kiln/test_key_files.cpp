@@ -106,6 +106,82 @@ TEST_F(KeyFiles, PsxLoadingPromotionAndTwoKeys) {
     EXPECT_EQ(leggi("keybinds.ini"), file_psx_predefinito());
 }
 
+// The generic keybinds reader and the PlayStation reader take the same
+// short aliases after SDL's names; only the PlayStation one also takes
+// the Alt keys, "none" and the mouse buttons. Each name is read by both:
+// by the generic reader directly, and by the PlayStation file as cross's
+// key (default X, 27, so a refused name shows as 0) and as l1's second key.
+TEST_F(KeyFiles, KeyNamesReadByBothReaders) {
+    const std::string lungo_alias = "backspace" + std::string(31, 'x'); // 40 bytes
+    const std::string lungo_mouse = "mouse1" + std::string(30, 'x');
+    // 31 bytes kept: "enter" and 26 spaces, then an x past the cut.
+    const std::string lungo_spazi = "enter" + std::string(27, ' ') + "x";
+    const struct {
+        const char *nome;
+        int32_t generico; // kilnkit_key_name_to_scancode
+        int32_t psx;      // the PlayStation key file
+    } casi[] = {
+        // The shared aliases (some are SDL's names too).
+        {"enter", 40, 40},
+        {"return", 40, 40},
+        {"tab", 43, 43},
+        {"space", 44, 44},
+        {"lshift", 225, 225},
+        {"rshift", 229, 229},
+        {"lctrl", 224, 224},
+        {"rctrl", 228, 228},
+        {"backslash", 49, 49},
+        {"escape", 41, 41},
+        {"esc", 41, 41},
+        {"backspace", 42, 42},
+        // Any case.
+        {"ENTER", 40, 40},
+        {"LShift", 225, 225},
+        {"Esc", 41, 41},
+        {"rCtrl", 228, 228},
+        // The PlayStation reader's own names, refused by the generic one.
+        {"lalt", 0, 226},
+        {"RALT", 0, 230},
+        {"none", 0, 0},
+        {"None", 0, 0},
+        {"lmb", 0, 513},
+        {"MMB", 0, 514},
+        {"rmb", 0, 515},
+        {"mouse1", 0, 513},
+        {"Mouse3", 0, 515},
+        {"mouse5", 0, 517},
+        // Refused by both.
+        {"mouse0", 0, 0},
+        {"mouse6", 0, 0},
+        {"mouse12", 0, 0},
+        {"mouse", 0, 0},
+        {"ente", 0, 0},
+        {"enter2", 0, 0},
+        {"l shift", 0, 0},
+        {"Bogus Key", 0, 0},
+        {lungo_alias.c_str(), 0, 0},
+        {lungo_mouse.c_str(), 0, 0},
+        {lungo_spazi.c_str(), 0, 0},
+        {"", 0, 0},
+        // SDL's own names come first, any case.
+        {"Left Alt", 226, 226},
+        {"keypad enter", 88, 88},
+        {"K", 14, 14},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string("\"") + c.nome + "\"");
+        EXPECT_EQ(kilnkit_key_name_to_scancode(c.nome), c.generico);
+        kkt_key_files_reset_state();
+        scrivi("keybinds.ini",
+               std::string("[player1]\ncross = ") + c.nome + "\nl1 = Q, " + c.nome + "\n");
+        kkt_psx_binds_init("keybinds.ini");
+        EXPECT_EQ(kkt_psx_binds_get("keybinds.ini", 0, 6), c.psx);
+        EXPECT_EQ(kkt_psx_binds_get_slot("keybinds.ini", 0, 8, 0), 20);
+        EXPECT_EQ(kkt_psx_binds_get_slot("keybinds.ini", 0, 8, 1), c.psx);
+    }
+    EXPECT_EQ(kilnkit_key_name_to_scancode(nullptr), 0);
+}
+
 // ------------------------------------------------------------------------ N64
 
 TEST_F(KeyFiles, N64DefaultsWrittenAtTheFirstChange) {

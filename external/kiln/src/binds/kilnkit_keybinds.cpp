@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kkt_key_names.h"
 #include "launcher_text.h"
 // The launcher opens files through the core's file functions.
 #include "runtime/amiga_file.h"
@@ -203,19 +204,7 @@ void kilnkit_keybinds_reset_state() {
 }
 
 int32_t kilnkit_key_name_to_scancode(const char *name) {
-    if (!name || !name[0]) return 0;
-    SDL_Scancode sc = SDL_GetScancodeFromName(name);
-    if (sc != SDL_SCANCODE_UNKNOWN) return sc;
-    char low[32];
-    copy_str(low, sizeof low, name);
-    lower_in_place(low);
-    static const struct {
-        const char *name;
-        int32_t code;
-    } kAliases[] = {{"enter", 40},     {"return", 40},  {"tab", 43},    {"space", 44},
-                    {"lshift", 225},   {"rshift", 229}, {"lctrl", 224}, {"rctrl", 228},
-                    {"backslash", 49}, {"escape", 41},  {"esc", 41},    {"backspace", 42}};
-    for (const auto &a : kAliases)
-        if (strcmp(low, a.name) == 0) return a.code;
-    return 0;
+    char low[kKeyNameLowered];
+    int32_t code = 0;
+    return kkt_key_name_lookup(name, nullptr, 0, low, &code) ? code : 0;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "kkt_key_names.h"
 #include "launcher_text.h"
 // The launcher opens files through the core's file functions.
 #include "runtime/amiga_file.h"
@@ -45,23 +46,17 @@ void psx_seed() {
     }
 }
 
+// The names only this format takes besides the shared ones: the Alt keys,
+// "none" for an unbound input, and the mouse buttons.
+const KeyAlias kPsxOwnAliases[] = {{"lalt", 226}, {"ralt", 230}, {"none", 0},
+                                   {"lmb", 513},  {"mmb", 514},  {"rmb", 515}};
+
 int32_t psx_kb_name_to_scancode(const char *name) {
-    if (!name || !name[0]) return 0;
-    SDL_Scancode sc = SDL_GetScancodeFromName(name);
-    if (sc != SDL_SCANCODE_UNKNOWN) return sc;
-    char low[32];
-    copy_str(low, sizeof low, name);
-    lower_in_place(low);
-    static const struct {
-        const char *name;
-        int32_t code;
-    } kAliases[] = {{"enter", 40},   {"return", 40},    {"tab", 43},       {"space", 44},
-                    {"lshift", 225}, {"rshift", 229},   {"lctrl", 224},    {"rctrl", 228},
-                    {"lalt", 226},   {"ralt", 230},     {"backslash", 49}, {"escape", 41},
-                    {"esc", 41},     {"backspace", 42}, {"none", 0},       {"lmb", 513},
-                    {"mmb", 514},    {"rmb", 515}};
-    for (const auto &a : kAliases)
-        if (strcmp(low, a.name) == 0) return a.code;
+    char low[kKeyNameLowered];
+    int32_t code = 0;
+    if (kkt_key_name_lookup(name, kPsxOwnAliases, sizeof kPsxOwnAliases / sizeof kPsxOwnAliases[0],
+                            low, &code))
+        return code;
     if (strncmp(low, "mouse", 5) == 0 && low[5] >= '1' && low[5] <= '5' && !low[6])
         return 513 + (low[5] - '1');
     return 0;
