@@ -326,10 +326,11 @@ TEST_F(IniFiles, AFailedSaveSaysSoAndKeepsTheOldFile) {
             << err;
         EXPECT_EQ(read_text(s.file), s.old_text);
         EXPECT_FALSE(exists(std::string(s.file) + ".tmp"));
-        // With room the same save goes through, silently.
+        // With room the same save goes through, silently: nothing at all on
+        // the error stream, where a sanitizer's report would also go.
         status = -1;
         const std::string quiet = prova::con_file_limitati(s.save, RLIM_INFINITY, &status);
-        EXPECT_EQ(quiet.find("could not save"), std::string::npos) << quiet;
+        EXPECT_EQ(quiet, "");
         EXPECT_NE(read_text(s.file), s.old_text);
     }
 }
