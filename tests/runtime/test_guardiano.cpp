@@ -109,13 +109,15 @@ TEST(GuardianoDeathTest, TheEnvironmentLowersWidensOrTurnsOffTheLimit) {
     }
 }
 
-// CPU time, not wall time: a call that spins for 1 s of CPU under a 2 s
+// CPU time, not wall time: a call that spins for 1 s of CPU under a 3 s
 // limit is stopped (SIGSTOP) for 4 s in the middle, as Ctrl-Z or a
-// debugger would hold it, and still ends by itself once continued.
+// debugger would hold it, and still ends by itself once continued. The
+// limit leaves room for the start-up's own CPU time on a busy machine; the
+// stop alone is longer than it.
 TEST(GuardianoDeathTest, AStoppedProcessDoesNotTripIt) {
     Copia c("amiga-guardiano-prova");
     prova::Esecuzione e = c.esecuzione();
-    e.ambiente.push_back({"AMIGA_GUARDIANO", "2"});
+    e.ambiente.push_back({"AMIGA_GUARDIANO", "3"});
     e.ambiente.push_back({"PROVA_GIRA_MS", "1000"});
     e.ferma_a = "gira\n";
     e.fermo_ms = 4000;
