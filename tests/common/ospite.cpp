@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "game/qz_avvio.h"
 #include "runtime/amiga_memoria.h"
@@ -96,6 +97,47 @@ bool carica_ospite(const std::string &programma, OspiteCaricato *esito, std::str
         dati = link * 4 + 8;
     }
     return true;
+}
+
+std::string copia_programma(const CartellaTemporanea &cartella, const std::string &nome) {
+    const std::string copia = cartella.file(nome);
+    return scrivi_file(copia, leggi_file(programma_ospite(nome))) ? copia : std::string();
+}
+
+// The guest runner's name in build/bin.
+constexpr const char *NOME_CORRIDORE = "amiga-prova";
+
+std::string corridore() {
+    return cartella_bin() + "/" + NOME_CORRIDORE;
+}
+
+std::string copia_corridore(const CartellaTemporanea &cartella) {
+    return copia_eseguibile(NOME_CORRIDORE, cartella.percorso());
+}
+
+Esecuzione esecuzione_corridore(std::vector<std::string> argomenti) {
+    Esecuzione e;
+    e.eseguibile = corridore();
+    e.argomenti = std::move(argomenti);
+    // What a developer's shell may hold for an interactive run: a frame
+    // limit that ends the program early, a CPU factor that moves the frame
+    // boundaries, and the debug and OS-trace lines on the error stream,
+    // which the tests read.
+    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
+    // A guest run takes seconds; a hung one is cut well before CTest's limit.
+    e.secondi_massimi = 60;
+    return e;
+}
+
+Esecuzione esecuzione_resta(const std::string &nome, int quadri) {
+    Esecuzione e = esecuzione_corridore({programma_ospite(nome)});
+    if (quadri > 0) {
+        e.argomenti = {"--quadri", std::to_string(quadri), programma_ospite(nome), "resta"};
+        e.ambiente = {{"AMIGA_MEMORIA_FINE", "1"}};
+    } else {
+        e.togli.push_back("AMIGA_MEMORIA_FINE");
+    }
+    return e;
 }
 
 } // namespace prova

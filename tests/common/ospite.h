@@ -1,11 +1,14 @@
 // Guest test programs from the test side: the map that elf2hunk writes
-// beside each hunk file, and a small loader that lays a program out in
-// guest memory as the game's image is laid out.
+// beside each hunk file, a small loader that lays a program out in guest
+// memory as the game's image is laid out, and the set-up of a run through
+// the guest runner.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tests/common/prova_processo.h"
 
 namespace prova {
 
@@ -54,5 +57,33 @@ constexpr uint32_t OSPITE_LIMITE = 0x4CF5E0;
 // Loads <programma> and its map. False (with a reason in *errore) when
 // either cannot be read or the loader refuses the file.
 bool carica_ospite(const std::string &programma, OspiteCaricato *esito, std::string *errore);
+
+// A copy of the guest program `nome` in `cartella`, for a run whose
+// RAM folder (T:, ENV:), which the runner makes beside the program, the
+// test looks into. Empty when the copy cannot be written.
+std::string copia_programma(const CartellaTemporanea &cartella, const std::string &nome);
+
+// The guest runner in the build's folder of executables.
+std::string corridore();
+
+// A copy of the guest runner in `cartella`, for a run whose emergency save
+// (written beside the executable) the test reads. Empty when the copy
+// cannot be made.
+std::string copia_corridore(const CartellaTemporanea &cartella);
+
+// A run of the guest runner with `argomenti`: a minute at the most, and
+// none of the variables of the shell the tests start from that would
+// change what a guest run does or prints. The caller adds its own
+// removals and environment (which replaces a removed variable of the same
+// name), or points `eseguibile` at a copy of the runner.
+Esecuzione esecuzione_corridore(std::vector<std::string> argomenti);
+
+// A run of the guest program `nome`, which answers the argument "resta" by
+// keeping what it made in guest memory and looping: with `quadri` above 0
+// it gets the argument, the frame limit `quadri` ends the run (status 125)
+// and the guest memory is dumped to "memoria_fine.bin" in its folder. With
+// `quadri` 0 the program runs to its return without the argument, and no
+// AMIGA_MEMORIA_FINE of the shell's asks for a dump.
+Esecuzione esecuzione_resta(const std::string &nome, int quadri);
 
 } // namespace prova

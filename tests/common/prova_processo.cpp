@@ -188,6 +188,19 @@ bool esiste(const std::string &percorso) {
 
 std::string cartella_bin() { return AMIGA_CARTELLA_BIN; }
 
+std::string copia_eseguibile(const std::string &nome, const std::string &cartella) {
+    namespace fs = std::filesystem;
+    const std::string copia = cartella + "/" + nome;
+    std::error_code errore;
+    fs::copy_file(cartella_bin() + "/" + nome, copia, errore);
+    if (!errore)
+        fs::permissions(copia,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        errore);
+    return errore ? std::string() : copia;
+}
+
 void togli_salvataggio_emergenza() {
     const std::filesystem::path cartella =
         std::filesystem::read_symlink("/proc/self/exe").parent_path();

@@ -71,6 +71,13 @@ bool esiste(const std::string &percorso);
 // Folder of the build's executables (build/bin).
 std::string cartella_bin();
 
+// A copy of build/bin's executable `nome` in `cartella`, runnable; empty
+// when it cannot be made. The programs keep their files (settings,
+// install, emergency save) beside their own path, which /proc/self/exe
+// gives with links resolved: only a real copy moves them into a folder of
+// the test's.
+std::string copia_eseguibile(const std::string &nome, const std::string &cartella);
+
 // Removes the emergency save ("errore_quadro.bmp", "errore_memoria.bin")
 // that a death test's child leaves beside the test executable, so that a
 // run of the suite leaves build/bin as it found it.

@@ -20,6 +20,7 @@
 #include "os/graphics.h"
 #include "os/librerie.h"
 #include "os/strutture/textfont.h"
+#include "os_fuzz.h"
 #include "runtime/amiga_memoria.h"
 
 namespace {
@@ -54,15 +55,7 @@ bool prepara() {
 }
 
 void avvia() {
-    amiga_memoria_azzera();
-    g_cpu = {};
-    g_cpu.A[7] = 0x1FEFFC;
-    os_librerie_azzera();
-    os_dos_azzera();
-    os_inizio_chip = 0x4000;
-    os_fine_programma = 0x4CF5E0;
-    os_init();
-    os_dos_init(s_fonts.c_str());
+    fuzz::avvia_os(s_fonts.c_str());
     os_dos_assegna("FONTS", s_fonts.c_str());
     os_grafica_init();
     os_diskfont_init();

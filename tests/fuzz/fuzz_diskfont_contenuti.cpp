@@ -19,59 +19,11 @@
 #include "os/graphics.h"
 #include "os/librerie.h"
 #include "os/strutture/textfont.h"
+#include "os_fuzz.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/os/font_prova.h"
 
 namespace {
-
-void be16(std::vector<uint8_t> &v, uint32_t x) {
-    v.push_back(uint8_t(x >> 8));
-    v.push_back(uint8_t(x));
-}
-void be32(std::vector<uint8_t> &v, uint32_t x) {
-    be16(v, x >> 16);
-    be16(v, x);
-}
-
-// A one-hunk font file: code, the DiskFontHeader with its TextFont, the
-// bitmap (2 characters, 16 pixels a row) and the glyph locations, the two
-// table pointers relocated.
-std::vector<uint8_t> file_font(uint16_t alto) {
-    using namespace textfont;
-    constexpr uint32_t TF = diskfontheader::INIZIO + diskfontheader::dfh_TF;
-    const uint32_t bitmap = TF + DIM, modulo = 2;
-    const uint32_t posizioni = bitmap + ((modulo * alto + 3) & ~3u);
-    std::vector<uint8_t> h(posizioni + 3 * 4);
-    auto p16 = [&](uint32_t o, uint32_t v) {
-        h[o] = uint8_t(v >> 8);
-        h[o + 1] = uint8_t(v);
-    };
-    auto p32 = [&](uint32_t o, uint32_t v) {
-        p16(o, v >> 16);
-        p16(o + 2, v);
-    };
-    p32(0, 0x70FF4E75); // moveq #-1,d0; rts
-    p16(diskfontheader::INIZIO + diskfontheader::dfh_FileID, diskfontheader::DFH_ID);
-    p16(TF + tf_YSize, alto);
-    p16(TF + tf_XSize, 8);
-    p16(TF + tf_Baseline, alto - 2);
-    h[TF + tf_LoChar] = 'A';
-    h[TF + tf_HiChar] = 'B';
-    p32(TF + tf_CharData, bitmap);
-    p16(TF + tf_Modulo, modulo);
-    p32(TF + tf_CharLoc, posizioni);
-    p32(posizioni, 8);
-    p32(posizioni + 4, (8u << 16) | 8);
-    while (h.size() % 4)
-        h.push_back(0);
-    std::vector<uint8_t> v;
-    for (uint32_t x : {0x3F3u, 0u, 1u, 0u, 0u, uint32_t(h.size() / 4), 0x3E9u,
-                       uint32_t(h.size() / 4)})
-        be32(v, x);
-    v.insert(v.end(), h.begin(), h.end());
-    for (uint32_t x : {0x3ECu, 2u, 0u, TF + tf_CharData, TF + tf_CharLoc, 0u, 0x3F2u})
-        be32(v, x);
-    return v;
-}
 
 bool prepara() {
     if (!amiga_memoria_alloca()) return false;
@@ -80,7 +32,7 @@ bool prepara() {
     mkdir("Fonts", 0755);
     mkdir("Fonts/f", 0755);
     for (uint16_t y : {8, 11}) {
-        const std::vector<uint8_t> f = file_font(y);
+        const std::vector<uint8_t> f = prova_font::file_font(y);
         if (!fuzz::metti_file(("Fonts/f/" + std::to_string(y)).c_str(), f.data(), f.size()))
             return false;
     }
@@ -88,15 +40,7 @@ bool prepara() {
 }
 
 void avvia() {
-    amiga_memoria_azzera();
-    g_cpu = {};
-    g_cpu.A[7] = 0x1FEFFC;
-    os_librerie_azzera();
-    os_dos_azzera();
-    os_inizio_chip = 0x4000;
-    os_fine_programma = 0x4CF5E0;
-    os_init();
-    os_dos_init(fuzz::g_cartella);
+    fuzz::avvia_os(fuzz::g_cartella);
     os_dos_assegna("FONTS", (std::string(fuzz::g_cartella) + "/Fonts").c_str());
     os_grafica_init();
     os_diskfont_init();

@@ -12,6 +12,7 @@
 #include "os/iffparse.h"
 #include "os/librerie.h"
 #include "os/strutture/processo.h"
+#include "os_fuzz.h"
 #include "runtime/amiga_memoria.h"
 
 namespace {
@@ -27,12 +28,7 @@ bool prepara() {
     if (!amiga_memoria_alloca()) return false;
     static char cartella[] = "/tmp/fuzz_iff_XXXXXX";
     if (!mkdtemp(cartella)) return false;
-    g_cpu = {};
-    g_cpu.A[7] = 0x1FEFFC;
-    os_inizio_chip = 0x4000;
-    os_fine_programma = 0x4CF5E0;
-    os_init();
-    os_dos_init(cartella);
+    fuzz::avvia_os(cartella);
     os_iffparse_init();
     os_task = os_alloca(processo::DIM, MEMF_PUBLIC | MEMF_CLEAR);
     os_dos_processo();

@@ -17,6 +17,7 @@
 #include "os/dos.h"
 #include "os/exec.h"
 #include "os/librerie.h"
+#include "os_fuzz.h"
 #include "runtime/amiga_memoria.h"
 
 namespace {
@@ -57,16 +58,8 @@ bool prepara() {
 }
 
 void avvia() {
-    amiga_memoria_azzera();
-    g_cpu = {};
-    g_cpu.A[7] = 0x1FEFFC;
-    os_librerie_azzera();
-    os_dos_azzera();
     shell_suoni_azzera();
-    os_inizio_chip = 0x4000;
-    os_fine_programma = 0x4CF5E0;
-    os_init();
-    os_dos_init(fuzz::g_cartella);
+    fuzz::avvia_os(fuzz::g_cartella);
 }
 
 // What vxsound printed on the standard error stream while it ran.

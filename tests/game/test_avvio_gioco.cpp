@@ -33,11 +33,8 @@ struct Gioco {
             if (i == sotto.size() || sotto[i] == '/')
                 mkdir((dove + "/" + sotto.substr(0, i)).c_str(), 0755);
         if (!sotto.empty()) dove += "/" + sotto;
-        eseguibile = dove + "/" + programma;
-        const std::string byte = prova::leggi_file(prova::cartella_bin() + "/" + programma);
-        EXPECT_FALSE(byte.empty());
-        EXPECT_TRUE(prova::scrivi_file(eseguibile, byte));
-        chmod(eseguibile.c_str(), 0755);
+        eseguibile = prova::copia_eseguibile(programma, dove);
+        EXPECT_FALSE(eseguibile.empty()) << programma;
     }
 
     // A run with a window, on SDL's dummy drivers; or headless.

@@ -17,12 +17,10 @@ int16_t le16(const std::string &s, size_t i) {
 }
 
 TEST(AudioOspite, TheSampleReachesTheWavAtItsRateAndVolume) {
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    e.argomenti = {"--quadri", "60", prova::programma_ospite("audio_suona")};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS", "AMIGA_CIA_INSIEME"};
+    prova::Esecuzione e =
+        prova::esecuzione_corridore({"--quadri", "60", prova::programma_ospite("audio_suona")});
+    e.togli.push_back("AMIGA_CIA_INSIEME");
     e.ambiente = {{"AMIGA_WAV", "suono.wav"}};
-    e.secondi_massimi = 60;
     const prova::Esito r = prova::esegui(e);
     // The program never returns: the frame limit ends it.
     ASSERT_EQ(r.uscita, 125) << r.err;
@@ -71,14 +69,11 @@ TEST(AudioOspite, TheSampleReachesTheWavAtItsRateAndVolume) {
 // bytes. With AMIGA_VOCE=0 the request completes at once, in silence.
 TEST(AudioOspite, TheNarratorSpeaksIntoTheMixAndDoIOWaitsForIt) {
     auto corri = [](bool voce) {
-        prova::Esecuzione e;
-        e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-        e.argomenti = {"--quadri", "2000", prova::programma_ospite("audio_narratore")};
-        e.togli = {"AMIGA_QUADRI", "AMIGA_CPU",      "AMIGA_DEBUG",    "AMIGA_TRACCIA_OS",
-                   "AMIGA_VOCE",   "AMIGA_VOCE_LOG", "AMIGA_NARRATORE"};
+        prova::Esecuzione e = prova::esecuzione_corridore(
+            {"--quadri", "2000", prova::programma_ospite("audio_narratore")});
+        e.togli.insert(e.togli.end(), {"AMIGA_VOCE", "AMIGA_VOCE_LOG", "AMIGA_NARRATORE"});
         e.ambiente = {{"AMIGA_WAV", "voce.wav"}};
         if (!voce) e.ambiente.push_back({"AMIGA_VOCE", "0"});
-        e.secondi_massimi = 60;
         return prova::esegui(e);
     };
     struct Ascolto {

@@ -35,15 +35,10 @@ TEST(DosOspite, FilesUnderTAndVPrintfOnTheConsole) {
     for (const bool loadseg : {false, true}) {
         SCOPED_TRACE(loadseg ? "--loadseg" : "image layout");
         prova::CartellaTemporanea t;
-        const std::string programma = t.file("dos_file");
-        ASSERT_TRUE(
-            prova::scrivi_file(programma, prova::leggi_file(prova::programma_ospite("dos_file"))));
-        prova::Esecuzione e;
-        e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-        if (loadseg) e.argomenti.push_back("--loadseg");
-        e.argomenti.push_back(programma);
-        e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
-        e.secondi_massimi = 60;
+        const std::string programma = prova::copia_programma(t, "dos_file");
+        ASSERT_FALSE(programma.empty());
+        prova::Esecuzione e = prova::esecuzione_corridore({programma});
+        if (loadseg) e.argomenti.insert(e.argomenti.begin(), "--loadseg");
         const prova::Esito r = prova::esegui(e);
         ASSERT_FALSE(r.scaduto);
         EXPECT_EQ(r.uscita, 7) << r.err;
@@ -62,14 +57,9 @@ TEST(DosOspite, FilesUnderTAndVPrintfOnTheConsole) {
 // A copy of a guest program in a folder of its own (whose RAM folder holds
 // T: and ENV:), run by the guest runner.
 prova::Esito corri_copia(const prova::CartellaTemporanea &t, const std::string &nome) {
-    const std::string programma = t.file(nome);
-    EXPECT_TRUE(prova::scrivi_file(programma, prova::leggi_file(prova::programma_ospite(nome))));
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    e.argomenti = {programma};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
-    e.secondi_massimi = 60;
-    return prova::esegui(e);
+    const std::string programma = prova::copia_programma(t, nome);
+    EXPECT_FALSE(programma.empty()) << nome;
+    return prova::esegui(prova::esecuzione_corridore({programma}));
 }
 
 // Close, Flush, Examine, ExamineFH, ExNext, NameFromLock, GetCurrentDirName,

@@ -2,7 +2,6 @@
 // guest runner as the start-up Process.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,12 +12,7 @@
 namespace {
 
 prova::Esito corri(const std::string &programma) {
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    e.argomenti = {prova::programma_ospite(programma)};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
-    e.secondi_massimi = 60;
-    return prova::esegui(e);
+    return prova::esegui(prova::esecuzione_corridore({prova::programma_ospite(programma)}));
 }
 
 // OpenLibrary, AllocMem in each zone, FreeMem, FindTask and RawDoFmt, all
@@ -88,14 +82,10 @@ TEST(ExecOspite, TasksMessagesSemaphoresAndDevices) {
 // the executable.
 TEST(ExecOspiteDeathTest, ObtainSemaphoreInsideTheFrameAgainstAStuckHolderIsADeadlock) {
     prova::CartellaTemporanea cartella;
-    const std::string runner = cartella.file("amiga-prova");
-    std::filesystem::copy_file(prova::cartella_bin() + "/amiga-prova", runner);
-    std::filesystem::permissions(runner, std::filesystem::perms::owner_all);
-    prova::Esecuzione e;
-    e.eseguibile = runner;
-    e.argomenti = {prova::programma_ospite("exec_stallo_semaforo")};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
-    e.secondi_massimi = 60;
+    prova::Esecuzione e =
+        prova::esecuzione_corridore({prova::programma_ospite("exec_stallo_semaforo")});
+    e.eseguibile = prova::copia_corridore(cartella);
+    ASSERT_FALSE(e.eseguibile.empty());
     const prova::Esito r = prova::esegui(e);
     ASSERT_FALSE(r.scaduto) << r.err;
     EXPECT_EQ(r.uscita, 3) << r.err;

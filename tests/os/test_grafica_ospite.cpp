@@ -228,18 +228,7 @@ Risultato disegna_nativo() {
 // ---- The guest program through the runner ----
 
 prova::Esito corri(bool resta) {
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    if (resta) e.argomenti = {"--quadri", "2"};
-    e.argomenti.push_back(prova::programma_ospite(PROGRAMMA));
-    if (resta) {
-        e.argomenti.push_back("resta");
-        e.ambiente = {{"AMIGA_MEMORIA_FINE", "1"}};
-    }
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
-    if (!resta) e.togli.push_back("AMIGA_MEMORIA_FINE");
-    e.secondi_massimi = 60;
-    return prova::esegui(e);
+    return prova::esegui(prova::esecuzione_resta(PROGRAMMA, resta ? 2 : 0));
 }
 
 size_t conta(const std::string &testo, const std::string &cercato) {

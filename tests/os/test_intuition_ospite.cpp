@@ -24,17 +24,8 @@ constexpr uint32_t FIRMA = 0x494E5421; // "INT!"
 constexpr int L = 320, A = 256, P = 3;
 
 prova::Esito corri(bool resta) {
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    if (resta) e.argomenti = {"--quadri", "8"};
-    e.argomenti.push_back(prova::programma_ospite(PROGRAMMA));
-    if (resta) {
-        e.argomenti.push_back("resta");
-        e.ambiente = {{"AMIGA_MEMORIA_FINE", "1"}, {"AMIGA_FOTO", "7"}};
-    }
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
-    if (!resta) e.togli.push_back("AMIGA_MEMORIA_FINE");
-    e.secondi_massimi = 60;
+    prova::Esecuzione e = prova::esecuzione_resta(PROGRAMMA, resta ? 8 : 0);
+    if (resta) e.ambiente.push_back({"AMIGA_FOTO", "7"});
     return prova::esegui(e);
 }
 
@@ -220,6 +211,16 @@ uint32_t somma_attesa(const Copione &c) {
     return h & 0x7FFFFFFFu;
 }
 
+// The scripted program run for 600 frames with `ingressi` as AMIGA_INGRESSI
+// (the script itself, or "@" and the file that holds it), without a dump.
+prova::Esecuzione copione_in_corsa(const std::string &ingressi) {
+    prova::Esecuzione e =
+        prova::esecuzione_corridore({"--quadri", "600", prova::programma_ospite(COPIONE)});
+    e.togli.push_back("AMIGA_MEMORIA_FINE");
+    e.ambiente = {{"AMIGA_INGRESSI", ingressi}};
+    return e;
+}
+
 // The D0 the runner reports, or -1 when it reports none.
 long long d0_di(const std::string &err) {
     const std::string marca = "il programma e' finito (D0=";
@@ -245,14 +246,7 @@ TEST(IntuizioneOspite, ScriptedTypingMenuPickAndClickReachTheProgramAsItsChecksu
             ASSERT_NE(attesa, altra);
         somme.push_back(attesa);
 
-        prova::Esecuzione e;
-        e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-        e.argomenti = {"--quadri", "600", prova::programma_ospite(COPIONE)};
-        e.ambiente = {{"AMIGA_INGRESSI", copione_di(c)}};
-        e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS",
-                   "AMIGA_MEMORIA_FINE"};
-        e.secondi_massimi = 60;
-        const prova::Esito esito = prova::esegui(e);
+        const prova::Esito esito = prova::esegui(copione_in_corsa(copione_di(c)));
         ASSERT_FALSE(esito.scaduto) << esito.err;
         ASSERT_NE(esito.uscita, 125) << "the script never ended the program\n" << esito.err;
         EXPECT_EQ(d0_di(esito.err), (long long)attesa) << copione_di(c) << "\n" << esito.err;
@@ -269,14 +263,7 @@ TEST(IntuizioneOspite, ScriptFromAFileDrivesTheProgramAsTheVariableDoes) {
         if (ch == ',') ch = '\n';
     prova::CartellaTemporanea cartella;
     ASSERT_TRUE(prova::scrivi_file(cartella.file("copione.txt"), righe + "\n"));
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    e.argomenti = {"--quadri", "600", prova::programma_ospite(COPIONE)};
-    e.ambiente = {{"AMIGA_INGRESSI", "@" + cartella.file("copione.txt")}};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS",
-               "AMIGA_MEMORIA_FINE"};
-    e.secondi_massimi = 60;
-    const prova::Esito esito = prova::esegui(e);
+    const prova::Esito esito = prova::esegui(copione_in_corsa("@" + cartella.file("copione.txt")));
     ASSERT_FALSE(esito.scaduto) << esito.err;
     EXPECT_EQ(d0_di(esito.err), (long long)somma_attesa(c)) << esito.err;
 }
@@ -291,12 +278,8 @@ namespace {
 // is walked at most 4,096 records; what the rest of those would have drawn
 // is the amount cut.
 TEST(IntuizioneOspite, LoopedBorderImageAndTextChainsStopAtTheCallsDrawingBudget) {
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    e.argomenti = {prova::programma_ospite("intuition_catene_anello")};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
-    e.secondi_massimi = 60;
-    const prova::Esito r = prova::esegui(e);
+    const prova::Esito r = prova::esegui(
+        prova::esecuzione_corridore({prova::programma_ospite("intuition_catene_anello")}));
     ASSERT_FALSE(r.scaduto) << r.err;
     EXPECT_EQ(r.uscita, 0) << r.err;
 
@@ -335,12 +318,8 @@ TEST(IntuizioneOspite, LoopedBorderImageAndTextChainsStopAtTheCallsDrawingBudget
 // the lines of the tags that leave no field behind: the font tags, the
 // display identifier and the interleaved flag, and SA_Pens.
 TEST(IntuizioneOspite, EveryWindowAndScreenTagAndTheWalkersMarkers) {
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    e.argomenti = {prova::programma_ospite("intuition_tag")};
+    prova::Esecuzione e = prova::esecuzione_corridore({prova::programma_ospite("intuition_tag")});
     e.ambiente = {{"AMIGA_TRACCIA_OS", "1"}};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG"};
-    e.secondi_massimi = 60;
     const prova::Esito r = prova::esegui(e);
     ASSERT_EQ(r.uscita, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     for (const char *riga : {

@@ -13,12 +13,8 @@
 namespace {
 
 TEST(KeymapOspite, RunnerBringsUpKeymapAndLayersAndTheirVectorsAnswer) {
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-prova";
-    e.argomenti = {prova::programma_ospite("keymap_mappa")};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS"};
-    e.secondi_massimi = 60;
-    const prova::Esito r = prova::esegui(e);
+    const prova::Esito r =
+        prova::esegui(prova::esecuzione_corridore({prova::programma_ospite("keymap_mappa")}));
     ASSERT_FALSE(r.scaduto) << r.err;
     EXPECT_EQ(r.uscita, 0) << r.err;
     EXPECT_NE(r.err.find("il programma e' finito (D0=0)\n"), std::string::npos) << r.err;

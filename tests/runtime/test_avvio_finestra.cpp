@@ -3,8 +3,6 @@
 // the run ends as it would without one.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "tests/common/prova_processo.h"
@@ -80,12 +78,8 @@ TEST(AvvioFinestra, WithoutOpenGlTheRunGoesOnWithoutAPicture) {
 // folder (its settings and install land beside it).
 struct Programma {
     prova::CartellaTemporanea cartella;
-    std::string eseguibile = cartella.file("grandbrume-prova");
-    Programma() {
-        EXPECT_TRUE(prova::scrivi_file(
-            eseguibile, prova::leggi_file(prova::cartella_bin() + "/grandbrume-prova")));
-        chmod(eseguibile.c_str(), 0755);
-    }
+    std::string eseguibile = prova::copia_eseguibile("grandbrume-prova", cartella.percorso());
+    Programma() { EXPECT_FALSE(eseguibile.empty()); }
 };
 
 // The game in its window after a command-line install: the synthetic game
@@ -165,10 +159,8 @@ TEST(AvvioFinestra, QuittingTheLauncherKeepsItsSettings) {
 TEST(AvvioFinestra, PlayOnTheLauncherPageInstallsAndStartsTheGame) {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
     prova::CartellaTemporanea cartella;
-    const std::string eseguibile = cartella.file("grandbrume-prova");
-    ASSERT_TRUE(prova::scrivi_file(eseguibile,
-                                   prova::leggi_file(prova::cartella_bin() + "/grandbrume-prova")));
-    chmod(eseguibile.c_str(), 0755);
+    const std::string eseguibile = prova::copia_eseguibile("grandbrume-prova", cartella.percorso());
+    ASSERT_FALSE(eseguibile.empty());
     ASSERT_TRUE(prova::scrivi_file(cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
 
     constexpr float LARGHEZZA = 1100, ALTEZZA = 880, MARGINE = 24, PIEDE = 92;

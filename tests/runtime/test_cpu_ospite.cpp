@@ -16,6 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The runner at `corridore` (the build's or a copy) with `argomenti`; an
+// AMIGA_VERIFICA of the shell's would add the translated routines' check
+// against the interpreter, and its summary, to the run.
+prova::Esito corri_in(const std::string &corridore, std::vector<std::string> argomenti) {
+    prova::Esecuzione e = prova::esecuzione_corridore(std::move(argomenti));
+    e.eseguibile = corridore;
+    e.togli.push_back("AMIGA_VERIFICA");
+    return prova::esegui(e);
+}
+
 // Code fetched from an odd address stops the program as an illegal
 // instruction does: the record naming the address error and the address,
 // the emergency save beside the runner, exit status 3, and nothing of the
@@ -30,15 +40,9 @@ TEST(CpuOspite, CodeAtAnOddAddressStopsWithAnAddressError) {
     const uint32_t dispari = ospite.indirizzo("bersaglio") + 1;
 
     prova::CartellaTemporanea cartella;
-    const std::string corridore = cartella.file("amiga-prova");
-    fs::copy_file(prova::cartella_bin() + "/amiga-prova", corridore);
-    fs::permissions(corridore, fs::perms::owner_all);
-    prova::Esecuzione e;
-    e.eseguibile = corridore;
-    e.argomenti = {prova::programma_ospite("interprete_pc_dispari")};
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS", "AMIGA_VERIFICA"};
-    e.secondi_massimi = 60;
-    const prova::Esito r = prova::esegui(e);
+    const std::string corridore = prova::copia_corridore(cartella);
+    ASSERT_FALSE(corridore.empty());
+    const prova::Esito r = corri_in(corridore, {prova::programma_ospite("interprete_pc_dispari")});
 
     EXPECT_EQ(r.uscita, 3) << r.err;
     char riga[128];
@@ -61,22 +65,13 @@ TEST(CpuOspite, CodeAtAnOddAddressStopsWithAnAddressError) {
 
 namespace {
 
-prova::Esito corri_in(const std::string &corridore, const std::vector<std::string> &argomenti) {
-    prova::Esecuzione e;
-    e.eseguibile = corridore;
-    e.argomenti = argomenti;
-    e.togli = {"AMIGA_QUADRI", "AMIGA_CPU", "AMIGA_DEBUG", "AMIGA_TRACCIA_OS", "AMIGA_VERIFICA"};
-    e.secondi_massimi = 60;
-    return prova::esegui(e);
-}
-
 // CHK, CHK2 and CMP2 within their bounds, TRAPcc and TRAPV whose
 // conditions are false (their operand words skipped), RTE, RTR and RTD,
 // and MOVEM to a predecremented base in its own list: the program's own
 // checks, 0 when all hold.
 TEST(CpuOspite, ExceptionInstructionsThatDoNotTrapAndReturnsThatPop) {
     const prova::Esito r =
-        corri_in(prova::cartella_bin() + "/amiga-prova", {prova::programma_ospite("interprete_eccezioni")});
+        corri_in(prova::corridore(), {prova::programma_ospite("interprete_eccezioni")});
     EXPECT_EQ(r.uscita, 0) << r.err;
     EXPECT_NE(r.err.find("il programma e' finito (D0=0)\n"), std::string::npos) << r.err;
 }
@@ -95,9 +90,8 @@ TEST(CpuOspite, TrappingInstructionsStopTheProgramWithTheirVector) {
 
     // The emergency save goes beside the runner: a copy of its own.
     prova::CartellaTemporanea cartella;
-    const std::string corridore = cartella.file("amiga-prova");
-    fs::copy_file(prova::cartella_bin() + "/amiga-prova", corridore);
-    fs::permissions(corridore, fs::perms::owner_all);
+    const std::string corridore = prova::copia_corridore(cartella);
+    ASSERT_FALSE(corridore.empty());
     const struct {
         const char *scelta;
         std::string riga;

@@ -14,23 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of a program of build/bin in a fresh folder.
+// A copy of a program of build/bin in a fresh folder; both go through the
+// game's start-up, so a run of either is set up as a guest runner's is.
 struct Copia {
     prova::CartellaTemporanea cartella;
     std::string eseguibile;
 
-    explicit Copia(const std::string &nome) : eseguibile(cartella.file(nome)) {
-        fs::copy_file(prova::cartella_bin() + "/" + nome, eseguibile);
-        fs::permissions(eseguibile, fs::perms::owner_all);
+    explicit Copia(const std::string &nome)
+        : eseguibile(prova::copia_eseguibile(nome, cartella.percorso())) {
+        EXPECT_FALSE(eseguibile.empty()) << nome;
     }
 
     prova::Esecuzione esecuzione() const {
-        prova::Esecuzione e;
+        prova::Esecuzione e = prova::esecuzione_corridore({});
         e.eseguibile = eseguibile;
         e.ambiente = {{"AMIGA_QUADRI", "3000"}};
-        e.togli = {"AMIGA_CPU",      "AMIGA_DEBUG",     "AMIGA_TRACCIA_OS",
-                   "AMIGA_VERIFICA", "AMIGA_GUARDIANO", "PROVA_GIRA_MS"};
-        e.secondi_massimi = 60;
+        e.togli.insert(e.togli.end(), {"AMIGA_VERIFICA", "AMIGA_GUARDIANO", "PROVA_GIRA_MS"});
         return e;
     }
 };

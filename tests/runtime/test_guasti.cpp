@@ -27,12 +27,9 @@ namespace fs = std::filesystem;
 // resolves links, so only a real copy moves the executable's folder.
 struct Programma {
     prova::CartellaTemporanea cartella;
-    std::string eseguibile = cartella.file("amiga-guasti-prova");
+    std::string eseguibile = prova::copia_eseguibile("amiga-guasti-prova", cartella.percorso());
 
-    Programma() {
-        fs::copy_file(prova::cartella_bin() + "/amiga-guasti-prova", eseguibile);
-        fs::permissions(eseguibile, fs::perms::owner_all);
-    }
+    Programma() { EXPECT_FALSE(eseguibile.empty()); }
 
     // Runs it in lavoro (a fresh folder when empty). leggero: the crash
     // filter's last chance prints instead of saving.

@@ -13,40 +13,25 @@
 #include "runtime/debug/amiga_debug.h"
 #include "runtime/recomp.h"
 #include "tests/common/ospite.h"
+#include "tests/runtime/chiamata_prova.h"
 #include "tests/runtime/interprete_ospite.h"
-#include "tests/runtime/m68k/m68k_prova.h"
 
 namespace {
 
-using prova_m68k::assembla;
-using prova_m68k::scrivi_byte;
+using prova_m68k::CODICE;
+using prova_m68k::PILA;
 
-constexpr uint32_t CODICE = 0x10000;
-constexpr uint32_t PILA = 0x80000;
-
-class Interprete : public ::testing::Test {
+class Interprete : public prova_m68k::ChiamataOspite {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
+    // A frame far longer than any of these runs, unless a test says so.
+    Interprete() : ChiamataOspite(40) {}
     void SetUp() override {
-        amiga_memoria_azzera();
-        s_guardia = -1;
-        g_cpu = {};
-        g_cpu.A[7] = PILA;
-        glue_slot_ripristina(0);
+        ChiamataOspite::SetUp();
         *g_rte_pending_ptr = 0;
-        // A frame far longer than any of these runs, unless a test says so.
-        imposta_cpu(40);
-        g_cycle_accumulator = 0;
         prova_interprete::livello_massimo = 0;
         prova_interprete::chiamate_somma = 0;
     }
     void TearDown() override { EXPECT_EQ(amiga_interprete_livello(), 0); }
-
-    void metti(const std::string &sorgente, uint32_t dove = CODICE) {
-        const std::vector<uint8_t> codice = assembla(sorgente);
-        ASSERT_FALSE(codice.empty());
-        scrivi_byte(dove, codice);
-    }
 };
 
 TEST_F(Interprete, TakesRamThatIsNeitherTranslatedNorOutsideRam) {

@@ -10,7 +10,7 @@
 #include "runtime/amiga_avvio.h"
 #include "runtime/amiga_memoria.h"
 #include "runtime/recomp.h"
-#include "tests/runtime/m68k/m68k_prova.h"
+#include "tests/runtime/chiamata_prova.h"
 
 namespace {
 
@@ -20,36 +20,26 @@ double ms_da(Orologio::time_point t0) {
     return std::chrono::duration<double, std::milli>(Orologio::now() - t0).count();
 }
 
-constexpr uint32_t CODICE = 0x10000;
-constexpr uint32_t PILA = 0x80000;
+using prova_m68k::CODICE;
+using prova_m68k::PILA;
+
 // A pacing period: 142,102 / 7,093,790 s.
 constexpr double PERIODO_MS = 142102.0 * 1000.0 / 7093790.0;
 
-class Quadro : public ::testing::Test {
+class Quadro : public prova_m68k::ChiamataOspite {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
-    void SetUp() override {
-        amiga_memoria_azzera();
-        s_guardia = -1;
-        g_cpu = {};
-        g_cpu.A[7] = PILA;
-        glue_slot_ripristina(0);
-        imposta_cpu(0); // one frame: 142,102 cycles
-        g_cycle_accumulator = 0;
-    }
+    Quadro() : ChiamataOspite(0) {} // one frame: 142,102 cycles
 };
 
 // Interpreted code ends frames by its own cycles, as translated code does:
 // the frames that ran and the cycles left over add up to what the core
 // counts for the same code.
 TEST_F(Quadro, InterpretedCyclesEndFrames) {
-    const std::vector<uint8_t> codice = prova_m68k::assembla(R"(
+    ASSERT_NO_FATAL_FAILURE(metti(R"(
             move.l #30000,%d0
         1:  subq.l #1,%d0
             bne.s 1b
-            rts)");
-    ASSERT_FALSE(codice.empty());
-    prova_m68k::scrivi_byte(CODICE, codice);
+            rts)"));
 
     // The core's own count, with the RTS's return planted at the mark.
     g_cpu.A[7] = PILA - 4;

@@ -19,28 +19,15 @@
 
 namespace {
 
-std::string corridore() {
-    return prova::cartella_bin() + "/amiga-prova";
-}
-
+// The headless run's variables that these tests set and check are dropped
+// as well, so that a run sees only the ones its test gives it.
 prova::Esito corri(std::vector<std::string> argomenti,
                    std::vector<std::pair<std::string, std::string>> ambiente = {}) {
-    prova::Esecuzione e;
-    e.eseguibile = corridore();
-    e.argomenti = std::move(argomenti);
+    prova::Esecuzione e = prova::esecuzione_corridore(std::move(argomenti));
     e.ambiente = std::move(ambiente);
-    e.togli = {"AMIGA_QUADRI",
-               "AMIGA_CPU",
-               "AMIGA_FOTO",
-               "AMIGA_DEBUG",
-               "AMIGA_INGRESSI",
-               "AMIGA_MISURA",
-               "AMIGA_WAV",
-               "AMIGA_COPERTURA",
-               "AMIGA_GUARDIA",
-               "AMIGA_MEMORIA_FINE",
-               "AMIGA_TRACCIA_CHIAMATE"};
-    e.secondi_massimi = 60;
+    e.togli.insert(e.togli.end(),
+                   {"AMIGA_FOTO", "AMIGA_INGRESSI", "AMIGA_MISURA", "AMIGA_WAV", "AMIGA_COPERTURA",
+                    "AMIGA_GUARDIA", "AMIGA_MEMORIA_FINE", "AMIGA_TRACCIA_CHIAMATE"});
     return prova::esegui(e);
 }
 
@@ -325,14 +312,6 @@ TEST(Corridore, ArgumentsWithBlanksAreQuoted) {
     }
 }
 
-// A copy of the guest program in a folder of its own: the runner makes its
-// RAM folder next to the program.
-std::string copia_programma(const prova::CartellaTemporanea &t, const std::string &nome) {
-    const std::string copia = t.file(nome);
-    EXPECT_TRUE(prova::scrivi_file(copia, prova::leggi_file(prova::programma_ospite(nome))));
-    return copia;
-}
-
 // The entry the interpreter reports running, 0 when it says none.
 uint32_t entrata(const std::string &err) {
     const std::string segno = "[interprete] codice caricato a runtime a $";
@@ -363,7 +342,8 @@ TEST(Corridore, ImageLayoutOrLoadSeg) {
         prova::CartellaTemporanea t;
         std::vector<std::string> a = c.opzioni;
         if (c.loadseg) a.insert(a.begin(), "--loadseg");
-        a.push_back(copia_programma(t, c.programma));
+        a.push_back(prova::copia_programma(t, c.programma));
+        ASSERT_FALSE(a.back().empty());
         const prova::Esito r = corri(a, {{"AMIGA_CPU", "0"}});
         ASSERT_FALSE(r.scaduto);
         EXPECT_EQ(r.uscita, c.uscita) << r.err;
@@ -410,9 +390,8 @@ TEST(Corridore, LoadSegRefusesWhatDosCannotLoad) {
 // the program's own folders; the summary line counts them.
 TEST(Corridore, CommandFileRunsAtFrameFifty) {
     prova::CartellaTemporanea t;
-    const std::string programma = t.file("avvio_sempre");
-    ASSERT_TRUE(
-        prova::scrivi_file(programma, prova::leggi_file(prova::programma_ospite("avvio_sempre"))));
+    const std::string programma = prova::copia_programma(t, "avvio_sempre");
+    ASSERT_FALSE(programma.empty());
     // A waiting sample play among them: the lines run inside the frame
     // function, where it cannot wait, so it plays on as a run play.
     std::string svx = std::string("FORM") + '\0' + '\0' + '\0' + char(4 + 28 + 8 + 64) + "8SVX";
@@ -548,13 +527,11 @@ TEST(Corridore, DebugPhotoAtItsFrameWithoutAWindow) {
 TEST(Corridore, CoverageOfInterpretedCallsAcrossTwoRuns) {
     prova::CartellaTemporanea cartella;
     auto corri_qui = [&] {
-        prova::Esecuzione e;
-        e.eseguibile = corridore();
-        e.argomenti = {prova::programma_ospite("interprete_calcolo")};
+        prova::Esecuzione e =
+            prova::esecuzione_corridore({prova::programma_ospite("interprete_calcolo")});
         e.ambiente = {{"AMIGA_DEBUG_FOTO", "1000000"}};
-        e.togli = {"AMIGA_QUADRI", "AMIGA_DEBUG", "AMIGA_COPERTURA", "AMIGA_FOTO"};
+        e.togli.insert(e.togli.end(), {"AMIGA_COPERTURA", "AMIGA_FOTO"});
         e.cartella = cartella.percorso();
-        e.secondi_massimi = 60;
         return prova::esegui(e);
     };
     const std::string nome = cartella.file("copertura_giocatore.bin");

@@ -77,6 +77,7 @@ void Enqueue(struct List *list, struct Node *node);
 struct Library *MakeLibrary(const void *vectors, const void *structure, ULONG (*init)(void),
                             ULONG dataSize, BPTR segList);
 
+#define CMD_WRITE 3
 #define TR_ADDREQUEST 9
 #define TR_GETSYSTIME 10
 #define INTB_VERTB 5

@@ -14,9 +14,10 @@
 
 namespace prova_m68k {
 
-// Where test code goes, and a scratch data area.
+// Where test code goes, a scratch data area, and the top of the stack.
 constexpr uint32_t CODICE = 0x10000;
 constexpr uint32_t DATI = 0x40000;
+constexpr uint32_t PILA = 0x80000;
 
 inline void scrivi_parole(uint32_t a, std::initializer_list<uint16_t> parole) {
     for (uint16_t p : parole) {
@@ -34,17 +35,27 @@ inline void scrivi_byte(uint32_t a, const std::vector<uint8_t> &b) {
 // of its .text; fails the test when the tools do.
 std::vector<uint8_t> assembla(const std::string &sorgente);
 
-class Core : public ::testing::Test {
+// Each case from a clean guest: the memory, allocated once for the suite,
+// zeroed; no write watch; zeroed registers.
+class OspitePulito : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(amiga_memoria_alloca());
-        m68k_inizializza();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
     void SetUp() override {
         amiga_memoria_azzera();
         s_guardia = -1;
         g_cpu = {};
-        g_cpu.A[7] = 0x80000;
+    }
+};
+
+class Core : public OspitePulito {
+  protected:
+    static void SetUpTestSuite() {
+        OspitePulito::SetUpTestSuite();
+        m68k_inizializza();
+    }
+    void SetUp() override {
+        OspitePulito::SetUp();
+        g_cpu.A[7] = PILA;
         corsa = M68kCorsa{};
     }
 

@@ -6,18 +6,11 @@
 
 #include "runtime/amiga_memoria.h"
 #include "runtime/recomp_campi.h"
+#include "tests/runtime/m68k/m68k_prova.h"
 
 namespace {
 
-class Campi : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(amiga_memoria_alloca()); }
-    void SetUp() override {
-        amiga_memoria_azzera();
-        s_guardia = -1;
-        g_cpu = {};
-    }
-};
+using Campi = prova_m68k::OspitePulito;
 
 // Bit i of the memory bit string starting at byte `base` (bit 0 is the top
 // bit of that byte; negative i reaches lower bytes).

@@ -9,25 +9,13 @@
    nowhere (already done) is left alone.
 
    Returns 0, or the number of the first check that failed. */
-#include "../../exec/exec_ospite.h"
+#include "../audio_ospite.h"
 
-struct IOAudio {
-    struct IORequest ioa_Request;
-    UWORD ioa_AllocKey;
-    UBYTE *ioa_Data;
-    ULONG ioa_Length;
-    UWORD ioa_Period, ioa_Volume, ioa_Cycles;
-    struct Message ioa_WriteMsg;
-};
-_Static_assert(sizeof(struct IOAudio) == 68, "IOAudio");
-
-#define CMD_WRITE 3
 #define ADCMD_SETPREC 10
 #define ADCMD_LOCK 13
 #define ADCMD_WAITCYCLE 14
 #define ADCMD_ALLOCATE 32
 #define ADIOF_NOWAIT 0x40
-#define ADIOF_PERVOL 0x10
 #define IOERR_ABORTED (-2)
 #define ADIOERR_ALLOCFAILED (-10)
 

@@ -16,8 +16,6 @@ struct narrator_rb {
 };
 _Static_assert(sizeof(struct narrator_rb) == 70, "narrator_rb");
 
-#define CMD_WRITE 3
-
 static char fonemi[] = "DHAX KAE5T SAE4T AA1N DHAX MAE5T.";
 
 int main(void) {

@@ -2,20 +2,7 @@
    open, a known sample played once with DoIO, then frames of silence until
    the runner's frame limit ends the run. Returns (only on a failure) the
    number of the check that failed. */
-#include "../../exec/exec_ospite.h"
-
-struct IOAudio {
-    struct IORequest ioa_Request;
-    UWORD ioa_AllocKey;
-    UBYTE *ioa_Data;
-    ULONG ioa_Length;
-    UWORD ioa_Period, ioa_Volume, ioa_Cycles;
-    struct Message ioa_WriteMsg;
-};
-_Static_assert(sizeof(struct IOAudio) == 68, "IOAudio");
-
-#define CMD_WRITE 3
-#define ADIOF_PERVOL 0x10
+#include "../audio_ospite.h"
 
 /* The sample the test expects: 256 bytes, value (i * 37) mod 201 - 100,
    never 0 at its start. */
