@@ -14,25 +14,12 @@
 #include "launcher_input.h"
 #include "launcher_model.h"
 #include "launcher_profile.h"
-#include "tests/kiln/model/model_fixture.h"
+#include "tests/kiln/binds/cartella_corrente.h"
 
 namespace {
 
-class BindsModel : public ModelFolder {
+class BindsModel : public BindsModelFolder {
   protected:
-    void SetUp() override {
-        ModelFolder::SetUp();
-        kilnkit_keybinds_reset_state();
-        kkt_pad_binds_clear_stores();
-        kkt_key_files_reset_state();
-        g_launcher_config_path = nullptr;
-        g_launcher_keybinds_path = nullptr;
-    }
-    void TearDown() override {
-        g_launcher_config_path = nullptr;
-        g_launcher_keybinds_path = nullptr;
-        ModelFolder::TearDown();
-    }
     void start(void (*preset)(RecompLauncherCConfig *)) {
         config_ = RecompLauncherCConfig{};
         preset(&config_);

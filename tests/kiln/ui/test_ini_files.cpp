@@ -21,26 +21,11 @@
 #include "launcher_settings.h"
 #include "recomp_launcher_c.h"
 #include "tests/common/file_limitati.h"
-#include "tests/kiln/model/model_fixture.h"
+#include "tests/kiln/binds/cartella_corrente.h"
 
 namespace {
 
-class IniFiles : public ModelFolder {
-  protected:
-    void SetUp() override {
-        ModelFolder::SetUp();
-        kilnkit_keybinds_reset_state();
-        kkt_pad_binds_clear_stores();
-        kkt_key_files_reset_state();
-        g_launcher_config_path = nullptr;
-        g_launcher_keybinds_path = nullptr;
-    }
-    void TearDown() override {
-        g_launcher_config_path = nullptr;
-        g_launcher_keybinds_path = nullptr;
-        ModelFolder::TearDown();
-    }
-};
+using IniFiles = BindsModelFolder;
 
 RecompLauncherCConfig snes_config() {
     RecompLauncherCConfig c{};

@@ -19,7 +19,7 @@
 #include "launcher_profile.h"
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
-#include "tests/kiln/model/model_fixture.h"
+#include "tests/kiln/binds/cartella_corrente.h"
 #include "tests/kiln/widgets/ui_headless.h"
 #include "tests/kiln/widgets/ui_probe.h"
 
@@ -56,22 +56,15 @@ SDL_Event pad_axis(int32_t which, int axis, int value) {
     return e;
 }
 
-class Bindings : public ModelFolder {
+class Bindings : public BindsModelFolder {
   protected:
     void SetUp() override {
-        ModelFolder::SetUp();
-        kilnkit_keybinds_reset_state();
-        kkt_pad_binds_clear_stores();
-        kkt_key_files_reset_state();
+        BindsModelFolder::SetUp();
         launcher_frontend_reset();
-        g_launcher_config_path = nullptr;
-        g_launcher_keybinds_path = nullptr;
     }
     void TearDown() override {
         launcher_frontend_reset();
-        g_launcher_config_path = nullptr;
-        g_launcher_keybinds_path = nullptr;
-        ModelFolder::TearDown();
+        BindsModelFolder::TearDown();
     }
     void start(void (*preset)(RecompLauncherCConfig *)) {
         config_ = RecompLauncherCConfig{};
