@@ -31,6 +31,7 @@
 #include "recomp_launcher_mods.h"
 #include "tests/kiln/model/model_fixture.h"
 #include "tests/kiln/netplay/netplay_fake.h"
+#include "tests/kiln/netplay/porta_tenuta.h"
 
 namespace {
 
@@ -299,26 +300,6 @@ TEST_F(Moderation, TheBlockedListReportsTheLengthItNeeds) {
 }
 
 // ---- UDP endpoint helpers ---------------------------------------------------------
-
-// A UDP socket on a port the kernel picks, held until the end of the scope.
-struct HeldPort {
-    int fd = -1;
-    int port = 0;
-    explicit HeldPort(uint32_t address = INADDR_ANY, int wanted = 0) {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(address);
-        a.sin_port = htons(uint16_t(wanted));
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) return;
-        socklen_t n = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
-        port = ntohs(a.sin_port);
-    }
-    ~HeldPort() {
-        if (fd >= 0) close(fd);
-    }
-};
 
 int open_descriptors() {
     int n = 0;

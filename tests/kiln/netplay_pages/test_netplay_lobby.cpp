@@ -31,6 +31,7 @@
 #include "tests/kiln/widgets/ui_probe.h"
 #include "tests/kiln/model/model_fixture.h"
 #include "tests/kiln/netplay/netplay_fake.h"
+#include "tests/kiln/netplay/porta_tenuta.h"
 #include "tests/kiln/widgets/ui_headless.h"
 
 namespace {
@@ -164,26 +165,6 @@ struct Tables {
     void watch(int row, RecompLauncherCNetplayMember m) {
         watchers[row] = m;
         watcher_used[row] = m.name[0] != 0;
-    }
-};
-
-// A UDP port bound by the test on all addresses; 0 when none could be had.
-struct HeldPort {
-    int fd = -1;
-    int port = 0;
-    explicit HeldPort(int want = 0) {
-        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
-        a.sin_port = htons(static_cast<uint16_t>(want));
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) return;
-        socklen_t n = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
-        port = ntohs(a.sin_port);
-    }
-    ~HeldPort() {
-        if (fd >= 0) close(fd);
     }
 };
 
@@ -776,7 +757,7 @@ TEST_F(HostLobby, OnlineHostMovesPastABusyPortAndKeepsIt) {
     for (int tries = 0; tries < 20; ++tries) {
         auto held = std::make_unique<HeldPort>();
         if (held->port <= 0 || held->port >= 65535) continue;
-        HeldPort next(held->port + 1);
+        HeldPort next(INADDR_ANY, held->port + 1);
         if (next.port == held->port + 1) {
             busy = std::move(held);
             break;
