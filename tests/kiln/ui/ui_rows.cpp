@@ -1,0 +1,138 @@
+#include "tests/kiln/ui/ui_rows.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "launcher_ui.h"
+#include "launcher_i18n.h"
+
+namespace {
+
+RowLog *g_rows = nullptr;
+
+void record(const char *english, const char *shown) {
+    if (!g_rows) return;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float right = at.x + ImGui::GetContentRegionAvail().x;
+    g_rows->texts.push_back({english ? english : "", shown ? shown : "", at, right});
+}
+
+} // namespace
+
+RowLog::RowLog() {
+    g_rows = this;
+    ui_text_set_recorder(record);
+}
+
+RowLog::~RowLog() {
+    ui_text_set_recorder(nullptr);
+    g_rows = nullptr;
+}
+
+std::vector<std::string> RowLog::among(const std::vector<std::string> &names) const {
+    std::vector<std::string> out;
+    for (const RowText &t : texts)
+        for (const std::string &n : names)
+            if (t.english == n) {
+                out.push_back(n);
+                break;
+            }
+    return out;
+}
+
+bool RowLog::asked(const std::string &english) const {
+    return find(english) != nullptr;
+}
+
+const RowText *RowLog::find(const std::string &english) const {
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+        if (it->english == english) return &*it;
+    return nullptr;
+}
+
+void CardTest::SetUp() {
+    ModelFolder::SetUp();
+    compat_reset();
+    ui_ = std::make_unique<UiHeadless>(700, 2400);
+    log_ = std::make_unique<RowLog>();
+}
+
+void CardTest::TearDown() {
+    log_.reset();
+    ui_.reset();
+    ModelFolder::TearDown();
+}
+
+void CardTest::start() {
+    launcher_model_init(m, &settings_, &config_, nullptr);
+}
+
+void CardTest::draw(void (*body)(LauncherModel *, const LauncherTheme &)) {
+    log_->clear();
+    ui_->frame_in_window([&] { body(m, ui_->theme()); });
+}
+
+void CardTest::click(void (*body)(LauncherModel *, const LauncherTheme &), ImVec2 at) {
+    log_->clear();
+    ui_click(
+        *ui_, [&] { body(m, ui_->theme()); }, at);
+}
+
+ImVec2 CardTest::right_control(const std::string &label, float w) const {
+    const RowText *t = log_->find(label);
+    EXPECT_NE(t, nullptr) << label;
+    if (!t) return ImVec2(-1, -1);
+    return ImVec2(t->right - w * 0.5f, t->at.y + ImGui::GetFrameHeight() * 0.5f);
+}
+
+ImVec2 CardTest::after_label(const std::string &label, float x, float w) const {
+    const RowText *t = log_->find(label);
+    EXPECT_NE(t, nullptr) << label;
+    if (!t) return ImVec2(-1, -1);
+    return ImVec2(t->at.x + x + w * 0.5f, t->at.y + ImGui::GetFrameHeight() * 0.5f);
+}
+
+ImVec2 CardTest::combo_item(int i) {
+    ImGuiWindow *popup = ImGui::FindWindowByName("##Combo_00");
+    EXPECT_NE(popup, nullptr);
+    if (!popup) return ImVec2(-1, -1);
+    const float font = ImGui::GetFontSize();
+    const float step = font + ImGui::GetStyle().ItemSpacing.y;
+    return ImVec2(popup->Pos.x + popup->Size.x * 0.5f,
+                  popup->DC.CursorStartPos.y + static_cast<float>(i) * step + font * 0.5f);
+}
+
+FakeZenity::FakeZenity(const std::string &folder) {
+    mkdir(folder.c_str(), 0755);
+    const std::string script = folder + "/zenity";
+    if (FILE *f = fopen(script.c_str(), "w")) {
+        fputs("#!/bin/sh\nprintf '%s\\n' \"$ZENITY_OUT\"\nexit \"${ZENITY_EXIT:-0}\"\n", f);
+        fclose(f);
+    }
+    chmod(script.c_str(), 0755);
+    const char *p = getenv("PATH");
+    old_path_ = p ? p : "";
+    const char *d = getenv("DISPLAY");
+    had_display_ = d != nullptr;
+    old_display_ = d ? d : "";
+    setenv("PATH", (folder + ":" + old_path_).c_str(), 1);
+    setenv("DISPLAY", ":77", 1);
+}
+
+FakeZenity::~FakeZenity() {
+    setenv("PATH", old_path_.c_str(), 1);
+    if (had_display_)
+        setenv("DISPLAY", old_display_.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    unsetenv("ZENITY_OUT");
+    unsetenv("ZENITY_EXIT");
+}
+
+void FakeZenity::answer(const char *path, int exit_status) {
+    setenv("ZENITY_OUT", path ? path : "", 1);
+    setenv("ZENITY_EXIT", std::to_string(exit_status).c_str(), 1);
+}

@@ -1,0 +1,80 @@
+// Settings cards in windowless frames: a model made from a host
+// description, every text the card asks ui_text for with where the pen
+// stood at that moment (so a row's control can be found from its label),
+// and points to click on a row's control or on an item of the open combo.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "launcher_model.h"
+#include "tests/kiln/model/model_fixture.h"
+#include "tests/kiln/widgets/ui_headless.h"
+#include "tests/kiln/widgets/ui_probe.h"
+
+// One ui_text call: the English text, what it gave, the pen's screen point
+// and the right edge of the content region there.
+struct RowText {
+    std::string english, shown;
+    ImVec2 at;
+    float right;
+};
+
+// Records while it lives.
+class RowLog {
+  public:
+    RowLog();
+    ~RowLog();
+    void clear() { texts.clear(); }
+    // The texts of names, in the order asked (each time asked).
+    std::vector<std::string> among(const std::vector<std::string> &names) const;
+    bool asked(const std::string &english) const;
+    // The last record of a text; null when never asked.
+    const RowText *find(const std::string &english) const;
+    std::vector<RowText> texts;
+};
+
+// A model over a host description of the test's own, with a windowless
+// frame tall enough for the deepest card.
+class CardTest : public ModelFolder {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the model over config_ (and settings_ as the saved settings).
+    void start();
+    // One frame drawing body; the log is cleared first.
+    void draw(void (*body)(LauncherModel *, const LauncherTheme &));
+    // A click at a point, the card drawn in each frame.
+    void click(void (*body)(LauncherModel *, const LauncherTheme &), ImVec2 at);
+    // The centre of the control of width w placed at the right edge of the
+    // row whose label was recorded last (row_label_right rows).
+    ImVec2 right_control(const std::string &label, float w) const;
+    // The centre of the control of width w that starts x after the label
+    // (row_label rows with a label width).
+    ImVec2 after_label(const std::string &label, float x, float w) const;
+    // The centre of item i of the open combo list.
+    static ImVec2 combo_item(int i);
+
+    RecompLauncherCConfig config_{};
+    RecompLauncherCSettings settings_{};
+    RecompLauncherCSettings defaults_{};
+    std::unique_ptr<UiHeadless> ui_;
+    std::unique_ptr<RowLog> log_;
+};
+
+// A zenity that prints ZENITY_OUT and exits with ZENITY_EXIT, first on
+// PATH while it lives, so that no real dialog ever opens.
+class FakeZenity {
+  public:
+    explicit FakeZenity(const std::string &folder);
+    ~FakeZenity();
+    void answer(const char *path, int exit_status);
+
+  private:
+    std::string old_path_, old_display_;
+    bool had_display_ = false;
+};
