@@ -1209,14 +1209,15 @@ TEST_P(ModOptionEditors, TheTooltipIsTheOptionsDescription) {
           described(choice("mode", "lo"), "How"), described(limit("lim"), "How many"),
           described(ModFake::option("name", "Name", 3, "old"), "What"),
           ModFake::option("bare", "Bare", 0, "false")});
+    // A check box shows it over the box as well as over its caption.
     const struct {
         int option;
         const char *label;
         float reach;
         bool tooltip;
     } cases[] = {
-        {0, "##bool", 80, true}, {1, "##choice", 0, true}, {2, "##integer", 0, true},
-        {3, "##text", 0, true},  {4, "##bool", 80, false},
+        {0, "##bool", 0, true},    {0, "##bool", 80, true}, {1, "##choice", 0, true},
+        {2, "##integer", 0, true}, {3, "##text", 0, true},  {4, "##bool", 80, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(tooltip_over(editor(c.option, c.label), c.reach), std::optional<bool>(c.tooltip))
@@ -1235,7 +1236,7 @@ TEST_P(ModOptionEditors, TheReadOnlyFlagHoldsOnlyFeatureOptionsAndKeepsTheirTool
     const struct {
         const char *label;
         float reach;
-    } editors[] = {{"##bool", 80}, {"##choice", 0}, {"##integer", 0}, {"##text", 0}};
+    } editors[] = {{"##bool", 0}, {"##choice", 0}, {"##integer", 0}, {"##text", 0}};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(tooltip_over(editor(i, editors[i].label), editors[i].reach),
                   std::optional<bool>(true))

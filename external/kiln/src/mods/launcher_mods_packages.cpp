@@ -212,10 +212,14 @@ bool draw_mod_option(const RecompLauncherCModOption &option, bool read_only, cha
     switch (option.kind) {
     case 0: {
         const bool on = std::strcmp(option.value, "true") == 0;
+        // The box and its caption are two items: grouped, the tooltip
+        // below answers the pointer over either, not the caption alone.
+        ImGui::BeginGroup();
         if (captioned_check("##bool", option.label, on)) {
             std::snprintf(value, size, "%s", on ? "false" : "true");
             changed = true;
         }
+        ImGui::EndGroup();
         break;
     }
     case 1:
