@@ -3,7 +3,9 @@
 // sort, search and selection, Enable all / Disable all with a refusal in
 // the middle, the chain of file prompts after enabling a feature (through
 // the picker double, at once and frames later), and the pages drawn in
-// windowless frames, clicked where a player would click.
+// windowless frames, clicked where a player would click: among them the
+// option editors of both views, each kind written, refused, described and
+// held read-only.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,7 +14,9 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -640,6 +644,28 @@ class ModPages : public ::testing::Test {
         ui_click(*ui_, body, at);
         return true;
     }
+    // Clicks the field, selects its whole text, types text and leaves the
+    // field with Enter (before_leaving runs just before the Enter).
+    bool type_into(const char *child, ImGuiID field, const char *text,
+                   const std::function<void()> &before_leaving = nullptr) {
+        if (!click(child, field)) return false;
+        ImGuiIO &io = ImGui::GetIO();
+        io.KeyCtrl = true;
+        io.KeysDown[SDL_SCANCODE_A] = true;
+        frame();
+        io.KeysDown[SDL_SCANCODE_A] = false;
+        io.KeyCtrl = false;
+        frame();
+        for (const char *c = text; *c; ++c)
+            io.AddInputCharacter(static_cast<unsigned>(*c));
+        frame();
+        if (before_leaving) before_leaving();
+        io.KeysDown[SDL_SCANCODE_RETURN] = true;
+        frame();
+        io.KeysDown[SDL_SCANCODE_RETURN] = false;
+        frame();
+        return true;
+    }
     ImGuiID in_child(const char *child, std::initializer_list<int> levels, const char *label) {
         frame();
         ImGuiWindow *w = ui_child(child);
@@ -852,25 +878,8 @@ TEST_F(ModPages, TypedIntegersAreCommittedOntoTheGridAndTextOptionsOnLeaving) {
     a.options.push_back(ModFake::option("name", "Name", 3, "old"));
     a.record.option_count = 2;
     use(kPackages | kPackageOptions);
-    ImGuiIO &io = ImGui::GetIO();
     const auto type = [&](ImGuiID field, const char *text) {
-        // A click selects the field's whole text (integer fields) or puts
-        // the cursor in it; Enter leaves it.
-        if (!click("##mod_detail", field)) return false;
-        io.KeyCtrl = true;
-        io.KeysDown[SDL_SCANCODE_A] = true;
-        frame();
-        io.KeysDown[SDL_SCANCODE_A] = false;
-        io.KeyCtrl = false;
-        frame();
-        for (const char *c = text; *c; ++c)
-            io.AddInputCharacter(static_cast<unsigned>(*c));
-        frame();
-        io.KeysDown[SDL_SCANCODE_RETURN] = true;
-        frame();
-        io.KeysDown[SDL_SCANCODE_RETURN] = false;
-        frame();
-        return true;
+        return type_into("##mod_detail", field, text);
     };
     const ImGuiID integer_field = in_child("##mod_detail", {0}, "##integer");
     const struct {
@@ -1041,6 +1050,238 @@ TEST_F(ModPages, ACameraFeatureLeadsToTheControllerPage) {
                       ui_item_id(ui_child("##mod_feature_detail"), "Review Camera Bindings")));
     EXPECT_EQ(m->view, LAUNCHER_VIEW_CONTROLLER);
     EXPECT_EQ(m->config_player, 0);
+}
+
+// ---- The option editors of both views --------------------------------------------
+
+// The Installed packages view draws a package's options (its rows told
+// apart by index) when the provider has no features surface; the Features
+// view draws a feature's (its rows told apart by the option's identifier).
+// Both views' editors must answer a player the same way.
+class ModOptionEditors : public ModPages, public ::testing::WithParamInterface<bool> {
+  protected:
+    bool features() const { return GetParam(); }
+    const char *detail() const { return features() ? "##mod_feature_detail" : "##mod_detail"; }
+    unsigned members() const {
+        return features() ? kAll : kPackages | kPackageOptions | kLastError;
+    }
+    // The options on package "a" or on feature "hd" of package "pkg", as
+    // the view under test draws them.
+    void show(const std::vector<ModFakeOption> &options) {
+        if (features()) {
+            ModFakeFeature &x = f.add_feature("pkg", "hd", "HD textures");
+            x.options = options;
+            x.record.option_count = int(options.size());
+        } else {
+            ModFakePackage &a = f.add_package("a", "Alpha", "1.0");
+            a.options = options;
+            a.record.option_count = int(options.size());
+        }
+        use(members());
+    }
+    ModFakeOption &stored(int i) {
+        return features() ? f.features[0].options[size_t(i)] : f.packages[0].options[size_t(i)];
+    }
+    ImGuiID editor(int i, const char *label) {
+        const int level = features() ? text_level(stored(i).record.id) : i;
+        return in_child(detail(), {level}, label);
+    }
+    // The integer editor's plus button.
+    ImGuiID plus(int i) { return ImHashStr("+", 0, editor(i, "##integer")); }
+    // The provider's log line for a write of value to option i.
+    std::string set_line(int i, const char *value) {
+        const std::string head =
+            features() ? "set_feature_option pkg hd " : "set_package_option a ";
+        return head + stored(i).record.id + " " + value;
+    }
+    static ImGuiWindow *open_combo() {
+        ImGuiWindow *popup = ImGui::FindWindowByName("##Combo_00");
+        return popup && popup->Active ? popup : nullptr;
+    }
+    // Opens option i's combo and clicks its choice k.
+    bool pick_choice(int i, int k) {
+        if (!click(detail(), editor(i, "##choice"))) return false;
+        ImGuiWindow *popup = open_combo();
+        return popup && click_id(popup, nested_id(popup->ID, {k}, "##item"));
+    }
+    // Rests the pointer on the item, then up to reach pixels right of it
+    // and a text line down from where it was first found (a check box's
+    // tooltip belongs to its caption, which sits lower than the box's top
+    // edge); whether a tooltip showed. Nothing when the item was never
+    // found.
+    std::optional<bool> tooltip_over(ImGuiID id, float reach = 0) {
+        frame();
+        ImGuiWindow *w = ui_child(detail());
+        if (!w) return std::nullopt;
+        const ImRect area(w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y));
+        ImVec2 at;
+        if (!ui_find_item(*ui_, body, id, area, 4, &at)) return std::nullopt;
+        ImGuiIO &io = ImGui::GetIO();
+        bool shown = false;
+        for (float dy = 0; dy <= 12 && !shown; dy += 3)
+            for (float dx = 0; dx <= reach && !shown; dx += 4) {
+                io.MousePos = ImVec2(at.x + dx, at.y + dy);
+                frame();
+                ImGuiWindow *tip = ImGui::FindWindowByName("##Tooltip_00");
+                shown = tip && tip->Active;
+            }
+        io.MousePos = ImVec2(-10000, -10000);
+        frame();
+        return shown;
+    }
+    static ModFakeOption described(ModFakeOption o, const char *description) {
+        put(o.record.description, description);
+        return o;
+    }
+    static ModFakeOption choice(const char *id, const char *value) {
+        ModFakeOption o = ModFake::option(id, "Mode", 1, value);
+        o.choices.resize(2);
+        put(o.choices[0].value, "lo");
+        put(o.choices[0].label, "Low");
+        put(o.choices[1].value, "hi");
+        put(o.choices[1].label, "High");
+        o.record.choice_count = 2;
+        return o;
+    }
+    static ModFakeOption limit(const char *id) {
+        ModFakeOption o = ModFake::option(id, "Limit", 2, "5");
+        o.record.minimum = 5;
+        o.record.maximum = 50;
+        o.record.step = 10;
+        return o;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothViews, ModOptionEditors, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Features" : "Packages");
+                         });
+
+TEST_P(ModOptionEditors, EachKindReachesTheViewsSetCallWithItsNewValue) {
+    show({ModFake::option("flag", "Flag", 0, "false"), choice("mode", "lo"), limit("lim"),
+          ModFake::option("name", "Name", 3, "old")});
+    ASSERT_TRUE(click(detail(), editor(0, "##bool")));
+    ASSERT_TRUE(pick_choice(1, 1));
+    // A plus click commits at once, a step up from the value.
+    ASSERT_TRUE(click(detail(), plus(2)));
+    ASSERT_TRUE(type_into(detail(), editor(3, "##text"), "new"));
+    EXPECT_EQ(f.log, (std::vector<std::string>{set_line(0, "true"), set_line(1, "hi"),
+                                               set_line(2, "15"), set_line(3, "new")}));
+    // The box writes the other value on the next click.
+    ASSERT_TRUE(click(detail(), editor(0, "##bool")));
+    EXPECT_EQ(f.log.back(), set_line(0, "false"));
+    EXPECT_STREQ(m->mods_message, "");
+}
+
+TEST_P(ModOptionEditors, ARefusedWriteLeavesTheProvidersErrorInTheMessage) {
+    show({ModFake::option("flag", "Flag", 0, "false"), choice("mode", "lo")});
+    f.fail_change = 1;
+    f.fail_text = "locked by the host";
+    ASSERT_TRUE(click(detail(), editor(0, "##bool")));
+    EXPECT_EQ(f.log, std::vector<std::string>{set_line(0, "true")});
+    EXPECT_STREQ(m->mods_message, "locked by the host");
+    EXPECT_STREQ(stored(0).record.value, "false");
+    // Without a last error the generic text.
+    use(members() & ~kLastError);
+    f.fail_change = 2;
+    ASSERT_TRUE(pick_choice(1, 1));
+    EXPECT_EQ(f.log.back(), set_line(1, "hi"));
+    EXPECT_STREQ(m->mods_message, "The mod operation failed.");
+    EXPECT_STREQ(stored(1).record.value, "lo");
+}
+
+TEST_P(ModOptionEditors, AChoiceOptionWithoutTheChoiceMemberOffersNothing) {
+    show({choice("mode", "lo")});
+    if (features())
+        p.get_feature_option_choice = nullptr;
+    else
+        p.get_package_option_choice = nullptr;
+    // The combo opens on no items, and nothing is written.
+    ASSERT_TRUE(click(detail(), editor(0, "##choice")));
+    ImGuiWindow *popup = open_combo();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(click_id(popup, nested_id(popup->ID, {0}, "##item")));
+    EXPECT_TRUE(f.log.empty());
+}
+
+TEST_P(ModOptionEditors, TheTooltipIsTheOptionsDescription) {
+    show({described(ModFake::option("flag", "Flag", 0, "false"), "Turns it on"),
+          described(choice("mode", "lo"), "How"), described(limit("lim"), "How many"),
+          described(ModFake::option("name", "Name", 3, "old"), "What"),
+          ModFake::option("bare", "Bare", 0, "false")});
+    // A check box shows it over the box as well as over its caption.
+    const struct {
+        int option;
+        const char *label;
+        float reach;
+        bool tooltip;
+    } cases[] = {
+        {0, "##bool", 0, true},    {0, "##bool", 80, true}, {1, "##choice", 0, true},
+        {2, "##integer", 0, true}, {3, "##text", 0, true},  {4, "##bool", 80, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tooltip_over(editor(c.option, c.label), c.reach), std::optional<bool>(c.tooltip))
+            << c.label << " of option " << c.option;
+}
+
+TEST_P(ModOptionEditors, TheReadOnlyFlagHoldsOnlyFeatureOptionsAndKeepsTheirTooltips) {
+    std::vector<ModFakeOption> options = {
+        described(ModFake::option("flag", "Flag", 0, "false"), "Turns it on"),
+        described(choice("mode", "lo"), "How"), described(limit("lim"), "How many"),
+        described(ModFake::option("name", "Name", 3, "old"), "What")};
+    for (ModFakeOption &o : options)
+        o.record.read_only = 1;
+    show(options);
+    // Disabled or not, every editor still shows its description.
+    const struct {
+        const char *label;
+        float reach;
+    } editors[] = {{"##bool", 0}, {"##choice", 0}, {"##integer", 0}, {"##text", 0}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tooltip_over(editor(i, editors[i].label), editors[i].reach),
+                  std::optional<bool>(true))
+            << editors[i].label;
+    // The player clicks every editor; only a package's options are written
+    // (the flag is the features' own).
+    ASSERT_TRUE(click(detail(), editor(0, "##bool")));
+    ASSERT_TRUE(click(detail(), editor(1, "##choice")));
+    ImGuiWindow *popup = open_combo();
+    EXPECT_EQ(popup == nullptr, features());
+    if (popup) {
+        ASSERT_TRUE(click_id(popup, nested_id(popup->ID, {1}, "##item")));
+    }
+    ASSERT_TRUE(click(detail(), plus(2)));
+    ASSERT_TRUE(type_into(detail(), editor(3, "##text"), "new"));
+    if (features())
+        EXPECT_TRUE(f.log.empty());
+    else
+        EXPECT_EQ(f.log, (std::vector<std::string>{set_line(0, "true"), set_line(1, "hi"),
+                                                   set_line(2, "15"), set_line(3, "new")}));
+}
+
+TEST_F(ModPages, APackageOptionWithoutTheSetMemberReportsTheFailure) {
+    ModFakePackage &a = f.add_package("a", "Alpha", "1.0");
+    a.options.push_back(ModFake::option("flag", "Flag", 0, "false"));
+    a.record.option_count = 1;
+    use(kPackages | kPackageOptions | kLastError);
+    p.set_package_option = nullptr;
+    ASSERT_TRUE(click("##mod_detail", in_child("##mod_detail", {0}, "##bool")));
+    EXPECT_TRUE(f.log.empty());
+    EXPECT_STREQ(m->mods_message, "The mod operation failed.");
+}
+
+TEST_F(ModPages, AFeatureOptionTurnedReadOnlyWhileBeingTypedIntoIsNotWritten) {
+    ModFakeFeature &x = f.add_feature("pkg", "hd", "HD textures");
+    x.options.push_back(ModFake::option("name", "Name", 3, "old"));
+    x.record.option_count = 1;
+    use(kAll);
+    // The provider locks the option between the player's typing and the
+    // Enter that would commit it.
+    ASSERT_TRUE(type_into("##mod_feature_detail",
+                          in_child("##mod_feature_detail", {text_level("name")}, "##text"), "new",
+                          [&] { f.features[0].options[0].record.read_only = 1; }));
+    EXPECT_TRUE(f.log.empty());
+    EXPECT_STREQ(f.features[0].options[0].record.value, "old");
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 // validation entries and its options. Enabling a feature asks in turn for
 // each required file that is still missing.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -21,29 +20,11 @@
 
 namespace {
 
-bool has(const char *text) {
-    return text && text[0];
-}
-
-
-
-void wrapped(const char *text) {
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopTextWrapPos();
-}
-
 // A host identifier as an ID level. Its bytes are hashed as they are:
 // Dear ImGui's string IDs treat "###" as a reset, which could give two
 // identifiers one ID.
 void push_text_id(const char *text) {
     ImGui::PushID(int(ImHashData(text, std::strlen(text), 0)));
-}
-
-std::string lower(std::string text) {
-    for (char &c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 const char *kFailedOpener = "The system folder opener failed.";
@@ -69,14 +50,6 @@ bool caption_heading(const char *caption, bool force_open) {
     return open;
 }
 
-bool caption_row(const char *caption, bool selected, float height) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool pressed = ImGui::Selectable("##row", selected, 0, ImVec2(0, height));
-    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), caption,
-                                        caption + std::strlen(caption));
-    return pressed;
-}
-
 void draw_feature_row(LauncherModel *model, const LauncherTheme &theme,
                       const RecompLauncherCModProvider *p, const ModFeatureListItem &item) {
     const RecompLauncherCModFeature &f = item.feature;
@@ -97,7 +70,7 @@ void draw_feature_row(LauncherModel *model, const LauncherTheme &theme,
     ImGui::SameLine();
     if (f.warning) {
         text_coloured(theme.warn, "!");
-        if (ImGui::IsItemHovered() && has(f.status)) compat_tooltip(f.status);
+        if (ImGui::IsItemHovered() && has_text(f.status)) compat_tooltip(f.status);
         ImGui::SameLine();
     }
     if (const char *tag = mod_channel_tag_short(f.channel)) {
@@ -112,9 +85,9 @@ void draw_feature_row(LauncherModel *model, const LauncherTheme &theme,
     }
     char label[320];
     std::snprintf(label, sizeof label, "%s\n%s%s%s", f.name,
-                  has(f.package_name) ? f.package_name : f.package_id,
-                  has(f.package_version) ? "  " : "", f.package_version);
-    if (caption_row(label, item.index == model->mod_feature_index, px(44)))
+                  has_text(f.package_name) ? f.package_name : f.package_id,
+                  has_text(f.package_version) ? "  " : "", f.package_version);
+    if (mod_caption_row(label, item.index == model->mod_feature_index, px(44)))
         model->mod_feature_index = item.index;
 }
 
@@ -123,7 +96,7 @@ void draw_resource(LauncherModel *model, const LauncherTheme &theme,
                    const RecompLauncherCModResource &r) {
     push_text_id(r.id);
     const bool folder = mod_resource_is_directory(r);
-    const bool with_path = has(r.path);
+    const bool with_path = has_text(r.path);
     if (r.required) {
         ImGui::TextUnformatted(r.label);
     } else {
@@ -131,11 +104,11 @@ void draw_resource(LauncherModel *model, const LauncherTheme &theme,
         std::snprintf(line, sizeof line, "%s %s", r.label, ui_text("(optional)"));
         ImGui::TextUnformatted(line);
     }
-    if (has(r.description)) wrapped(r.description);
+    if (has_text(r.description)) mod_wrapped_text(r.description);
     const RurColor &status = r.valid                     ? theme.accent_alt
                              : (r.required || with_path) ? theme.warn
                                                          : theme.text_dim;
-    text_coloured(status, has(r.status) ? r.status : ui_text("Not selected"));
+    text_coloured(status, has_text(r.status) ? r.status : ui_text("Not selected"));
     if (with_path) {
         const char *name = r.path;
         for (const char *c = r.path; *c; ++c)
@@ -165,7 +138,7 @@ void draw_resource(LauncherModel *model, const LauncherTheme &theme,
                     message(model, "%s opened.", r.label);
                 } else {
                     const char *sdl = SDL_GetError();
-                    error = has(sdl) ? sdl : kFailedOpener;
+                    error = has_text(sdl) ? sdl : kFailedOpener;
                 }
             }
             if (!error.empty()) message(model, "Could not open folder: %s", error.c_str());
@@ -184,40 +157,42 @@ void draw_feature_details(LauncherModel *model, const LauncherTheme &theme,
         ImGui::SameLine();
         text_coloured(channel, tag);
     }
-    if (has(f.group)) {
+    if (has_text(f.group)) {
         ImGui::SameLine();
         text_coloured(theme.text_dim, f.group);
     }
     char from[320];
     std::snprintf(from, sizeof from, "%s %s%s%s", ui_text("From"),
-                  has(f.package_name) ? f.package_name : f.package_id,
-                  has(f.package_version) ? " " : "", f.package_version);
+                  has_text(f.package_name) ? f.package_name : f.package_id,
+                  has_text(f.package_version) ? " " : "", f.package_version);
     text_coloured(theme.text_dim, from);
-    if (has(f.author)) draw_linkified_mod_author(f.author, f.links, f.link_count, theme);
-    if (has(f.source_url)) {
+    if (has_text(f.author)) draw_linkified_mod_author(f.author, f.links, f.link_count, theme);
+    if (has_text(f.source_url)) {
         text_coloured(theme.text_dim, ui_text("Source: "));
         ImGui::SameLine(0, 0);
-        draw_mod_link(100, has(f.source_label) ? f.source_label : ui_text("Project page"),
+        draw_mod_link(100, has_text(f.source_label) ? f.source_label : ui_text("Project page"),
                       f.source_url, theme);
     }
     if (const char *blurb = mod_channel_blurb(f.channel)) {
         text_coloured_wrapped(channel, blurb);
         ImGui::Spacing();
     }
-    if (has(f.description)) wrapped(f.description);
+    if (has_text(f.description)) mod_wrapped_text(f.description);
     ImGui::Spacing();
     if (f.camera_controls) {
         ImGui::Separator();
         ImGui::Spacing();
         text_coloured(theme.accent, ui_text("3D camera controls"));
         if (f.enabled) {
-            wrapped(ui_text("This mod adds live camera input. Review the current right-stick and "
-                            "keyboard bindings before playing."));
+            mod_wrapped_text(
+                ui_text("This mod adds live camera input. Review the current right-stick and "
+                        "keyboard bindings before playing."));
             if (ImGui::Button(ui_text("Review Camera Bindings")))
                 launcher_model_open_config(model, 0);
         } else {
-            wrapped(ui_text("Enable this feature to expose its camera bindings on the Controller "
-                            "page."));
+            mod_wrapped_text(
+                ui_text("Enable this feature to expose its camera bindings on the Controller "
+                        "page."));
         }
         ImGui::Spacing();
     }
@@ -287,11 +262,10 @@ bool mod_resource_is_directory(const RecompLauncherCModResource &resource) {
 }
 
 bool mod_feature_text_matches(const char *search, const RecompLauncherCModFeature &f) {
-    if (!has(search)) return true;
     std::string text = std::string(f.name) + " " + f.id + " " + f.group + " " + f.author + " " +
                        f.description + " " + f.package_name + " " + f.package_id + " " + f.status;
     if (const char *tag = mod_channel_tag(f.channel)) text += std::string(" ") + tag;
-    return lower(text).find(lower(search)) != std::string::npos;
+    return mod_search_finds(search, text);
 }
 
 bool mod_feature_less(const ModFeatureListItem &a, const ModFeatureListItem &b) {
@@ -355,7 +329,7 @@ bool set_all_mod_features(LauncherModel *model, int enable) {
         // provider's last error at something else.
         char kept[256] = "";
         const char *text = p->last_error ? p->last_error(p->context) : nullptr;
-        if (has(text)) std::snprintf(kept, sizeof kept, "%s", text);
+        if (has_text(text)) std::snprintf(kept, sizeof kept, "%s", text);
         for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
             const RecompLauncherCModFeature &back = all[*it];
             (void)p->set_feature_enabled(p->context, back.package_id, back.id,
@@ -414,7 +388,7 @@ void pick_mod_feature_resource(LauncherModel *model, const char *package_id, con
         ui_pick_folder(model, resource.label, completion);
     else
         ui_pick_file(model, resource.label, patterns,
-                     has(resource.filter_name) ? resource.filter_name : nullptr, completion);
+                     has_text(resource.filter_name) ? resource.filter_name : nullptr, completion);
 }
 
 void prompt_missing_mod_resources(LauncherModel *model, const std::string &package_id,
@@ -443,7 +417,7 @@ void prompt_missing_mod_resources(LauncherModel *model, const std::string &packa
 
 void draw_mod_feature_diagnostics(LauncherModel *model, const LauncherTheme &theme,
                                   const RecompLauncherCModFeature &f) {
-    if (has(f.status)) {
+    if (has_text(f.status)) {
         ImGui::Spacing();
         text_coloured(f.warning ? theme.warn : theme.text_dim, f.status);
     }
@@ -460,13 +434,13 @@ void draw_mod_feature_diagnostics(LauncherModel *model, const LauncherTheme &the
         ImGui::PushID(i);
         text_coloured(d.severity == 2 ? theme.warn : theme.text_dim, d.message);
         char line[320];
-        if (has(d.resource)) {
+        if (has_text(d.resource)) {
             std::snprintf(line, sizeof line, "Resource: %s", d.resource);
             text_coloured(theme.text_dim, line);
         }
-        if (has(d.related_b)) {
+        if (has_text(d.related_b)) {
             std::snprintf(line, sizeof line, "Also involved: %s%s%s", d.related_a,
-                          has(d.related_a) ? " / " : "", d.related_b);
+                          has_text(d.related_a) ? " / " : "", d.related_b);
             text_coloured(theme.text_dim, line);
         }
         ImGui::PopID();
@@ -477,41 +451,16 @@ void draw_mod_feature_option(LauncherModel *model, const RecompLauncherCModFeatu
                              const RecompLauncherCModOption &option) {
     const RecompLauncherCModProvider *p = model->mod_provider;
     push_text_id(option.id);
-    char value[128];
-    std::snprintf(value, sizeof value, "%s", option.value);
-    bool changed = false;
-    const bool read_only = option.read_only != 0;
-    if (read_only) ImGui::BeginDisabled();
-    switch (option.kind) {
-    case 0: {
-        const bool on = std::strcmp(option.value, "true") == 0;
-        if (captioned_check("##bool", option.label, on)) {
-            std::snprintf(value, sizeof value, "%s", on ? "false" : "true");
-            changed = true;
-        }
-        break;
-    }
-    case 1:
-        changed = draw_mod_choice_option(
-            option, value, sizeof value, [&](int k, RecompLauncherCModChoice *c) {
-                return p->get_feature_option_choice
-                           ? p->get_feature_option_choice(p->context, f.package_id, f.id, option.id,
-                                                          k, c)
-                           : 0;
-            });
-        break;
-    case 3:
-        changed = draw_mod_text_option(option, value, sizeof value);
-        break;
-    default:
-        changed = draw_mod_integer_option(option, value, sizeof value);
-        break;
-    }
-    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
-    if (read_only) ImGui::EndDisabled();
-    if (hovered) mod_option_tooltip(option);
-    if (changed && !read_only &&
-        !p->set_feature_option(p->context, f.package_id, f.id, option.id, value))
+    char value[sizeof option.value];
+    const bool changed =
+        draw_mod_option(option, option.read_only != 0, value, sizeof value,
+                        [&](int k, RecompLauncherCModChoice *c) {
+                            return p->get_feature_option_choice
+                                       ? p->get_feature_option_choice(p->context, f.package_id,
+                                                                      f.id, option.id, k, c)
+                                       : 0;
+                        });
+    if (changed && !p->set_feature_option(p->context, f.package_id, f.id, option.id, value))
         mod_note_error(model);
     ImGui::PopID();
 }
@@ -519,7 +468,7 @@ void draw_mod_feature_option(LauncherModel *model, const RecompLauncherCModFeatu
 void draw_mod_features(LauncherModel *model, const LauncherTheme &theme) {
     const RecompLauncherCModProvider *p = model ? model->mod_provider : nullptr;
     if (!mod_has_features_surface(p)) return;
-    const char *ext = has(p->package_extension) ? p->package_extension : ".quipkg";
+    const char *ext = has_text(p->package_extension) ? p->package_extension : ".quipkg";
     if (p->install_package) {
         char install[96];
         std::snprintf(install, sizeof install, "Install %s", ext);

@@ -1,7 +1,8 @@
 // The Installed packages view of the mods page: install a package file,
 // search, the provider's packages on the left and the selected one's
-// details on the right. Also the option editors and the author line that
-// the Features view draws the same way.
+// details on the right. Also the option editors, the author line and the
+// small drawing and search helpers that the Features view uses the same
+// way.
 //
 // IDs: package, option and resource identifiers come from the host, and
 // Dear ImGui treats "###" inside a string ID as a reset of the hash, so two
@@ -41,40 +42,12 @@ struct StatoEditori {
 };
 StatoEditori s_ed;
 
-bool has(const char *text) {
-    return text && text[0];
-}
-
-
-void wrapped(const char *text) {
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopTextWrapPos();
-}
-
-// A selectable row of a given height whose caption (host text, maybe on
-// two lines) is drawn as given.
-bool caption_row(const char *caption, bool selected, float height) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool pressed = ImGui::Selectable("##row", selected, 0, ImVec2(0, height));
-    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), caption,
-                                        caption + std::strlen(caption));
-    return pressed;
-}
-
-
 // The label of an option row, then the pen at the editor's column.
 void option_label(const RecompLauncherCModOption &option) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(option.label);
     ImGui::SameLine(px(260));
     ImGui::SetNextItemWidth(px(230));
-}
-
-std::string lower(std::string text) {
-    for (char &c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 void install_completion(LauncherModel *model, const char *path) {
@@ -91,39 +64,18 @@ void draw_package_option(LauncherModel *model, const RecompLauncherCModProvider 
                          const RecompLauncherCModPackage &package,
                          const RecompLauncherCModOption &option, int index) {
     ImGui::PushID(index);
-    char value[128];
-    std::snprintf(value, sizeof value, "%s", option.value);
-    bool changed = false;
-    switch (option.kind) {
-    case 0: {
-        const bool on = std::strcmp(option.value, "true") == 0;
-        if (captioned_check("##bool", option.label, on)) {
-            std::snprintf(value, sizeof value, "%s", on ? "false" : "true");
-            changed = true;
-        }
-        break;
-    }
-    case 1:
-        changed = draw_mod_choice_option(
-            option, value, sizeof value, [&](int k, RecompLauncherCModChoice *c) {
-                return p->get_package_option_choice
-                           ? p->get_package_option_choice(p->context, package.id, option.id, k, c)
-                           : 0;
-            });
-        break;
-    case 3:
-        changed = draw_mod_text_option(option, value, sizeof value);
-        break;
-    default:
-        changed = draw_mod_integer_option(option, value, sizeof value);
-        break;
-    }
-    if (ImGui::IsItemHovered()) mod_option_tooltip(option);
-    if (changed) {
-        if (!p->set_package_option ||
-            !p->set_package_option(p->context, package.id, option.id, value))
-            mod_note_error(model);
-    }
+    char value[sizeof option.value];
+    // The read-only flag is the features' own: a package's options are
+    // always editable.
+    const bool changed = draw_mod_option(
+        option, false, value, sizeof value, [&](int k, RecompLauncherCModChoice *c) {
+            return p->get_package_option_choice
+                       ? p->get_package_option_choice(p->context, package.id, option.id, k, c)
+                       : 0;
+        });
+    if (changed && (!p->set_package_option ||
+                    !p->set_package_option(p->context, package.id, option.id, value)))
+        mod_note_error(model);
     ImGui::PopID();
 }
 
@@ -133,17 +85,17 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
     text_coloured(theme.accent_alt, package.name);
     ImGui::SameLine();
     text_coloured(theme.text_dim, package.version);
-    if (has(package.author))
+    if (has_text(package.author))
         draw_linkified_mod_author(package.author, package.links, package.link_count, theme);
-    if (has(package.description)) wrapped(package.description);
-    if (has(package.source_url)) {
+    if (has_text(package.description)) mod_wrapped_text(package.description);
+    if (has_text(package.source_url)) {
         text_coloured(theme.text_dim, ui_text("Source: "));
         ImGui::SameLine(0, 0);
-        draw_mod_link(100,
-                      has(package.source_label) ? package.source_label : ui_text("Project page"),
-                      package.source_url, theme);
+        draw_mod_link(
+            100, has_text(package.source_label) ? package.source_label : ui_text("Project page"),
+            package.source_url, theme);
     }
-    if (has(package.licence)) {
+    if (has_text(package.licence)) {
         char line[96];
         std::snprintf(line, sizeof line, "License: %s", package.licence);
         text_coloured(theme.text_dim, line);
@@ -187,7 +139,7 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
             char question[320];
             std::snprintf(question, sizeof question, "Remove %s %s from this installation?",
                           package.name, package.version);
-            wrapped(question);
+            mod_wrapped_text(question);
             if (ImGui::Button(ui_text("Cancel"), ImVec2(px(110), 0))) ImGui::CloseCurrentPopup();
             ImGui::SameLine();
             if (ImGui::Button(ui_text("Remove"), ImVec2(px(110), 0))) {
@@ -239,7 +191,7 @@ bool draw_mod_choice_option(const RecompLauncherCModOption &option, char *value,
             if (!get(k, &choice)) continue;
             const bool selected = std::strcmp(choice.value, option.value) == 0;
             ImGui::PushID(k);
-            if (caption_selectable("##item", has(choice.label) ? choice.label : choice.value,
+            if (caption_selectable("##item", has_text(choice.label) ? choice.label : choice.value,
                                    selected)) {
                 std::snprintf(value, size, "%s", choice.value);
                 changed = true;
@@ -252,27 +204,63 @@ bool draw_mod_choice_option(const RecompLauncherCModOption &option, char *value,
     return changed;
 }
 
+bool draw_mod_option(const RecompLauncherCModOption &option, bool read_only, char *value,
+                     size_t size, const std::function<int(int, RecompLauncherCModChoice *)> &get) {
+    std::snprintf(value, size, "%s", option.value);
+    bool changed = false;
+    if (read_only) ImGui::BeginDisabled();
+    switch (option.kind) {
+    case 0: {
+        const bool on = std::strcmp(option.value, "true") == 0;
+        // The box and its caption are two items: grouped, the tooltip
+        // below answers the pointer over either, not the caption alone.
+        ImGui::BeginGroup();
+        if (captioned_check("##bool", option.label, on)) {
+            std::snprintf(value, size, "%s", on ? "false" : "true");
+            changed = true;
+        }
+        ImGui::EndGroup();
+        break;
+    }
+    case 1:
+        changed = draw_mod_choice_option(option, value, size, get);
+        break;
+    case 3:
+        changed = draw_mod_text_option(option, value, size);
+        break;
+    default:
+        changed = draw_mod_integer_option(option, value, size);
+        break;
+    }
+    // A read-only option shows its description too; the tooltip itself
+    // comes after the disabled block, which would dim it.
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    if (read_only) ImGui::EndDisabled();
+    if (hovered) mod_option_tooltip(option);
+    // A text field that the provider made read-only while the player was
+    // typing into it still reports the edit when it is left.
+    return changed && !read_only;
+}
+
 std::string mod_choice_preview(const RecompLauncherCModOption &option,
                                const std::function<int(int, RecompLauncherCModChoice *)> &get) {
     for (int k = 0; k < option.choice_count; ++k) {
         RecompLauncherCModChoice choice{};
         if (get(k, &choice) && std::strcmp(choice.value, option.value) == 0)
-            return has(choice.label) ? choice.label : choice.value;
+            return has_text(choice.label) ? choice.label : choice.value;
     }
     return option.value;
 }
 
 bool mod_text_matches(const char *search, const RecompLauncherCModPackage &package) {
-    if (!has(search)) return true;
-    const std::string haystack = lower(std::string(package.name) + " " + package.id + " " +
-                                       package.author + " " + package.description);
-    return haystack.find(lower(search)) != std::string::npos;
+    return mod_search_finds(search, std::string(package.name) + " " + package.id + " " +
+                                        package.author + " " + package.description);
 }
 
 std::vector<ModAuthorPiece>
 mod_author_pieces(const char *author, const RecompLauncherCModAuthorLink *links, int link_count) {
     std::vector<ModAuthorPiece> pieces;
-    if (!has(author)) return pieces;
+    if (!has_text(author)) return pieces;
     const std::string text = author;
     link_count = std::clamp(link_count, 0, 8);
     size_t pos = 0;
@@ -300,7 +288,7 @@ mod_author_pieces(const char *author, const RecompLauncherCModAuthorLink *links,
 
 void draw_linkified_mod_author(const char *author, const RecompLauncherCModAuthorLink *links,
                                int link_count, const LauncherTheme &theme) {
-    if (!has(author)) return;
+    if (!has_text(author)) return;
     text_coloured(theme.text_dim, ui_text("by: "));
     const std::vector<ModAuthorPiece> pieces = mod_author_pieces(author, links, link_count);
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -322,7 +310,7 @@ void draw_mod_link(int id, const char *caption, const char *url, const LauncherT
         // the system (a "file:" or an application's scheme could run or
         // open anything).
         text_coloured(theme.text_dim, caption);
-        if (ImGui::IsItemHovered() && has(url)) compat_tooltip(url);
+        if (ImGui::IsItemHovered() && has_text(url)) compat_tooltip(url);
     }
     ImGui::PopID();
 }
@@ -388,8 +376,32 @@ bool draw_mod_integer_option(const RecompLauncherCModOption &option, char *out, 
     return true;
 }
 
+void mod_wrapped_text(const char *text) {
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text ? text : "");
+    ImGui::PopTextWrapPos();
+}
+
+bool mod_caption_row(const char *caption, bool selected, float height) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool pressed = ImGui::Selectable("##row", selected, 0, ImVec2(0, height));
+    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), caption,
+                                        caption + std::strlen(caption));
+    return pressed;
+}
+
+bool mod_search_finds(const char *search, const std::string &text) {
+    if (!has_text(search)) return true;
+    const auto lower = [](std::string t) {
+        for (char &c : t)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    return lower(text).find(lower(search)) != std::string::npos;
+}
+
 void mod_option_tooltip(const RecompLauncherCModOption &option) {
-    if (!has(option.description)) return;
+    if (!has_text(option.description)) return;
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(px(420));
     ImGui::TextUnformatted(option.description);
@@ -399,9 +411,9 @@ void mod_option_tooltip(const RecompLauncherCModOption &option) {
 
 void mod_pick_package(LauncherModel *model, const char *title) {
     const RecompLauncherCModProvider *p = model->mod_provider;
-    const char *ext = p && has(p->package_extension) ? p->package_extension : ".quipkg";
-    const char *filter =
-        p && has(p->package_filter_name) ? p->package_filter_name : "Tessaly mod package (.quipkg)";
+    const char *ext = p && has_text(p->package_extension) ? p->package_extension : ".quipkg";
+    const char *filter = p && has_text(p->package_filter_name) ? p->package_filter_name
+                                                               : "Tessaly mod package (.quipkg)";
     char pattern[64];
     std::snprintf(pattern, sizeof pattern, "*%s", ext);
     ui_pick_file(model, title, {pattern}, filter,
@@ -412,7 +424,7 @@ void draw_mod_packages(LauncherModel *model, const LauncherTheme &theme) {
     const RecompLauncherCModProvider *p = model ? model->mod_provider : nullptr;
     if (!p || !p->package_count || !p->get_package) return;
     const bool features_surface = mod_has_features_surface(p);
-    const char *ext = has(p->package_extension) ? p->package_extension : ".quipkg";
+    const char *ext = has_text(p->package_extension) ? p->package_extension : ".quipkg";
 
     char install[96];
     std::snprintf(install, sizeof install, "%s %s", ui_text("Install"), ext);
@@ -448,7 +460,7 @@ void draw_mod_packages(LauncherModel *model, const LauncherTheme &theme) {
             else
                 std::snprintf(label, sizeof label, "%s\n%s  %s", package.name, package.version,
                               package.enabled ? "[enabled]" : "[disabled]");
-            if (caption_row(label, i == model->mod_package_index, px(52)))
+            if (mod_caption_row(label, i == model->mod_package_index, px(52)))
                 model->mod_package_index = i;
             if (package.problem) text_coloured(theme.warn, package.status);
             ImGui::PopID();

@@ -1,8 +1,9 @@
 // The mods pages: the mods page with its ROM patch section (mods_page), the
-// Installed packages view with the option editors and author links the
-// Features view shares (mods_packages), the Features view with its files,
-// validation list and the resource prompts (mods_features), and the listing
-// rules and folder links both views rely on (mods_listing).
+// Installed packages view with the option editors, author links and small
+// drawing and search helpers the other pages share (mods_packages), the
+// Features view with its files, validation list and the resource prompts
+// (mods_features), and the listing rules and folder links both views rely
+// on (mods_listing).
 //
 // Everything here draws from, or writes to, the model's mod provider at
 // once; a refused change leaves the provider's error in the mods message
@@ -99,6 +100,16 @@ int64_t mod_integer_commit_value(const RecompLauncherCModOption &option, int64_t
 // (its value is then in value).
 bool draw_mod_choice_option(const RecompLauncherCModOption &option, char *value, size_t size,
                             const std::function<int(int, RecompLauncherCModChoice *)> &get);
+// The editor of a package or a feature option by its kind: 0 a check box
+// ("true" or "false"), 1 the choice editor over the choices get fills
+// (draw_mod_choice_option), 3 the text editor, anything else the integer
+// editor; the description as a tooltip while it is hovered. Read only, it
+// is drawn disabled, still shows its tooltip and never answers a change.
+// True when the player changed the value: the new one is then in value
+// (size bytes). The caller pushes the option's ID level around it and
+// writes the value to its provider.
+bool draw_mod_option(const RecompLauncherCModOption &option, bool read_only, char *value,
+                     size_t size, const std::function<int(int, RecompLauncherCModChoice *)> &get);
 // Opens the file picker for a package file of the provider's extension;
 // the chosen file goes to install_package.
 void mod_pick_package(LauncherModel *model, const char *title);
@@ -106,6 +117,18 @@ void mod_pick_package(LauncherModel *model, const char *title);
 // value is the option's, else the value itself. get fills choice k.
 std::string mod_choice_preview(const RecompLauncherCModOption &option,
                                const std::function<int(int, RecompLauncherCModChoice *)> &get);
+
+// ---- Shared by the mods pages (launcher_mods_packages.cpp) -------------------
+// Host text wrapped at the window's edge in the text colour, drawn as given
+// (null draws an empty line).
+void mod_wrapped_text(const char *text);
+// A selectable row of a given height whose caption (host text, maybe on
+// two lines) is drawn as given over it; true when clicked.
+bool mod_caption_row(const char *caption, bool selected, float height);
+// The search test of both views: true for a null or empty search, else
+// whether the search occurs in text, both lower-cased byte by byte as the
+// C library does.
+bool mod_search_finds(const char *search, const std::string &text);
 
 // ---- Features (launcher_mods_features.cpp) -----------------------------------
 struct ModFeatureListItem {
@@ -129,6 +152,10 @@ void prompt_missing_mod_resources(LauncherModel *model, const std::string &packa
                                   const std::string &feature_id, int first);
 void draw_mod_feature_diagnostics(LauncherModel *model, const LauncherTheme &theme,
                                   const RecompLauncherCModFeature &feature);
+// One option row of the feature under the option's identifier as its ID
+// level, written through set_feature_option; the model's provider has the
+// features surface (mod_has_features_surface), as the Features view that
+// draws it has checked.
 void draw_mod_feature_option(LauncherModel *model, const RecompLauncherCModFeature &feature,
                              const RecompLauncherCModOption &option);
 // The list of this frame as the view builds it: the listed features that
