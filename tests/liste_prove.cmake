@@ -315,6 +315,7 @@ set(AMIGA_LISTA_test_kiln
   kiln/model/test_settings_file.cpp
   kiln/ui/test_ini_files.cpp
   kiln/ui/test_launch_entry.cpp
+  kiln/ui/test_netplay_handoff.cpp
   kiln/ui/test_frontend.cpp
   kiln/mods/test_mod_commit.cpp
   kiln/mods/mod_provider_host.c
@@ -344,11 +345,13 @@ set(AMIGA_LISTA_test_kiln
   kiln/netplay/test_netplay_services.cpp
   kiln/netplay_pages/test_netplay_pages.cpp
   kiln/netplay_pages/test_netplay_lobby.cpp
+  kiln/netplay_pages/test_netplay_lobby_rules.cpp
   kiln/ui/test_ui_consoles.cpp)
 # Sanitized: the launcher library's files (settings, key files, keybinds
 # and pad profiles, hashes and patches, the launch entry's files, the
-# netplay services' files, hostile ini lines and full disks), with the
-# fixtures they stand on. The rest drives the model, its jobs and its pages,
+# netplay services' files, hostile ini lines and full disks) and the
+# lobby's rules over a hostile netplay module, with the fixtures they
+# stand on. The rest drives the model, its jobs and its pages,
 # mostly in windowless Dear ImGui frames, rather than a file format; the
 # moderation list's and the network settings' readers it passes through
 # have fuzz targets of their own.
@@ -365,6 +368,7 @@ amiga_sottolista(test_kiln_sanitizzata test_kiln
   kiln/kit/test_hash_patch.cpp
   kiln/ui/test_launch_entry.cpp
   kiln/netplay/test_netplay_services.cpp
+  kiln/netplay_pages/test_netplay_lobby_rules.cpp
   kiln/ui/test_ini_files.cpp)
 
 set(AMIGA_LISTA_test_kiln_finestra

@@ -2,7 +2,9 @@
 // launcher model: the model's start-up reads, the error table, the match
 // launch, start and leave orders, the block push, the network settings
 // file and the local addresses, joins, hosting, seat drops, automatch and
-// the footer, a module with no entries and a hostile one.
+// the footer, a module with no entries and a hostile one; and the helpers
+// the pages share (the module table offered to them, the emoji text copy,
+// the lobby's mods summary).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -21,6 +23,7 @@
 #include "launcher_model.h"
 #include "launcher_moderation.h"
 #include "launcher_netplay_latency.h"
+#include "launcher_netplay_pages.h"
 #include "launcher_netplay_session.h"
 #include "launcher_udp.h"
 #include "launcher_ui.h"
@@ -1382,6 +1385,38 @@ TEST_F(NetplayModule, HostileModuleCannotOverrunOrFormat) {
     np_try_launch(m); // valid, seat out of range: launched with the record as it is
     EXPECT_EQ(m->exit_request, LAUNCHER_ACTION_PLAY);
     EXPECT_EQ(m->settings.netplay_match.valid, 0x41414141);
+}
+
+// ---- Netplay session helpers ---------------------------------------------------------
+
+class NetplaySession : public ModelFolder {};
+
+TEST_F(NetplaySession, TheModuleTableReachesThePagesOnlyWhenOffered) {
+    RecompLauncherCNetplayCallbacks module{};
+    auto model = std::make_unique<LauncherModel>();
+    RecompLauncherCConfig config{};
+    config.netplay = &module;
+    launcher_model_init(model.get(), nullptr, &config, nullptr);
+    EXPECT_EQ(np_cb(model.get()), nullptr);
+    config.netplay_enabled = 1;
+    launcher_model_init(model.get(), nullptr, &config, nullptr);
+    EXPECT_EQ(np_cb(model.get()), &module);
+    config.netplay = nullptr;
+    launcher_model_init(model.get(), nullptr, &config, nullptr);
+    EXPECT_EQ(np_cb(model.get()), nullptr);
+    EXPECT_EQ(np_cb(nullptr), nullptr);
+}
+
+TEST_F(NetplaySession, EmojiDisplayCopiesTheTextWithinItsBuffer) {
+    char out[8];
+    EXPECT_STREQ(emoji_display(":wave: hi", out, sizeof out), ":wave: ");
+    EXPECT_EQ(emoji_display("ok", out, sizeof out), out);
+    EXPECT_STREQ(out, "ok");
+    EXPECT_STREQ(emoji_display(nullptr, out, sizeof out), "");
+    // No mods summary: false, and the buffer is left as it was.
+    char summary[16] = "junk";
+    EXPECT_FALSE(np_lobby_mods_summary(nullptr, summary, sizeof summary));
+    EXPECT_STREQ(summary, "junk");
 }
 
 } // namespace
