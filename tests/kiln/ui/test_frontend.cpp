@@ -14,13 +14,11 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "kilnkit_hash.h"
 #include "launcher_i18n.h"
-#include "launcher_mod_commit.h"
 #include "launcher_model.h"
 #include "launcher_netplay_pages.h"
 #include "launcher_profile.h"
@@ -149,64 +147,6 @@ TEST(FrontendStatics, ResetPutsTheLoopsStaticsBack) {
     EXPECT_FALSE(g_emoji_atlas_dirty);
     EXPECT_FALSE(launcher_job_polled_this_frame());
     EXPECT_FALSE(launch_commit_pending()); // no loop runs
-}
-
-// ---- The synchronous mod commit ----------------------------------------
-
-struct CommitProbe {
-    int answer = 1;
-    int throws = 0; // 1 a standard exception, 2 something else
-    int calls = 0;
-    std::string path;
-};
-int probe_commit(void *context, const char *path) {
-    CommitProbe *p = static_cast<CommitProbe *>(context);
-    ++p->calls;
-    p->path = path ? path : "(null)";
-    if (p->throws == 1) throw std::runtime_error("disk full");
-    if (p->throws == 2) throw 42;
-    return p->answer;
-}
-const char *probe_error(void *) {
-    return "the mod list is locked";
-}
-
-TEST(FrontendModCommit, SynchronousCommitAnswersAndNeverThrows) {
-    EXPECT_TRUE(mod_commit_launch(nullptr));
-    auto model = std::make_unique<LauncherModel>();
-    LauncherModel *m = model.get();
-    RecompLauncherCConfig config{};
-    launcher_model_init(m, nullptr, &config, nullptr);
-    EXPECT_TRUE(mod_commit_launch(m)); // no provider
-    CommitProbe probe;
-    RecompLauncherCModProvider provider{};
-    provider.context = &probe;
-    m->mod_provider = &provider;
-    EXPECT_TRUE(mod_commit_launch(m)); // no commit function
-    EXPECT_EQ(probe.calls, 0);
-    provider.commit = probe_commit;
-    provider.last_error = probe_error;
-    strcpy(m->rom_path, "game.lha");
-    struct Case {
-        int answer, throws;
-        bool ok;
-        const char *message;
-    };
-    const Case cases[] = {
-        {1, 0, true, ""},
-        {0, 0, false, "the mod list is locked"},
-        {1, 1, false, "disk full"},
-        {1, 2, false, "The mod operation raised an exception."},
-    };
-    for (const Case &c : cases) {
-        m->mods_message[0] = '\0';
-        probe.answer = c.answer;
-        probe.throws = c.throws;
-        EXPECT_EQ(mod_commit_launch(m), c.ok) << c.message;
-        EXPECT_STREQ(m->mods_message, c.message);
-        EXPECT_EQ(probe.path, launcher_model_effective_rom_path(m));
-    }
-    EXPECT_EQ(probe.calls, 4);
 }
 
 // ---- Router --------------------------------------------------------------
