@@ -302,7 +302,8 @@ set(AMIGA_LISTA_test_kiln
   kiln/binds/test_keybinds.cpp
   kiln/binds/test_pad_binds.cpp
   kiln/binds/test_key_files.cpp
-  kiln/platform/test_input_picker.cpp
+  kiln/platform/test_file_picker.cpp
+  kiln/binds/test_input.cpp
   kiln/binds/test_capture.cpp
   kiln/binds/test_binds_model.cpp
   kiln/binds/test_binds_gamepad.cpp
