@@ -303,6 +303,7 @@ set(AMIGA_LISTA_test_kiln
   kiln/binds/test_pad_binds.cpp
   kiln/binds/test_key_files.cpp
   kiln/platform/test_file_picker.cpp
+  kiln/platform/zenity_fake.cpp
   kiln/binds/test_input.cpp
   kiln/binds/test_capture.cpp
   kiln/binds/test_binds_model.cpp

@@ -2,14 +2,14 @@
 // a fake zenity first on PATH that records its argument vectors.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "launcher_file_picker.h"
 #include "tests/common/prova_processo.h"
+#include "tests/kiln/platform/zenity_fake.h"
 
 namespace {
 
@@ -55,75 +55,18 @@ TEST(PickerPatterns, Matching) {
             << (c.percorso ? c.percorso : "(null)") << " / " << c.n;
 }
 
-// --------------------------------------------------------------- fake zenity
-
-// Each call appends its arguments, NUL-separated, and a record separator
-// to $ZENITY_LOG, prints $ZENITY_OUT and exits with $ZENITY_EXIT.
-const char kFalsoZenity[] = "#!/bin/sh\n"
-                            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> \"$ZENITY_LOG\"\n"
-                            "printf '\\036' >> \"$ZENITY_LOG\"\n"
-                            "printf '%s' \"$ZENITY_OUT\"\n"
-                            "exit ${ZENITY_EXIT:-0}\n";
+// -------------------------------------------------------- the desktop dialog
 
 class Picker : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char *p = getenv("PATH");
-        path_ = p ? p : "";
-        const char *d = getenv("DISPLAY");
-        display_ = d ? d : "";
-        had_display_ = d != nullptr;
-        falso_ = dir_.file("bin");
-        ASSERT_EQ(mkdir(falso_.c_str(), 0755), 0);
-        ASSERT_TRUE(prova::scrivi_file(falso_ + "/zenity", kFalsoZenity));
-        ASSERT_EQ(chmod((falso_ + "/zenity").c_str(), 0755), 0);
-        log_ = dir_.file("zenity.log");
-        setenv("PATH", (falso_ + ":" + path_).c_str(), 1);
-        setenv("DISPLAY", ":77", 1);
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("ZENITY_LOG", log_.c_str(), 1);
-        risposta("", 0);
-    }
+    void SetUp() override { zenity_ = std::make_unique<ZenityFake>(dir_.file("bin")); }
     void TearDown() override {
-        setenv("PATH", path_.c_str(), 1);
-        if (had_display_)
-            setenv("DISPLAY", display_.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        unsetenv("ZENITY_LOG");
-        unsetenv("ZENITY_OUT");
-        unsetenv("ZENITY_EXIT");
+        zenity_.reset();
         unsetenv("KILNUI_PICKER_SELFTEST");
     }
-    static void risposta(const char *out, int uscita) {
-        setenv("ZENITY_OUT", out, 1);
-        setenv("ZENITY_EXIT", std::to_string(uscita).c_str(), 1);
-    }
-    // The argument vectors of the calls so far, and the log emptied.
-    std::vector<std::vector<std::string>> chiamate() {
-        std::string t = prova::leggi_file(log_);
-        remove(log_.c_str());
-        std::vector<std::vector<std::string>> r;
-        std::vector<std::string> args;
-        std::string arg;
-        for (char c : t) {
-            if (c == '\036') {
-                r.push_back(args);
-                args.clear();
-            } else if (c == '\0') {
-                args.push_back(arg);
-                arg.clear();
-            } else {
-                arg += c;
-            }
-        }
-        return r;
-    }
-    void senza_zenity() { setenv("PATH", "/nonexistent", 1); }
 
     prova::CartellaTemporanea dir_;
-    std::string path_, display_, falso_, log_;
-    bool had_display_ = false;
+    std::unique_ptr<ZenityFake> zenity_;
 };
 
 using Args = std::vector<std::string>;
@@ -131,45 +74,45 @@ using Args = std::vector<std::string>;
 TEST_F(Picker, OpenWithFiltersAndAQuotedTitle) {
     const char *pat[] = {"*.cue", "*.bin"};
     char out[256] = "old";
-    risposta("/discs/Game.CUE\n", 0);
+    zenity_->answer("/discs/Game.CUE\n", 0);
     EXPECT_TRUE(launcher_native_file_picker_available());
     EXPECT_EQ(launcher_try_pick_file("Pick \"the\" disc; $(rm -rf x)", pat, 2, "PlayStation disc",
                                      out, sizeof out),
               1);
     EXPECT_STREQ(out, "/discs/Game.CUE");
-    auto c = chiamate();
+    auto c = zenity_->calls();
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0], (Args{"--file-selection", "--title=Pick \"the\" disc; $(rm -rf x)",
                           "--file-filter=PlayStation disc | *.cue *.bin"}));
 
     // No patterns: no filter and no check; a null title is "Select file".
-    risposta("/x/any.thing\n", 0);
+    zenity_->answer("/x/any.thing\n", 0);
     EXPECT_EQ(launcher_try_pick_file(nullptr, nullptr, 0, "ignored", out, sizeof out), 1);
     EXPECT_STREQ(out, "/x/any.thing");
-    EXPECT_EQ(chiamate(), (std::vector<Args>{{"--file-selection", "--title=Select file"}}));
+    EXPECT_EQ(zenity_->calls(), (std::vector<Args>{{"--file-selection", "--title=Select file"}}));
 
     // Without a description the patterns name the filter.
     const char *lha[] = {"*.lha", "*.lzh"};
-    risposta("/games/archive.LZH\n", 0);
+    zenity_->answer("/games/archive.LZH\n", 0);
     EXPECT_EQ(launcher_try_pick_file("T", lha, 2, nullptr, out, sizeof out), 1);
-    EXPECT_EQ(chiamate()[0][2], "--file-filter=*.lha *.lzh | *.lha *.lzh");
+    EXPECT_EQ(zenity_->calls()[0][2], "--file-filter=*.lha *.lzh | *.lha *.lzh");
     // The answer is cut to the output (and then checked, so a cut
     // extension is refused).
-    risposta("/games/archive.lha\n", 0);
+    zenity_->answer("/games/archive.lha\n", 0);
     char corto[8];
     EXPECT_EQ(launcher_try_pick_file("T", nullptr, 0, nullptr, corto, sizeof corto), 1);
     EXPECT_STREQ(corto, "/games/");
     EXPECT_EQ(launcher_try_pick_file("T", lha, 2, nullptr, corto, sizeof corto), 0);
-    chiamate();
+    zenity_->calls();
 }
 
 TEST_F(Picker, RefusedTypeShowsTheWarning) {
     const char *pat[] = {"*.cue"};
     char out[256];
-    risposta("/discs/game.cue.bak\n", 0);
+    zenity_->answer("/discs/game.cue.bak\n", 0);
     EXPECT_EQ(launcher_try_pick_file("Disc", pat, 1, "Cue sheet", out, sizeof out), 0);
     EXPECT_STREQ(out, "");
-    auto c = chiamate();
+    auto c = zenity_->calls();
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[1], (Args{"--warning", "--no-markup", "--title=Disc",
                           "--text=That file type is not allowed for this picker.\nPlease choose a "
@@ -177,9 +120,9 @@ TEST_F(Picker, RefusedTypeShowsTheWarning) {
                           "sheet)."}));
     // A bare "cue" matches nothing: every file is refused.
     const char *nudo[] = {"cue"};
-    risposta("/discs/game.cue\n", 0);
+    zenity_->answer("/discs/game.cue\n", 0);
     EXPECT_FALSE(launcher_pick_file(nullptr, nudo, 1, nullptr, out, sizeof out));
-    c = chiamate();
+    c = zenity_->calls();
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[1][2], "--title=Select file");
 
@@ -187,26 +130,26 @@ TEST_F(Picker, RefusedTypeShowsTheWarning) {
     EXPECT_FALSE(launcher_reject_if_pattern_mismatch("T", nullptr, 1, percorso));
     EXPECT_FALSE(launcher_reject_if_pattern_mismatch("T", pat, 0, percorso));
     EXPECT_STREQ(percorso, "/a/b.txt");
-    EXPECT_TRUE(chiamate().empty());
+    EXPECT_TRUE(zenity_->calls().empty());
 }
 
 TEST_F(Picker, SaveAndFolder) {
     const char *pat[] = {"*.mcd"};
     char out[256];
-    risposta("/cards/new.txt\n", 0);
+    zenity_->answer("/cards/new.txt\n", 0);
     EXPECT_EQ(launcher_try_pick_save_file(nullptr, pat, 1, "Memory card", out, sizeof out), 1);
     EXPECT_STREQ(out, "/cards/new.txt"); // no pattern check when saving
-    EXPECT_EQ(chiamate(),
+    EXPECT_EQ(zenity_->calls(),
               (std::vector<Args>{{"--file-selection", "--save", "--confirm-overwrite",
                                   "--title=Save file", "--file-filter=Memory card | *.mcd"}}));
-    risposta("/games/folder\n", 0);
+    zenity_->answer("/games/folder\n", 0);
     EXPECT_TRUE(launcher_pick_folder(nullptr, out, sizeof out));
     EXPECT_STREQ(out, "/games/folder");
-    EXPECT_EQ(chiamate(),
+    EXPECT_EQ(zenity_->calls(),
               (std::vector<Args>{{"--file-selection", "--directory", "--title=Select folder"}}));
-    risposta("/games/game.adf\n", 0);
+    zenity_->answer("/games/game.adf\n", 0);
     EXPECT_TRUE(launcher_pick_rom(out, sizeof out));
-    EXPECT_EQ(chiamate(), (std::vector<Args>{{"--file-selection", "--title=Select game file"}}));
+    EXPECT_EQ(zenity_->calls(), (std::vector<Args>{{"--file-selection", "--title=Select game file"}}));
 }
 
 TEST_F(Picker, CancelFailuresAndBadArguments) {
@@ -218,24 +161,24 @@ TEST_F(Picker, CancelFailuresAndBadArguments) {
     } casi[] = {{"", 1, 0},        {"/x\n", 1, 0}, {"", 5, -1},
                 {"/x\n", 255, -1}, {"\n", 0, 0},   {"", 0, 0}};
     for (const auto &c : casi) {
-        risposta(c.risposta, c.uscita);
+        zenity_->answer(c.risposta, c.uscita);
         EXPECT_EQ(launcher_try_pick_file("T", nullptr, 0, nullptr, out, sizeof out), c.atteso)
             << c.uscita;
         EXPECT_STREQ(out, "");
         EXPECT_EQ(launcher_try_pick_save_file("T", nullptr, 0, nullptr, out, sizeof out), c.atteso);
         EXPECT_EQ(launcher_try_pick_folder("T", out, sizeof out), c.atteso);
     }
-    chiamate();
+    zenity_->calls();
     EXPECT_EQ(launcher_try_pick_file("T", nullptr, 0, nullptr, nullptr, 10), -1);
     EXPECT_EQ(launcher_try_pick_folder("T", out, 0), -1);
-    EXPECT_TRUE(chiamate().empty());
+    EXPECT_TRUE(zenity_->calls().empty());
 
     // No zenity, or no display: no dialog, and -1 so the built-in browser
     // takes over.
-    senza_zenity();
+    zenity_->off_path();
     EXPECT_FALSE(launcher_native_file_picker_available());
     EXPECT_EQ(launcher_try_pick_file("T", nullptr, 0, nullptr, out, sizeof out), -1);
-    setenv("PATH", (falso_ + ":" + path_).c_str(), 1);
+    zenity_->on_path();
     unsetenv("DISPLAY");
     EXPECT_FALSE(launcher_native_file_picker_available());
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
@@ -243,7 +186,7 @@ TEST_F(Picker, CancelFailuresAndBadArguments) {
     unsetenv("WAYLAND_DISPLAY");
     setenv("DISPLAY", "", 1);
     EXPECT_EQ(launcher_try_pick_folder("T", out, sizeof out), -1);
-    EXPECT_TRUE(chiamate().empty());
+    EXPECT_TRUE(zenity_->calls().empty());
 }
 
 TEST_F(Picker, SelfTest) {
@@ -257,23 +200,23 @@ TEST_F(Picker, SelfTest) {
     EXPECT_FALSE(launcher_file_picker_selftest());
 
     setenv("KILNUI_PICKER_SELFTEST", "1", 1);
-    risposta("/games/grand.lha\n", 0);
+    zenity_->answer("/games/grand.lha\n", 0);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(launcher_file_picker_selftest());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[picker-selftest] native_available=1\n"
               "[picker-selftest] result=1 path=[/games/grand.lha]\n"
               "[picker-selftest] builtin_fallback=no\n");
-    EXPECT_EQ(chiamate(), (std::vector<Args>{{"--file-selection", "--title=Select game file"}}));
+    EXPECT_EQ(zenity_->calls(), (std::vector<Args>{{"--file-selection", "--title=Select game file"}}));
 
-    risposta("", 1);
+    zenity_->answer("", 1);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(launcher_file_picker_selftest());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[picker-selftest] native_available=1\n"
                                                       "[picker-selftest] result=0 path=[]\n"
                                                       "[picker-selftest] builtin_fallback=no\n");
 
-    senza_zenity();
+    zenity_->off_path();
     testing::internal::CaptureStdout();
     EXPECT_TRUE(launcher_file_picker_selftest());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[picker-selftest] native_available=0\n"

@@ -12,6 +12,7 @@
 #include "launcher_profile.h"
 #include "launcher_ui_pages.h"
 #include "tests/kiln/comune/game_page_config.h"
+#include "tests/kiln/platform/zenity_fake.h"
 #include "tests/kiln/ui/ui_rows.h"
 
 namespace {
@@ -275,7 +276,7 @@ TEST_F(AudioCard, OutputDeviceListAndHostOptions) {
 }
 
 TEST_F(AudioCard, SoundOptionsAndTheMsu1Folder) {
-    FakeZenity zenity(cwd_ + "/fake");
+    ZenityFake zenity(cwd_ + "/fake");
     game_host();
     config_.offers_spu_hq = 1;
     config_.offers_msu1 = 1;
@@ -292,7 +293,7 @@ TEST_F(AudioCard, SoundOptionsAndTheMsu1Folder) {
     zenity.answer("", 1);
     click(browse);
     EXPECT_STREQ(m->settings.msu1_dir, "");
-    zenity.answer("/music/msu1", 0);
+    zenity.answer("/music/msu1\n", 0);
     draw();
     click(browse);
     EXPECT_STREQ(m->settings.msu1_dir, "/music/msu1");

@@ -4,9 +4,7 @@
 // credits pages with their markup.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,17 +17,11 @@
 #include "launcher_ui_pages.h"
 #include "tests/kiln/comune/game_page_config.h"
 #include "tests/kiln/model/model_fixture.h"
+#include "tests/kiln/platform/zenity_fake.h"
 #include "tests/kiln/widgets/ui_headless.h"
 #include "tests/kiln/widgets/ui_probe.h"
 
 namespace {
-
-// Each call appends its arguments, one a line, and a line "--" to
-// $ZENITY_LOG, and answers $ZENITY_OUT.
-const char kFakeZenity[] = "#!/bin/sh\n"
-                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$ZENITY_LOG\"\n"
-                           "echo -- >> \"$ZENITY_LOG\"\n"
-                           "printf '%s' \"$ZENITY_OUT\"\n";
 
 std::vector<uint8_t> bytes(size_t n, uint8_t seed) {
     std::vector<uint8_t> v(n);
@@ -49,42 +41,21 @@ class GamePanel : public ModelFolder {
         // reads as a copier header.
         right_ = cwd_ + "/" + write_file("GrandBrumeAGAr6.lha", crc_forge(bytes(1000, 3), kGamePageArchiveCrc));
         wrong_ = cwd_ + "/" + write_file("other.lha", bytes(1004, 9));
-        const char *p = getenv("PATH");
-        path_ = p ? p : "";
-        const char *d = getenv("DISPLAY");
-        had_display_ = d != nullptr;
-        display_ = d ? d : "";
-        ASSERT_EQ(mkdir("bin", 0755), 0);
-        write_text("bin/zenity", kFakeZenity);
-        ASSERT_EQ(chmod("bin/zenity", 0755), 0);
-        setenv("PATH", (cwd_ + "/bin:" + path_).c_str(), 1);
-        setenv("DISPLAY", ":77", 1);
-        setenv("ZENITY_LOG", (cwd_ + "/zenity.log").c_str(), 1);
-        setenv("ZENITY_OUT", "", 1);
+        zenity_ = std::make_unique<ZenityFake>(cwd_ + "/bin");
     }
     void TearDown() override {
-        setenv("PATH", path_.c_str(), 1);
-        if (had_display_)
-            setenv("DISPLAY", display_.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-        unsetenv("ZENITY_LOG");
-        unsetenv("ZENITY_OUT");
+        zenity_.reset();
         ModelFolder::TearDown();
     }
     void init(const char *path) { launcher_model_init(m, nullptr, &config_, path); }
-    // The argument lines of the zenity calls so far; the log emptied.
-    std::string zenity_calls() {
-        std::string t = read_text("zenity.log");
-        remove("zenity.log");
-        return t == "<missing>" ? "" : t;
-    }
 
     RecompLauncherCConfig config_{};
     RecompLauncherCSettings defaults_{};
-    std::string right_, wrong_, path_, display_;
-    bool had_display_ = false;
+    std::string right_, wrong_;
+    std::unique_ptr<ZenityFake> zenity_;
 };
+
+using Calls = std::vector<std::vector<std::string>>;
 
 // True when some vertex of the window's draw list has exactly that colour.
 bool draws_colour(const ImGuiWindow *w, ImU32 colour) {
@@ -241,13 +212,13 @@ TEST_F(GamePanel, BothBrowseButtonsOpenThePackagePicker) {
     init(nullptr);
     UiHeadless ui(400, 720);
     auto body = [&] { draw_game_panel(m, ui.theme(), true); };
-    const std::string expected = "--file-selection\n--title=Select Package\n"
-                                 "--file-filter=GrandBrumeAGAr6.lha from Aminet (game/strat) | "
-                                 "*.lha *.lzh\n--\n";
+    const Calls expected = {{"--file-selection", "--title=Select Package",
+                             "--file-filter=GrandBrumeAGAr6.lha from Aminet (game/strat) | "
+                             "*.lha *.lzh"}};
     // The drop zone's button: the player picks the archive.
-    setenv("ZENITY_OUT", right_.c_str(), 1);
+    zenity_->answer(right_.c_str());
     ASSERT_TRUE(ui_click_item(ui, body, "game", "Browse For Package"));
-    EXPECT_EQ(zenity_calls(), expected);
+    EXPECT_EQ(zenity_->calls(), expected);
     EXPECT_STREQ(m->rom_path, right_.c_str());
     ASSERT_TRUE(launcher_model_rom_verified(m));
     // Verified: the drop zone is gone and the panel's own button asks the
@@ -255,9 +226,9 @@ TEST_F(GamePanel, BothBrowseButtonsOpenThePackagePicker) {
     UiTextLog log;
     ui.frame_in_window(body);
     EXPECT_FALSE(log.asked(config_.drop_hint));
-    setenv("ZENITY_OUT", "", 1);
+    zenity_->answer("");
     ASSERT_TRUE(ui_click_item(ui, body, "game", "Browse For Package"));
-    EXPECT_EQ(zenity_calls(), expected);
+    EXPECT_EQ(zenity_->calls(), expected);
     EXPECT_STREQ(m->rom_path, right_.c_str());
 }
 
@@ -324,7 +295,9 @@ TEST_F(GamePanel, DiscSetsNumberTheBrowseButtonAndTheTitle) {
     UiHeadless ui(400, 900);
     auto body = [&] { draw_game_panel(m, ui.theme(), true); };
     ASSERT_TRUE(ui_click_item(ui, body, "game", "Browse For Package 2"));
-    EXPECT_NE(zenity_calls().find("--title=Select Package 2\n"), std::string::npos);
+    Calls calls = zenity_->calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].at(1), "--title=Select Package 2");
     EXPECT_TRUE(log.asked("Disc verification failed"));
     EXPECT_TRUE(log.asked("Disc Selection"));
     EXPECT_FALSE(log.asked("%s not recognized"));
@@ -336,7 +309,9 @@ TEST_F(GamePanel, DiscSetsNumberTheBrowseButtonAndTheTitle) {
     m->disc_count = 1;
     m->host.sbi_resolve = sbi_match;
     ASSERT_TRUE(ui_click_item(ui, body, "game", "Browse For Package / SBI"));
-    EXPECT_NE(zenity_calls().find("--title=Select Package / SBI\n"), std::string::npos);
+    calls = zenity_->calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].at(1), "--title=Select Package / SBI");
 }
 
 TEST_F(GamePanel, StatusLineUpperCasesAndNamesAnEmptyNoun) {

@@ -11,6 +11,7 @@
 
 #include "launcher_profile.h"
 #include "launcher_ui_pages.h"
+#include "tests/kiln/platform/zenity_fake.h"
 #include "tests/kiln/ui/ui_rows.h"
 
 namespace fs = std::filesystem;
@@ -243,7 +244,7 @@ TEST_F(ShaderFolder, PickStoresThePathTheHostReads) {
 }
 
 TEST_F(ShaderFolder, ClearFolderAndBrowse) {
-    FakeZenity zenity(cwd_ + "/fake");
+    ZenityFake zenity(cwd_ + "/fake");
     shader_host("psx");
     launcher_model_set_shader_path(m, "elsewhere/mine.glsl");
     draw();
@@ -258,7 +259,7 @@ TEST_F(ShaderFolder, ClearFolderAndBrowse) {
     EXPECT_EQ(s_urls, std::vector<std::string>{"file://" + root_});
 
     // Browse stores the picked file as it came; a cancel keeps the old one.
-    zenity.answer("/opt/shaders/my crt.glslp", 0);
+    zenity.answer("/opt/shaders/my crt.glslp\n", 0);
     draw();
     click(button("Browse", 78));
     EXPECT_STREQ(m->settings.shader_path, "/opt/shaders/my crt.glslp");

@@ -10,6 +10,7 @@
 #include "launcher_profile.h"
 #include "launcher_ui_pages.h"
 #include "tests/kiln/comune/game_page_config.h"
+#include "tests/kiln/platform/zenity_fake.h"
 #include "tests/kiln/ui/ui_rows.h"
 
 namespace {
@@ -549,7 +550,7 @@ TEST_F(VideoCard, FolderTailKeepsATrailingSeparator) {
 }
 
 TEST_F(VideoCard, HdPackFolderPickerStoresOrKeeps) {
-    FakeZenity zenity(cwd_ + "/fake");
+    ZenityFake zenity(cwd_ + "/fake");
     every_compact_row();
     start();
     copy_str(m->settings.hdpack_dir, sizeof m->settings.hdpack_dir, "/old/pack");
@@ -560,7 +561,7 @@ TEST_F(VideoCard, HdPackFolderPickerStoresOrKeeps) {
     zenity.answer("", 1); // cancelled
     click(at);
     EXPECT_STREQ(m->settings.hdpack_dir, "/old/pack");
-    zenity.answer("/new/pack", 0);
+    zenity.answer("/new/pack\n", 0);
     draw();
     click(at);
     EXPECT_STREQ(m->settings.hdpack_dir, "/new/pack");

@@ -1,11 +1,5 @@
 #include "tests/kiln/ui/ui_rows.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "launcher_ui.h"
 #include "launcher_i18n.h"
 
@@ -103,36 +97,4 @@ ImVec2 CardTest::combo_item(int i) {
     const float step = font + ImGui::GetStyle().ItemSpacing.y;
     return ImVec2(popup->Pos.x + popup->Size.x * 0.5f,
                   popup->DC.CursorStartPos.y + static_cast<float>(i) * step + font * 0.5f);
-}
-
-FakeZenity::FakeZenity(const std::string &folder) {
-    mkdir(folder.c_str(), 0755);
-    const std::string script = folder + "/zenity";
-    if (FILE *f = fopen(script.c_str(), "w")) {
-        fputs("#!/bin/sh\nprintf '%s\\n' \"$ZENITY_OUT\"\nexit \"${ZENITY_EXIT:-0}\"\n", f);
-        fclose(f);
-    }
-    chmod(script.c_str(), 0755);
-    const char *p = getenv("PATH");
-    old_path_ = p ? p : "";
-    const char *d = getenv("DISPLAY");
-    had_display_ = d != nullptr;
-    old_display_ = d ? d : "";
-    setenv("PATH", (folder + ":" + old_path_).c_str(), 1);
-    setenv("DISPLAY", ":77", 1);
-}
-
-FakeZenity::~FakeZenity() {
-    setenv("PATH", old_path_.c_str(), 1);
-    if (had_display_)
-        setenv("DISPLAY", old_display_.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
-    unsetenv("ZENITY_OUT");
-    unsetenv("ZENITY_EXIT");
-}
-
-void FakeZenity::answer(const char *path, int exit_status) {
-    setenv("ZENITY_OUT", path ? path : "", 1);
-    setenv("ZENITY_EXIT", std::to_string(exit_status).c_str(), 1);
 }

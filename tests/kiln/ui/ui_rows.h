@@ -65,16 +65,3 @@ class CardTest : public ModelFolder {
     std::unique_ptr<UiHeadless> ui_;
     std::unique_ptr<RowLog> log_;
 };
-
-// A zenity that prints ZENITY_OUT and exits with ZENITY_EXIT, first on
-// PATH while it lives, so that no real dialog ever opens.
-class FakeZenity {
-  public:
-    explicit FakeZenity(const std::string &folder);
-    ~FakeZenity();
-    void answer(const char *path, int exit_status);
-
-  private:
-    std::string old_path_, old_display_;
-    bool had_display_ = false;
-};
