@@ -327,6 +327,7 @@ set(AMIGA_LISTA_test_kiln
   kiln/widgets/test_ui_fonts.cpp
   kiln/widgets/test_ui_helpers.cpp
   kiln/widgets/test_ui_pickers.cpp
+  kiln/widgets/desktop_fake.cpp
   kiln/widgets/ui_headless.cpp
   kiln/widgets/ui_probe.cpp
   kiln/ui/test_ui_panels.cpp

@@ -1,7 +1,8 @@
 // The game panel with the game's own host description (drop zone until the
 // archive verifies, its status line, the Browse buttons through a fake
-// zenity first on PATH), the pieces it is built of, and the manual and
-// credits pages with their markup.
+// zenity first on PATH or, with no desktop dialog, through the built-in
+// browser), the pieces it is built of, and the manual and credits pages
+// with their markup.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "tests/kiln/comune/game_page_config.h"
 #include "tests/kiln/model/model_fixture.h"
 #include "tests/kiln/platform/zenity_fake.h"
+#include "tests/kiln/widgets/desktop_fake.h"
 #include "tests/kiln/widgets/ui_headless.h"
 #include "tests/kiln/widgets/ui_probe.h"
 
@@ -230,6 +232,55 @@ TEST_F(GamePanel, BothBrowseButtonsOpenThePackagePicker) {
     ASSERT_TRUE(ui_click_item(ui, body, "game", "Browse For Package"));
     EXPECT_EQ(zenity_->calls(), expected);
     EXPECT_STREQ(m->rom_path, right_.c_str());
+}
+
+// The game's own host description over a desktop layer that offers no
+// dialog: both Browse buttons fall back on the built-in browser.
+class GamePanelPickers : public ModelFolder {
+  protected:
+    void SetUp() override {
+        ModelFolder::SetUp();
+        launcher_panels_reset();
+        launcher_game_panel_reset();
+        launcher_pickers_reset();
+        g_fake = FakeDesktop{};
+        g_fake.available = false;
+        g_pick_platform = fake_platform();
+        game_page_config_build(&config_, &defaults_);
+        archive_ = cwd_ + "/" + write_text("Game.lha", "not the archive");
+        launcher_model_init(m, nullptr, &config_, nullptr);
+    }
+    void TearDown() override {
+        launcher_pickers_reset();
+        ModelFolder::TearDown();
+    }
+    RecompLauncherCConfig config_{};
+    RecompLauncherCSettings defaults_{};
+    std::string archive_;
+};
+
+TEST_F(GamePanelPickers, BothButtonsReachTheBrowserAndItsChoiceBecomesTheGameFile) {
+    UiHeadless ui(400, 720);
+    auto body = [&] { draw_game_panel(m, ui.theme(), true); };
+    for (const char *button : {"Browse For Package", "Browse For Package (built-in)"}) {
+        SCOPED_TRACE(button);
+        launcher_model_init(m, nullptr, &config_, nullptr);
+        ASSERT_FALSE(g_picker.open);
+        ASSERT_TRUE(ui_click_item(ui, body, "game", button));
+        EXPECT_EQ(g_fake.file_calls, 0);
+        ASSERT_TRUE(g_picker.open);
+        EXPECT_STREQ(g_picker.title, "Select Package");
+        EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.lha", "*.lzh"}));
+        EXPECT_FALSE(g_picker.inside_setup);
+        // A cancel keeps the panel as it was; a choice loads the file.
+        builtin_picker_finish(nullptr);
+        EXPECT_FALSE(m->rom_selected);
+        ASSERT_TRUE(ui_click_item(ui, body, "game", button));
+        builtin_picker_finish(archive_.c_str());
+        EXPECT_TRUE(m->rom_selected);
+        EXPECT_STREQ(m->rom_path, archive_.c_str());
+    }
+    EXPECT_FALSE(g_native_picker_failed);
 }
 
 // The panel's content height over window heights: the hero takes what the

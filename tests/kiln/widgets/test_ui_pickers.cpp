@@ -25,68 +25,13 @@
 #include "launcher_ui.h"
 #include "launcher_ui_pages.h"
 #include "tests/common/prova_processo.h"
-#include "tests/kiln/comune/game_page_config.h"
-#include "tests/kiln/model/model_fixture.h"
+#include "tests/kiln/widgets/desktop_fake.h"
 #include "tests/kiln/widgets/ui_headless.h"
 #include "tests/kiln/widgets/ui_probe.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// ------------------------------------------------------------ fake desktop
-
-struct FakeDesktop {
-    bool available = true;
-    int answer = 1;
-    std::string chosen = "/chosen/Game.lha";
-    int file_calls = 0, save_calls = 0, folder_calls = 0;
-    bool title_null = false;
-    std::string title;
-    bool patterns_null = false;
-    std::vector<std::string> patterns;
-    int count = -1;
-    bool description_null = false;
-    std::string description;
-};
-FakeDesktop g_fake;
-
-int fake_answer(const char *title, char *out, size_t size) {
-    g_fake.title_null = title == nullptr;
-    g_fake.title = title ? title : "";
-    if (g_fake.answer == 1) snprintf(out, size, "%s", g_fake.chosen.c_str());
-    return g_fake.answer;
-}
-
-void fake_seen(const char *const *patterns, int count, const char *description) {
-    g_fake.patterns_null = patterns == nullptr;
-    g_fake.patterns.clear();
-    for (int i = 0; patterns && i < count; ++i)
-        g_fake.patterns.emplace_back(patterns[i]);
-    g_fake.count = count;
-    g_fake.description_null = description == nullptr;
-    g_fake.description = description ? description : "";
-}
-
-PickPlatform fake_platform() {
-    return {
-        [] { return g_fake.available; },
-        [](const char *t, const char *const *p, int n, const char *d, char *out, size_t size) {
-            ++g_fake.file_calls;
-            fake_seen(p, n, d);
-            return fake_answer(t, out, size);
-        },
-        [](const char *t, const char *const *p, int n, const char *d, char *out, size_t size) {
-            ++g_fake.save_calls;
-            fake_seen(p, n, d);
-            return fake_answer(t, out, size);
-        },
-        [](const char *t, char *out, size_t size) {
-            ++g_fake.folder_calls;
-            return fake_answer(t, out, size);
-        },
-    };
-}
 
 // What completions received: one entry per call, nullopt for a cancel.
 std::vector<std::optional<std::string>> g_answers;
@@ -793,58 +738,4 @@ TEST_F(BrowserFrames, InsideSetupTheStandaloneModalStaysAway) {
     settle();
     EXPECT_FALSE(popup_open());
     EXPECT_TRUE(g_picker.open);
-}
-
-// ------------------------------------------ the game panel's two entries
-
-namespace {
-
-// The game's own host description, with no desktop dialog on this machine.
-class GamePanelPickers : public ModelFolder {
-  protected:
-    void SetUp() override {
-        ModelFolder::SetUp();
-        launcher_panels_reset();
-        launcher_game_panel_reset();
-        launcher_pickers_reset();
-        g_fake = FakeDesktop{};
-        g_fake.available = false;
-        g_pick_platform = fake_platform();
-        game_page_config_build(&config_, &defaults_);
-        archive_ = cwd_ + "/" + write_text("Game.lha", "not the archive");
-        launcher_model_init(m, nullptr, &config_, nullptr);
-    }
-    void TearDown() override {
-        launcher_pickers_reset();
-        ModelFolder::TearDown();
-    }
-    RecompLauncherCConfig config_{};
-    RecompLauncherCSettings defaults_{};
-    std::string archive_;
-};
-
-} // namespace
-
-TEST_F(GamePanelPickers, BothButtonsReachTheBrowserAndItsChoiceBecomesTheGameFile) {
-    UiHeadless ui(400, 720);
-    auto body = [&] { draw_game_panel(m, ui.theme(), true); };
-    for (const char *button : {"Browse For Package", "Browse For Package (built-in)"}) {
-        SCOPED_TRACE(button);
-        launcher_model_init(m, nullptr, &config_, nullptr);
-        ASSERT_FALSE(g_picker.open);
-        ASSERT_TRUE(ui_click_item(ui, body, "game", button));
-        EXPECT_EQ(g_fake.file_calls, 0);
-        ASSERT_TRUE(g_picker.open);
-        EXPECT_STREQ(g_picker.title, "Select Package");
-        EXPECT_EQ(g_picker.patterns, (std::vector<std::string>{"*.lha", "*.lzh"}));
-        EXPECT_FALSE(g_picker.inside_setup);
-        // A cancel keeps the panel as it was; a choice loads the file.
-        builtin_picker_finish(nullptr);
-        EXPECT_FALSE(m->rom_selected);
-        ASSERT_TRUE(ui_click_item(ui, body, "game", button));
-        builtin_picker_finish(archive_.c_str());
-        EXPECT_TRUE(m->rom_selected);
-        EXPECT_STREQ(m->rom_path, archive_.c_str());
-    }
-    EXPECT_FALSE(g_native_picker_failed);
 }
