@@ -60,18 +60,19 @@ struct VideoGl {
     int righe_scala = 0;  // real lines of the current frame, 0 = the frame's rows
     GLuint tex = 0;
     int larg_tex = 320, righe = 256; // the source texture's current size
-    // The chosen look's program (0: none could be built) and its uniforms.
-    GLuint prog = 0;
-    GLint u_modo = -1, u_src = -1, u_dst = -1, u_filtro = -1, u_tex = -1;
     GLuint vbo = 0, vao = 0;
-    // Every program built so far, by look and filter, made when a look is
-    // first chosen and kept until the context goes; `fallito` marks a text
-    // that did not build, so that it is not tried again every frame.
+    // A plain look's program and its uniforms; `fallito` marks a text that
+    // did not build, so that it is not tried again every frame.
     struct Programma {
         GLuint prog = 0;
         bool fallito = false;
-        GLint u_modo = -1, u_src = -1, u_dst = -1, u_filtro = -1, u_tex = -1;
-    } programmi[N_MODI_SEMPLICI][AMIGA_VIDEO_N_FILTRI];
+        GLint u_src = -1, u_dst = -1, u_tex = -1;
+    };
+    // Every program built so far, by look and filter, made when a look is
+    // first chosen and kept until the context goes.
+    Programma programmi[N_MODI_SEMPLICI][AMIGA_VIDEO_N_FILTRI];
+    // The chosen look's program, drawn with (prog 0: none could be built).
+    Programma attuale;
 };
 VideoGl s;
 const char *s_frammento_prova = nullptr;
@@ -126,8 +127,6 @@ bool costruisci_programma(int modo, int filtro, VideoGl::Programma *p) {
     const GLuint prog = amiga_gl_collega(v, f, attributi, 1, "[video]", "programma", LOG_MASSIMO);
     if (!prog) return false;
     p->prog = prog;
-    p->u_modo = g_gl.GetUniformLocation(prog, "modo");
-    p->u_filtro = g_gl.GetUniformLocation(prog, "filtro");
     p->u_src = g_gl.GetUniformLocation(prog, "src");
     p->u_dst = g_gl.GetUniformLocation(prog, "dst");
     p->u_tex = g_gl.GetUniformLocation(prog, "tex");
@@ -137,9 +136,9 @@ bool costruisci_programma(int modo, int filtro, VideoGl::Programma *p) {
 // The program of a plain look and filter, built on first use; null when it
 // does not build (tried once).
 const VideoGl::Programma *programma(int modo, int filtro) {
-    VideoGl::Programma &p = s.programmi[modo][filtro_del_modo(modo, filtro)];
-    if (!p.prog && !p.fallito)
-        p.fallito = !costruisci_programma(modo, filtro_del_modo(modo, filtro), &p);
+    const int f = filtro_del_modo(modo, filtro);
+    VideoGl::Programma &p = s.programmi[modo][f];
+    if (!p.prog && !p.fallito) p.fallito = !costruisci_programma(modo, f, &p);
     return p.prog ? &p : nullptr;
 }
 
@@ -158,13 +157,8 @@ void scegli_programma() {
     g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, campionamento);
     g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, campionamento);
     const VideoGl::Programma *p = programma(s.modo, s.filtro);
-    if (!p && s.prog) p = programma(0, 0);
-    s.prog = p ? p->prog : 0;
-    s.u_modo = p ? p->u_modo : -1;
-    s.u_filtro = p ? p->u_filtro : -1;
-    s.u_src = p ? p->u_src : -1;
-    s.u_dst = p ? p->u_dst : -1;
-    s.u_tex = p ? p->u_tex : -1;
+    if (!p && s.attuale.prog) p = programma(0, 0);
+    s.attuale = p ? *p : VideoGl::Programma{};
 }
 
 void crea_texture() {
@@ -206,7 +200,8 @@ void libera() {
     }
     s.ctx = nullptr;
     s.win = nullptr;
-    s.prog = s.tex = s.vbo = s.vao = 0;
+    s.tex = s.vbo = s.vao = 0;
+    s.attuale = VideoGl::Programma{};
     for (auto &per_modo : s.programmi)
         for (VideoGl::Programma &p : per_modo)
             p = VideoGl::Programma{};
@@ -262,7 +257,7 @@ int amiga_video_gl_init(void *finestra, int modo) {
     // The look it starts on is built now: a text that does not compile
     // leaves no presentation. (The CRT chain needs no plain program.)
     amiga_video_gl_modo(modo);
-    if (s.modo != MODO_MOIRAL && !s.prog) {
+    if (s.modo != MODO_MOIRAL && !s.attuale.prog) {
         libera();
         return 0;
     }
@@ -381,7 +376,7 @@ void amiga_video_gl_presenta(const uint32_t *pixel) {
     const int x = (W - w) / 2, y_alto = (H - h) / 2;
     if (w > 0 && h > 0 && s.modo == MODO_MOIRAL) {
         moiral_presenta(pixel, s.larg, righe, x, y_alto, w, h);
-    } else if (w > 0 && h > 0 && s.prog) {
+    } else if (w > 0 && h > 0 && s.attuale.prog) {
         g_gl.Viewport(x, H - h - y_alto, w, h);
         g_gl.ActiveTexture(GL_TEXTURE0);
         g_gl.BindTexture(GL_TEXTURE_2D, s.tex);
@@ -396,12 +391,11 @@ void amiga_video_gl_presenta(const uint32_t *pixel) {
             g_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s.larg_tex, s.righe, GL_BGRA,
                                GL_UNSIGNED_BYTE, pixel);
         }
-        g_gl.UseProgram(s.prog);
-        g_gl.Uniform1i(s.u_tex, 0);
-        g_gl.Uniform1i(s.u_modo, s.modo);
-        g_gl.Uniform1i(s.u_filtro, s.filtro);
-        g_gl.Uniform2f(s.u_src, float(s.larg_tex), float(s.righe));
-        g_gl.Uniform2f(s.u_dst, float(w), float(h));
+        const VideoGl::Programma &p = s.attuale;
+        g_gl.UseProgram(p.prog);
+        g_gl.Uniform1i(p.u_tex, 0);
+        g_gl.Uniform2f(p.u_src, float(s.larg_tex), float(s.righe));
+        g_gl.Uniform2f(p.u_dst, float(w), float(h));
         if (s.vao) g_gl.BindVertexArray(s.vao);
         g_gl.BindBuffer(GL_ARRAY_BUFFER, s.vbo);
         g_gl.EnableVertexAttribArray(0);

@@ -17,10 +17,6 @@
 #define FILTRO 0
 #endif
 uniform sampler2D tex;
-// The look and the filter, as the host still sets them; a program of this
-// text is built for one of each, so neither is read here.
-uniform int modo;
-uniform int filtro;
 uniform vec2 src; // the frame's size in pixels
 uniform vec2 dst; // the picture rectangle's size in window pixels
 varying vec2 uv;
