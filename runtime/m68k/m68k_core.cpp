@@ -402,10 +402,10 @@ void m68k_imposta_registro(M68kCorsa *corsa, M68kRegistro registro, uint32_t val
         g_cpu.A[registro - M68K_A0] = valore;
     else if (registro == M68K_PC)
         corsa->pc = valore;
-    else if (registro == M68K_SR && g_fette > 0)
-        sr_imposta(uint16_t(valore));
     else if (registro == M68K_SR)
-        g_cpu.SR = uint16_t(valore);
+        // Into SR and the core's flags alike: inside a slice the flags are
+        // what counts, outside it the next slice takes them from SR again.
+        sr_imposta(uint16_t(valore));
 }
 
 unsigned m68k_dimensione_contesto() {
