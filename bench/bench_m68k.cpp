@@ -30,14 +30,14 @@ void prepara() {
 
 void nessun_effetto(M68kCorsa *, uint32_t) {}
 
-void corri(benchmark::State &stato, M68kAggancio aggancio) {
+// The loop, run by a record with the hooks and memory of the kind of run
+// measured.
+void corri(benchmark::State &stato, M68kCorsa corsa) {
     prepara();
     g_cpu = {};
     g_cpu.A[0] = 0x40000;
     g_cpu.A[7] = 0x80000;
-    M68kCorsa corsa{};
     corsa.pc = CODICE;
-    corsa.aggancio = aggancio;
     for (auto _ : stato)
         m68k_esegui(&corsa, 1000000);
     benchmark::DoNotOptimize(g_cpu.D[1]);
@@ -45,12 +45,14 @@ void corri(benchmark::State &stato, M68kAggancio aggancio) {
 }
 
 void BM_CicloStretto(benchmark::State &stato) {
-    corri(stato, nullptr);
+    corri(stato, M68kCorsa{});
 }
 BENCHMARK(BM_CicloStretto);
 
 void BM_CicloStrettoConAggancio(benchmark::State &stato) {
-    corri(stato, &nessun_effetto);
+    M68kCorsa corsa{};
+    corsa.aggancio = &nessun_effetto;
+    corri(stato, corsa);
 }
 BENCHMARK(BM_CicloStrettoConAggancio);
 
@@ -59,18 +61,10 @@ BENCHMARK(BM_CicloStrettoConAggancio);
 using memoria_ram::MEMORIA;
 
 void BM_CicloStrettoVerificato(benchmark::State &stato) {
-    prepara();
-    g_cpu = {};
-    g_cpu.A[0] = 0x40000;
-    g_cpu.A[7] = 0x80000;
     M68kCorsa corsa{};
-    corsa.pc = CODICE;
     corsa.aggancio = &nessun_effetto;
     corsa.memoria = &MEMORIA;
-    for (auto _ : stato)
-        m68k_esegui(&corsa, 1000000);
-    benchmark::DoNotOptimize(g_cpu.D[1]);
-    stato.SetItemsProcessed(int64_t(corsa.istruzioni));
+    corri(stato, corsa);
 }
 BENCHMARK(BM_CicloStrettoVerificato);
 
@@ -81,17 +75,9 @@ namespace {
 // The same loop with the fallback's kind of watch: a flow-change hook that
 // looks at nothing.
 void BM_CicloStrettoConSalto(benchmark::State &stato) {
-    prepara();
-    g_cpu = {};
-    g_cpu.A[0] = 0x40000;
-    g_cpu.A[7] = 0x80000;
     M68kCorsa corsa{};
-    corsa.pc = CODICE;
     corsa.salto = &nessun_effetto;
-    for (auto _ : stato)
-        m68k_esegui(&corsa, 1000000);
-    benchmark::DoNotOptimize(g_cpu.D[1]);
-    stato.SetItemsProcessed(int64_t(corsa.istruzioni));
+    corri(stato, corsa);
 }
 BENCHMARK(BM_CicloStrettoConSalto);
 
