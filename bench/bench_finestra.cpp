@@ -11,6 +11,7 @@
 // whose other cores are busy.
 #include <benchmark/benchmark.h>
 
+#include "runtime/amiga_gl.h"
 #include "tests/runtime/finestra_gl_prova.h"
 
 namespace {
@@ -46,15 +47,6 @@ void presenta(benchmark::State &stato, int modo, int filtro, int W = LARGHEZZA, 
     }
 }
 
-GLuint stadio(GLenum tipo, const char *testo) {
-    const GLuint s = g_gl.CreateShader(tipo);
-    g_gl.ShaderSource(s, 1, &testo, nullptr);
-    g_gl.CompileShader(s);
-    GLint ok = 0;
-    g_gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    return ok ? s : 0;
-}
-
 // The plain quad: a 640 x 512 texture re-filled from the frame each time
 // (BGRA bytes, as the presentation uploads it), drawn over the picture's
 // rectangle with one linear texture read per pixel, then the same swap.
@@ -64,25 +56,23 @@ void Quadrato(benchmark::State &stato) {
         stato.SkipWithError("nessuna presentazione (serve un display: tools/con_xvfb.sh)");
         return;
     }
-    const GLuint v =
-        stadio(GL_VERTEX_SHADER, "#version 120\n"
-                                 "attribute vec2 pos;\nvarying vec2 uv;\n"
-                                 "void main() {\n"
-                                 "    uv = vec2(pos.x * 0.5 + 0.5, 0.5 - pos.y * 0.5);\n"
-                                 "    gl_Position = vec4(pos, 0.0, 1.0);\n}\n");
-    const GLuint fr =
-        stadio(GL_FRAGMENT_SHADER, "#version 120\n"
-                                   "uniform sampler2D tex;\nvarying vec2 uv;\n"
-                                   "void main() { gl_FragColor = texture2D(tex, uv); }\n");
-    if (!v || !fr) {
+    const char *const vertici = "#version 120\n"
+                                "attribute vec2 pos;\nvarying vec2 uv;\n"
+                                "void main() {\n"
+                                "    uv = vec2(pos.x * 0.5 + 0.5, 0.5 - pos.y * 0.5);\n"
+                                "    gl_Position = vec4(pos, 0.0, 1.0);\n}\n";
+    const char *const frammenti = "#version 120\n"
+                                  "uniform sampler2D tex;\nvarying vec2 uv;\n"
+                                  "void main() { gl_FragColor = texture2D(tex, uv); }\n";
+    const GLuint v = amiga_gl_compila(GL_VERTEX_SHADER, 1, &vertici, nullptr, "[bench]", 1024);
+    const GLuint fr = amiga_gl_compila(GL_FRAGMENT_SHADER, 1, &frammenti, nullptr, "[bench]", 1024);
+    static const char *const attributi[] = {"pos"};
+    const GLuint prog =
+        v && fr ? amiga_gl_collega(v, fr, attributi, 1, "[bench]", "quadrato", 1024) : 0;
+    if (!prog) {
         stato.SkipWithError("il quadrato non compila");
         return;
     }
-    const GLuint prog = g_gl.CreateProgram();
-    g_gl.AttachShader(prog, v);
-    g_gl.AttachShader(prog, fr);
-    g_gl.BindAttribLocation(prog, 0, "pos");
-    g_gl.LinkProgram(prog);
     GLuint tex = 0, vbo = 0;
     g_gl.GenTextures(1, &tex);
     g_gl.BindTexture(GL_TEXTURE_2D, tex);
@@ -122,8 +112,6 @@ void Quadrato(benchmark::State &stato) {
     g_gl.DeleteBuffers(1, &vbo);
     g_gl.DeleteTextures(1, &tex);
     g_gl.DeleteProgram(prog);
-    g_gl.DeleteShader(v);
-    g_gl.DeleteShader(fr);
 }
 BENCHMARK(Quadrato)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
