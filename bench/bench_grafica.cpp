@@ -71,41 +71,34 @@ void BM_BlitSchermo(benchmark::State &stato) {
 }
 BENCHMARK(BM_BlitSchermo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_RigaDiTesto(benchmark::State &stato) {
+// The 80 characters at the line's start, again and again, in style
+// `stile`, drawn by `disegna` (Text, or its per-pixel way).
+void riga_di_testo(benchmark::State &stato, uint32_t stile,
+                   void (*disegna)(uint32_t, uint32_t, int32_t)) {
     const Schermo &s = schermo();
     m68k_write8(s.rp + rastport::DrawMode, JAM2);
+    m68k_write8(s.rp + rastport::AlgoStyle, stile);
     for (auto _ : stato) {
         m68k_write16(s.rp + rastport::cp_x, 0);
         m68k_write16(s.rp + rastport::cp_y, 100);
-        os_testo(s.rp, s.testo, 80);
-    }
-    stato.SetItemsProcessed(stato.iterations() * 80);
-}
-BENCHMARK(BM_RigaDiTesto)->Unit(benchmark::kMicrosecond);
-
-void BM_RigaDiTestoStili(benchmark::State &stato) {
-    const Schermo &s = schermo();
-    m68k_write8(s.rp + rastport::DrawMode, JAM2);
-    m68k_write8(s.rp + rastport::AlgoStyle, FSF_BOLD | FSF_ITALIC | FSF_UNDERLINED);
-    for (auto _ : stato) {
-        m68k_write16(s.rp + rastport::cp_x, 0);
-        m68k_write16(s.rp + rastport::cp_y, 100);
-        os_testo(s.rp, s.testo, 80);
+        disegna(s.rp, s.testo, 80);
     }
     m68k_write8(s.rp + rastport::AlgoStyle, 0);
     stato.SetItemsProcessed(stato.iterations() * 80);
 }
+
+void BM_RigaDiTesto(benchmark::State &stato) {
+    riga_di_testo(stato, 0, &os_testo);
+}
+BENCHMARK(BM_RigaDiTesto)->Unit(benchmark::kMicrosecond);
+
+void BM_RigaDiTestoStili(benchmark::State &stato) {
+    riga_di_testo(stato, FSF_BOLD | FSF_ITALIC | FSF_UNDERLINED, &os_testo);
+}
 BENCHMARK(BM_RigaDiTestoStili)->Unit(benchmark::kMicrosecond);
 
 void BM_RigaDiTestoPunti(benchmark::State &stato) {
-    const Schermo &s = schermo();
-    m68k_write8(s.rp + rastport::DrawMode, JAM2);
-    for (auto _ : stato) {
-        m68k_write16(s.rp + rastport::cp_x, 0);
-        m68k_write16(s.rp + rastport::cp_y, 100);
-        os_testo_punti(s.rp, s.testo, 80);
-    }
-    stato.SetItemsProcessed(stato.iterations() * 80);
+    riga_di_testo(stato, 0, &os_testo_punti);
 }
 BENCHMARK(BM_RigaDiTestoPunti)->Unit(benchmark::kMicrosecond);
 
