@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -102,9 +103,7 @@ void allo_scatto(int segnale, siginfo_t *, void *) {
 }
 
 void *sorveglia(void *) {
-    const double campione = s_g.limite / 20 < CAMPIONE_MIN   ? CAMPIONE_MIN
-                            : s_g.limite / 20 > CAMPIONE_MAX ? CAMPIONE_MAX
-                                                             : s_g.limite / 20;
+    const double campione = std::clamp(s_g.limite / 20, CAMPIONE_MIN, CAMPIONE_MAX);
     uint32_t sequenza = 0;
     double cpu_marca = -1;
     for (;;) {
