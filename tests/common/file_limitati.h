@@ -1,7 +1,8 @@
 // Runs a piece of test code in a child process whose files may grow to at
 // most a given size, as on a full disk: SIGXFSZ is ignored there, so a
 // write past the limit just fails. The child's error stream comes back
-// through a pipe (a file would meet the same limit).
+// through a pipe (a file would meet the same limit). limita_file sets the
+// same limit in a child the test forks itself.
 #pragma once
 
 #include <signal.h>
@@ -14,6 +15,17 @@
 #include <string>
 
 namespace prova {
+
+// For a child process only: writes past `limite` bytes fail from here on,
+// as on a full disk, instead of ending the process with SIGXFSZ. False
+// when the limit cannot be set.
+inline bool limita_file(rlim_t limite) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limite;
+    return setrlimit(RLIMIT_FSIZE, &r) == 0;
+}
 
 // What corpo printed on the error stream; *uscita gets its exit status,
 // the value corpo returned (-1 when the child did not exit, 99 when the
@@ -29,11 +41,7 @@ inline std::string con_file_limitati(const std::function<int()> &corpo, rlim_t l
     if (figlio == 0) {
         close(tubo[0]);
         dup2(tubo[1], 2);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit r{};
-        getrlimit(RLIMIT_FSIZE, &r);
-        r.rlim_cur = limite;
-        if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(99);
+        if (!limita_file(limite)) _exit(99);
         const int esito = corpo();
         fflush(nullptr);
         _exit(esito);

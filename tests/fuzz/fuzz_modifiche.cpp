@@ -24,11 +24,6 @@ constexpr const char MODIFICHE[] = "modifiche.qzmod";
 std::string s_radice;
 int s_estranei;
 
-int togli(const char *percorso, const struct stat *, int, struct FTW *) {
-    remove(percorso);
-    return 0;
-}
-
 // Anything in the private folder but the game folder and the files the
 // target put there itself is a write outside.
 int controlla(const char *percorso, const struct stat *, int, struct FTW *) {
@@ -67,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dati, size_t n) {
     // The game folder as the archive left it: one file at the top, one in
     // a subfolder, so that the seeds' patch and removal records find them.
     const std::string gioco = s_radice + "/GrandBrume";
-    nftw(gioco.c_str(), togli, 16, FTW_DEPTH | FTW_PHYS);
+    nftw(gioco.c_str(), fuzz::togli_uno, 16, FTW_DEPTH | FTW_PHYS);
     mkdir(gioco.c_str(), 0755);
     mkdir((gioco + "/Dati").c_str(), 0755);
     scrivi(gioco + "/Brume", "gioco originale\n");

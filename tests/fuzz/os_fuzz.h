@@ -8,6 +8,7 @@
 #include "os/exec.h"
 #include "os/librerie.h"
 #include "runtime/amiga_memoria.h"
+#include "tests/os/os_da_capo.h"
 
 namespace fuzz {
 
@@ -18,11 +19,11 @@ namespace fuzz {
 inline void avvia_os(const char *cartella) {
     amiga_memoria_azzera();
     g_cpu = {};
-    g_cpu.A[7] = 0x1FEFFC;
+    g_cpu.A[7] = os_da_capo::PILA;
     os_librerie_azzera();
     os_dos_azzera();
-    os_inizio_chip = 0x4000;
-    os_fine_programma = 0x4CF5E0;
+    os_inizio_chip = os_da_capo::INIZIO_CHIP;
+    os_fine_programma = os_da_capo::FINE_PROGRAMMA_GIOCO;
     os_init();
     os_dos_init(cartella);
 }

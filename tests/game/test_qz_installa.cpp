@@ -20,6 +20,7 @@
 #include "game/qz_lha.h"
 #include "game/qz_lha_scrivi.h"
 #include "game/qz_scrittura.h"
+#include "tests/common/file_limitati.h"
 #include "tests/common/prova_processo.h"
 #include "tests/game/figlio_prova.h"
 #include "tests/game/pp20_impacca.h"
@@ -548,9 +549,7 @@ TEST_F(Modifica, ADifferenceThatCannotBeWritten) {
     ASSERT_TRUE(prova::scrivi_file(file, m.b));
     const std::string cartella = t.file("install");
     const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &testo) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit r = {rlim_t(vecchio.size()) + 5, rlim_t(vecchio.size()) + 5};
-        setrlimit(RLIMIT_FSIZE, &r);
+        prova::limita_file(rlim_t(vecchio.size()) + 5);
         ContestoInstalla c{};
         c.cartella = cartella.c_str();
         const int riuscita = applica_modifiche(file.c_str(), &c);
@@ -853,9 +852,7 @@ TEST(QzInstallaFermata, StoppedByAFullDisc) {
             mkdir(cartella.c_str(), 0755);
             ASSERT_TRUE(prova::scrivi_file(cartella + "/installato.txt", "di prima\n"));
             const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &testo) {
-                signal(SIGXFSZ, SIG_IGN);
-                const rlimit r = {limite, limite};
-                setrlimit(RLIMIT_FSIZE, &r);
+                prova::limita_file(limite);
                 return a.installa(cartella, &testo);
             });
             EXPECT_EQ(e.uscita, 0);

@@ -3,7 +3,6 @@
 // which a durable write reaches the disc.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "game/qz_scrittura.h"
+#include "tests/common/file_limitati.h"
 #include "tests/common/prova_processo.h"
 #include "tests/game/figlio_prova.h"
 
@@ -56,9 +56,7 @@ TEST(QzScrittura, AFailedWriteLeavesTheOldFile) {
     for (const rlim_t limite : {rlim_t(0), rlim_t(10), rlim_t(QZ_PEZZO_SCRITTURA + 1)}) {
         SCOPED_TRACE(limite);
         const prova::EsitoFiglio e = prova::nel_figlio([&](std::string &) {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit r = {limite, limite};
-            setrlimit(RLIMIT_FSIZE, &r);
+            prova::limita_file(limite);
             return qz_scrivi_intero(finale.c_str(), grande.data(), grande.size(), true) ? 1 : 0;
         });
         EXPECT_EQ(e.uscita, 0) << "the write fails";

@@ -8,7 +8,10 @@
 
 namespace {
 
-prova::Esito corri(std::vector<std::pair<std::string, std::string>> ambiente, int secondi = 60) {
+// A run of the program on SDL's dummy drivers, with none of the shell's
+// variables that change a run, and `ambiente` on top.
+prova::Esecuzione esecuzione(std::vector<std::pair<std::string, std::string>> ambiente,
+                             int secondi = 60) {
     prova::Esecuzione e;
     e.eseguibile = prova::cartella_bin() + "/amiga-avvio-prova";
     e.ambiente = std::move(ambiente);
@@ -17,7 +20,11 @@ prova::Esito corri(std::vector<std::pair<std::string, std::string>> ambiente, in
     e.togli = {"AMIGA_QUADRI", "AMIGA_FINE_VITTORIA", "AMIGA_INGRESSI",
                "AMIGA_DEBUG",  "AMIGA_CPU",           "AMIGA_FOTO"};
     e.secondi_massimi = secondi;
-    return prova::esegui(e);
+    return e;
+}
+
+prova::Esito corri(std::vector<std::pair<std::string, std::string>> ambiente, int secondi = 60) {
+    return prova::esegui(esecuzione(std::move(ambiente), secondi));
 }
 
 std::string riassunto(int quadri) {
@@ -131,12 +138,8 @@ TEST(FinePartita, WithoutADisplayTheGameWindowFailsBeforeTheGame) {
 // to a size that the program and its libraries fit in, but not the guest
 // memory on top of them.
 TEST(FinePartita, WithoutGuestMemoryStartUpSaysSoAndEndsWith1) {
-    prova::Esecuzione e;
-    e.eseguibile = prova::cartella_bin() + "/amiga-avvio-prova";
-    e.ambiente = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"AMIGA_QUADRI", "5"}};
-    e.togli = {"AMIGA_FINE_VITTORIA", "AMIGA_INGRESSI", "AMIGA_DEBUG", "AMIGA_CPU", "AMIGA_FOTO"};
+    prova::Esecuzione e = esecuzione({{"AMIGA_QUADRI", "5"}}, 30);
     e.limite_indirizzi = size_t(192) << 20;
-    e.secondi_massimi = 30;
     const prova::Esito r = prova::esegui(e);
     ASSERT_FALSE(r.scaduto);
     EXPECT_EQ(r.uscita, 1) << r.err;

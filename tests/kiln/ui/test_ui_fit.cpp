@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tests/kiln/comune/game_page_config.h"
 #include "tests/kiln/model/model_fixture.h"
 #include "tests/kiln/widgets/ui_headless.h"
+#include "tests/kiln/widgets/ui_probe.h"
 
 namespace {
 
@@ -29,16 +31,6 @@ constexpr float kDefaultHeight = 880.0f;
 // The game's language list: English first, Italian sixth.
 constexpr int kEnglish = 0;
 constexpr int kItalian = 5;
-
-struct Placed {
-    std::string text;
-    UiLabelPlace place;
-};
-std::vector<Placed> g_placed;
-
-void note(const UiLabelPlace &place) {
-    g_placed.push_back({place.text, place});
-}
 
 std::string font_file() {
     char *base = SDL_GetBasePath();
@@ -65,10 +57,10 @@ class LabelFit : public ModelFolder {
         ASSERT_NE(f, nullptr) << font_file();
         fclose(f);
         apply_scale(theme_, 1.0f, font_file().c_str(), "", "", "");
-        ui_label_set_recorder(note);
+        labels_ = std::make_unique<UiLabelLog>();
     }
     void TearDown() override {
-        ui_label_set_recorder(nullptr);
+        labels_.reset();
         ui_.reset();
         launcher_i18n_set_language("en");
         launcher_frontend_reset();
@@ -82,14 +74,14 @@ class LabelFit : public ModelFolder {
         launcher_model_apply_ui_language(m);
         launcher_model_set_view(m, view);
         for (int i = 0; i < 3; ++i) {
-            g_placed.clear();
+            labels_->clear();
             ui_->frame([&] { draw_ui(m, theme_, int(kDefaultWidth), int(kDefaultHeight)); });
         }
     }
 
     // Every label inside its box (half a pixel of rounding allowed).
     void expect_all_fit(const std::string &where) {
-        for (const Placed &p : g_placed) {
+        for (const UiLabelLog::Label &p : labels_->labels) {
             const UiLabelPlace &l = p.place;
             EXPECT_TRUE(l.min.x >= l.box_min.x - 0.5f && l.max.x <= l.box_max.x + 0.5f)
                 << where << ": \"" << p.text << "\" is " << (l.max.x - l.min.x) << " wide at "
@@ -97,16 +89,13 @@ class LabelFit : public ModelFolder {
         }
     }
 
-    bool placed(const std::string &text) const {
-        for (const Placed &p : g_placed)
-            if (p.text == text) return true;
-        return false;
-    }
+    bool placed(const std::string &text) const { return labels_->placed(text); }
 
     RecompLauncherCConfig config_{};
     RecompLauncherCSettings defaults_{};
     LauncherTheme theme_{};
     std::unique_ptr<UiHeadless> ui_;
+    std::unique_ptr<UiLabelLog> labels_;
     std::string right_, wrong_;
 };
 
@@ -177,7 +166,7 @@ TEST_F(LabelFit, EveryLabelFitsInEnglishAndItalian) {
             draw(c.view, language);
             const std::string where = std::string(language == kItalian ? "it" : "en") + ", " +
                                       c.name + " " + std::to_string(c.section);
-            ASSERT_FALSE(g_placed.empty()) << where;
+            ASSERT_FALSE(labels_->labels.empty()) << where;
             for (const char *english : c.must)
                 EXPECT_TRUE(placed(ui_text(english))) << where << ": " << english;
             expect_all_fit(where);

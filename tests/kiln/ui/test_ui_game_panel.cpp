@@ -103,18 +103,6 @@ TEST_F(GamePanel, FollowsTheArchiveFromDropZoneToBoxArt) {
     }
 }
 
-// Every label the panel placed in a frame, as the drawing helpers note them.
-std::vector<std::string> g_labels;
-void note_label(const UiLabelPlace &place) {
-    g_labels.emplace_back(place.text);
-}
-
-bool drew_label(const std::string &text) {
-    for (const std::string &l : g_labels)
-        if (l == text) return true;
-    return false;
-}
-
 // A refused archive is shown with its length and CRC-32 against the
 // expected ones, the figures the command-line install prints; nothing of
 // the sort for a file that verifies, for no file, or for a host that gives
@@ -151,16 +139,14 @@ TEST_F(GamePanel, RefusedArchiveShowsItsSizeAndCrcAgainstTheExpected) {
         m->settings.ui_language = c.language;
         launcher_model_apply_ui_language(m);
         EXPECT_EQ(game_mismatch_text(m), c.line) << c.name;
-        g_labels.clear();
-        ui_label_set_recorder(note_label);
         UiHeadless ui(900, 720); // wide enough for the line in one piece
+        UiLabelLog labels;
         ui.frame_in_window([&] { draw_game_panel(m, ui.theme(), true); });
-        ui_label_set_recorder(nullptr);
         if (c.line[0]) {
-            EXPECT_TRUE(drew_label(c.line)) << c.name;
+            EXPECT_TRUE(labels.placed(c.line)) << c.name;
         } else {
-            for (const std::string &l : g_labels)
-                EXPECT_EQ(l.find("CRC"), std::string::npos) << c.name << ": " << l;
+            for (const UiLabelLog::Label &l : labels.labels)
+                EXPECT_EQ(l.text.find("CRC"), std::string::npos) << c.name << ": " << l.text;
         }
     }
     // The command-line install refuses the same file with the same figures.
@@ -184,27 +170,18 @@ TEST_F(GamePanel, RefusalFiguresBreakIntoTwoLinesWhenNarrow) {
     init(wrong_.c_str());
     const std::string line = game_mismatch_text(m);
     ASSERT_FALSE(line.empty());
-    std::vector<UiLabelPlace> places;
-    static std::vector<UiLabelPlace> *s_places;
-    static std::vector<std::string> s_texts;
-    s_places = &places;
-    s_texts.clear();
-    ui_label_set_recorder([](const UiLabelPlace &p) {
-        s_texts.emplace_back(p.text);
-        s_places->push_back(p);
-    });
     UiHeadless ui(340, 720);
+    UiLabelLog labels;
     ui.frame_in_window([&] { draw_game_panel(m, ui.theme(), true); });
-    ui_label_set_recorder(nullptr);
     const size_t cut = line.find("; ");
     ASSERT_NE(cut, std::string::npos);
     const std::string first = line.substr(0, cut + 1), second = line.substr(cut + 2);
     bool saw_first = false, saw_second = false;
-    for (size_t i = 0; i < places.size(); ++i) {
-        if (s_texts[i] != first && s_texts[i] != second) continue;
-        (s_texts[i] == first ? saw_first : saw_second) = true;
-        EXPECT_GE(places[i].min.x, places[i].box_min.x - 0.5f) << s_texts[i];
-        EXPECT_LE(places[i].max.x, places[i].box_max.x + 0.5f) << s_texts[i];
+    for (const UiLabelLog::Label &l : labels.labels) {
+        if (l.text != first && l.text != second) continue;
+        (l.text == first ? saw_first : saw_second) = true;
+        EXPECT_GE(l.place.min.x, l.place.box_min.x - 0.5f) << l.text;
+        EXPECT_LE(l.place.max.x, l.place.box_max.x + 0.5f) << l.text;
     }
     EXPECT_TRUE(saw_first);
     EXPECT_TRUE(saw_second);

@@ -98,3 +98,27 @@ std::string UiTextLog::shown(const std::string &english) const {
     return "<not asked>";
 }
 void UiTextLog::clear() { calls.clear(); }
+
+namespace {
+UiLabelLog *g_labels = nullptr;
+void note_label(const UiLabelPlace &place) {
+    if (!g_labels) return;
+    UiLabelPlace kept = place;
+    kept.text = nullptr;
+    g_labels->labels.push_back({place.text ? place.text : "", kept});
+}
+} // namespace
+
+UiLabelLog::UiLabelLog() {
+    g_labels = this;
+    ui_label_set_recorder(note_label);
+}
+UiLabelLog::~UiLabelLog() {
+    ui_label_set_recorder(nullptr);
+    g_labels = nullptr;
+}
+bool UiLabelLog::placed(const std::string &text) const {
+    for (const Label &l : labels)
+        if (l.text == text) return true;
+    return false;
+}

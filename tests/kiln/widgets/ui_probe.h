@@ -12,6 +12,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "launcher_ui.h"
 #include "tests/kiln/widgets/ui_headless.h"
 
 // The window of this frame begun as a child with that id (the last part
@@ -44,4 +45,21 @@ struct UiTextLog {
     std::string shown(const std::string &english) const; // "<not asked>" when never asked
     void clear();
     std::vector<std::pair<std::string, std::string>> calls;
+};
+
+// Every label the drawing helpers noted while it lives, with its place;
+// the text is copied into `text` (the place's own pointer, which lasts
+// only the call, is left null).
+struct UiLabelLog {
+    struct Label {
+        std::string text;
+        UiLabelPlace place;
+    };
+    UiLabelLog();
+    ~UiLabelLog();
+    UiLabelLog(const UiLabelLog &) = delete;
+    UiLabelLog &operator=(const UiLabelLog &) = delete;
+    bool placed(const std::string &text) const;
+    void clear() { labels.clear(); }
+    std::vector<Label> labels;
 };
