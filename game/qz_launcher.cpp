@@ -205,12 +205,6 @@ void qz_segno_per(const char *modifiche, char *buffer, size_t dimensione) {
     snprintf(buffer, dimensione, "pacchetto %08X modifiche %08X\n", g_qz_attesi.archivio_crc, crc);
 }
 
-void segno_atteso(char *buffer, size_t dimensione) {
-    char modifiche[PERCORSO_MAX];
-    accanto(modifiche, sizeof modifiche, "qz_modifiche.bin");
-    qz_segno_per(modifiche, buffer, dimensione);
-}
-
 int qz_scrivi_segno(const char *cartella, const char *modifiche) {
     char segno[SEGNO_MAX];
     qz_segno_per(modifiche, segno, sizeof segno);

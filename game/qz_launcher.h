@@ -31,10 +31,6 @@ int gioco_launcher(amiga_impostazioni *impostazioni, int salta);
 void cartella_install(char *buffer, size_t dimensione);
 // "%s%s" of the executable's folder and the name.
 void accanto(char *buffer, size_t dimensione, const char *nome);
-// The line "installato.txt" holds after an install made now:
-// "pacchetto %08X modifiche %08X\n" with the archive's CRC-32 and that of
-// "qz_modifiche.bin" next to the executable (0 when it is missing).
-void segno_atteso(char *buffer, size_t dimensione);
 // 1 when "installato.txt" in the folder holds the expected line and the
 // game file "%s/GrandBrume/Brume" exists.
 int installato(const char *cartella);
@@ -76,7 +72,9 @@ enum QzStatoInstallazione {
 // of display 0's desktop (0 or less: unknown): 3 when unknown, else
 // (height - 120) / 256, at least 1 and at most 8.
 int qz_scala_automatica(int altezza_desktop);
-// The install line for a given modifications file.
+// The install line for a given modifications file, what "installato.txt"
+// holds after an install with it: "pacchetto %08X modifiche %08X\n" with
+// the archive's CRC-32 and the file's (0 when it is missing or null).
 void qz_segno_per(const char *modifiche, char *buffer, size_t dimensione);
 // Writes the install line for the modifications file (null: none, as an
 // install without them) into "%s/installato.txt"; 1 on success.

@@ -715,10 +715,10 @@ Posa posa(const Blocco &bl, const Riga &r, const Cella &k) {
     return p;
 }
 
-// A cell's pixels on the rows ya..yb of a group whose first row is y0
-// and whose rows are `passo_righe` mask bytes apart.
-void raccogli(const Blocco &bl, const Riga &r0, int32_t passo_righe, int32_t y0, int32_t ya,
-              int32_t yb, const Cella &k, const Posa &p) {
+// A cell's pixels on the rows ya..yb of a group: r0's masks are row ya's,
+// and the group's rows are `passo_righe` mask bytes apart.
+void raccogli(const Blocco &bl, const Riga &r0, int32_t passo_righe, int32_t ya, int32_t yb,
+              const Cella &k, const Posa &p) {
     const Testo &t = *bl.t;
     if (p.lo > p.hi) return;
     const int32_t alto = t.alto + t.c.oy; // the glyphs' top row, bitmap coordinates
@@ -728,8 +728,8 @@ void raccogli(const Blocco &bl, const Riga &r0, int32_t passo_righe, int32_t y0,
     const int32_t ga = std::max(ya, alto);
     const int32_t gb = int32_t(std::min<int64_t>(yb, int64_t(alto) + t.f.ysize - 1));
     if (p.intera) {
-        uint8_t *pa = r0.primo + size_t(ga - y0) * size_t(passo_righe) + p.finestra;
-        uint8_t *pb = r0.sfondo + size_t(ga - y0) * size_t(passo_righe) + p.finestra;
+        uint8_t *pa = r0.primo + size_t(ga - ya) * size_t(passo_righe) + p.finestra;
+        uint8_t *pb = r0.sfondo + size_t(ga - ya) * size_t(passo_righe) + p.finestra;
         for (int32_t y = ga; y <= gb; y++, pa += passo_righe, pb += passo_righe) {
             const int32_t j = y - alto;
             uint64_t g = 0;
@@ -755,8 +755,8 @@ void raccogli(const Blocco &bl, const Riga &r0, int32_t passo_righe, int32_t y0,
     } else {
         for (int32_t y = ga; y <= gb; y++) {
             Riga r = r0;
-            r.primo += size_t(y - y0) * size_t(passo_righe);
-            r.sfondo += size_t(y - y0) * size_t(passo_righe);
+            r.primo += size_t(y - ya) * size_t(passo_righe);
+            r.sfondo += size_t(y - ya) * size_t(passo_righe);
             const int32_t j = y - alto;
             if (t.jam2) tocca_striscia(r, Tocco::SFONDO, x, k.passo);
             const int64_t gx = x + k.kern + (t.corsivo ? (t.f.ysize - j - 1) / 2 : 0);
@@ -777,8 +777,8 @@ void raccogli(const Blocco &bl, const Riga &r0, int32_t passo_righe, int32_t y0,
         const int64_t u = int64_t(alto) + t.f.baseline + 1;
         if (u >= ya && u <= yb) {
             Riga r = r0;
-            r.primo += size_t(u - y0) * size_t(passo_righe);
-            r.sfondo += size_t(u - y0) * size_t(passo_righe);
+            r.primo += size_t(u - ya) * size_t(passo_righe);
+            r.sfondo += size_t(u - ya) * size_t(passo_righe);
             tocca_striscia(r, disegno, x, k.passo);
         }
     }
@@ -914,7 +914,7 @@ int64_t testo_righe(const Testo &t, uint32_t stringa, int32_t n) {
         for (int32_t ya = y0; ya <= y1; ya += righe_gruppo) {
             const int32_t yb = int32_t(std::min<int64_t>(y1, int64_t(ya) + righe_gruppo - 1));
             for (int32_t q = 0; q < quante; q++)
-                raccogli(bl, r, passo_righe, ya, ya, yb, celle[q], pose[q]);
+                raccogli(bl, r, passo_righe, ya, yb, celle[q], pose[q]);
             for (int32_t y = ya; y <= yb; y++) {
                 const size_t o = size_t(y - ya) * size_t(passo_righe);
                 scrivi_riga(t, s_maschera_primo + o, s_maschera_sfondo + o, r.base, n_byte, y);

@@ -262,8 +262,8 @@ void converti(const uint8_t *const *righe, const int32_t *scarti, int32_t b0, in
     }
 }
 
-// The same for any planes, some of whose bytes may lie beyond guest
-// memory (they count as 0).
+// The same for any planes, some of whose bytes may lie outside guest RAM
+// (byte_piano: they count as 0).
 void converti_lento(const uint64_t *basi, const int32_t *scarti, int32_t n, int32_t b0, int32_t b1,
                     uint8_t *indice) {
     for (int32_t b = b0; b < b1; b++) {

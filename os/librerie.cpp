@@ -253,16 +253,20 @@ int riga_indice(const VoceLibreria *v) {
     return int(v - s_reg.lib);
 }
 
+// The vector's name: its row of the native descriptor, else the AmigaOS
+// 3.1 interface's; null when neither names it.
+const char *nome_vettore(const VoceLibreria *v, uint32_t lvo) {
+    const int32_t indice = int32_t(lvo / DIM_VETTORE) - 1;
+    const char *nome = nullptr;
+    if (v->def && indice >= 0 && indice < v->def->n_vettori) nome = v->def->vettori[indice].nome;
+    return nome ? nome : os_nome_v40(v, int32_t(lvo));
+}
+
 void chiama_nativa(VoceLibreria *v, uint32_t lvo) {
     const int32_t indice = int32_t(lvo / DIM_VETTORE) - 1;
     const DefLibreria *d = v->def;
-    FunzioneNativa funzione = nullptr;
-    const char *nome = nullptr;
-    if (indice < d->n_vettori) {
-        funzione = d->vettori[indice].funzione;
-        nome = d->vettori[indice].nome;
-    }
-    if (!nome) nome = os_nome_v40(v, int32_t(lvo));
+    const FunzioneNativa funzione = indice < d->n_vettori ? d->vettori[indice].funzione : nullptr;
+    const char *nome = nome_vettore(v, lvo);
     amiga_debug_api(riga_indice(v), indice, v, nome);
     if (os_traccia)
         amiga_diag("[os]",
@@ -503,10 +507,7 @@ void os_nome_chiamata(int riga, uint32_t lvo, char *testo, size_t dimensione) {
         return;
     }
     const VoceLibreria *v = &s_reg.lib[riga];
-    const int32_t indice = int32_t(lvo / DIM_VETTORE) - 1;
-    const char *nome = nullptr;
-    if (v->def && indice >= 0 && indice < v->def->n_vettori) nome = v->def->vettori[indice].nome;
-    if (!nome) nome = os_nome_v40(v, int32_t(lvo));
+    const char *nome = nome_vettore(v, lvo);
     snprintf(testo, dimensione, "%s/%s (LVO -%u)", v->nome, nome ? nome : "?", lvo);
 }
 
