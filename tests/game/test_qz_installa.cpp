@@ -675,7 +675,9 @@ void controlla_giocatore(const ArchivioPiccolo &a, const std::string &cartella,
         const bool c_e = nuovo != ora.end();
         if (intera) {
             EXPECT_TRUE(c_e) << p;
-            if (c_e) EXPECT_EQ(nuovo->second, c_era ? vecchio->second : dall_archivio) << p;
+            if (c_e) {
+                EXPECT_EQ(nuovo->second, c_era ? vecchio->second : dall_archivio) << p;
+            }
         } else {
             const bool come_prima = c_era ? c_e && nuovo->second == vecchio->second : !c_e;
             const bool come_archivio = c_e && nuovo->second == dall_archivio;
