@@ -201,10 +201,6 @@ bool lm_read_first_line(const char *path, char *out, size_t size) {
     return ok;
 }
 
-uint8_t *lm_read_whole(const char *path, size_t *length) {
-    return launcher_read_whole(path, length);
-}
-
 bool lm_copy_file(const char *src, const char *dst) {
     if (!src || !src[0] || !dst || !dst[0]) return false;
     char temp[1200];
@@ -357,7 +353,7 @@ void launcher_model_set_rom(LauncherModel *m, const char *path) {
             bool good = true;
             if (!disc) {
                 size_t length = 0;
-                uint8_t *data = lm_read_whole(m->rom_path, &length);
+                uint8_t *data = launcher_read_whole(m->rom_path, &length);
                 good = data && int64_t(length) == size;
                 if (good) {
                     size_t skip = 0;

@@ -144,7 +144,7 @@ extern "C" int recomp_moderation_load(const char *folder) {
         return 0;
     }
     size_t length = 0;
-    uint8_t *data = lm_read_whole(g_mod.path, &length);
+    uint8_t *data = launcher_read_whole(g_mod.path, &length);
     if (!data) return 0;
     Lettore reader = lettore_crea(data, length);
     const char *start = nullptr;

@@ -300,7 +300,7 @@ void np_ensure_netplay_dir() {
 void np_load_network_settings(LauncherModel *model) {
     if (!model) return;
     size_t length = 0;
-    if (uint8_t *data = lm_read_whole(kNpNetworkSettingsPath, &length)) {
+    if (uint8_t *data = launcher_read_whole(kNpNetworkSettingsPath, &length)) {
         Lettore reader = lettore_crea(data, length);
         const char *start = nullptr;
         size_t size = 0;
