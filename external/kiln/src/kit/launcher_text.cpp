@@ -115,10 +115,6 @@ char *ini_read_whole(const char *path, size_t *count) {
     return data;
 }
 
-char *read_whole(const char *path, size_t *count) {
-    return ini_read_whole(path, count);
-}
-
 namespace {
 
 // The saves of the process, counted by ini_write_whole for ini_save_counts.
@@ -201,10 +197,6 @@ bool ini_ieq(const char *a, size_t n, const char *b) {
     for (size_t i = 0; i < n; ++i)
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
-}
-
-bool ieq(const char *a, size_t n, const char *b) {
-    return ini_ieq(a, n, b);
 }
 
 char *trim_token(char *s) {
