@@ -200,7 +200,7 @@ bool launcher_model_import_sram(LauncherModel *m, const char *path) {
         char backup[600];
         if (!backup_save(save, backup, sizeof backup)) {
             copy_str(m->job_error, sizeof m->job_error,
-                      "Could not back up the save file; nothing was changed.");
+                     "Could not back up the save file; nothing was changed.");
             return false;
         }
     }
@@ -218,7 +218,7 @@ bool launcher_model_clear_sram(LauncherModel *m) {
     char backup[600];
     if (!backup_save(save, backup, sizeof backup)) {
         copy_str(m->job_error, sizeof m->job_error,
-                  "Could not back up the save file; nothing was changed.");
+                 "Could not back up the save file; nothing was changed.");
         return false;
     }
     return lp_remove(save) == 0;
