@@ -35,7 +35,7 @@ const char *scancode_name_or_none(int32_t code) {
 // exists but memory for it could not be had.
 bool read_lines(const char *path, std::vector<std::string> *lines) {
     size_t n = 0;
-    char *data = read_whole(path, &n);
+    char *data = ini_read_whole(path, &n);
     if (!data) return true;
     size_t start = 0;
     for (size_t i = 0; i <= n; ++i) {

@@ -115,23 +115,19 @@ char *ini_read_whole(const char *path, size_t *count) {
     return data;
 }
 
-char *read_whole(const char *path, size_t *count) {
-    return ini_read_whole(path, count);
-}
-
 namespace {
 
 // The saves of the process, counted by ini_write_whole for ini_save_counts.
 struct SaveRecord {
-    unsigned count; // failed
-    unsigned done;  // went through
-    char last_path[1024]; // of the last failed one
+    unsigned failed;
+    unsigned done; // went through
+    char last_failed_path[1024];
 };
-SaveRecord g_save_failures;
+SaveRecord g_saves;
 
 bool save_failed(const char *path, int error) {
-    ++g_save_failures.count;
-    copy_str(g_save_failures.last_path, sizeof g_save_failures.last_path, path);
+    ++g_saves.failed;
+    copy_str(g_saves.last_failed_path, sizeof g_saves.last_failed_path, path);
     fprintf(stderr, "[kkt] could not save %s: %s\n", path,
             error ? strerror(error) : "the write did not complete");
     return false;
@@ -140,7 +136,7 @@ bool save_failed(const char *path, int error) {
 } // namespace
 
 IniSaveCounts ini_save_counts() {
-    return {g_save_failures.count, g_save_failures.done, g_save_failures.last_path};
+    return {g_saves.failed, g_saves.done, g_saves.last_failed_path};
 }
 
 bool ini_write_whole(const char *path, const char *data, size_t count) {
@@ -160,7 +156,7 @@ bool ini_write_whole(const char *path, const char *data, size_t count) {
     if (!closed && !error) error = errno;
     if (written && flushed && closed) {
         if (lp_rename(beside.c_str(), path) == 0) {
-            ++g_save_failures.done;
+            ++g_saves.done;
             return true;
         }
         error = errno;
@@ -201,10 +197,6 @@ bool ini_ieq(const char *a, size_t n, const char *b) {
     for (size_t i = 0; i < n; ++i)
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
-}
-
-bool ieq(const char *a, size_t n, const char *b) {
-    return ini_ieq(a, n, b);
 }
 
 char *trim_token(char *s) {

@@ -29,7 +29,6 @@ void lower_in_place(char *p);
 // frees, its byte count in *count; null with count 0 when it cannot be
 // opened or read, or is no regular file.
 char *ini_read_whole(const char *path, size_t *count);
-char *read_whole(const char *path, size_t *count);
 // Replaces the file at path by count bytes of data: written to a file
 // beside it, then renamed over it. False (and the old file untouched) on
 // any open, write, flush, close or rename failure; a failure also prints
@@ -69,7 +68,6 @@ void ini_lines_close(IniLines *lines);
 // True when the n bytes at a equal the terminated text b of length n,
 // ASCII letters compared without regard to case.
 bool ini_ieq(const char *a, size_t n, const char *b);
-bool ieq(const char *a, size_t n, const char *b);
 // Skips leading spaces and tabs and cuts trailing "\r", spaces and tabs in
 // place; returns the first kept character.
 char *trim_token(char *s);

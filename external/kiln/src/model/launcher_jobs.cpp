@@ -351,7 +351,7 @@ void launcher_model_request_bios_path(LauncherModel *m, const char *path) {
         m->bios_refused = true;
         m->bios_needs_attention = true;
         copy_str(m->bios_status, sizeof m->bios_status,
-                  or_default(answer.message, "That file is not a usable BIOS."));
+                 or_default(answer.message, "That file is not a usable BIOS."));
         return;
     }
     if (!regen) {
@@ -360,9 +360,9 @@ void launcher_model_request_bios_path(LauncherModel *m, const char *path) {
     }
     copy_str(m->bios_pending_path, sizeof m->bios_pending_path, chosen);
     copy_str(m->bios_status, sizeof m->bios_status,
-              or_default(answer.message,
-                         "This retail BIOS is not compiled into the current build. Generate & "
-                         "rebuild to add it (or Use OpenBIOS)."));
+             or_default(answer.message,
+                        "This retail BIOS is not compiled into the current build. Generate & "
+                        "rebuild to add it (or Use OpenBIOS)."));
     if (m->setup_open) {
         char status[256];
         copy_str(status, sizeof status, m->bios_status);
@@ -704,7 +704,7 @@ void launcher_model_fmv_timing_confirm_accept(LauncherModel *m) {
     m->fmv_timing_confirm_open = false;
     if (!m->rom_path[0]) {
         copy_str(m->job_error, sizeof m->job_error,
-                  "Select a disc image before applying FMV timing.");
+                 "Select a disc image before applying FMV timing.");
         return;
     }
     launcher_model_begin_fmv_timing_locked(m);
@@ -745,7 +745,7 @@ void launcher_model_skip_toolchain_update(LauncherModel *m) {
     m->toolchain_step_done = true;
     m->job_error[0] = '\0';
     copy_str(m->job_status, sizeof m->job_status,
-              "Keeping current toolchain — continue with BIOS and disc.");
+             "Keeping current toolchain — continue with BIOS and disc.");
 }
 
 void launcher_model_start_ensure_toolchain(LauncherModel *m) {
@@ -769,7 +769,7 @@ void launcher_model_start_ensure_toolchain(LauncherModel *m) {
     }
     if (!launcher_model_can_advance_toolchain(m)) {
         copy_str(m->job_error, sizeof m->job_error,
-                  "Select a cmake-clang-v1 toolchain zip, or enable automatic download.");
+                 "Select a cmake-clang-v1 toolchain zip, or enable automatic download.");
         return;
     }
     bool update = m->toolchain_present && update_waits(m);
@@ -824,7 +824,7 @@ void launcher_model_poll_prepare_disc(LauncherModel *m) {
             m->toolchain_step_done = true;
             m->job_error[0] = '\0';
             copy_str(m->job_status, sizeof m->job_status,
-                      "Build tools ready — continue with BIOS and disc.");
+                     "Build tools ready — continue with BIOS and disc.");
         } else {
             m->job_status[0] = '\0';
             copy_str(m->job_error, sizeof m->job_error, or_default(message, "Toolchain install failed."));
@@ -882,14 +882,14 @@ void launcher_model_poll_prepare_disc(LauncherModel *m) {
             m->job_error[0] = '\0';
             if (h.build_after_prepare && h.rebuild) {
                 copy_str(m->job_status, sizeof m->job_status,
-                          or_default(h.disc_ready_text, "Sources ready — starting build…"));
+                         or_default(h.disc_ready_text, "Sources ready — starting build…"));
                 launcher_model_begin_rebuild_locked(m);
             } else {
                 lm_bios_commit_uncommitted(m);
                 m->bios_return_to_wizard = false;
                 m->built = true;
                 copy_str(m->job_status, sizeof m->job_status,
-                          or_default(h.disc_ready_text, "Disc ready."));
+                         or_default(h.disc_ready_text, "Disc ready."));
             }
         } else {
             lm_bios_revert_uncommitted(m);

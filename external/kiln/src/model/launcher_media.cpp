@@ -239,7 +239,7 @@ void run_verify(LauncherModel *m) {
     if (!m->rom_selected) return;
     copy_str(m->disc_info.serial, sizeof m->disc_info.serial, kBuiltinSerial);
     copy_str(m->disc_info.region, sizeof m->disc_info.region,
-              m->host.region && m->host.region[0] ? m->host.region : "NTSC-U");
+             m->host.region && m->host.region[0] ? m->host.region : "NTSC-U");
     m->disc_info.iso_header_ok = 1;
     m->disc_info.verdict = 1;
 }

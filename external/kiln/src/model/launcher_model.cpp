@@ -189,27 +189,16 @@ bool lm_read_first_line(const char *path, char *out, size_t size) {
     if (!out || size == 0) return false;
     out[0] = '\0';
     if (!path || !path[0]) return false;
-    size_t length = 0;
-    uint8_t *data = lm_read_whole(path, &length);
-    if (!data) return false;
-    Lettore reader = lettore_crea(data, length);
-    const char *start = nullptr;
-    size_t n = 0;
-    const bool ok = lettore_riga(&reader, &start, &n);
+    IniLines lines;
+    if (!ini_lines_open(&lines, path)) return false;
+    // A first line longer than the buffer is cut to it.
+    const bool ok = ini_lines_next(&lines, out, size);
+    ini_lines_close(&lines);
     if (ok) {
-        // A first line longer than the buffer is cut to it.
-        if (n > size - 1) n = size - 1;
-        memcpy(out, start, n);
-        out[n] = '\0';
-        n = strlen(out);
+        size_t n = strlen(out);
         while (n > 0 && out[n - 1] == '\r') out[--n] = '\0';
     }
-    free(data);
     return ok;
-}
-
-uint8_t *lm_read_whole(const char *path, size_t *length) {
-    return launcher_read_whole(path, length);
 }
 
 bool lm_copy_file(const char *src, const char *dst) {
@@ -364,7 +353,7 @@ void launcher_model_set_rom(LauncherModel *m, const char *path) {
             bool good = true;
             if (!disc) {
                 size_t length = 0;
-                uint8_t *data = lm_read_whole(m->rom_path, &length);
+                uint8_t *data = launcher_read_whole(m->rom_path, &length);
                 good = data && int64_t(length) == size;
                 if (good) {
                     size_t skip = 0;

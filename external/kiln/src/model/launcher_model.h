@@ -268,9 +268,6 @@ bool lm_try_cached_rom_name(const char *name, char *out, size_t size);
 bool lm_cache_candidate_path(const char *name, int where, char *out, size_t size);
 bool lm_same_cache_name(const char *name, const char *other);
 void lm_persist_cart_rom(LauncherModel *m);
-// Whole file into a malloc'd buffer (the caller frees), with a NUL byte
-// after its last byte; null when it cannot be read or is no regular file.
-uint8_t *lm_read_whole(const char *path, size_t *length);
 // Copies src over dst (written beside and renamed over); false on failure.
 bool lm_copy_file(const char *src, const char *dst);
 bool pad_mode_is_psx_legacy(const LauncherModel *m);

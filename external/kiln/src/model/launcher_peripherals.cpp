@@ -200,7 +200,7 @@ bool launcher_model_import_sram(LauncherModel *m, const char *path) {
         char backup[600];
         if (!backup_save(save, backup, sizeof backup)) {
             copy_str(m->job_error, sizeof m->job_error,
-                      "Could not back up the save file; nothing was changed.");
+                     "Could not back up the save file; nothing was changed.");
             return false;
         }
     }
@@ -218,7 +218,7 @@ bool launcher_model_clear_sram(LauncherModel *m) {
     char backup[600];
     if (!backup_save(save, backup, sizeof backup)) {
         copy_str(m->job_error, sizeof m->job_error,
-                  "Could not back up the save file; nothing was changed.");
+                 "Could not back up the save file; nothing was changed.");
         return false;
     }
     return lp_remove(save) == 0;
@@ -307,7 +307,7 @@ void launcher_model_password_commit(LauncherModel *m, const char *text) {
         // The whole file is copied and the record patched in the copy, which
         // then replaces the file: a failed write leaves the old one intact.
         size_t length = 0;
-        uint8_t *old = lm_read_whole(record_path, &length);
+        uint8_t *old = launcher_read_whole(record_path, &length);
         // A file that is there but cannot be read is the player's: it is
         // left alone rather than replaced by a blank one.
         struct stat st;
@@ -385,8 +385,8 @@ bool launcher_model_prepare_rom_patch(LauncherModel *m) {
     if (!s.rom_patch_path[0] || !cache || !cache[0])
         return set_message(m, "Patch file or cache directory is unavailable.");
     size_t rom_length = 0, patch_length = 0;
-    uint8_t *rom = lm_read_whole(m->rom_path, &rom_length);
-    uint8_t *patch = lm_read_whole(s.rom_patch_path, &patch_length);
+    uint8_t *rom = launcher_read_whole(m->rom_path, &rom_length);
+    uint8_t *patch = launcher_read_whole(s.rom_patch_path, &patch_length);
     if (!rom || !patch) {
         free(rom);
         free(patch);
@@ -476,8 +476,8 @@ void launcher_model_apply_msu1_patch(LauncherModel *m) {
         !m->host.msu1_patch_path[0])
         return;
     size_t rom_length = 0, patch_length = 0;
-    uint8_t *rom = lm_read_whole(m->rom_path, &rom_length);
-    uint8_t *patch = lm_read_whole(m->host.msu1_patch_path, &patch_length);
+    uint8_t *rom = launcher_read_whole(m->rom_path, &rom_length);
+    uint8_t *patch = launcher_read_whole(m->host.msu1_patch_path, &patch_length);
     if (!rom || !patch) {
         free(rom);
         free(patch);

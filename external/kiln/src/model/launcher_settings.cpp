@@ -64,7 +64,7 @@ constexpr Parola kAspectWords[] = {{"4:3", 0}, {"CRT", 0},          {"0", 0},
                                    {"1:1", 2}, {"SquareFrame", 2},  {"2", 2}};
 
 bool iequal(const char *a, const char *b) {
-    return ieq(a, strlen(a), b);
+    return ini_ieq(a, strlen(a), b);
 }
 
 template <size_t N>

@@ -310,11 +310,10 @@ bool mod_commit_launch(LauncherModel *model) {
         if (p->commit(p->context, launcher_model_effective_rom_path(model)) != 0) return true;
     } catch (const std::exception &e) {
         copy_str(model->mods_message, sizeof model->mods_message,
-                  e.what()[0] ? e.what() : "The mod operation failed.");
+                 e.what()[0] ? e.what() : kOperationFailed);
         return false;
     } catch (...) {
-        copy_str(model->mods_message, sizeof model->mods_message,
-                  "The mod operation raised an exception.");
+        copy_str(model->mods_message, sizeof model->mods_message, kOperationRaised);
         return false;
     }
     mod_note_error(model);

@@ -8,7 +8,6 @@
 #include "launcher_text.h"
 #include "launcher_model.h"
 #include "runtime/amiga_file.h"
-#include "runtime/lettore.h"
 
 namespace {
 
@@ -143,23 +142,15 @@ extern "C" int recomp_moderation_load(const char *folder) {
         g_mod.path[0] = '\0';
         return 0;
     }
-    size_t length = 0;
-    uint8_t *data = lm_read_whole(g_mod.path, &length);
-    if (!data) return 0;
-    Lettore reader = lettore_crea(data, length);
-    const char *start = nullptr;
-    size_t size = 0;
+    IniLines lines;
+    if (!ini_lines_open(&lines, g_mod.path)) return 0;
     int level = 0;
-    while (g_mod.count < kMaxEntries && lettore_riga(&reader, &start, &size)) {
-        // Only the first 511 bytes of a line count; the rest of a long line
-        // is dropped with it rather than read as a line of its own.
-        char line[kLineSize];
-        const size_t keep = size < sizeof line - 1 ? size : sizeof line - 1;
-        memcpy(line, start, keep);
-        line[keep] = '\0';
+    // Only the first 511 bytes of a line count; the rest of a long line is
+    // dropped with it rather than read as a line of its own.
+    char line[kLineSize];
+    while (g_mod.count < kMaxEntries && ini_lines_next(&lines, line, sizeof line))
         parse_line(line, &level);
-    }
-    free(data);
+    ini_lines_close(&lines);
     return g_mod.count;
 }
 

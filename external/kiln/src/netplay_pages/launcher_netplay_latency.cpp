@@ -77,7 +77,7 @@ void np_lobby_start(LauncherModel *model, const RecompLauncherCNetplayCallbacks 
     const int answer = cb->start_match ? cb->start_match(context, &model->settings) : -1;
     if (answer != 0) {
         copy_str(model->netplay_status, sizeof model->netplay_status,
-                  "Could not start lobby (need at least two players, or server rejected start).");
+                 "Could not start lobby (need at least two players, or server rejected start).");
         return;
     }
     model->netplay_status[0] = '\0';

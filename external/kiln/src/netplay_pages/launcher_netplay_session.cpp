@@ -20,7 +20,6 @@
 #include "launcher_udp.h"
 #include "launcher_ui.h"
 #include "runtime/amiga_file.h"
-#include "runtime/lettore.h"
 
 const char kNpNetworkSettingsPath[] = "saves/netplay/network settings";
 
@@ -299,18 +298,12 @@ void np_ensure_netplay_dir() {
 
 void np_load_network_settings(LauncherModel *model) {
     if (!model) return;
-    size_t length = 0;
-    if (uint8_t *data = lm_read_whole(kNpNetworkSettingsPath, &length)) {
-        Lettore reader = lettore_crea(data, length);
-        const char *start = nullptr;
-        size_t size = 0;
-        while (lettore_riga(&reader, &start, &size)) {
-            // Only the first 319 bytes of a line count; the rest of a long
-            // line is dropped with it, not read as a line of its own.
-            char line[320];
-            const size_t keep = size < sizeof line - 1 ? size : sizeof line - 1;
-            memcpy(line, start, keep);
-            line[keep] = '\0';
+    IniLines lines;
+    if (ini_lines_open(&lines, kNpNetworkSettingsPath)) {
+        // Only the first 319 bytes of a line count; the rest of a long line
+        // is dropped with it, not read as a line of its own.
+        char line[320];
+        while (ini_lines_next(&lines, line, sizeof line)) {
             if (char *cr = strchr(line, '\r')) *cr = '\0';
             char *eq = strchr(line, '=');
             if (!eq) continue;
@@ -327,7 +320,7 @@ void np_load_network_settings(LauncherModel *model) {
                 copy_str(model->preferred_port, sizeof model->preferred_port, value);
             }
         }
-        free(data);
+        ini_lines_close(&lines);
     }
     const RecompLauncherCNetplayCallbacks *cb = np_cb(model);
     if (cb && cb->set_lobby_url && model->lobby_url[0])

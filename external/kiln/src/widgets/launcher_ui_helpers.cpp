@@ -118,20 +118,28 @@ void ui_label_note(const char *text, const char *end, ImVec2 at, ImVec2 box_min,
     note_place(text, end, at, ImVec2(at.x + size.x, at.y + size.y), box_min, box_max);
 }
 
+namespace {
+
+// The caption (text up to end) of the button just drawn, with the room
+// inside its frame padding.
+void note_button_caption(const char *text, const char *end) {
+    if (!s_label_recorder) return;
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const float left = min.x + style.FramePadding.x, right = max.x - style.FramePadding.x;
+    const float width = ImGui::CalcTextSize(text, end).x;
+    // Where Dear ImGui puts it: aligned inside the padding, never left of it.
+    const float x = left + std::max(0.0f, (right - left - width) * style.ButtonTextAlign.x);
+    ui_label_note(text, end, ImVec2(x, min.y + style.FramePadding.y), ImVec2(left, min.y),
+                  ImVec2(right, max.y));
+}
+
+} // namespace
+
 bool ui_button(const char *label, ImVec2 size) {
     if (!label) label = "";
     const bool pressed = ImGui::Button(label, size);
-    if (s_label_recorder) {
-        const ImGuiStyle &style = ImGui::GetStyle();
-        const char *end = ImGui::FindRenderedTextEnd(label);
-        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-        const float left = min.x + style.FramePadding.x, right = max.x - style.FramePadding.x;
-        const float width = ImGui::CalcTextSize(label, end).x;
-        // Where Dear ImGui puts it: aligned inside the padding, never left of it.
-        const float x = left + std::max(0.0f, (right - left - width) * style.ButtonTextAlign.x);
-        ui_label_note(label, end, ImVec2(x, min.y + style.FramePadding.y), ImVec2(left, min.y),
-                      ImVec2(right, max.y));
-    }
+    note_button_caption(label, ImGui::FindRenderedTextEnd(label));
     return pressed;
 }
 
@@ -563,11 +571,7 @@ bool caption_button(const char *id, const char *caption, ImVec2 size) {
     ImGui::RenderTextClippedEx(ImGui::GetWindowDrawList(), ImVec2(min.x + pad.x, min.y + pad.y),
                                ImVec2(max.x - pad.x, max.y - pad.y), caption, end, nullptr,
                                ImGui::GetStyle().ButtonTextAlign, &clip);
-    const float room = max.x - min.x - 2 * pad.x;
-    const float shift = std::max(0.0f, (room - ImGui::CalcTextSize(caption, end).x) *
-                                           ImGui::GetStyle().ButtonTextAlign.x);
-    ui_label_note(caption, end, ImVec2(min.x + pad.x + shift, min.y + pad.y),
-                  ImVec2(min.x + pad.x, min.y), ImVec2(max.x - pad.x, max.y));
+    note_button_caption(caption, end);
     return pressed;
 }
 
