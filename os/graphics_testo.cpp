@@ -700,9 +700,7 @@ Posa posa(const Blocco &bl, const Riga &r, const Cella &k) {
         const uint64_t g0 = uint64_t(t.f.chardata) + (k.scarto >> 3);
         const uint64_t g1 =
             g0 + uint64_t(t.f.ysize > 0 ? t.f.ysize - 1 : 0) * uint32_t(t.f.modulo) + 8;
-        if (g1 > 0x100000000ull ||
-            !amiga_memoria_dettaglio::span_in_ram(uint32_t(g0), uint32_t(g1 - g0)))
-            return p;
+        if (!amiga_memoria_dettaglio::span_in_ram_largo(g0, g1 - g0)) return p;
     }
     p.intera = true;
     p.inizio = int32_t(x + k.kern - primo);
@@ -861,9 +859,7 @@ bool righe_possibili(const Testo &t) {
         const uint64_t bpr = uint32_t(c.bytes_per_row);
         const uint64_t inizio = c.piani[i] + uint64_t(y0) * bpr + uint32_t(c.cx0 >> 3);
         const uint64_t fine = c.piani[i] + uint64_t(y1) * bpr + uint32_t(c.cx1 >> 3) + 1;
-        if (fine > 0x100000000ull ||
-            !amiga_memoria_dettaglio::span_diretto(uint32_t(inizio), uint32_t(fine - inizio)))
-            return false;
+        if (!amiga_memoria_dettaglio::span_diretto_largo(inizio, fine - inizio)) return false;
     }
     return true;
 }
@@ -881,9 +877,8 @@ int64_t testo_righe(const Testo &t, uint32_t stringa, int32_t n) {
         const uint64_t fine = uint64_t(t.f.chardata) +
                               uint64_t(t.f.ysize > 0 ? t.f.ysize - 1 : 0) * uint32_t(t.f.modulo) +
                               8192 + 8;
-        bl.glifi_in_ram = fine <= 0x100000000ull &&
-                          amiga_memoria_dettaglio::span_in_ram(t.f.chardata,
-                                                               uint32_t(fine - t.f.chardata));
+        bl.glifi_in_ram = amiga_memoria_dettaglio::span_in_ram_largo(t.f.chardata,
+                                                                     fine - t.f.chardata);
     }
     Cella celle[CELLE_BLOCCO];
     Posa pose[CELLE_BLOCCO];

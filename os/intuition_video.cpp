@@ -91,10 +91,7 @@ void costruisci_largo() {
 // the chip and fast zones, the hardware, past the high zone) the display
 // fetches nothing and the byte is 0.
 inline uint32_t byte_piano(uint64_t indirizzo) {
-    return indirizzo < 0x100000000ull &&
-                   amiga_memoria_dettaglio::span_in_ram(uint32_t(indirizzo), 1)
-               ? g_amiga_mem[indirizzo]
-               : 0;
+    return amiga_memoria_dettaglio::span_in_ram_largo(indirizzo, 1) ? g_amiga_mem[indirizzo] : 0;
 }
 
 inline uint32_t mezza_luce(uint32_t c) {
@@ -295,8 +292,7 @@ void riga_schermo(const Geometria &g, int32_t riga, uint32_t *linea, const uint3
         if (!g.piani[p]) continue;
         basi[n] = uint64_t(g.piani[p]) + uint64_t(r) * uint64_t(g.bpr);
         scarti[n] = p;
-        if (basi[n] + uint64_t(b1) >= 0x100000000ull ||
-            !amiga_memoria_dettaglio::span_in_ram(uint32_t(basi[n]), uint32_t(b1)))
+        if (!amiga_memoria_dettaglio::span_in_ram_largo(basi[n], uint32_t(b1)))
             dentro = false;
         else
             righe[n] = g_amiga_mem + basi[n];

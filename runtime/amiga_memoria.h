@@ -94,6 +94,11 @@ inline bool span_in_ram(uint32_t a, uint32_t n) {
     const uint64_t fine = uint64_t(a) + n;
     return fine <= 0xA00000u || (a >= 0x8000000u && fine <= 0x10000000u);
 }
+// The same for a span reckoned in 64 bits (a guest pointer plus rows
+// times a modulo may pass 4 GB): false as soon as it leaves 32 bits.
+inline bool span_in_ram_largo(uint64_t a, uint64_t n) {
+    return a < 0x100000000ull && n < 0x100000000ull && span_in_ram(uint32_t(a), uint32_t(n));
+}
 // The n bytes from a are RAM of one zone, none of them is
 // observed and none is watched: native code may write them straight into
 // g_amiga_mem, with exactly the effect of writing them one by one through
@@ -113,6 +118,10 @@ inline bool span_diretto(uint32_t a, uint32_t n) {
             if (g_debug_osservati[i]) return false;
     }
     return true;
+}
+// span_diretto for a span reckoned in 64 bits.
+inline bool span_diretto_largo(uint64_t a, uint64_t n) {
+    return a < 0x100000000ull && n < 0x100000000ull && span_diretto(uint32_t(a), uint32_t(n));
 }
 
 // Big-endian loads and stores of RAM the caller has checked.
