@@ -204,7 +204,5 @@ void kilnkit_keybinds_reset_state() {
 }
 
 int32_t kilnkit_key_name_to_scancode(const char *name) {
-    char low[kKeyNameLowered];
-    int32_t code = 0;
-    return kkt_key_name_lookup(name, nullptr, 0, low, &code) ? code : 0;
+    return kkt_key_name_lookup(name);
 }
