@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -110,8 +109,7 @@ void load_ini() {
         *eq = '\0';
         char *key = strip(line);
         char *value = strip(eq + 1);
-        for (char *p = key; *p; ++p)
-            *p = char(tolower(static_cast<unsigned char>(*p)));
+        lower_in_place(key);
         for (const Button &b : s_buttons)
             if (strcmp(key, b.key) == 0) s.binds[player][b.slot] = kilnkit_key_name_to_scancode(value);
     }
@@ -204,7 +202,5 @@ void kilnkit_keybinds_reset_state() {
 }
 
 int32_t kilnkit_key_name_to_scancode(const char *name) {
-    char low[kKeyNameLowered];
-    int32_t code = 0;
-    return kkt_key_name_lookup(name, nullptr, 0, low, &code) ? code : 0;
+    return kkt_key_name_lookup(name);
 }

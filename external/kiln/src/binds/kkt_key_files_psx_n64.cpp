@@ -47,19 +47,16 @@ void psx_seed() {
 }
 
 // The names only this format takes besides the shared ones: the Alt keys,
-// "none" for an unbound input, and the mouse buttons.
-const KeyAlias kPsxOwnAliases[] = {{"lalt", 226}, {"ralt", 230}, {"none", 0},
-                                   {"lmb", 513},  {"mmb", 514},  {"rmb", 515}};
+// "none" for an unbound input, and the mouse buttons (the names this file
+// writes for them, Mouse1..Mouse5, and the short ones).
+const KeyAlias kPsxOwnAliases[] = {{"lalt", 226},   {"ralt", 230},   {"none", 0},
+                                   {"lmb", 513},    {"mmb", 514},    {"rmb", 515},
+                                   {"mouse1", 513}, {"mouse2", 514}, {"mouse3", 515},
+                                   {"mouse4", 516}, {"mouse5", 517}};
 
 int32_t psx_kb_name_to_scancode(const char *name) {
-    char low[kKeyNameLowered];
-    int32_t code = 0;
-    if (kkt_key_name_lookup(name, kPsxOwnAliases, sizeof kPsxOwnAliases / sizeof kPsxOwnAliases[0],
-                            low, &code))
-        return code;
-    if (strncmp(low, "mouse", 5) == 0 && low[5] >= '1' && low[5] <= '5' && !low[6])
-        return 513 + (low[5] - '1');
-    return 0;
+    return kkt_key_name_lookup(name, kPsxOwnAliases,
+                               sizeof kPsxOwnAliases / sizeof kPsxOwnAliases[0]);
 }
 
 const char *psx_kb_scancode_to_name(int32_t code) {

@@ -57,8 +57,8 @@ constexpr uint32_t kSha256K[64] = {
 } // namespace
 
 uint32_t kilnkit_crc32_compute(const void *data, size_t length) {
-    // zlib's CRC-32 is the same one, computed words at a time.
-    if (length == 0) return 0;
+    // zlib's CRC-32 is the same one, computed words at a time; from the
+    // start value 0 it answers 0 for no bytes (and for a null buffer).
     return uint32_t(crc32_z(0, static_cast<const Bytef *>(data), length));
 }
 

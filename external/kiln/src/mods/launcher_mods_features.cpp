@@ -104,7 +104,7 @@ void draw_resource(LauncherModel *model, const LauncherTheme &theme,
         std::snprintf(line, sizeof line, "%s %s", r.label, ui_text("(optional)"));
         ImGui::TextUnformatted(line);
     }
-    if (has_text(r.description)) mod_wrapped_text(r.description);
+    if (has_text(r.description)) text_wrapped_at_edge(r.description);
     const RurColor &status = r.valid                     ? theme.accent_alt
                              : (r.required || with_path) ? theme.warn
                                                          : theme.text_dim;
@@ -177,20 +177,20 @@ void draw_feature_details(LauncherModel *model, const LauncherTheme &theme,
         text_coloured_wrapped(channel, blurb);
         ImGui::Spacing();
     }
-    if (has_text(f.description)) mod_wrapped_text(f.description);
+    if (has_text(f.description)) text_wrapped_at_edge(f.description);
     ImGui::Spacing();
     if (f.camera_controls) {
         ImGui::Separator();
         ImGui::Spacing();
         text_coloured(theme.accent, ui_text("3D camera controls"));
         if (f.enabled) {
-            mod_wrapped_text(
+            text_wrapped_at_edge(
                 ui_text("This mod adds live camera input. Review the current right-stick and "
                         "keyboard bindings before playing."));
             if (ImGui::Button(ui_text("Review Camera Bindings")))
                 launcher_model_open_config(model, 0);
         } else {
-            mod_wrapped_text(
+            text_wrapped_at_edge(
                 ui_text("Enable this feature to expose its camera bindings on the Controller "
                         "page."));
         }

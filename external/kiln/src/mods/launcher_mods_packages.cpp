@@ -87,7 +87,7 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
     text_coloured(theme.text_dim, package.version);
     if (has_text(package.author))
         draw_linkified_mod_author(package.author, package.links, package.link_count, theme);
-    if (has_text(package.description)) mod_wrapped_text(package.description);
+    if (has_text(package.description)) text_wrapped_at_edge(package.description);
     if (has_text(package.source_url)) {
         text_coloured(theme.text_dim, ui_text("Source: "));
         ImGui::SameLine(0, 0);
@@ -139,7 +139,7 @@ void draw_package_details(LauncherModel *model, const LauncherTheme &theme,
             char question[320];
             std::snprintf(question, sizeof question, "Remove %s %s from this installation?",
                           package.name, package.version);
-            mod_wrapped_text(question);
+            text_wrapped_at_edge(question);
             if (ImGui::Button(ui_text("Cancel"), ImVec2(px(110), 0))) ImGui::CloseCurrentPopup();
             ImGui::SameLine();
             if (ImGui::Button(ui_text("Remove"), ImVec2(px(110), 0))) {
@@ -374,12 +374,6 @@ bool draw_mod_integer_option(const RecompLauncherCModOption &option, char *out, 
     std::snprintf(out, out_size, "%lld", static_cast<long long>(entry.value));
     entry.text = out;
     return true;
-}
-
-void mod_wrapped_text(const char *text) {
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopTextWrapPos();
 }
 
 bool mod_caption_row(const char *caption, bool selected, float height) {

@@ -65,7 +65,7 @@ void draw_rom_patch(LauncherModel *model, const LauncherTheme &theme) {
                    ImGui::GetContentRegionAvail().x, shown, sizeof shown);
         text_coloured(theme.text_dim, shown);
         if (!empty && ImGui::IsItemHovered()) compat_tooltip(model->settings.rom_patch_path);
-        if (has_text(model->host.rom_patch_note)) mod_wrapped_text(model->host.rom_patch_note);
+        if (has_text(model->host.rom_patch_note)) text_wrapped_at_edge(model->host.rom_patch_note);
         if (model->patch_message[0]) text_coloured(theme.accent, model->patch_message);
     }
     ImGui::EndChild();
@@ -91,7 +91,7 @@ void draw_mod_catalog_diagnostics(LauncherModel *model, const LauncherTheme &the
             if (!p->get_catalog_diagnostic(p->context, i, &d)) continue;
             ImGui::PushID(i);
             text_coloured(theme.warn, d.message);
-            if (d.resource[0]) mod_wrapped_text(d.resource);
+            if (d.resource[0]) text_wrapped_at_edge(d.resource);
             ImGui::PopID();
         }
         ImGui::Spacing();

@@ -119,9 +119,6 @@ std::string mod_choice_preview(const RecompLauncherCModOption &option,
                                const std::function<int(int, RecompLauncherCModChoice *)> &get);
 
 // ---- Shared by the mods pages (launcher_mods_packages.cpp) -------------------
-// Host text wrapped at the window's edge in the text colour, drawn as given
-// (null draws an empty line).
-void mod_wrapped_text(const char *text);
 // A selectable row of a given height whose caption (host text, maybe on
 // two lines) is drawn as given over it; true when clicked.
 bool mod_caption_row(const char *caption, bool selected, float height);

@@ -111,9 +111,7 @@ void draw_lobby_room_panel(LauncherModel *model, const LauncherTheme &theme,
             if (answer && relay[0]) {
                 ImGui::Spacing();
                 text_coloured(theme.text_dim, ui_text("Match Relay"));
-                ImGui::PushTextWrapPos(0.0f);
-                ImGui::TextUnformatted(relay);
-                ImGui::PopTextWrapPos();
+                text_wrapped_at_edge(relay);
             }
         }
         return;

@@ -46,12 +46,10 @@ void draw_credits(LauncherModel *model, const LauncherTheme &theme) {
         eyebrow("CREDITS");
         const char *about = model ? model->host.about_text : nullptr;
         ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text));
-        ImGui::PushTextWrapPos(0.0f);
         // The host's about text is translated like every English text; the
         // stand-in sentence is the launcher's own and stays as written.
-        ImGui::TextUnformatted(about && about[0] ? ui_text(about)
-                                                 : "Credits have not been supplied for this title.");
-        ImGui::PopTextWrapPos();
+        text_wrapped_at_edge(about && about[0] ? ui_text(about)
+                                               : "Credits have not been supplied for this title.");
         ImGui::PopStyleColor();
     }
     end_panel();

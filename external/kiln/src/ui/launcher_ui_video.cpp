@@ -51,9 +51,7 @@ void muted_text(const LauncherTheme &theme, const char *text) {
 
 void muted_wrapped(const LauncherTheme &theme, const char *text) {
     ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text_dim));
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text ? text : "");
-    ImGui::PopTextWrapPos();
+    text_wrapped_at_edge(text);
     ImGui::PopStyleColor();
 }
 

@@ -73,6 +73,9 @@ inline bool has_text(const char *text) {
 // the window's edge when wrap_width is not positive.
 void text_coloured(const RurColor &colour, const char *text);
 void text_coloured_wrapped(const RurColor &colour, const char *text, float wrap_width = 0.0f);
+// Text in the current text colour wrapped at the window's edge, drawn as
+// given (never formatted; null draws an empty line).
+void text_wrapped_at_edge(const char *text);
 char *elide_left(const char *text, float max_width, char *out, size_t out_size);
 
 void kv_row(const char *key, const char *value, const LauncherTheme &theme, bool show_mark,

@@ -202,6 +202,12 @@ void text_coloured_wrapped(const RurColor &colour, const char *text, float wrap_
     ImGui::PopTextWrapPos();
 }
 
+void text_wrapped_at_edge(const char *text) {
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text ? text : "");
+    ImGui::PopTextWrapPos();
+}
+
 const char *kkt_basename(const char *path) {
     if (!path) return path;
     const char *base = path;
