@@ -114,7 +114,8 @@ set(AMIGA_LISTA_prova_ospite
   common/ospite.cpp)
 
 set(AMIGA_LISTA_test_comune
-  common/test_prova_processo.cpp)
+  common/test_prova_processo.cpp
+  common/test_figlio_prova.cpp)
 
 set(AMIGA_LISTA_test_runtime
   runtime/test_finestra.cpp
