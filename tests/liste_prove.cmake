@@ -335,6 +335,7 @@ set(AMIGA_LISTA_test_kiln
   kiln/ui/test_ui_game_panel.cpp
   kiln/ui/test_ui_fit.cpp
   kiln/ui/test_ui_wizard.cpp
+  kiln/ui/row_log.cpp
   kiln/ui/ui_rows.cpp
   kiln/ui/test_ui_video.cpp
   kiln/ui/test_ui_shaders.cpp
@@ -383,4 +384,5 @@ set(AMIGA_LISTA_test_kiln_finestra
   kiln/ui/test_settings_window.cpp
   kiln/ui/test_moderation_window.cpp
   kiln/comune/game_page_config.cpp
-  kiln/model/model_fixture.cpp)
+  kiln/model/model_fixture.cpp
+  kiln/ui/row_log.cpp)
