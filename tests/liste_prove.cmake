@@ -114,7 +114,8 @@ set(AMIGA_LISTA_prova_ospite
   common/ospite.cpp)
 
 set(AMIGA_LISTA_test_comune
-  common/test_prova_processo.cpp)
+  common/test_prova_processo.cpp
+  common/test_figlio_prova.cpp)
 
 set(AMIGA_LISTA_test_runtime
   runtime/test_finestra.cpp
@@ -334,6 +335,7 @@ set(AMIGA_LISTA_test_kiln
   kiln/ui/test_ui_game_panel.cpp
   kiln/ui/test_ui_fit.cpp
   kiln/ui/test_ui_wizard.cpp
+  kiln/ui/row_log.cpp
   kiln/ui/ui_rows.cpp
   kiln/ui/test_ui_video.cpp
   kiln/ui/test_ui_shaders.cpp
@@ -382,4 +384,5 @@ set(AMIGA_LISTA_test_kiln_finestra
   kiln/ui/test_settings_window.cpp
   kiln/ui/test_moderation_window.cpp
   kiln/comune/game_page_config.cpp
-  kiln/model/model_fixture.cpp)
+  kiln/model/model_fixture.cpp
+  kiln/ui/row_log.cpp)

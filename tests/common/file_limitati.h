@@ -2,17 +2,18 @@
 // most a given size, as on a full disk: SIGXFSZ is ignored there, so a
 // write past the limit just fails. The child's error stream comes back
 // through a pipe (a file would meet the same limit). limita_file sets the
-// same limit in a child the test forks itself.
+// same limit in a child the test starts through nel_figlio.
 #pragma once
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "tests/common/figlio_prova.h"
 
 namespace prova {
 
@@ -32,30 +33,20 @@ inline bool limita_file(rlim_t limite) {
 // limit could not be set).
 inline std::string con_file_limitati(const std::function<int()> &corpo, rlim_t limite,
                                      int *uscita) {
-    *uscita = -1;
-    int tubo[2];
-    if (pipe(tubo) != 0) return "pipe() failed";
-    fflush(nullptr);
-    const pid_t figlio = fork();
-    if (figlio < 0) return "fork() failed";
-    if (figlio == 0) {
-        close(tubo[0]);
-        dup2(tubo[1], 2);
-        if (!limita_file(limite)) _exit(99);
-        const int esito = corpo();
-        fflush(nullptr);
-        _exit(esito);
-    }
-    close(tubo[1]);
-    std::string err;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(tubo[0], buf, sizeof buf)) > 0)
-        err.append(buf, size_t(n));
-    close(tubo[0]);
-    int stato = 0;
-    if (waitpid(figlio, &stato, 0) == figlio && WIFEXITED(stato)) *uscita = WEXITSTATUS(stato);
-    return err;
+    EsitoFiglio e;
+    const char *chiamata = nullptr;
+    const bool avviato = corri_figlio(
+        [&](int tubo) {
+            dup2(tubo, 2);
+            if (!limita_file(limite)) return 99;
+            const int esito = corpo();
+            fflush(nullptr);
+            return esito;
+        },
+        &e, &chiamata);
+    *uscita = e.uscita;
+    if (!avviato) return std::string(chiamata) + " failed";
+    return e.testo;
 }
 
 } // namespace prova

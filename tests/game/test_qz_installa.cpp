@@ -20,9 +20,9 @@
 #include "game/qz_lha.h"
 #include "game/qz_lha_scrivi.h"
 #include "game/qz_scrittura.h"
+#include "tests/common/figlio_prova.h"
 #include "tests/common/file_limitati.h"
 #include "tests/common/prova_processo.h"
-#include "tests/game/figlio_prova.h"
 #include "tests/game/pp20_impacca.h"
 #include "tests/game/shorten_codifica.h"
 

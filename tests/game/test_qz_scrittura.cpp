@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "game/qz_scrittura.h"
+#include "tests/common/figlio_prova.h"
 #include "tests/common/file_limitati.h"
 #include "tests/common/prova_processo.h"
-#include "tests/game/figlio_prova.h"
 
 namespace {
 

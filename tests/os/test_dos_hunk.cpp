@@ -9,9 +9,9 @@
 
 #include "os/exec.h"
 #include "runtime/formato_hunk.h"
+#include "tests/common/figlio_prova.h"
 #include "tests/common/hunk_prova.h"
 #include "tests/common/ospite.h"
-#include "tests/game/figlio_prova.h"
 #include "tests/os/dos_prova.h"
 
 namespace {

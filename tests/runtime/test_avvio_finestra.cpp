@@ -75,11 +75,12 @@ TEST(AvvioFinestra, WithoutOpenGlTheRunGoesOnWithoutAPicture) {
 }
 
 // A copy of the program that expects the synthetic game, alone in a fresh
-// folder (its settings and install land beside it).
+// folder (its settings and install land beside it). Each case checks the
+// copy with an ASSERT of its own: a constructor cannot stop the case, and
+// a run of no program only buries the cause under failures that follow.
 struct Programma {
     prova::CartellaTemporanea cartella;
     std::string eseguibile = prova::copia_eseguibile("grandbrume-prova", cartella.percorso());
-    Programma() { EXPECT_FALSE(eseguibile.empty()); }
 };
 
 // The game in its window after a command-line install: the synthetic game
@@ -97,6 +98,7 @@ TEST(AvvioFinestra, TheGameRunsInItsWindowAfterACommandLineInstall) {
     for (const Caso &c : {Caso{"--installa", true}, Caso{"--installa-originale", false}}) {
         SCOPED_TRACE(c.opzione);
         Programma p;
+        ASSERT_FALSE(p.eseguibile.empty());
         if (c.modifiche_accanto) {
             ASSERT_TRUE(prova::scrivi_file(p.cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
         }
@@ -136,6 +138,7 @@ TEST(AvvioFinestra, QuittingTheLauncherKeepsItsSettings) {
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         Programma p;
+        ASSERT_FALSE(p.eseguibile.empty());
         const prova::Esito r = corri(p.eseguibile, {}, c.ambiente);
         ASSERT_FALSE(r.scaduto) << r.err;
         EXPECT_EQ(r.uscita, 0) << r.err;
@@ -158,10 +161,9 @@ TEST(AvvioFinestra, QuittingTheLauncherKeepsItsSettings) {
 // theme's 24-unit window padding.
 TEST(AvvioFinestra, PlayOnTheLauncherPageInstallsAndStartsTheGame) {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under tools/con_xvfb.sh";
-    prova::CartellaTemporanea cartella;
-    const std::string eseguibile = prova::copia_eseguibile("grandbrume-prova", cartella.percorso());
-    ASSERT_FALSE(eseguibile.empty());
-    ASSERT_TRUE(prova::scrivi_file(cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
+    Programma p;
+    ASSERT_FALSE(p.eseguibile.empty());
+    ASSERT_TRUE(prova::scrivi_file(p.cartella.file("qz_modifiche.bin"), "QZMOD1\nF"));
 
     constexpr float LARGHEZZA = 1100, ALTEZZA = 880, MARGINE = 24, PIEDE = 92;
     const int x = int(LARGHEZZA - MARGINE - 210 * 0.5f);
@@ -169,14 +171,14 @@ TEST(AvvioFinestra, PlayOnTheLauncherPageInstallsAndStartsTheGame) {
     const std::string copione = std::string("rom:") + AMIGA_ARCHIVIO_SINTETICO +
                                 ";wait:5;click:" + std::to_string(x) + "," + std::to_string(y) +
                                 ";wait:300";
-    const prova::Esito r = corri(eseguibile, {}, {{"RUR_SCRIPT", copione}});
+    const prova::Esito r = corri(p.eseguibile, {}, {{"RUR_SCRIPT", copione}});
     ASSERT_FALSE(r.scaduto) << r.err;
     EXPECT_EQ(r.uscita, 0) << r.err;
     EXPECT_NE(r.err.find("gioco sintetico avviato"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("il programma e' finito (D0=77)\n"), std::string::npos) << r.err;
-    EXPECT_EQ(prova::leggi_file(cartella.file("install/installato.txt")).rfind("pacchetto ", 0),
+    EXPECT_EQ(prova::leggi_file(p.cartella.file("install/installato.txt")).rfind("pacchetto ", 0),
               0u);
-    const std::string impostazioni = prova::leggi_file(cartella.file("impostazioni.ini"));
+    const std::string impostazioni = prova::leggi_file(p.cartella.file("impostazioni.ini"));
     EXPECT_NE(impostazioni.find(std::string("\npacchetto=") + AMIGA_ARCHIVIO_SINTETICO + "\n"),
               std::string::npos)
         << impostazioni;

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <string>
 
 #include "cartella_corrente.h"
+#include "tests/common/file_limitati.h"
 
 namespace {
 
@@ -76,28 +74,33 @@ TEST_F(IniUpdate, LongEntryCutTo767Characters) {
 
 // A write that stops half way (here: the file-size limit, as a full disk
 // would) leaves the old file byte for byte and no stray file beside it.
+// The limit is lowered in a child only: a failed check here must not leave
+// it lowered for the cases that run after this one in the same process.
 TEST_F(IniUpdate, FailingWriteLeavesTheOldFile) {
     const std::string vecchio = "[S]\r\nk = old\r\n; keep me\r\n";
     scrivi("t.ini", vecchio);
     std::string grande(4096, 'y');
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit prima{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &prima), 0);
-    rlimit stretto = prima;
-    stretto.rlim_cur = 256;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &stretto), 0);
-    launcher_ini_kv_write("t.ini", "S", "k", grande.c_str());
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &prima), 0);
+    int uscita = -1;
+    std::string err = prova::con_file_limitati(
+        [&] {
+            launcher_ini_kv_write("t.ini", "S", "k", grande.c_str());
+            return 0;
+        },
+        256, &uscita);
+    ASSERT_EQ(uscita, 0) << "the limit was not set, or the child did not end: " << err;
     scrivi("keybinds.ini", vecchio);
     EXPECT_EQ(leggi("t.ini"), vecchio);
     EXPECT_FALSE(prova::esiste("t.ini.tmp"));
     // The same holds for the whole-file rewrites of the key stores.
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &stretto), 0);
-    kilnkit_keybinds_save(); // more than 256 bytes
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &prima), 0);
+    err = prova::con_file_limitati(
+        [] {
+            kilnkit_keybinds_save(); // more than 256 bytes
+            return 0;
+        },
+        256, &uscita);
+    ASSERT_EQ(uscita, 0) << "the limit was not set, or the child did not end: " << err;
     EXPECT_EQ(leggi("keybinds.ini"), vecchio);
     EXPECT_FALSE(prova::esiste("keybinds.ini.tmp"));
-    signal(SIGXFSZ, SIG_DFL);
     // With room again the update goes through.
     launcher_ini_kv_write("t.ini", "S", "k", "new");
     EXPECT_EQ(leggi("t.ini"), "[S]\nk = new\n; keep me\n");

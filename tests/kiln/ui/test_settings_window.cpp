@@ -6,41 +6,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "launcher_i18n.h"
 #include "launcher_ui.h"
 #include "tests/kiln/ui/launcher_window_fixture.h"
+#include "tests/kiln/ui/row_log.h"
 
 namespace {
-
-// What the pages asked ui_text for, and where the pen stood the last time
-// each text was asked.
-struct Asked {
-    std::string english, shown;
-    ImVec2 at;
-};
-std::vector<Asked> g_asked;
-void note(const char *english, const char *shown) {
-    g_asked.push_back({english ? english : "", shown ? shown : "", ImGui::GetCursorScreenPos()});
-}
-const Asked *last(const std::string &english) {
-    for (auto it = g_asked.rbegin(); it != g_asked.rend(); ++it)
-        if (it->english == english) return &*it;
-    return nullptr;
-}
 
 class SettingsWindow : public LauncherWindowTest {
   protected:
     void SetUp() override {
         LauncherWindowTest::SetUp();
         settings_ = defaults_;
-        g_asked.clear();
-        ui_text_set_recorder(note);
+        log_ = std::make_unique<RowLog>();
     }
     void TearDown() override {
-        ui_text_set_recorder(nullptr);
+        log_.reset();
         launcher_i18n_set_language("");
         launcher_i18n_set_host_table(nullptr, nullptr);
         LauncherWindowTest::TearDown();
@@ -53,7 +37,11 @@ class SettingsWindow : public LauncherWindowTest {
         launcher_model_commit(model_.get(), &settings_);
         return r;
     }
+    // What the pages asked ui_text for, and where the pen stood the last
+    // time each text was asked.
+    const RowText *last(const std::string &english) const { return log_->find(english); }
     RecompLauncherCSettings settings_{};
+    std::unique_ptr<RowLog> log_;
 };
 
 // The game gives its own reset tool; this one only answers.
@@ -83,7 +71,7 @@ TEST_F(SettingsWindow, ScriptedRunThroughTheSettingsView) {
 TEST_F(SettingsWindow, AScriptedClickCyclesTheScreenModel) {
     // A first run finds the button: its caption is drawn where it starts.
     ASSERT_EQ(run("view:settings;wait:3;quit"), LAUNCHER_ACTION_QUIT);
-    const Asked *caption = last("Sharp");
+    const RowText *caption = last("Sharp");
     ASSERT_NE(caption, nullptr);
     const ImVec2 at(caption->at.x + 110, caption->at.y + 15);
     ASSERT_GT(at.y, 0);
@@ -91,7 +79,7 @@ TEST_F(SettingsWindow, AScriptedClickCyclesTheScreenModel) {
     ASSERT_EQ(settings_.screen_kind, 0);
     char script[128];
     snprintf(script, sizeof script, "view:settings;wait:3;click:%.0f,%.0f;wait:3;quit", at.x, at.y);
-    g_asked.clear();
+    log_->clear();
     ASSERT_EQ(run(script), LAUNCHER_ACTION_QUIT);
     EXPECT_EQ(settings_.screen_kind, 1);
     EXPECT_NE(last("Commodore 1084S"), nullptr);

@@ -1,7 +1,8 @@
 // Settings cards in windowless frames: a model made from a host
 // description, every text the card asks ui_text for with where the pen
-// stood at that moment (so a row's control can be found from its label),
-// and points to click on a row's control or on an item of the open combo.
+// stood at that moment (RowLog, so a row's control can be found from its
+// label), and points to click on a row's control or on an item of the
+// open combo.
 #pragma once
 
 #include <memory>
@@ -13,30 +14,9 @@
 
 #include "launcher_model.h"
 #include "tests/kiln/model/model_fixture.h"
+#include "tests/kiln/ui/row_log.h"
 #include "tests/kiln/widgets/ui_headless.h"
 #include "tests/kiln/widgets/ui_probe.h"
-
-// One ui_text call: the English text, what it gave, the pen's screen point
-// and the right edge of the content region there.
-struct RowText {
-    std::string english, shown;
-    ImVec2 at;
-    float right;
-};
-
-// Records while it lives.
-class RowLog {
-  public:
-    RowLog();
-    ~RowLog();
-    void clear() { texts.clear(); }
-    // The texts of names, in the order asked (each time asked).
-    std::vector<std::string> among(const std::vector<std::string> &names) const;
-    bool asked(const std::string &english) const;
-    // The last record of a text; null when never asked.
-    const RowText *find(const std::string &english) const;
-    std::vector<RowText> texts;
-};
 
 // A model over a host description of the test's own, with a windowless
 // frame tall enough for the deepest card.
